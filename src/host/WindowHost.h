@@ -1,0 +1,42 @@
+#pragma once
+
+#include "HostConfig.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QString>
+
+#include <memory>
+
+class QQmlApplicationEngine;
+
+
+namespace tendaro {
+
+// Loads the entry view into the one window and shows it.
+class WindowHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WindowHost(HostConfig config, QObject *parent = nullptr);
+    ~WindowHost() override;
+
+    // Registers the embedded fonts once per process.
+    static void loadEmbeddedFonts();
+
+    // False with error() set when the view could not be loaded.
+    bool start();
+    QString error() const { return m_error; }
+    QQuickWindow *window() const { return m_window; }
+    QQmlApplicationEngine *engine() const { return m_engine.get(); }
+
+private:
+    HostConfig m_config;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+    QString m_error;
+};
+
+} // namespace tendaro

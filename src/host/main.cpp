@@ -1,0 +1,87 @@
+#include "AppIdentity.h"
+#include "HostConfig.h"
+#include "LegacyMigration.h"
+#include "SettingsKeyMigration.h"
+#include "WindowHost.h"
+#include "platform/KeyValueSettings.h"
+#include "platform/KnownFolders.h"
+#include "platform/SqlBridge.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(TendaroPlugin)
+
+namespace {
+
+void printLine(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    using namespace tendaro;
+
+    // Before anything of ours opens a file.
+    const SystemKnownFolders folders;
+    LegacyMigration(identity::legacyApplicationId, identity::applicationId, identity::legacyDatabaseFile,
+                    identity::databaseFile)
+        .run(LegacyMigration::baseDirectories(folders), printLine);
+
+    const HostConfigResult built = buildOnHelperThread([&folders] { return buildHostConfig(folders); });
+    if (!built.config) {
+        printLine(QStringLiteral("could not build the %1 configuration: %2").arg(identity::productName, built.error));
+        return 101;
+    }
+    const HostConfig &config = *built.config;
+
+    // Charts and the print dialog need a widgets application.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(identity::productName);
+    QApplication::setApplicationVersion(identity::version);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(identity::description);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Write a picture of the window once it shows, then quit."),
+                                        QStringLiteral("file"));
+    parser.addOption(screenshot);
+    parser.process(app);
+
+    SqlBridge sqlBridge(config.configDir);
+
+    // The first thing the views' side does: carry settings across the rename.
+    IniKeyValueSettings settings(config.settingsPath);
+    migrateSettingsKeys(settings);
+
+    WindowHost host(config);
+    if (!host.start()) {
+        printLine(QStringLiteral("error while running %1: %2").arg(identity::productName, host.error()));
+        return 1;
+    }
+
+    if (parser.isSet(screenshot)) {
+        const QString file = parser.value(screenshot);
+        QTimer::singleShot(1500, &app, [&host, file] {
+            const bool saved = host.window()->grabWindow().save(file);
+            if (!saved)
+                printLine(QStringLiteral("could not write %1").arg(file));
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    }
+
+    const int status = app.exec();
+    sqlBridge.close();
+    return status;
+}

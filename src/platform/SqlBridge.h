@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace tendaro {
+
+// A failed bridge command: bad address, unopened database, or SQLite's own message.
+class SqlError : public std::runtime_error
+{
+public:
+    explicit SqlError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+struct SqlExecuteResult
+{
+    qint64 rowsAffected = 0;
+    qint64 lastInsertId = 0;
+};
+
+// The one way the local store reaches SQLite. Databases are named by
+// "sqlite:<file>" addresses relative to the configuration directory.
+// Statements take $1, $2, ... parameters; values are text, numbers or null
+// (a null QVariant). Each statement runs by itself: no implicit transaction.
+class SqlBridge
+{
+public:
+    explicit SqlBridge(QString configDir);
+    ~SqlBridge();
+    SqlBridge(const SqlBridge &) = delete;
+    SqlBridge &operator=(const SqlBridge &) = delete;
+
+    // Opens (creating the directory and file when missing) and returns the address.
+    // Options: "busy_timeout_ms" (number).
+    QString load(const QString &address, const QVariantMap &options = {});
+    SqlExecuteResult execute(const QString &address, const QString &sql, const QVariantList &params = {});
+    QList<QVariantMap> select(const QString &address, const QString &sql, const QVariantList &params = {});
+    // Closes one database, or every open one when the address is empty.
+    void close(const QString &address = {});
+
+    bool isOpen(const QString &address) const { return m_connections.contains(address); }
+    QString configDir() const { return m_configDir; }
+    // The file an address names, for diagnostics and tests.
+    QString filePath(const QString &address) const;
+
+private:
+    sqlite3 *connection(const QString &address) const;
+
+    QString m_configDir;
+    QHash<QString, sqlite3 *> m_connections;
+};
+
+} // namespace tendaro
