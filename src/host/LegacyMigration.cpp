@@ -17,17 +17,6 @@ std::filesystem::path toPath(const QString &path)
     return std::filesystem::path(QDir::toNativeSeparators(path).toStdU16String());
 }
 
-// Renames with the system's own error text, which Qt's rename calls do not give.
-bool renamePath(const QString &from, const QString &to, QString *error)
-{
-    std::error_code ec;
-    std::filesystem::rename(toPath(from), toPath(to), ec);
-    if (!ec)
-        return true;
-    *error = QString::fromLocal8Bit(ec.message());
-    return false;
-}
-
 // "Does not exist" means its file information cannot be read; a dangling link exists.
 bool pathExists(const QString &path)
 {
@@ -37,6 +26,17 @@ bool pathExists(const QString &path)
 }
 
 } // namespace
+
+// Uses the system's own error text, which Qt's rename calls do not give.
+bool LegacyMigration::renameOnDisk(const QString &from, const QString &to, QString *error)
+{
+    std::error_code ec;
+    std::filesystem::rename(toPath(from), toPath(to), ec);
+    if (!ec)
+        return true;
+    *error = QString::fromLocal8Bit(ec.message());
+    return false;
+}
 
 LegacyMigration::LegacyMigration(QString legacyId, QString currentId, QString legacyDbFile, QString currentDbFile)
     : m_legacyId(std::move(legacyId)),
@@ -74,7 +74,7 @@ void LegacyMigration::migrateBase(const QString &base, const ErrorSink &errorLin
     // A directory that already exists under the current name wins: nothing is merged.
     if (QFileInfo(legacyDir).isDir() && !pathExists(currentDir)) {
         QString error;
-        if (!renamePath(legacyDir, currentDir, &error)) {
+        if (!m_rename(legacyDir, currentDir, &error)) {
             errorLine(QStringLiteral("could not move %1: %2").arg(QDir::toNativeSeparators(legacyDir), error));
             return;
         }
@@ -87,7 +87,7 @@ void LegacyMigration::migrateBase(const QString &base, const ErrorSink &errorLin
         if (!QFileInfo(from).isFile() || pathExists(to))
             continue;
         QString error;
-        if (!renamePath(from, to, &error))
+        if (!m_rename(from, to, &error))
             errorLine(QStringLiteral("could not rename %1: %2").arg(QDir::toNativeSeparators(from), error));
     }
 }

@@ -16,6 +16,8 @@ class LegacyMigration
 {
 public:
     using ErrorSink = std::function<void(const QString &line)>;
+    // Renames from to to; on failure returns false and sets the error text.
+    using Renamer = std::function<bool(const QString &from, const QString &to, QString *error)>;
 
     LegacyMigration(QString legacyId, QString currentId, QString legacyDbFile, QString currentDbFile);
 
@@ -24,6 +26,10 @@ public:
 
     void run(const QStringList &baseDirs, const ErrorSink &errorLine) const;
 
+    // The file system's rename unless replaced (tests provoke failures with it).
+    void setRenamer(Renamer renamer) { m_rename = std::move(renamer); }
+    static bool renameOnDisk(const QString &from, const QString &to, QString *error);
+
 private:
     void migrateBase(const QString &base, const ErrorSink &errorLine) const;
 
@@ -31,6 +37,7 @@ private:
     QString m_currentId;
     QString m_legacyDbFile;
     QString m_currentDbFile;
+    Renamer m_rename = &LegacyMigration::renameOnDisk;
 };
 
 } // namespace tendaro
