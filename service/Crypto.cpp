@@ -1,0 +1,123 @@
+#include "Crypto.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <stdexcept>
+
+namespace tendaro::service::crypto {
+
+namespace {
+
+constexpr auto kBase64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+QByteArray pbkdf2(const QString &password, const QByteArray &salt, int iterations)
+{
+    const QByteArray secret = password.toUtf8();
+    QByteArray out(32, '\0');
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), int(out.size()),
+                          reinterpret_cast<unsigned char *>(out.data())) != 1)
+        throw std::runtime_error("PBKDF2 failed");
+    return out;
+}
+
+} // namespace
+
+QByteArray randomBytes(int count)
+{
+    QByteArray bytes(count, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), count) != 1)
+        throw std::runtime_error("no random bytes");
+    return bytes;
+}
+
+QString randomToken(int bytes) { return QString::fromLatin1(randomBytes(bytes).toBase64(kBase64Url)); }
+
+QString randomOtp()
+{
+    const QByteArray bytes = randomBytes(4);
+    quint32 value = 0;
+    for (char byte : bytes)
+        value = (value << 8) | quint8(byte);
+    return QStringLiteral("%1").arg(value % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+QString sha256Hex(const QByteArray &data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+bool equalConstantTime(const QByteArray &a, const QByteArray &b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
+QString hashPassword(const QString &password, int iterations)
+{
+    const QByteArray salt = randomBytes(16);
+    return QStringLiteral("pbkdf2_sha256$%1$%2$%3")
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(pbkdf2(password, salt, iterations).toBase64()));
+}
+
+bool verifyPassword(const QString &password, const QString &stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts.at(0) != QLatin1String("pbkdf2_sha256"))
+        return false;
+    bool ok = false;
+    const int iterations = parts.at(1).toInt(&ok);
+    if (!ok || iterations < 1 || iterations > 10000000)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
+    return equalConstantTime(pbkdf2(password, salt, iterations), expected);
+}
+
+QString signJwt(const QJsonObject &claims, const QByteArray &key)
+{
+    const QByteArray header = QJsonDocument(QJsonObject{{QStringLiteral("alg"), QStringLiteral("HS256")},
+                                                        {QStringLiteral("typ"), QStringLiteral("JWT")}})
+                                  .toJson(QJsonDocument::Compact)
+                                  .toBase64(kBase64Url);
+    const QByteArray payload = QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(kBase64Url);
+    const QByteArray signingInput = header + '.' + payload;
+    const QByteArray signature =
+        QMessageAuthenticationCode::hash(signingInput, key, QCryptographicHash::Sha256).toBase64(kBase64Url);
+    return QString::fromLatin1(signingInput + '.' + signature);
+}
+
+std::optional<QJsonObject> verifyJwt(const QString &token, const QByteArray &key)
+{
+    if (token.size() > 4096)
+        return std::nullopt;
+    const QList<QByteArray> parts = token.toLatin1().split('.');
+    if (parts.size() != 3)
+        return std::nullopt;
+    const QByteArray expected =
+        QMessageAuthenticationCode::hash(parts.at(0) + '.' + parts.at(1), key, QCryptographicHash::Sha256);
+    const auto signature = QByteArray::fromBase64Encoding(parts.at(2), QByteArray::Base64UrlEncoding);
+    if (!signature || !equalConstantTime(*signature, expected))
+        return std::nullopt;
+    const auto header = QByteArray::fromBase64Encoding(parts.at(0), QByteArray::Base64UrlEncoding);
+    const auto payload = QByteArray::fromBase64Encoding(parts.at(1), QByteArray::Base64UrlEncoding);
+    if (!header || !payload)
+        return std::nullopt;
+    const QJsonObject headerObject = QJsonDocument::fromJson(*header).object();
+    if (headerObject.value(QStringLiteral("alg")).toString() != QLatin1String("HS256"))
+        return std::nullopt;
+    const QJsonDocument claims = QJsonDocument::fromJson(*payload);
+    if (!claims.isObject())
+        return std::nullopt;
+    return claims.object();
+}
+
+} // namespace tendaro::service::crypto

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace tendaro::service::crypto {
+
+QByteArray randomBytes(int count);
+// URL-safe random text, for refresh tokens and public links.
+QString randomToken(int bytes = 32);
+// Six random digits.
+QString randomOtp();
+
+QString sha256Hex(const QByteArray &data);
+bool equalConstantTime(const QByteArray &a, const QByteArray &b);
+
+// "pbkdf2_sha256$<rounds>$<salt>$<hash>", salt and hash in base64.
+QString hashPassword(const QString &password, int iterations);
+bool verifyPassword(const QString &password, const QString &stored);
+
+// Compact HS256 JSON Web Tokens.
+QString signJwt(const QJsonObject &claims, const QByteArray &key);
+// The claims when the signature and header are right; expiry is the caller's check.
+std::optional<QJsonObject> verifyJwt(const QString &token, const QByteArray &key);
+
+} // namespace tendaro::service::crypto

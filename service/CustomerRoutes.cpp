@@ -1,0 +1,7 @@
+#include "ServiceCore.h"
+
+namespace tendaro::service {
+
+void addCustomerRoutes(Router &, ServiceCore &) {}
+
+} // namespace tendaro::service

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+#include <QVariant>
+
+#include <exception>
+#include <optional>
+
+namespace tendaro::service {
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// A refusal that ends a request: becomes {"error": {code, message, details}}.
+class HttpError : public std::exception
+{
+public:
+    HttpError(int status, QString code, QString message, QJsonObject details = {})
+        : status(status), code(std::move(code)), message(std::move(message)), details(std::move(details))
+    {
+    }
+    const char *what() const noexcept override { return "http error"; }
+
+    int status;
+    QString code;
+    QString message;
+    QJsonObject details;
+    HeaderList headers;
+};
+
+[[noreturn]] void fail(int status, const QString &code, const QString &message, const QJsonObject &details = {});
+[[noreturn]] void notFound(const QString &what);
+[[noreturn]] void conflict(const QString &message, const QString &code = QStringLiteral("CONFLICT"));
+
+struct Reply
+{
+    int status = 200;
+    QJsonObject body;
+    HeaderList headers;
+};
+
+Reply ok(const QJsonValue &data, int status = 200);
+Reply created(const QJsonValue &data);
+// For calls whose answer the terminal ignores.
+Reply done(const QString &detail);
+Reply errorReply(const HttpError &error);
+
+struct Caller
+{
+    QString userId;
+    QString sessionId;
+    QString phone;
+    QString fullName;
+};
+
+struct Membership
+{
+    QString businessId;
+    QString memberId;
+    QString role;
+    QSet<QString> permissions;
+};
+
+class Context
+{
+public:
+    QString method;
+    QStringList segments;
+    QHash<QString, QString> params;
+    QUrlQuery query;
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+    qint64 maxJsonBytes = 1024 * 1024;
+
+    std::optional<Caller> caller;
+    std::optional<Membership> member;
+
+    QString header(const QByteArray &name) const { return QString::fromUtf8(headers.value(name.toLower())); }
+    QString queryValue(const QString &name) const;
+    bool queryFlag(const QString &name) const;
+    QString param(const QString &name) const { return params.value(name); }
+
+    // The body as a JSON object; a body that is empty counts as {}.
+    const QJsonObject &json();
+
+    const QString &userId() const { return caller->userId; }
+    const QString &businessId() const { return member->businessId; }
+    bool can(const QString &permission) const { return member && member->permissions.contains(permission); }
+    void require(const QString &permission) const;
+
+private:
+    std::optional<QJsonObject> m_json;
+};
+
+// Reads and checks request fields, collecting one message per bad field.
+class Fields
+{
+public:
+    explicit Fields(const QJsonObject &object) : m_object(object) {}
+
+    bool has(const QString &key) const { return m_object.contains(key) && !m_object.value(key).isNull(); }
+    QString text(const QString &key, bool required = false, int maxLength = 500);
+    std::optional<QString> optionalText(const QString &key, int maxLength = 500);
+    qint64 money(const QString &key, bool required = false, qint64 fallback = 0, bool allowNegative = false);
+    std::optional<qint64> optionalMoney(const QString &key, bool allowNegative = false);
+    double number(const QString &key, bool required = false, double fallback = 0, bool allowNegative = false);
+    std::optional<double> optionalNumber(const QString &key, bool allowNegative = false);
+    bool boolean(const QString &key, bool fallback = false);
+    std::optional<bool> optionalBoolean(const QString &key);
+    QJsonArray list(const QString &key, bool required = false);
+    // An identifier: text or a whole number, given as text.
+    QString id(const QString &key, bool required = false);
+
+    void error(const QString &key, const QString &message);
+    bool hasErrors() const { return !m_details.isEmpty(); }
+    // Throws the 400 answer when any field was bad.
+    void check() const;
+
+private:
+    QJsonObject m_object;
+    QJsonObject m_details;
+};
+
+// Money travels as decimal text; inside the service it is whole cents.
+QString formatMoney(qint64 cents);
+std::optional<qint64> parseMoney(const QJsonValue &value);
+std::optional<double> parseNumber(const QJsonValue &value);
+
+QJsonValue jsonValue(const QVariant &value);
+QJsonObject jsonObject(const QVariantMap &row);
+bool isNull(const QVariant &value);
+
+struct PageRequest
+{
+    int page = 1;
+    int pageSize = 25;
+    int offset() const { return (page - 1) * pageSize; }
+};
+
+PageRequest pageRequest(const Context &context, int defaultSize = 25);
+QJsonObject pageMeta(const PageRequest &request, qint64 total);
+Reply pageReply(const QJsonArray &rows, const PageRequest &request, qint64 total);
+
+// An ORDER BY clause from the caller's "ordering" keys, using only the given
+// column expressions; unknown keys fall back to the default order.
+QString orderClause(const QString &ordering, const QHash<QString, QString> &columns, const QString &fallback);
+
+// Adds " AND (...)" for every search word to `where`, matching any of the
+// given expressions, and appends the words to params.
+void addSearch(QString &where, QVariantList &params, const QString &search, const QStringList &expressions);
+
+} // namespace tendaro::service

@@ -1,0 +1,7 @@
+#include "ServiceCore.h"
+
+namespace tendaro::service {
+
+void addLegalRoutes(Router &, ServiceCore &) {}
+
+} // namespace tendaro::service

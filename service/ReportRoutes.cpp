@@ -1,0 +1,7 @@
+#include "ServiceCore.h"
+
+namespace tendaro::service {
+
+void addReportRoutes(Router &, ServiceCore &) {}
+
+} // namespace tendaro::service

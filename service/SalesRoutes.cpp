@@ -1,0 +1,7 @@
+#include "ServiceCore.h"
+
+namespace tendaro::service {
+
+void addSalesRoutes(Router &, ServiceCore &) {}
+
+} // namespace tendaro::service

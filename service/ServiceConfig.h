@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+
+namespace tendaro::service {
+
+struct ServiceConfig
+{
+    QString dataDir;
+    QHostAddress listenAddress = QHostAddress(QHostAddress::LocalHost);
+    quint16 port = 0;
+
+    // Token signing key; when empty it is read from (or created in) the data directory.
+    QByteArray secret;
+
+    bool demo = false;
+    QString demoPassword;
+
+    // PBKDF2 rounds for new password hashes; stored hashes carry their own count.
+    int passwordIterations = 310000;
+
+    int accessTokenSeconds = 15 * 60;
+    int refreshTokenDays = 30;
+    // How long a replaced refresh token still works, so that two requests of one
+    // till refreshing at once, or a lost refresh answer, do not sign it out.
+    int refreshGraceSeconds = 60;
+
+    int otpResendSeconds = 60;
+    int otpLifetimeSeconds = 10 * 60;
+    int otpMaxAttempts = 5;
+    // Without an SMS gateway the registration answer carries the code itself.
+    bool exposeOtp = true;
+
+    qint64 maxJsonBytes = 1024 * 1024;
+    qint64 maxUploadBytes = 8 * 1024 * 1024;
+};
+
+} // namespace tendaro::service

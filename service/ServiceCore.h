@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Database.h"
+#include "Http.h"
+#include "ServiceConfig.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace tendaro::service {
+
+enum class Access {
+    Public,   // anyone; a valid token is still read when present
+    User,     // a signed-in caller
+    Business, // a signed-in active member of the business named by X-Business-Id (or the path)
+};
+
+using Handler = std::function<Reply(Context &)>;
+
+struct Route
+{
+    QString method;
+    QStringList pattern; // literal segments, or ":name" for a captured one
+    Access access = Access::User;
+    QString permission; // checked for Business routes when not empty
+    Handler handler;
+};
+
+class Router
+{
+public:
+    void add(const QString &method, const QString &path, Access access, const QString &permission, Handler handler);
+    // The first route whose pattern fits; literal routes are added before captured ones.
+    const Route *match(const QString &method, const QStringList &segments, QHash<QString, QString> &params,
+                       bool &pathKnown) const;
+
+private:
+    std::vector<Route> m_routes;
+};
+
+// State and helpers that every group of routes shares.
+class ServiceCore
+{
+public:
+    explicit ServiceCore(ServiceConfig config);
+
+    ServiceConfig config;
+    Database db;
+    QByteArray signingKey;
+
+    QDateTime nowDateTime() const;
+    QString now() const;
+    static QString iso(const QDateTime &time);
+    QString newId() const;
+
+    static const QStringList &permissionKeys();
+    static QSet<QString> permissionsFor(const QString &role);
+    static bool isRole(const QString &role);
+
+    // Kenyan mobile numbers in their local form, 07XXXXXXXX or 01XXXXXXXX; empty when not one.
+    static QString normalisePhone(const QString &phone);
+
+    // Sends a notice to every active member of the business who holds the permission.
+    void notify(const QString &businessId, const QString &permission, const QString &category, const QString &level,
+                const QString &title, const QString &body = {}, const QString &link = {});
+
+    // Starts a new session for the user, ending the one before: the sign-in answer.
+    QJsonObject startSession(const QString &userId);
+    QString accessToken(const QString &userId, const QString &sessionId) const;
+    QString newRefreshToken(const QString &sessionId);
+
+    QJsonObject userJson(const QString &userId);
+    static QJsonObject userJson(const QVariantMap &row);
+
+private:
+    static QByteArray loadOrCreateSecret(const QString &dataDir);
+};
+
+void addAuthRoutes(Router &router, ServiceCore &core);
+void addTeamRoutes(Router &router, ServiceCore &core);
+void addCatalogRoutes(Router &router, ServiceCore &core);
+void addCustomerRoutes(Router &router, ServiceCore &core);
+void addSalesRoutes(Router &router, ServiceCore &core);
+void addExpenseRoutes(Router &router, ServiceCore &core);
+void addSyncRoutes(Router &router, ServiceCore &core);
+void addReportRoutes(Router &router, ServiceCore &core);
+void addLegalRoutes(Router &router, ServiceCore &core);
+void addNotificationRoutes(Router &router, ServiceCore &core);
+void addProcurementRoutes(Router &router, ServiceCore &core);
+
+} // namespace tendaro::service

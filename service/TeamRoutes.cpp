@@ -1,0 +1,283 @@
+#include "ServiceCore.h"
+
+#include <QJsonDocument>
+
+namespace tendaro::service {
+
+namespace {
+
+QJsonObject businessJson(const QVariantMap &row)
+{
+    QJsonObject object;
+    for (const char *key : {"id", "name", "phone_number", "currency", "description", "email", "address", "tax_pin", "created_at"})
+        object.insert(QLatin1String(key), row.value(QLatin1String(key)).toString());
+    object.insert(QStringLiteral("settings"), QJsonDocument::fromJson(row.value(QStringLiteral("settings")).toByteArray()).object());
+    if (row.contains(QStringLiteral("role")))
+        object.insert(QStringLiteral("role"), row.value(QStringLiteral("role")).toString());
+    return object;
+}
+
+const QString kMemberSelect = QStringLiteral(
+    "SELECT m.id, m.user_id, m.business_id, m.role, m.status, m.created_at, u.full_name, u.phone "
+    "FROM members m JOIN users u ON u.id = m.user_id");
+
+QJsonObject memberJson(const QVariantMap &row)
+{
+    const QString name = row.value(QStringLiteral("full_name")).toString();
+    const QString phone = row.value(QStringLiteral("phone")).toString();
+    return QJsonObject{{QStringLiteral("id"), row.value(QStringLiteral("id")).toString()},
+                       {QStringLiteral("user_id"), row.value(QStringLiteral("user_id")).toString()},
+                       {QStringLiteral("business_id"), row.value(QStringLiteral("business_id")).toString()},
+                       {QStringLiteral("name"), name},
+                       {QStringLiteral("full_name"), name},
+                       {QStringLiteral("phone_number"), phone},
+                       {QStringLiteral("phone"), phone},
+                       {QStringLiteral("role"), row.value(QStringLiteral("role")).toString()},
+                       {QStringLiteral("status"), row.value(QStringLiteral("status")).toString()},
+                       {QStringLiteral("joined_at"), row.value(QStringLiteral("created_at")).toString()}};
+}
+
+const QString kInvitationSelect = QStringLiteral(
+    "SELECT i.*, b.name AS business_name FROM invitations i JOIN businesses b ON b.id = i.business_id");
+
+QJsonObject invitationJson(const QVariantMap &row, const QString &callerPhone = {})
+{
+    QJsonObject object;
+    for (const char *key : {"id", "business_id", "business_name", "phone_number", "role", "status", "invited_by", "created_at"})
+        object.insert(QLatin1String(key), row.value(QLatin1String(key)).toString());
+    object.insert(QStringLiteral("direction"), row.value(QStringLiteral("phone_number")).toString() == callerPhone
+                                                   ? QStringLiteral("received")
+                                                   : QStringLiteral("sent"));
+    return object;
+}
+
+Reply listBusinesses(ServiceCore &core, Context &context)
+{
+    QJsonArray list;
+    for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT b.*, m.role FROM businesses b JOIN members m ON m.business_id = b.id "
+                                                              "WHERE m.user_id = $1 AND m.status = 'active' ORDER BY b.created_at, b.id"),
+                                               {context.userId()}))
+        list.append(businessJson(row));
+    return pageReply(list, PageRequest{1, qMax(1, int(list.size()))}, list.size());
+}
+
+Reply createBusiness(ServiceCore &core, Context &context)
+{
+    Fields fields(context.json());
+    const QString name = fields.text(QStringLiteral("name"), true, 120);
+    const QString phone = fields.text(QStringLiteral("phone_number"), false, 40);
+    QString currency = fields.text(QStringLiteral("currency"), false, 3).toUpper();
+    if (currency.isEmpty())
+        currency = QStringLiteral("KES");
+    QJsonObject settings;
+    const QJsonValue settingsValue = context.json().value(QStringLiteral("settings"));
+    if (settingsValue.isObject())
+        settings = settingsValue.toObject();
+    else if (!settingsValue.isUndefined() && !settingsValue.isNull())
+        fields.error(QStringLiteral("settings"), QStringLiteral("Must be an object."));
+    const QString description = fields.text(QStringLiteral("description"), false, 1000);
+    const QString email = fields.text(QStringLiteral("email"), false, 200);
+    const QString address = fields.text(QStringLiteral("address"), false, 500);
+    const QString taxPin = fields.text(QStringLiteral("tax_pin"), false, 40);
+    fields.check();
+
+    const QString id = core.newId();
+    const QString now = core.now();
+    core.db.exec(QStringLiteral("INSERT INTO businesses (id, name, phone_number, currency, description, email, address, tax_pin, "
+                                "settings, owner_id, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $11)"),
+                 {id, name, phone, currency, description, email, address, taxPin,
+                  QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)), context.userId(), now});
+    core.db.exec(QStringLiteral("INSERT INTO members (id, business_id, user_id, role, created_at, updated_at) "
+                                "VALUES ($1, $2, $3, 'owner', $4, $4)"),
+                 {core.newId(), id, context.userId(), now});
+    return created(businessJson(*core.db.row(
+        QStringLiteral("SELECT b.*, 'owner' AS role FROM businesses b WHERE b.id = $1"), {id})));
+}
+
+Reply myPermissions(Context &context)
+{
+    QJsonObject map;
+    QJsonArray codes;
+    for (const QString &key : ServiceCore::permissionKeys()) {
+        const bool granted = context.can(key);
+        map.insert(key, granted);
+        if (granted)
+            codes.append(key);
+    }
+    return ok(QJsonObject{{QStringLiteral("business_id"), context.businessId()},
+                          {QStringLiteral("role"), context.member->role},
+                          {QStringLiteral("permissions"), map},
+                          {QStringLiteral("permission_codes"), codes}});
+}
+
+Reply listMembers(ServiceCore &core, Context &context)
+{
+    const PageRequest page = pageRequest(context);
+    QString where = QStringLiteral(" WHERE m.business_id = $1 AND m.status <> 'removed'");
+    QVariantList params{context.businessId()};
+    addSearch(where, params, context.queryValue(QStringLiteral("search")), {QStringLiteral("u.full_name"), QStringLiteral("u.phone"), QStringLiteral("m.role")});
+    if (const QString status = context.queryValue(QStringLiteral("status")); !status.isEmpty()) {
+        params << status;
+        where += QStringLiteral(" AND m.status = $%1").arg(params.size());
+    }
+    const qint64 total = core.db.count(QStringLiteral("SELECT COUNT(*) FROM members m JOIN users u ON u.id = m.user_id") + where, params);
+    const QString order = orderClause(context.queryValue(QStringLiteral("ordering")),
+                                      {{QStringLiteral("name"), QStringLiteral("u.full_name COLLATE NOCASE")},
+                                       {QStringLiteral("status"), QStringLiteral("m.status")},
+                                       {QStringLiteral("role"), QStringLiteral("m.role")},
+                                       {QStringLiteral("created_at"), QStringLiteral("m.created_at")}},
+                                      QStringLiteral("m.created_at, m.id"));
+    params << page.pageSize << page.offset();
+    QJsonArray list;
+    for (const QVariantMap &row : core.db.rows(kMemberSelect + where + order + QStringLiteral(" LIMIT $%1 OFFSET $%2").arg(params.size() - 1).arg(params.size()), params))
+        list.append(memberJson(row));
+    return pageReply(list, page, total);
+}
+
+QVariantMap findMember(ServiceCore &core, Context &context)
+{
+    const auto row = core.db.row(kMemberSelect + QStringLiteral(" WHERE m.id = $1 AND m.business_id = $2 AND m.status <> 'removed'"),
+                                 {context.param(QStringLiteral("id")), context.businessId()});
+    if (!row)
+        notFound(QStringLiteral("Member"));
+    if (row->value(QStringLiteral("role")).toString() == QLatin1String("owner"))
+        fail(403, QStringLiteral("OWNER_PROTECTED"), QStringLiteral("The owner's role and access cannot be changed."));
+    if (row->value(QStringLiteral("user_id")).toString() == context.userId())
+        fail(403, QStringLiteral("SELF_CHANGE"), QStringLiteral("You cannot change your own membership."));
+    return *row;
+}
+
+Reply updateMemberRole(ServiceCore &core, Context &context)
+{
+    Fields fields(context.json());
+    const QString role = fields.text(QStringLiteral("role"), true, 40);
+    if (!role.isEmpty() && role != QLatin1String("manager") && role != QLatin1String("sales_rep"))
+        fields.error(QStringLiteral("role"), QStringLiteral("Choose manager or sales_rep."));
+    fields.check();
+    const QVariantMap member = findMember(core, context);
+    core.db.exec(QStringLiteral("UPDATE members SET role = $2, updated_at = $3 WHERE id = $1"),
+                 {member.value(QStringLiteral("id")), role, core.now()});
+    return ok(memberJson(*core.db.row(kMemberSelect + QStringLiteral(" WHERE m.id = $1"), {member.value(QStringLiteral("id"))})));
+}
+
+Reply setMemberStatus(ServiceCore &core, Context &context)
+{
+    const QString action = context.param(QStringLiteral("action"));
+    if (action != QLatin1String("suspend") && action != QLatin1String("activate"))
+        notFound(QStringLiteral("This action"));
+    const QVariantMap member = findMember(core, context);
+    core.db.exec(QStringLiteral("UPDATE members SET status = $2, updated_at = $3 WHERE id = $1"),
+                 {member.value(QStringLiteral("id")), action == QLatin1String("suspend") ? QStringLiteral("suspended") : QStringLiteral("active"),
+                  core.now()});
+    return ok(memberJson(*core.db.row(kMemberSelect + QStringLiteral(" WHERE m.id = $1"), {member.value(QStringLiteral("id"))})));
+}
+
+Reply invite(ServiceCore &core, Context &context)
+{
+    Fields fields(context.json());
+    const QString typed = fields.text(QStringLiteral("phone_number"), true, 40);
+    const QString phone = ServiceCore::normalisePhone(typed);
+    if (!typed.isEmpty() && phone.isEmpty())
+        fields.error(QStringLiteral("phone_number"), QStringLiteral("Enter a Kenyan mobile number, e.g. 0712345678."));
+    QString role = fields.text(QStringLiteral("role"), false, 40);
+    if (role.isEmpty())
+        role = QStringLiteral("sales_rep");
+    if (role != QLatin1String("manager") && role != QLatin1String("sales_rep"))
+        fields.error(QStringLiteral("role"), QStringLiteral("Choose manager or sales_rep."));
+    fields.check();
+    if (core.db.count(QStringLiteral("SELECT COUNT(*) FROM members m JOIN users u ON u.id = m.user_id "
+                                     "WHERE m.business_id = $1 AND u.phone = $2 AND m.status IN ('active', 'suspended')"),
+                      {context.businessId(), phone}) > 0)
+        conflict(QStringLiteral("This person is already a member of the business."), QStringLiteral("ALREADY_MEMBER"));
+    if (core.db.count(QStringLiteral("SELECT COUNT(*) FROM invitations WHERE business_id = $1 AND phone_number = $2 AND status = 'pending'"),
+                      {context.businessId(), phone}) > 0)
+        conflict(QStringLiteral("An invitation to this number is already waiting."), QStringLiteral("ALREADY_INVITED"));
+    const QString id = core.newId();
+    core.db.exec(QStringLiteral("INSERT INTO invitations (id, business_id, phone_number, role, invited_by, created_at, updated_at) "
+                                "VALUES ($1, $2, $3, $4, $5, $6, $6)"),
+                 {id, context.businessId(), phone, role, context.userId(), core.now()});
+    return created(invitationJson(*core.db.row(kInvitationSelect + QStringLiteral(" WHERE i.id = $1"), {id})));
+}
+
+QStringList managedBusinesses(ServiceCore &core, const QString &userId)
+{
+    QStringList ids;
+    for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT business_id, role FROM members WHERE user_id = $1 AND status = 'active'"), {userId}))
+        if (ServiceCore::permissionsFor(row.value(QStringLiteral("role")).toString()).contains(QStringLiteral("manageTeam")))
+            ids << row.value(QStringLiteral("business_id")).toString();
+    return ids;
+}
+
+Reply pendingInvitations(ServiceCore &core, Context &context)
+{
+    const QStringList managed = managedBusinesses(core, context.userId());
+    QJsonArray list;
+    for (const QVariantMap &row : core.db.rows(kInvitationSelect + QStringLiteral(" WHERE i.status = 'pending' ORDER BY i.created_at, i.id"))) {
+        if (row.value(QStringLiteral("phone_number")).toString() == context.caller->phone
+            || managed.contains(row.value(QStringLiteral("business_id")).toString()))
+            list.append(invitationJson(row, context.caller->phone));
+    }
+    return ok(list);
+}
+
+Reply invitationAction(ServiceCore &core, Context &context, const QString &action)
+{
+    const auto row = core.db.row(kInvitationSelect + QStringLiteral(" WHERE i.id = $1"), {context.param(QStringLiteral("id"))});
+    const bool addressee = row && row->value(QStringLiteral("phone_number")).toString() == context.caller->phone;
+    const bool manager = row && managedBusinesses(core, context.userId()).contains(row->value(QStringLiteral("business_id")).toString());
+    if (!row || (!addressee && !manager))
+        notFound(QStringLiteral("Invitation"));
+    if (row->value(QStringLiteral("status")).toString() != QLatin1String("pending"))
+        conflict(QStringLiteral("This invitation is no longer pending."), QStringLiteral("INVALID_STATE"));
+    if (action != QLatin1String("cancel") && !addressee)
+        fail(403, QStringLiteral("PERMISSION_DENIED"), QStringLiteral("Only the person invited can accept or decline."));
+    if (action == QLatin1String("cancel") && !manager)
+        fail(403, QStringLiteral("PERMISSION_DENIED"), QStringLiteral("Only the team's managers can cancel an invitation."));
+
+    const QString id = row->value(QStringLiteral("id")).toString();
+    const QString businessId = row->value(QStringLiteral("business_id")).toString();
+    const QString now = core.now();
+    const QString status = action == QLatin1String("accept") ? QStringLiteral("accepted")
+                           : action == QLatin1String("decline") ? QStringLiteral("declined")
+                                                                : QStringLiteral("cancelled");
+    core.db.exec(QStringLiteral("UPDATE invitations SET status = $2, updated_at = $3 WHERE id = $1"), {id, status, now});
+    if (action == QLatin1String("accept")) {
+        const QString role = row->value(QStringLiteral("role")).toString();
+        core.db.exec(QStringLiteral("INSERT INTO members (id, business_id, user_id, role, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $5) "
+                                    "ON CONFLICT (business_id, user_id) DO UPDATE SET role = excluded.role, status = 'active', updated_at = excluded.updated_at"),
+                     {core.newId(), businessId, context.userId(), role, now});
+        core.notify(businessId, QStringLiteral("manageTeam"), QStringLiteral("team"), QStringLiteral("info"),
+                    QStringLiteral("%1 joined the team").arg(context.caller->fullName),
+                    QStringLiteral("%1 accepted the invitation as %2.").arg(context.caller->fullName, QString(role).replace(QLatin1Char('_'), QLatin1Char(' '))),
+                    QStringLiteral("/admin/members"));
+    }
+    return ok(invitationJson(*core.db.row(kInvitationSelect + QStringLiteral(" WHERE i.id = $1"), {id}), context.caller->phone));
+}
+
+} // namespace
+
+void addTeamRoutes(Router &router, ServiceCore &core)
+{
+    ServiceCore *c = &core;
+    const QString team = QStringLiteral("manageTeam");
+    router.add(QStringLiteral("GET"), QStringLiteral("businesses"), Access::User, {}, [c](Context &x) { return listBusinesses(*c, x); });
+    router.add(QStringLiteral("POST"), QStringLiteral("businesses"), Access::User, {}, [c](Context &x) { return createBusiness(*c, x); });
+    router.add(QStringLiteral("GET"), QStringLiteral("members/permissions/me"), Access::Business, {}, [](Context &x) { return myPermissions(x); });
+    router.add(QStringLiteral("GET"), QStringLiteral("businesses/:business/members"), Access::Business, team,
+               [c](Context &x) { return listMembers(*c, x); });
+    router.add(QStringLiteral("PUT"), QStringLiteral("businesses/:business/members/:id"), Access::Business, team,
+               [c](Context &x) { return updateMemberRole(*c, x); });
+    router.add(QStringLiteral("POST"), QStringLiteral("businesses/:business/members/:id/:action"), Access::Business, team,
+               [c](Context &x) { return setMemberStatus(*c, x); });
+    router.add(QStringLiteral("POST"), QStringLiteral("businesses/:business/invitations"), Access::Business, team,
+               [c](Context &x) { return invite(*c, x); });
+    router.add(QStringLiteral("GET"), QStringLiteral("invitations/pending"), Access::User, {}, [c](Context &x) { return pendingInvitations(*c, x); });
+    router.add(QStringLiteral("POST"), QStringLiteral("invitations/:id/accept"), Access::User, {},
+               [c](Context &x) { return invitationAction(*c, x, QStringLiteral("accept")); });
+    router.add(QStringLiteral("POST"), QStringLiteral("invitations/:id/decline"), Access::User, {},
+               [c](Context &x) { return invitationAction(*c, x, QStringLiteral("decline")); });
+    router.add(QStringLiteral("DELETE"), QStringLiteral("invitations/:id"), Access::User, {},
+               [c](Context &x) { return invitationAction(*c, x, QStringLiteral("cancel")); });
+}
+
+} // namespace tendaro::service
