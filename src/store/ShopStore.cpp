@@ -1,0 +1,7 @@
+#include "ShopStore.h"
+
+namespace tendaro {
+
+ShopStore::~ShopStore() = default;
+
+} // namespace tendaro

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "store/records/ListHelpers.h"
+#include "store/records/ListQuery.h"
+#include "store/records/Records.h"
+#include "store/records/SaleInput.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tendaro {
+
+// A file handed to importProducts.
+struct ImportFile
+{
+    QString name;
+    QString mediaType;
+    QByteArray content;
+};
+
+// The one way screens read and write shop data. LocalShopStore answers from
+// the till's database and queues changes for synchronisation; RemoteShopStore
+// sends everything to the server. Both return the same records and fail with
+// NeedsConnectionError, ApiError or Error.
+//
+// Arguments are taken by value: the operations are coroutines and must not
+// hold references into the caller's frame.
+class ShopStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString kind READ kind CONSTANT)
+
+public:
+    using QObject::QObject;
+    ~ShopStore() override;
+
+    // "local" or "http": screens show synchronisation controls for "local".
+    virtual QString kind() const = 0;
+
+    // Products. Inputs and changes use the record's wire field names.
+    virtual QCoro::Task<Page<Product>> listProducts(ListQuery query) = 0; // filters: category, low_stock
+    virtual QCoro::Task<QList<Product>> lookupProducts(QString text, LookupOptions options) = 0;
+    virtual QCoro::Task<std::optional<Product>> getByBarcode(QString barcode) = 0;
+    virtual QCoro::Task<Product> createProduct(QJsonObject input) = 0;
+    virtual QCoro::Task<Product> updateProduct(QString id, QJsonObject changes) = 0;
+    virtual QCoro::Task<Product> setStock(QString id, double stockQty) = 0;
+    virtual QCoro::Task<> deleteProduct(QString id) = 0;
+
+    // Categories.
+    virtual QCoro::Task<Page<Category>> listCategories(ListQuery query) = 0;
+    virtual QCoro::Task<QList<Category>> lookupCategories(QString text, LookupOptions options) = 0;
+    virtual QCoro::Task<Category> createCategory(QString name) = 0;
+    virtual QCoro::Task<> renameCategory(QString id, QString name) = 0;
+    // reassignTo: the category that takes over the deleted one's products.
+    virtual QCoro::Task<> deleteCategory(QString id, std::optional<QString> reassignTo) = 0;
+    virtual QCoro::Task<> importProducts(ImportFile file) = 0;
+
+    // Customers.
+    virtual QCoro::Task<Page<Customer>> listCustomers(ListQuery query) = 0; // filter: has_balance
+    virtual QCoro::Task<QList<Customer>> lookupCustomers(QString text, LookupOptions options) = 0;
+    virtual QCoro::Task<Customer> createCustomer(QJsonObject input) = 0;
+    virtual QCoro::Task<Customer> updateCustomer(QString id, QJsonObject changes) = 0;
+    virtual QCoro::Task<> recordPayment(
+        QString customerId, QString amount, QString paymentMethod, std::optional<QString> notes)
+        = 0;
+
+    // Sales.
+    virtual QCoro::Task<Page<Sale>> listSales(ListQuery query) = 0; // filters: start, end, payment_method
+    virtual QCoro::Task<Sale> createSale(SaleInput input) = 0;
+    virtual QCoro::Task<> voidSale(QString id) = 0;
+
+    // Till shifts.
+    virtual QCoro::Task<std::optional<Shift>> currentShift() = 0;
+    virtual QCoro::Task<Shift> openShift(QString openingFloat, QString notes) = 0;
+    virtual QCoro::Task<Shift> closeShift(QString shiftId, QString closingCash, QString notes) = 0;
+
+    // Expenses.
+    virtual QCoro::Task<Page<Expense>> listExpenses(ListQuery query) = 0; // filters: category, start, end
+    virtual QCoro::Task<Expense> createExpense(QJsonObject input) = 0;
+    virtual QCoro::Task<Expense> updateExpense(QString id, QJsonObject changes) = 0;
+    virtual QCoro::Task<> deleteExpense(QString id) = 0;
+
+    // Suppliers.
+    virtual QCoro::Task<Page<Supplier>> listSuppliers(ListQuery query) = 0; // filter: status
+    virtual QCoro::Task<QList<Supplier>> lookupSuppliers(QString text, LookupOptions options) = 0;
+    virtual QCoro::Task<Supplier> createSupplierDraft(QJsonObject input) = 0;
+    // action: "submit", "approve" or "suspend".
+    virtual QCoro::Task<> supplierAction(QString id, QString action, std::optional<QString> reason) = 0;
+
+    // Purchasing. Lines, bodies and inputs pass through to the server unchanged.
+    virtual QCoro::Task<Page<Requisition>> listRequisitions(ListQuery query) = 0; // filter: status
+    virtual QCoro::Task<Requisition> createRequisition(QString title, QJsonArray lines) = 0;
+    virtual QCoro::Task<> submitRequisition(QString id) = 0;
+    virtual QCoro::Task<> decideRequisition(QString id, QString decision, std::optional<QString> note) = 0;
+    // filters: status, supplier_id, sourcing
+    virtual QCoro::Task<Page<PurchaseOrder>> listOrders(ListQuery query) = 0;
+    // sourcing: kDirectPurchase unless the screen chose otherwise.
+    virtual QCoro::Task<PurchaseOrder> createOrder(QString supplierId, QString sourcing, QJsonArray lines) = 0;
+    virtual QCoro::Task<> orderAction(QString id, QString action, QJsonObject body) = 0;
+    // filters: status, purchase_order_id
+    virtual QCoro::Task<Page<Claim>> listClaims(ListQuery query) = 0;
+    virtual QCoro::Task<Claim> createClaim(QJsonObject input) = 0;
+    virtual QCoro::Task<> returnClaimStock(QString id) = 0;
+    virtual QCoro::Task<Page<Rfq>> listRfqs(ListQuery query) = 0; // filter: status
+    virtual QCoro::Task<Rfq> createRfq(QString title, QJsonArray lines) = 0;
+    virtual QCoro::Task<> publishRfq(QString id) = 0;
+
+    // Team.
+    virtual QCoro::Task<Page<Member>> listMembers(ListQuery query) = 0;
+    virtual QCoro::Task<> updateMemberRole(QString id, QString role) = 0;
+    // action: "suspend" or "activate".
+    virtual QCoro::Task<> setMemberStatus(QString id, QString action) = 0;
+    virtual QCoro::Task<> inviteMember(QString phoneNumber, QString role) = 0;
+    virtual QCoro::Task<QList<Invitation>> listInvitations() = 0;
+    // action: "accept", "decline" or "cancel".
+    virtual QCoro::Task<> invitationAction(QString id, QString action) = 0;
+
+    // Reports and permissions, always from the server.
+    virtual QCoro::Task<QJsonObject> report(QString name, std::optional<QString> start, std::optional<QString> end) = 0;
+    virtual QCoro::Task<QStringList> myPermissions() = 0;
+
+    // Synchronisation. The remote store answers 0, nothing, and does nothing.
+    virtual QCoro::Task<int> pendingCount() = 0;
+    virtual QCoro::Task<std::optional<QString>> lastSyncedAt() = 0;
+    virtual QCoro::Task<> sync() = 0;
+};
+
+// The sourcing of a purchase order unless a screen chooses another.
+inline constexpr char kDirectPurchase[] = "DIRECT_PURCHASE";
+
+} // namespace tendaro

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace tendaro {
+
+struct Member
+{
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString phone_number MEMBER phone_number)
+    Q_PROPERTY(QString role MEMBER role)
+    Q_PROPERTY(QString status MEMBER status)
+
+public:
+    QString id;
+    QString name;
+    QString phone_number;
+    QString role;
+    QString status;
+
+    static Member fromJson(const QJsonValue &source);
+    QJsonObject toJson() const;
+
+    bool operator==(const Member &) const = default;
+};
+
+} // namespace tendaro

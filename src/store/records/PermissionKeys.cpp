@@ -1,0 +1,32 @@
+#include "PermissionKeys.h"
+
+#include "RecordFields.h"
+
+#include <QJsonArray>
+
+namespace tendaro {
+
+QStringList permissionKeysFromJson(const QJsonValue &source)
+{
+    QStringList keys;
+    for (const QJsonValue &entry : source.toArray()) {
+        QString key;
+        if (entry.isString()) {
+            key = entry.toString();
+        } else if (entry.isObject()) {
+            const QJsonObject object = entry.toObject();
+            QJsonValue value;
+            for (const char *field : {"code", "name", "key", "permission"}) {
+                value = object.value(QLatin1String(field));
+                if (!detail::isEmptyValue(value))
+                    break;
+            }
+            key = toText(value);
+        }
+        if (!key.isEmpty())
+            keys.append(key);
+    }
+    return keys;
+}
+
+} // namespace tendaro
