@@ -1,0 +1,467 @@
+#include "store/records/Conversions.h"
+#include "store/records/Records.h"
+#include "store/records/SaleInput.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace tendaro;
+
+namespace {
+QJsonObject json(const char *text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    Q_ASSERT(document.isObject());
+    return document.object();
+}
+
+template <typename T>
+void checkIds(
+    const QJsonObject &source, const QString &id, const QString &clientLocalId, const std::optional<QString> &serverId)
+{
+    const T record = T::fromJson(source);
+    QCOMPARE(record.id, id);
+    QCOMPARE(record.client_local_id, clientLocalId);
+    QCOMPARE(record.server_id, serverId);
+}
+
+template <typename T> void checkRoundTrip(const T &record)
+{
+    const T again = T::fromJson(record.toJson());
+    QCOMPARE(again.toJson(), record.toJson());
+    QVERIFY(again == record);
+}
+} // namespace
+
+class tst_Records : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void identifierRule_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("clientLocalId");
+        QTest::addColumn<QVariant>("serverId"); // null QVariant = no server id
+
+        const QVariant none;
+        QTest::newRow("server record gets its id everywhere") << QByteArray(R"({"id":42})") << "42"
+                                                              << "42" << QVariant("42");
+        QTest::newRow("synced till record") << QByteArray(R"({"id":"srv-9","client_local_id":"prod-1"})") << "srv-9"
+                                            << "prod-1" << QVariant("srv-9");
+        QTest::newRow("unsynced till record") << QByteArray(R"({"client_local_id":"prod-1"})") << "prod-1"
+                                              << "prod-1" << none;
+        QTest::newRow("null server id") << QByteArray(R"({"id":null,"client_local_id":"prod-1"})") << "prod-1"
+                                        << "prod-1" << none;
+        QTest::newRow("empty server id") << QByteArray(R"({"id":"","client_local_id":"prod-1"})") << "prod-1"
+                                         << "prod-1" << none;
+        QTest::newRow("server id 0 is none") << QByteArray(R"({"id":0,"client_local_id":"prod-1"})") << "prod-1"
+                                             << "prod-1" << none;
+        QTest::newRow("empty local id falls back") << QByteArray(R"({"id":7,"client_local_id":""})") << "7"
+                                                   << "7" << QVariant("7");
+        QTest::newRow("neither") << QByteArray("{}") << ""
+                                 << "" << none;
+    }
+    void identifierRule()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, id);
+        QFETCH(QString, clientLocalId);
+        QFETCH(QVariant, serverId);
+
+        const QJsonObject object = json(source.constData());
+        const std::optional<QString> expected
+            = serverId.isValid() ? std::optional<QString>(serverId.toString()) : std::nullopt;
+        checkIds<Product>(object, id, clientLocalId, expected);
+        checkIds<Customer>(object, id, clientLocalId, expected);
+        checkIds<Sale>(object, id, clientLocalId, expected);
+        checkIds<Expense>(object, id, clientLocalId, expected);
+        checkIds<Supplier>(object, id, clientLocalId, expected);
+    }
+
+    void productDefaults()
+    {
+        const Product product = Product::fromJson(QJsonObject());
+        QCOMPARE(product.name, QString());
+        QCOMPARE(product.price, QStringLiteral("0"));
+        QCOMPARE(product.cost_price, QStringLiteral("0"));
+        QCOMPARE(product.stock_qty, 0.0);
+        QCOMPARE(product.unit, QStringLiteral("pcs"));
+        QVERIFY(product.is_trackable);
+        QVERIFY(product.is_active);
+    }
+
+    void productFields()
+    {
+        const Product product = Product::fromJson(json(R"({"data":{
+            "id": 5, "name": "Tea 500g", "category_name": "Drinks", "price": 120.5, "cost_price": "90.00",
+            "stock_qty": "2.5", "min_stock_level": null, "unit": "", "barcode": 6001234, "updated_at": "2024-01-01T00:00:00.000Z"}})"));
+        QCOMPARE(product.id, QStringLiteral("5")); // unwrapped from data
+        QCOMPARE(product.category, QStringLiteral("Drinks"));
+        QCOMPARE(product.price, QStringLiteral("120.5"));
+        QCOMPARE(product.cost_price, QStringLiteral("90.00"));
+        QCOMPARE(product.stock_qty, 2.5);
+        QCOMPARE(product.min_stock_level, 0.0);
+        QCOMPARE(product.unit, QString()); // empty text stays empty
+        QCOMPARE(product.barcode, QStringLiteral("6001234"));
+
+        QCOMPARE(Product::fromJson(json(R"({"category":"Food","category_name":"Drinks"})")).category,
+            QStringLiteral("Food"));
+        QCOMPARE(
+            Product::fromJson(json(R"({"category":"","category_name":"Drinks"})")).category, QStringLiteral("Drinks"));
+    }
+
+    void productFlags_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("expected");
+
+        QTest::newRow("false") << QByteArray("false") << false;
+        QTest::newRow("true") << QByteArray("true") << true;
+        QTest::newRow("0") << QByteArray("0") << true;
+        QTest::newRow("text false") << QByteArray("\"false\"") << true;
+        QTest::newRow("null") << QByteArray("null") << true;
+    }
+    void productFlags()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, expected);
+        const QByteArray source = R"({"is_trackable":)" + value + R"(,"is_active":)" + value + "}";
+        const Product product = Product::fromJson(json(source.constData()));
+        QCOMPARE(product.is_trackable, expected);
+        QCOMPARE(product.is_active, expected);
+    }
+
+    void localRowFlags()
+    {
+        // Rows keep flags as 0/1; read through rowToJson they mean what they say.
+        const QVariantMap row {{QStringLiteral("client_local_id"), QStringLiteral("prod-1")},
+            {QStringLiteral("is_active"), 0}, {QStringLiteral("is_trackable"), 1}};
+        const Product product
+            = Product::fromJson(rowToJson(row, {QStringLiteral("is_active"), QStringLiteral("is_trackable")}));
+        QVERIFY(!product.is_active);
+        QVERIFY(product.is_trackable);
+        QCOMPARE(product.id, QStringLiteral("prod-1"));
+    }
+
+    void customerCreditAllowed_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("expected");
+
+        QTest::newRow("true") << QByteArray("true") << true;
+        QTest::newRow("1") << QByteArray("1") << true;
+        QTest::newRow("text") << QByteArray("\"yes\"") << true;
+        QTest::newRow("false") << QByteArray("false") << false;
+        QTest::newRow("0") << QByteArray("0") << false;
+        QTest::newRow("empty text") << QByteArray("\"\"") << false;
+        QTest::newRow("null") << QByteArray("null") << false;
+    }
+    void customerCreditAllowed()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, expected);
+        const QByteArray source = R"({"is_credit_allowed":)" + value + "}";
+        QCOMPARE(Customer::fromJson(json(source.constData())).is_credit_allowed, expected);
+    }
+
+    void customerDefaults()
+    {
+        const Customer customer = Customer::fromJson(json(R"({"name":"Wanjiru","credit_limit":5000})"));
+        QCOMPARE(customer.credit_limit, QStringLiteral("5000"));
+        QCOMPARE(customer.balance, QString()); // unknown, not zero
+        QVERIFY(!customer.is_credit_allowed);
+        QCOMPARE(Customer::fromJson(QJsonObject()).credit_limit, QStringLiteral("0"));
+    }
+
+    void saleStatusAndShiftStatus_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("saleStatus");
+        QTest::addColumn<QString>("shiftStatus");
+
+        QTest::newRow("absent") << QByteArray("{}") << "completed"
+                                << "open";
+        QTest::newRow("void") << QByteArray(R"({"status":"void"})") << "void"
+                              << "open";
+        QTest::newRow("VOID") << QByteArray(R"({"status":"VOID"})") << "completed"
+                              << "open";
+        QTest::newRow("closed") << QByteArray(R"({"status":"closed"})") << "completed"
+                                << "closed";
+        QTest::newRow("Closed") << QByteArray(R"({"status":"Closed"})") << "completed"
+                                << "open";
+        QTest::newRow("refunded") << QByteArray(R"({"status":"refunded"})") << "completed"
+                                  << "open";
+    }
+    void saleStatusAndShiftStatus()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, saleStatus);
+        QFETCH(QString, shiftStatus);
+        QCOMPARE(Sale::fromJson(json(source.constData())).status, saleStatus);
+        QCOMPARE(Shift::fromJson(json(source.constData())).status, shiftStatus);
+    }
+
+    void saleFields()
+    {
+        const Sale sale = Sale::fromJson(json(R"({
+            "id": 11, "customer_id": "", "total_amount": 350, "updated_at": "2024-02-01T10:00:00.000Z",
+            "items": [{"product_id": 5, "product_name": "Tea", "quantity": "2", "unit_price": 175}],
+            "payments": [{"payment_method": "mpesa", "amount": "350.00"}, {}]})"));
+        QCOMPARE(sale.customer_id, std::nullopt);
+        QCOMPARE(sale.total, QStringLiteral("350"));
+        QCOMPARE(sale.created_at, QStringLiteral("2024-02-01T10:00:00.000Z"));
+        QCOMPARE(sale.items.size(), 1);
+        QCOMPARE(sale.items[0].product_id, QStringLiteral("5"));
+        QCOMPARE(sale.items[0].name, QStringLiteral("Tea"));
+        QCOMPARE(sale.items[0].quantity, 2.0);
+        QCOMPARE(sale.items[0].unit_price, QStringLiteral("175"));
+        QCOMPARE(sale.payments.size(), 2);
+        QCOMPARE(sale.payments[0].method, QStringLiteral("mpesa"));
+        QCOMPARE(sale.payments[1].method, QStringLiteral("cash"));
+        QCOMPARE(sale.payments[1].amount, QStringLiteral("0"));
+
+        const Sale other = Sale::fromJson(json(R"({"customer_id":7,"total":"10","total_amount":"99","items":{}})"));
+        QCOMPARE(other.customer_id, std::optional<QString>(QStringLiteral("7")));
+        QCOMPARE(other.total, QStringLiteral("10"));
+        QVERIFY(other.items.isEmpty());
+        QCOMPARE(Sale::fromJson(QJsonObject()).total, QStringLiteral("0"));
+    }
+
+    void shiftFields()
+    {
+        const Shift open = Shift::fromJson(json(R"({"id":3,"user_id":null,"opening_float":500,
+            "closing_cash":null,"sale_count":"x","payments":{"cash":1200,"mpesa":null}})"));
+        QCOMPARE(open.user_id, std::nullopt);
+        QCOMPARE(open.opening_float, QStringLiteral("500"));
+        QCOMPARE(open.closing_cash, std::nullopt);
+        QCOMPARE(open.closed_at, std::nullopt);
+        QCOMPARE(open.sale_count, 0.0);
+        QCOMPARE(open.sales_total, QStringLiteral("0"));
+        QCOMPARE(open.payments.value(QStringLiteral("cash")), QStringLiteral("1200"));
+        QCOMPARE(open.payments.value(QStringLiteral("mpesa")), QStringLiteral("0"));
+
+        const Shift closed = Shift::fromJson(json(R"({"user_id":9,"closed_at":"2024-01-01T18:00:00.000Z",
+            "closing_cash":"1500.00","cash_difference":-20,"sale_count":4,"payments":[1]})"));
+        QCOMPARE(closed.user_id, std::optional<QString>(QStringLiteral("9")));
+        QCOMPARE(closed.closing_cash, std::optional<QString>(QStringLiteral("1500.00")));
+        QCOMPARE(closed.cash_difference, std::optional<QString>(QStringLiteral("-20")));
+        QCOMPARE(closed.sale_count, 4.0);
+        QVERIFY(closed.payments.isEmpty());
+    }
+
+    void alternativeKeys_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("supplier name") << QByteArray(R"({"name":"Bidco"})") << "supplier.legal_name"
+                                       << "Bidco";
+        QTest::newRow("supplier legal name first")
+            << QByteArray(R"({"legal_name":"Bidco Ltd","name":"Bidco"})") << "supplier.legal_name"
+            << "Bidco Ltd";
+        QTest::newRow("supplier lifecycle") << QByteArray(R"({"lifecycle":"DRAFT"})") << "supplier.status"
+                                            << "DRAFT";
+        QTest::newRow("member full name") << QByteArray(R"({"full_name":"Achieng"})") << "member.name"
+                                          << "Achieng";
+        QTest::newRow("member phone") << QByteArray(R"({"phone":"0712"})") << "member.phone_number"
+                                      << "0712";
+        QTest::newRow("user full name first")
+            << QByteArray(R"({"full_name":"Otieno O.","name":"Otieno"})") << "user.name"
+            << "Otieno O.";
+        QTest::newRow("user name fills full_name") << QByteArray(R"({"name":"Otieno"})") << "user.full_name"
+                                                   << "Otieno";
+        QTest::newRow("user phone number") << QByteArray(R"({"phone_number":"0722"})") << "user.phone"
+                                           << "0722";
+        QTest::newRow("user avatar") << QByteArray(R"({"avatar_url":"a.png"})") << "user.avatarUrl"
+                                     << "a.png";
+        QTest::newRow("rfq public token") << QByteArray(R"({"public_token":"t1"})") << "rfq.token"
+                                          << "t1";
+        QTest::newRow("claim quantity is text") << QByteArray(R"({"quantity":3})") << "claim.quantity"
+                                                << "3";
+        QTest::newRow("business name default") << QByteArray("{}") << "business.name"
+                                               << "Business";
+        QTest::newRow("business currency default") << QByteArray("{}") << "business.currency"
+                                                   << "KES";
+        QTest::newRow("category id") << QByteArray(R"({"id":4,"name":"Drinks"})") << "category.id"
+                                     << "4";
+    }
+    void alternativeKeys()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, record);
+        QFETCH(QString, expected);
+
+        const QJsonObject object = json(source.constData());
+        const QStringList parts = record.split(QLatin1Char('.'));
+        QJsonObject normalised;
+        if (parts[0] == QLatin1String("supplier"))
+            normalised = Supplier::fromJson(object).toJson();
+        else if (parts[0] == QLatin1String("member"))
+            normalised = Member::fromJson(object).toJson();
+        else if (parts[0] == QLatin1String("user"))
+            normalised = User::fromJson(object).toJson();
+        else if (parts[0] == QLatin1String("rfq"))
+            normalised = Rfq::fromJson(object).toJson();
+        else if (parts[0] == QLatin1String("claim"))
+            normalised = Claim::fromJson(object).toJson();
+        else if (parts[0] == QLatin1String("business"))
+            normalised = Business::fromJson(object).toJson();
+        else if (parts[0] == QLatin1String("category"))
+            normalised = Category::fromJson(object).toJson();
+        QCOMPARE(normalised.value(parts[1]).toString(), expected);
+    }
+
+    void linesKeptAsReceived()
+    {
+        const QJsonArray lines {QJsonObject {{QStringLiteral("product_id"), 5}, {QStringLiteral("quantity"), 2}}};
+        QJsonObject source {{QStringLiteral("id"), 1}, {QStringLiteral("lines"), lines}};
+        QCOMPARE(Requisition::fromJson(source).lines, lines);
+        QCOMPARE(PurchaseOrder::fromJson(source).lines, lines);
+        QVERIFY(Requisition::fromJson(QJsonObject()).lines.isEmpty());
+    }
+
+    // toJson uses the wire names the normalisers read, so a record survives
+    // the trip back. (A record without a server id does not: its `id` would
+    // be read as one, which is why local rows give `id` from server_id.)
+    void roundTrip()
+    {
+        checkRoundTrip(Product::fromJson(json(R"({"id":5,"client_local_id":"prod-1","name":"Tea","category":"Drinks",
+            "price":"120.00","cost_price":"90","stock_qty":3.5,"min_stock_level":1,"unit":"kg","barcode":"600",
+            "sku":"T1","is_trackable":false,"is_active":false,"updated_at":"2024-01-01T00:00:00.000Z","description":"d"})")));
+        checkRoundTrip(Product::fromJson(json(R"({"id":9})")));
+        checkRoundTrip(Customer::fromJson(json(R"({"id":2,"name":"Wanjiru","phone":"0712","email":"w@x.ke",
+            "address":"Nakuru","is_credit_allowed":true,"credit_limit":"5000","balance":"120.00"})")));
+        checkRoundTrip(
+            Sale::fromJson(json(R"({"id":"77","client_local_id":"sale-1","customer_id":"cust-1","customer_name":"W",
+            "items":[{"product_id":"5","product_client_local_id":"prod-1","name":"Tea","quantity":2,"unit_price":"175"}],
+            "payments":[{"method":"mpesa","amount":"350.00"}],"payment_method":"mpesa","total":"350.00",
+            "status":"void","created_at":"2024-01-01T00:00:00.000Z"})")));
+        checkRoundTrip(Sale::fromJson(json(R"({"id":1})")));
+        checkRoundTrip(Expense::fromJson(json(R"({"id":3,"title":"Rent","description":"May","category":"Premises",
+            "payment_method":"cash","amount":"15000","created_at":"2024-05-01T00:00:00.000Z"})")));
+        checkRoundTrip(Supplier::fromJson(json(R"({"id":8,"legal_name":"Bidco","phone":"0700","email":"b@x.ke",
+            "status":"ACTIVE","code":"S-1"})")));
+        checkRoundTrip(Category::fromJson(json(R"({"id":1,"name":"Drinks"})")));
+        checkRoundTrip(Requisition::fromJson(json(R"({"id":1,"title":"Stock","status":"DRAFT","lines":[{"a":1}]})")));
+        checkRoundTrip(PurchaseOrder::fromJson(json(R"({"id":1,"number":"PO-1","supplier_id":8,"supplier_name":"B",
+            "status":"DRAFT","sourcing":"DIRECT_PURCHASE","lines":[]})")));
+        checkRoundTrip(Claim::fromJson(
+            json(R"({"id":1,"purchase_order_id":2,"reason":"Broken","quantity":"3","status":"OPEN"})")));
+        checkRoundTrip(Rfq::fromJson(json(R"({"id":1,"title":"Sugar","status":"OPEN","token":"t"})")));
+        checkRoundTrip(
+            Member::fromJson(json(R"({"id":1,"name":"A","phone_number":"07","role":"cashier","status":"active"})")));
+        checkRoundTrip(
+            Invitation::fromJson(json(R"({"id":1,"phone_number":"07","role":"cashier","status":"pending"})")));
+        checkRoundTrip(User::fromJson(
+            json(R"({"id":1,"full_name":"A","phone":"07","email":"e","role":"owner","avatarUrl":"u"})")));
+        checkRoundTrip(
+            Business::fromJson(json(R"({"id":1,"name":"Duka","phone_number":"07","currency":"KES","email":"e"})")));
+        checkRoundTrip(Shift::fromJson(json(R"({"id":1,"user_id":2,"user_name":"A","status":"closed",
+            "opened_at":"t0","opening_float":"500","opening_notes":"n","closed_at":"t1","closing_cash":"900",
+            "expected_cash":"920","cash_difference":"-20","closing_notes":"c","sale_count":4,"sales_total":"420",
+            "payments":{"cash":"400","mpesa":"20"}})")));
+        checkRoundTrip(Shift::fromJson(json(R"({"id":2})")));
+    }
+
+    void permissionKeys_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("texts") << QByteArray(R"(["sales.create","products.view"])")
+                               << QStringList {"sales.create", "products.view"};
+        QTest::newRow("objects by preference") << QByteArray(
+            R"([{"code":"a","name":"x"},{"name":"b"},{"key":"c"},{"permission":"d"},{"code":"","name":"e"}])")
+                                               << QStringList {"a", "b", "c", "d", "e"};
+        QTest::newRow("empties and others dropped")
+            << QByteArray(R"(["",{},{"code":null},5,null,"ok"])") << QStringList {"ok"};
+        QTest::newRow("not a list") << QByteArray(R"({"code":"a"})") << QStringList();
+    }
+    void permissionKeys()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QStringList, expected);
+        const QJsonDocument document = QJsonDocument::fromJson("[" + source + "]");
+        QCOMPARE(permissionKeysFromJson(document.array().at(0)), expected);
+    }
+
+    void salePayload_data()
+    {
+        QTest::addColumn<QList<SaleItem>>("items");
+        QTest::addColumn<QList<SalePayment>>("payments");
+        QTest::addColumn<QString>("paymentMethod");
+        QTest::addColumn<QStringList>("lineTotals");
+        QTest::addColumn<QJsonArray>("expectedPayments");
+
+        const SaleItem third {
+            QStringLiteral("5"), QStringLiteral("prod-1"), QStringLiteral("Sweets"), 3, QStringLiteral("0.333")};
+        const SaleItem two {QStringLiteral("prod-2"), QString(), QStringLiteral("Bread"), 1, QStringLiteral("2")};
+        const SaleItem free {QStringLiteral("6"), QString(), QStringLiteral("Bag"), 2, QStringLiteral("0")};
+        const auto payment = [](const char *method, const char *amount) {
+            return QJsonObject {{QStringLiteral("method"), method}, {QStringLiteral("amount"), amount}};
+        };
+
+        QTest::newRow("rounded lines, one cash payment")
+            << QList<SaleItem> {third, two} << QList<SalePayment>() << QString() << QStringList {"1.00", "2.00"}
+            << QJsonArray {payment("cash", "3.00")};
+        QTest::newRow("chosen method") << QList<SaleItem> {two} << QList<SalePayment>() << QStringLiteral("mpesa")
+                                       << QStringList {"2.00"} << QJsonArray {payment("mpesa", "2.00")};
+        QTest::newRow("zero total, no payment")
+            << QList<SaleItem> {free} << QList<SalePayment>() << QString() << QStringList {"0.00"} << QJsonArray();
+        QTest::newRow("no lines") << QList<SaleItem>() << QList<SalePayment>() << QString() << QStringList()
+                                  << QJsonArray();
+        QTest::newRow("split tender as given") << QList<SaleItem> {two}
+                                               << QList<SalePayment> {{QStringLiteral("cash"), QStringLiteral("1.50")},
+                                                      {QStringLiteral("mpesa"), QStringLiteral("0.50")}}
+                                               << QStringLiteral("card") << QStringList {"2.00"}
+                                               << QJsonArray {payment("cash", "1.50"), payment("mpesa", "0.50")};
+    }
+    void salePayload()
+    {
+        QFETCH(QList<SaleItem>, items);
+        QFETCH(QList<SalePayment>, payments);
+        QFETCH(QString, paymentMethod);
+        QFETCH(QStringList, lineTotals);
+        QFETCH(QJsonArray, expectedPayments);
+
+        SaleInput input;
+        input.items = items;
+        input.payments = payments;
+        input.payment_method = paymentMethod;
+        input.customer_name = QStringLiteral("Walk-in");
+        const QJsonObject payload = tendaro::salePayload(input, QStringLiteral("sale-1"));
+
+        QCOMPARE(payload.keys(), (QStringList {"client_local_id", "customer_id", "items", "payments"}));
+        QCOMPARE(payload.value(QLatin1String("client_local_id")), QJsonValue("sale-1"));
+        QVERIFY(payload.value(QLatin1String("customer_id")).isNull());
+        const QJsonArray lines = payload.value(QLatin1String("items")).toArray();
+        QCOMPARE(lines.size(), lineTotals.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QJsonObject line = lines[i].toObject();
+            QCOMPARE(line.value(QLatin1String("line_total")).toString(), lineTotals[i]);
+            QCOMPARE(line.value(QLatin1String("product_id")).toString(), items[i].product_id);
+            QCOMPARE(line.value(QLatin1String("product_name")).toString(), items[i].name);
+            QCOMPARE(line.value(QLatin1String("quantity")).toDouble(), items[i].quantity);
+            QCOMPARE(line.value(QLatin1String("unit_price")).toString(), items[i].unit_price);
+            // Present only when the line has one.
+            QCOMPARE(
+                line.contains(QLatin1String("product_client_local_id")), !items[i].product_client_local_id.isEmpty());
+        }
+        QCOMPARE(payload.value(QLatin1String("payments")).toArray(), expectedPayments);
+    }
+
+    void salePayloadCustomer()
+    {
+        SaleInput input;
+        input.customer_id = QStringLiteral("cust-7");
+        QCOMPARE(tendaro::salePayload(input, QStringLiteral("sale-2")).value(QLatin1String("customer_id")),
+            QJsonValue("cust-7"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Records)
+#include "tst_Records.moc"
