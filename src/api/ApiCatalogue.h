@@ -1,0 +1,139 @@
+#pragma once
+
+#include "ApiClient.h"
+#include "store/ShopStore.h"
+#include "store/records/Records.h"
+#include "store/records/SaleInput.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <optional>
+
+namespace tendaro {
+
+// The unread count and the items of one notification page, as the server sent them.
+struct NotificationPage
+{
+    QJsonArray items;
+    int unread_count = 0;
+};
+
+// Every call the terminal makes to the service, under its operation name.
+// Bodies carry exactly the listed fields; answers are unwrapped and normalised.
+class ApiCatalogue
+{
+public:
+    explicit ApiCatalogue(ApiClient &client) : m_client(client) {}
+    ApiClient &client() const { return m_client; }
+
+    // Authentication. Answers are the unwrapped bodies (tokens and user).
+    QCoro::Task<QJsonObject> login(QString phone, QString password);
+    QCoro::Task<QJsonObject> registerAccount(QString fullName, QString phone, QString email, QString password);
+    QCoro::Task<QJsonObject> verifyRegistration(QString phone, QString otp);
+    QCoro::Task<QJsonObject> resendRegistrationOtp(QString phone);
+    QCoro::Task<> logout(QString refreshToken);
+    QCoro::Task<> deactivateAccount(std::optional<QString> refreshToken);
+    QCoro::Task<User> me();
+
+    // Businesses and permissions.
+    QCoro::Task<QList<Business>> businesses();
+    QCoro::Task<Business> createBusiness(QJsonObject fields);
+    QCoro::Task<QStringList> myPermissions();
+    // The permission answer in any of its shapes, as a list of codes.
+    static QStringList permissionCodes(const QJsonValue &body);
+
+    // Products and categories.
+    QCoro::Task<Page<Product>> listProducts(ListQuery query);
+    QCoro::Task<QList<Product>> lookupProducts(QString text, LookupOptions options);
+    // Nothing on any failure: an unknown code is not an error at the till.
+    QCoro::Task<std::optional<Product>> barcode(QString code);
+    QCoro::Task<Product> createProduct(QJsonObject fields);
+    QCoro::Task<Product> updateProduct(QString id, QJsonObject fields);
+    QCoro::Task<Product> setStock(QString id, double stockQty);
+    QCoro::Task<> deleteProduct(QString id);
+    QCoro::Task<Page<Category>> listCategories(ListQuery query);
+    QCoro::Task<QList<Category>> lookupCategories(QString text, LookupOptions options);
+    QCoro::Task<Category> createCategory(QString name);
+    QCoro::Task<> renameCategory(QString id, QString name);
+    QCoro::Task<> deleteCategory(QString id, std::optional<QString> reassignTo);
+    QCoro::Task<> importProducts(ImportFile file);
+
+    // Customers.
+    QCoro::Task<Page<Customer>> listCustomers(ListQuery query);
+    QCoro::Task<QList<Customer>> lookupCustomers(QString text, LookupOptions options);
+    QCoro::Task<Customer> createCustomer(QJsonObject fields);
+    QCoro::Task<Customer> updateCustomer(QString id, QJsonObject fields);
+    QCoro::Task<> recordPayment(QString customerId, QString amount, QString paymentMethod, std::optional<QString> notes);
+
+    // Sales and shifts.
+    QCoro::Task<Page<Sale>> listSales(ListQuery query);
+    QCoro::Task<Sale> createSale(SaleInput input);
+    QCoro::Task<> voidSale(QString id);
+    QCoro::Task<std::optional<Shift>> currentShift();
+    QCoro::Task<Shift> openShift(QString openingFloat, QString notes);
+    QCoro::Task<Shift> closeShift(QString id, QString closingCash, QString notes);
+
+    // Expenses.
+    QCoro::Task<Page<Expense>> listExpenses(ListQuery query);
+    QCoro::Task<Expense> createExpense(QJsonObject input);
+    QCoro::Task<Expense> updateExpense(QString id, QJsonObject fields);
+    QCoro::Task<> deleteExpense(QString id);
+
+    // Purchasing: every POST carries a fresh idempotency key.
+    QCoro::Task<Page<Supplier>> listSuppliers(ListQuery query);
+    QCoro::Task<QList<Supplier>> lookupSuppliers(QString text, LookupOptions options);
+    QCoro::Task<Supplier> createSupplierDraft(QJsonObject fields);
+    QCoro::Task<> supplierAction(QString id, QString action, std::optional<QString> reason);
+    QCoro::Task<Page<Requisition>> listRequisitions(ListQuery query);
+    QCoro::Task<Requisition> createRequisition(QString title, QJsonArray lines);
+    QCoro::Task<> submitRequisition(QString id);
+    QCoro::Task<> decideRequisition(QString id, QString decision, std::optional<QString> note);
+    QCoro::Task<Page<PurchaseOrder>> listOrders(ListQuery query);
+    QCoro::Task<PurchaseOrder> createOrder(QString supplierId, QString sourcing, QJsonArray lines);
+    QCoro::Task<> orderAction(QString id, QString action, QJsonObject body);
+    QCoro::Task<Page<Claim>> listClaims(ListQuery query);
+    QCoro::Task<Claim> createClaim(QJsonObject input);
+    QCoro::Task<> returnClaimStock(QString id);
+    QCoro::Task<Page<Rfq>> listRfqs(ListQuery query);
+    QCoro::Task<Rfq> createRfq(QString title, QJsonArray lines);
+    QCoro::Task<> publishRfq(QString id);
+
+    // Members and invitations of the chosen business.
+    QCoro::Task<Page<Member>> listMembers(ListQuery query);
+    QCoro::Task<> updateMemberRole(QString id, QString role);
+    QCoro::Task<> setMemberStatus(QString id, QString action);
+    QCoro::Task<> inviteMember(QString phoneNumber, QString role);
+    QCoro::Task<QList<Invitation>> listInvitations();
+    QCoro::Task<> invitationAction(QString id, QString action);
+
+    // Reports: the unwrapped body as it is.
+    QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end);
+
+    // Legal documents ("terms" or "privacy"): unwrapped bodies.
+    QCoro::Task<QJsonObject> legalDocument(QString kind, std::optional<QString> version);
+    QCoro::Task<QJsonObject> legalStatus(QString kind);
+    QCoro::Task<> acceptLegal(QString kind, QString version, QString platform, QString appVersion);
+
+    // Notifications.
+    QCoro::Task<NotificationPage> notifications(int pageSize = 50);
+    QCoro::Task<int> unreadNotificationCount();
+    QCoro::Task<> markNotificationRead(QString id);
+    QCoro::Task<> markAllNotificationsRead();
+    QCoro::Task<> dismissNotification(QString id);
+    QCoro::Task<> clearNotifications();
+
+    // Synchronisation: raw bodies.
+    static constexpr auto kSyncEntityTypes = "product,customer,sale,expense,supplier,requisition,purchase_order,rfq";
+    QCoro::Task<QJsonValue> pull(QString since);
+    QCoro::Task<QJsonValue> syncStatus();
+    QCoro::Task<QJsonValue> push(QString entity, QJsonObject change, HeaderItems headers = {});
+
+private:
+    QString businessPath() const;
+
+    ApiClient &m_client;
+};
+
+} // namespace tendaro
