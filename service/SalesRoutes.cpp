@@ -1,7 +1,143 @@
-#include "ServiceCore.h"
+#include "ShopData.h"
 
 namespace tendaro::service {
 
-void addSalesRoutes(Router &, ServiceCore &) {}
+namespace {
+
+Reply listSales(ServiceCore &core, Context &context)
+{
+    const PageRequest page = pageRequest(context);
+    QString where = QStringLiteral(" WHERE x.business_id = $1");
+    QVariantList params{context.businessId()};
+    addSearch(where, params, context.queryValue(QStringLiteral("search")),
+              {QStringLiteral("x.client_local_id"), QStringLiteral("cu.name"),
+               QStringLiteral("(SELECT group_concat(product_name, ' ') FROM sale_items i WHERE i.sale_id = x.id)")});
+    if (const QString start = context.queryValue(QStringLiteral("start")); !start.isEmpty()) {
+        params << start.left(10);
+        where += QStringLiteral(" AND substr(x.created_at, 1, 10) >= $%1").arg(params.size());
+    }
+    if (const QString end = context.queryValue(QStringLiteral("end")); !end.isEmpty()) {
+        params << end.left(10);
+        where += QStringLiteral(" AND substr(x.created_at, 1, 10) <= $%1").arg(params.size());
+    }
+    if (const QString method = context.queryValue(QStringLiteral("payment_method")); !method.isEmpty()) {
+        params << method.toLower();
+        where += QStringLiteral(" AND (x.payment_method = $%1 OR EXISTS (SELECT 1 FROM sale_payments p WHERE p.sale_id = x.id AND p.method = $%1))")
+                     .arg(params.size());
+    }
+    if (const QString status = context.queryValue(QStringLiteral("status")); !status.isEmpty()) {
+        params << status;
+        where += QStringLiteral(" AND x.status = $%1").arg(params.size());
+    }
+    if (const QString customer = context.queryValue(QStringLiteral("customer_id")); !customer.isEmpty()) {
+        params << customer;
+        where += QStringLiteral(" AND (x.customer_id = $%1 OR cu.client_local_id = $%1)").arg(params.size());
+    }
+    const QString from = QStringLiteral(" FROM sales x LEFT JOIN customers cu ON cu.id = x.customer_id");
+    const qint64 total = core.db.count(QStringLiteral("SELECT COUNT(*)") + from + where, params);
+    const QString order = orderClause(context.queryValue(QStringLiteral("ordering")),
+                                      {{QStringLiteral("created_at"), QStringLiteral("x.created_at")},
+                                       {QStringLiteral("total"), QStringLiteral("x.total_cents")},
+                                       {QStringLiteral("status"), QStringLiteral("x.status")}},
+                                      QStringLiteral("x.created_at DESC, x.id"));
+    params << page.pageSize << page.offset();
+    QJsonArray rows;
+    for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.*") + from + where + order
+                                                   + QStringLiteral(" LIMIT $%1 OFFSET $%2").arg(params.size() - 1).arg(params.size()),
+                                               params))
+        rows.append(saleJson(core, row));
+    return pageReply(rows, page, total);
+}
+
+QVariantMap requireSale(ServiceCore &core, Context &context)
+{
+    const auto sale = findSale(core, context.businessId(), context.param(QStringLiteral("id")));
+    if (!sale)
+        notFound(QStringLiteral("Sale"));
+    return *sale;
+}
+
+Reply currentShift(ServiceCore &core, Context &context)
+{
+    const auto shift = core.db.row(QStringLiteral("SELECT * FROM shifts WHERE business_id = $1 AND user_id = $2 AND status = 'open'"),
+                                   {context.businessId(), context.userId()});
+    return ok(shift ? QJsonValue(shiftJson(core, *shift)) : QJsonValue(QJsonValue::Null));
+}
+
+Reply openShift(ServiceCore &core, Context &context)
+{
+    Fields fields(context.json());
+    const qint64 opening = fields.money(QStringLiteral("opening_float"), true);
+    const QString notes = fields.text(QStringLiteral("notes"), false, 1000);
+    fields.check();
+    if (core.db.count(QStringLiteral("SELECT COUNT(*) FROM shifts WHERE business_id = $1 AND user_id = $2 AND status = 'open'"),
+                      {context.businessId(), context.userId()})
+        > 0)
+        conflict(QStringLiteral("You already have a shift open. Close it before opening another."), QStringLiteral("SHIFT_ALREADY_OPEN"));
+    const QString id = core.newId();
+    core.db.exec(QStringLiteral("INSERT INTO shifts (id, business_id, user_id, status, opened_at, opening_float_cents, opening_notes) "
+                                "VALUES ($1, $2, $3, 'open', $4, $5, $6)"),
+                 {id, context.businessId(), context.userId(), core.now(), opening, notes});
+    return created(shiftJson(core, *core.db.row(QStringLiteral("SELECT * FROM shifts WHERE id = $1"), {id})));
+}
+
+Reply closeShift(ServiceCore &core, Context &context)
+{
+    Fields fields(context.json());
+    const qint64 counted = fields.money(QStringLiteral("closing_cash"), true);
+    const QString notes = fields.text(QStringLiteral("notes"), false, 1000);
+    fields.check();
+    const auto shift = core.db.row(QStringLiteral("SELECT * FROM shifts WHERE id = $1 AND business_id = $2"),
+                                   {context.param(QStringLiteral("id")), context.businessId()});
+    if (!shift)
+        notFound(QStringLiteral("Shift"));
+    if (shift->value(QStringLiteral("user_id")).toString() != context.userId() && !context.can(QStringLiteral("manageTeam")))
+        fail(403, QStringLiteral("PERMISSION_DENIED"), QStringLiteral("Only the cashier who opened this shift can close it."));
+    if (shift->value(QStringLiteral("status")).toString() != QLatin1String("open"))
+        conflict(QStringLiteral("This shift is already closed."), QStringLiteral("SHIFT_CLOSED"));
+
+    const QJsonObject figures = shiftJson(core, *shift);
+    const qint64 expected = parseMoney(figures.value(QStringLiteral("expected_cash"))).value_or(0);
+    const qint64 difference = counted - expected;
+    core.db.exec(QStringLiteral("UPDATE shifts SET status = 'closed', closed_at = $2, closing_cash_cents = $3, expected_cash_cents = $4, "
+                                "cash_difference_cents = $5, closing_notes = $6 WHERE id = $1"),
+                 {shift->value(QStringLiteral("id")), core.now(), counted, expected, difference, notes});
+    if (difference != 0) {
+        const QString who = figures.value(QStringLiteral("user_name")).toString();
+        const QString amount = QStringLiteral("KES ") + formatMoney(qAbs(difference));
+        core.notify(context.businessId(), QStringLiteral("viewOwnReports"), QStringLiteral("sales"),
+                    difference < 0 ? QStringLiteral("error") : QStringLiteral("warning"),
+                    difference < 0 ? QStringLiteral("Till short by %1").arg(amount) : QStringLiteral("Till over by %1").arg(amount),
+                    QStringLiteral("%1 closed a shift: expected KES %2, counted KES %3.")
+                        .arg(who, formatMoney(expected), formatMoney(counted)),
+                    QStringLiteral("/pos"));
+    }
+    return ok(shiftJson(core, *core.db.row(QStringLiteral("SELECT * FROM shifts WHERE id = $1"), {shift->value(QStringLiteral("id"))})));
+}
+
+} // namespace
+
+void addSalesRoutes(Router &router, ServiceCore &core)
+{
+    ServiceCore *c = &core;
+    const Access b = Access::Business;
+    const QString sale = QStringLiteral("createSale");
+    router.add(QStringLiteral("GET"), QStringLiteral("sales/shifts/current"), b, sale, [c](Context &x) { return currentShift(*c, x); });
+    router.add(QStringLiteral("POST"), QStringLiteral("sales/shifts"), b, sale, [c](Context &x) { return openShift(*c, x); });
+    router.add(QStringLiteral("POST"), QStringLiteral("sales/shifts/:id/close"), b, sale, [c](Context &x) { return closeShift(*c, x); });
+    router.add(QStringLiteral("GET"), QStringLiteral("sales"), b, sale, [c](Context &x) { return listSales(*c, x); });
+    router.add(QStringLiteral("POST"), QStringLiteral("sales"), b, sale, [c](Context &x) {
+        const QString key = x.json().value(QStringLiteral("client_local_id")).toString();
+        const bool known = !key.isEmpty() && findSale(*c, x.businessId(), key).has_value();
+        const QJsonObject sale = createSale(*c, x.businessId(), x.userId(), x.json(), true);
+        return ok(sale, known ? 200 : 201);
+    });
+    router.add(QStringLiteral("GET"), QStringLiteral("sales/:id"), b, sale, [c](Context &x) { return ok(saleJson(*c, requireSale(*c, x))); });
+    router.add(QStringLiteral("DELETE"), QStringLiteral("sales/:id"), b, sale, [c](Context &x) {
+        if (!voidSale(*c, requireSale(*c, x)))
+            conflict(QStringLiteral("This sale is already void."), QStringLiteral("ALREADY_VOID"));
+        return ok(saleJson(*c, requireSale(*c, x)));
+    });
+}
 
 } // namespace tendaro::service

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ServiceCore.h"
+
+#include <optional>
+
+namespace tendaro::service {
+
+// Reading and writing the shop records, shared by the plain routes and sync.
+// `strict` answers are for a person at a form; sync is lenient, because a
+// change the till already made must not block its outbox forever.
+
+extern const QString kProductSelect;
+QJsonObject productJson(const QVariantMap &row);
+std::optional<QVariantMap> findProduct(ServiceCore &core, const QString &businessId, const QString &id, bool includeDeleted = false);
+QVariantMap requireProduct(ServiceCore &core, const QString &businessId, const QString &id);
+// Creates or updates from a request body; `existing` absent means create.
+QJsonObject writeProduct(ServiceCore &core, const QString &businessId, const QJsonObject &body,
+                         const std::optional<QVariantMap> &existing, bool strict);
+void deleteProduct(ServiceCore &core, const QVariantMap &product);
+// The category's id for a name, created when missing; null for an empty name.
+QVariant categoryIdForName(ServiceCore &core, const QString &businessId, const QString &name);
+// Lowers stock after a sale and tells the team when a product runs low.
+void changeStock(ServiceCore &core, const QString &businessId, const QString &productId, double delta, bool notify);
+
+QJsonObject customerJson(const QVariantMap &row);
+std::optional<QVariantMap> findCustomer(ServiceCore &core, const QString &businessId, const QString &id);
+QJsonObject writeCustomer(ServiceCore &core, const QString &businessId, const QJsonObject &body,
+                          const std::optional<QVariantMap> &existing);
+
+QJsonObject saleJson(ServiceCore &core, const QVariantMap &row);
+std::optional<QVariantMap> findSale(ServiceCore &core, const QString &businessId, const QString &id);
+QJsonObject createSale(ServiceCore &core, const QString &businessId, const QString &userId, const QJsonObject &payload,
+                       bool strict, const QString &createdAt = {});
+// Returns false when the sale was already void.
+bool voidSale(ServiceCore &core, const QVariantMap &sale);
+
+QJsonObject expenseJson(const QVariantMap &row);
+std::optional<QVariantMap> findExpense(ServiceCore &core, const QString &businessId, const QString &id, bool includeDeleted = false);
+QJsonObject writeExpense(ServiceCore &core, const QString &businessId, const QString &userId, const QJsonObject &body,
+                         const std::optional<QVariantMap> &existing, const QString &createdAt = {});
+void deleteExpense(ServiceCore &core, const QVariantMap &expense);
+
+QJsonObject supplierJson(const QVariantMap &row);
+std::optional<QVariantMap> findSupplier(ServiceCore &core, const QString &businessId, const QString &id);
+QJsonObject writeSupplier(ServiceCore &core, const QString &businessId, const QJsonObject &body,
+                          const std::optional<QVariantMap> &existing);
+
+QJsonObject shiftJson(ServiceCore &core, const QVariantMap &row);
+
+// A lookup's rows: names that start with the term first.
+int lookupLimit(const Context &context);
+
+} // namespace tendaro::service

@@ -1,0 +1,297 @@
+#include "ApiTestClient.h"
+
+#include "Database.h"
+#include "TestService.h"
+
+#include <QHttpMultiPart>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xlsxwriter.h>
+
+using namespace tendaro::service;
+
+class tst_ServiceShop : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestService> m_service;
+    std::unique_ptr<ApiTestClient> m_owner;
+
+    QJsonObject product(const QString &name, const QString &price, double stock, const QString &barcode = {}, double minimum = 0)
+    {
+        const ApiAnswer answer = m_owner->post("/products/", {{"name", name}, {"price", price}, {"cost_price", "0"},
+                                                              {"stock_qty", stock}, {"barcode", barcode}, {"min_stock_level", minimum},
+                                                              {"category", "Groceries"}});
+        return answer.object();
+    }
+
+    double stockOf(const QString &id) { return m_owner->get("/products/" + id + "/").object().value("stock_qty").toDouble(); }
+
+    ApiAnswer upload(const QString &fileName, const QByteArray &content)
+    {
+        const QByteArray boundary = "----tendaro-test-boundary";
+        QByteArray body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + fileName.toUtf8()
+                          + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n--" + boundary + "--\r\n";
+        return m_owner->raw("POST", "/products/import/", body, "multipart/form-data; boundary=" + boundary);
+    }
+
+private slots:
+    void init()
+    {
+        m_service = std::make_unique<TestService>();
+        m_owner = std::make_unique<ApiTestClient>(m_service->baseUrl());
+        m_owner->signUpWithBusiness("0711222333");
+    }
+    void cleanup()
+    {
+        m_owner.reset();
+        m_service.reset();
+    }
+
+    void productsListSearchSortAndPage()
+    {
+        const QJsonObject unga = product("Unga wa Ngano 2kg", "185.00", 40, "6161100100011", 10);
+        QCOMPARE(unga.value("price").toString(), "185.00");
+        QCOMPARE(unga.value("category").toString(), "Groceries");
+        QVERIFY(unga.value("client_local_id").toString().startsWith("prod-"));
+        product("Sukari 1kg", "160", 3, "6161100100028", 5);
+        product("Maziwa Lala 500ml", "65.50", 0, "A/B 12");
+
+        const ApiAnswer page = m_owner->get("/products/", QUrlQuery("page=1&page_size=2&ordering=-price"));
+        QCOMPARE(page.list().size(), 2);
+        QCOMPARE(page.list().at(0).toObject().value("name").toString(), "Unga wa Ngano 2kg");
+        QCOMPARE(page.meta().value("total").toInt(), 3);
+        QCOMPARE(page.meta().value("total_pages").toInt(), 2);
+        QCOMPARE(page.meta().value("has_next").toBool(), true);
+        QCOMPARE(page.meta().value("has_previous").toBool(), false);
+
+        QCOMPARE(m_owner->get("/products/", QUrlQuery("search=SUKARI")).list().size(), 1);
+        // Low stock: at or below the minimum, sold-out products included.
+        const QJsonArray low = m_owner->get("/products/", QUrlQuery("low_stock=true&ordering=name")).list();
+        QCOMPARE(low.size(), 2);
+        QCOMPARE(low.at(0).toObject().value("name").toString(), "Maziwa Lala 500ml");
+        // An unknown ordering key leaves the default order instead of failing.
+        QCOMPARE(m_owner->get("/products/", QUrlQuery("ordering=name;DROP TABLE products")).status, 200);
+
+        const QJsonArray lookup = m_owner->get("/products/lookup/", QUrlQuery("q=ma&limit=25")).list();
+        QCOMPARE(lookup.size(), 1);
+        QCOMPARE(m_owner->get("/products/barcode/A%2FB%2012/").object().value("name").toString(), "Maziwa Lala 500ml");
+        QCOMPARE(m_owner->get("/products/barcode/nothing/").status, 404);
+    }
+
+    void productChangesAndRefusals()
+    {
+        const QJsonObject unga = product("Unga 2kg", "185", 40, "111");
+        const QString id = unga.value("id").toString();
+
+        const ApiAnswer missing = m_owner->post("/products/", {{"price", "10"}});
+        QCOMPARE(missing.status, 400);
+        QVERIFY(missing.details().contains("name"));
+        const ApiAnswer badPrice = m_owner->post("/products/", {{"name", "X"}, {"price", QJsonObject{{"a", 1}}}});
+        QCOMPARE(badPrice.status, 400);
+        QVERIFY(badPrice.details().contains("price"));
+        QCOMPARE(m_owner->post("/products/", {{"name", "Other"}, {"price", "5"}, {"barcode", "111"}}).status, 409);
+        QCOMPARE(m_service->service().db().count("SELECT COUNT(*) FROM products"), 1);
+
+        const ApiAnswer updated = m_owner->put("/products/" + id + "/", {{"price", 190}, {"category", "Flour"}});
+        QCOMPARE(updated.object().value("price").toString(), "190.00");
+        QCOMPARE(updated.object().value("name").toString(), "Unga 2kg");
+        QCOMPARE(m_owner->patch("/products/" + id + "/stock/", {{"stock_qty", 12.5}}).object().value("stock_qty").toDouble(), 12.5);
+        QCOMPARE(m_owner->patch("/products/" + id + "/stock/", {{"stock_qty", "many"}}).status, 400);
+        QCOMPARE(m_owner->del("/products/" + id + "/").status, 200);
+        QCOMPARE(m_owner->get("/products/").list().size(), 0);
+        QCOMPARE(m_owner->put("/products/" + id + "/", {{"price", 1}}).status, 404);
+    }
+
+    void categoriesRenameAndReassign()
+    {
+        const QString flour = m_owner->post("/products/categories/", {{"name", "Flour"}}).object().value("id").toString();
+        const QString grains = m_owner->post("/products/categories/", {{"name", "Grains"}}).object().value("id").toString();
+        QCOMPARE(m_owner->post("/products/categories/", {{"name", "flour"}}).status, 409);
+        const QString unga = m_owner->post("/products/", {{"name", "Unga"}, {"price", "1"}, {"category", "Flour"}}).object().value("id").toString();
+
+        QCOMPARE(m_owner->put("/products/categories/" + flour + "/", {{"name", "Baking flour"}}).status, 200);
+        QCOMPARE(m_owner->get("/products/" + unga + "/").object().value("category").toString(), "Baking flour");
+        QCOMPARE(m_owner->get("/products/categories/", QUrlQuery("ordering=-name")).list().at(0).toObject().value("name").toString(), "Grains");
+
+        QCOMPARE(m_owner->del("/products/categories/" + flour + "/", QJsonObject{{"reassign_to", grains}}).status, 200);
+        QCOMPARE(m_owner->get("/products/" + unga + "/").object().value("category").toString(), "Grains");
+        QCOMPARE(m_owner->del("/products/categories/" + grains + "/", QJsonObject{{"reassign_to", QJsonValue::Null}}).status, 200);
+        QCOMPARE(m_owner->get("/products/" + unga + "/").object().value("category").toString(), "");
+        QCOMPARE(m_owner->get("/products/categories/lookup/", QUrlQuery("q=gr")).list().size(), 0);
+    }
+
+    void salesMoveStockAndVoidRestoresIt()
+    {
+        const QString soda = product("Soda 500ml", "60", 10, {}, 8).value("id").toString();
+        const QJsonObject payload{{"client_local_id", "sale-1"},
+                                  {"customer_id", QJsonValue::Null},
+                                  {"items", QJsonArray{QJsonObject{{"product_id", soda}, {"product_name", "Soda 500ml"}, {"quantity", 3}, {"unit_price", "60.00"}, {"line_total", "180.00"}}}},
+                                  {"payments", QJsonArray{QJsonObject{{"method", "cash"}, {"amount", "200"}}}}};
+        const ApiAnswer sold = m_owner->post("/sales/", payload);
+        QCOMPARE(sold.status, 201);
+        QCOMPARE(sold.object().value("total").toString(), "180.00");
+        QCOMPARE(sold.object().value("status").toString(), "completed");
+        QCOMPARE(stockOf(soda), 7.0);
+
+        // The same client_local_id again is the same sale: no second stock move.
+        const ApiAnswer again = m_owner->post("/sales/", payload);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.object().value("id"), sold.object().value("id"));
+        QCOMPARE(stockOf(soda), 7.0);
+
+        // Running low told the owner.
+        QCOMPARE(m_service->service().db().count("SELECT COUNT(*) FROM notifications WHERE category = 'stock'"), 1);
+
+        QCOMPARE(m_owner->del("/sales/" + sold.object().value("id").toString() + "/").status, 200);
+        QCOMPARE(stockOf(soda), 10.0);
+        QCOMPARE(m_owner->del("/sales/sale-1/").status, 409);
+        QCOMPARE(m_owner->get("/sales/", QUrlQuery("status=void")).list().size(), 1);
+    }
+
+    void creditSalesAndPaymentsMoveTheBalance()
+    {
+        const QString bread = product("Bread", "65", 20).value("id").toString();
+        const QJsonObject customer = m_owner->post("/customers/", {{"name", "Mama Njeri"}, {"phone", "0700111222"}, {"is_credit_allowed", true}, {"credit_limit", "5000"}}).object();
+        const QString customerId = customer.value("id").toString();
+        QCOMPARE(customer.value("balance").toString(), "0.00");
+
+        const QJsonArray items{QJsonObject{{"product_id", bread}, {"quantity", 2}, {"unit_price", "65"}}};
+        const ApiAnswer uncovered = m_owner->post("/sales/", {{"items", items}, {"payments", QJsonArray{QJsonObject{{"method", "cash"}, {"amount", "50"}}}}});
+        QCOMPARE(uncovered.status, 400);
+        QCOMPARE(m_service->service().db().count("SELECT COUNT(*) FROM sales"), 0);
+        QCOMPARE(stockOf(bread), 20.0);
+
+        QCOMPARE(m_owner->post("/sales/", {{"customer_id", customerId}, {"items", items},
+                                           {"payments", QJsonArray{QJsonObject{{"method", "cash"}, {"amount", "50"}}}}}).status, 201);
+        QCOMPARE(m_owner->get("/customers/" + customerId + "/").object().value("balance").toString(), "80.00");
+        QCOMPARE(m_owner->post("/customers/" + customerId + "/payments/", {{"amount", "30"}, {"payment_method", "mpesa"}, {"notes", ""}}).status, 201);
+        QCOMPARE(m_owner->get("/customers/lookup/", QUrlQuery("q=njeri")).list().at(0).toObject().value("current_balance").toString(), "50.00");
+        QCOMPARE(m_owner->get("/customers/", QUrlQuery("has_balance=true")).list().size(), 1);
+        QCOMPARE(m_owner->post("/customers/" + customerId + "/payments/", {{"amount", "-5"}}).status, 400);
+    }
+
+    void shiftFigures()
+    {
+        const QString rice = product("Rice 1kg", "200", 100).value("id").toString();
+        QCOMPARE(m_owner->get("/sales/shifts/current/").data(), QJsonValue(QJsonValue::Null));
+        const ApiAnswer opened = m_owner->post("/sales/shifts/", {{"opening_float", "1000"}, {"notes", ""}});
+        QCOMPARE(opened.status, 201);
+        QCOMPARE(m_owner->post("/sales/shifts/", {{"opening_float", "0"}}).status, 409);
+        const QString shift = opened.object().value("id").toString();
+
+        auto sell = [&](double quantity, const QJsonArray &payments) {
+            return m_owner->post("/sales/", {{"items", QJsonArray{QJsonObject{{"product_id", rice}, {"quantity", quantity}, {"unit_price", "200"}}}},
+                                             {"payments", payments}}).status;
+        };
+        // 500 tendered for 400: 100 went back as change, 400 stays in the drawer.
+        QCOMPARE(sell(2, {QJsonObject{{"method", "cash"}, {"amount", "500"}}}), 201);
+        QCOMPARE(sell(1, {QJsonObject{{"method", "mpesa"}, {"amount", "200"}}}), 201);
+        QCOMPARE(sell(3, {QJsonObject{{"method", "cash"}, {"amount", "100"}}, QJsonObject{{"method", "mpesa"}, {"amount", "500"}}}), 201);
+        // A voided sale leaves the shift's figures.
+        QCOMPARE(sell(1, {QJsonObject{{"method", "cash"}, {"amount", "200"}}}), 201);
+        const QString lastCash = m_service->service().db().value("SELECT id FROM sales ORDER BY rowid DESC LIMIT 1").toString();
+        QCOMPARE(m_owner->del("/sales/" + lastCash + "/").status, 200);
+
+        const QJsonObject current = m_owner->get("/sales/shifts/current/").object();
+        QCOMPARE(current.value("sale_count").toInt(), 3);
+        QCOMPARE(current.value("sales_total").toString(), "1200.00");
+        QCOMPARE(current.value("payments").toObject().value("cash").toString(), "500.00");
+        QCOMPARE(current.value("payments").toObject().value("mpesa").toString(), "700.00");
+        QCOMPARE(current.value("expected_cash").toString(), "1500.00");
+        QCOMPARE(current.value("closing_cash"), QJsonValue(QJsonValue::Null));
+
+        const ApiAnswer closed = m_owner->post("/sales/shifts/" + shift + "/close/", {{"closing_cash", "1450"}, {"notes", "Paid for airtime"}});
+        QCOMPARE(closed.status, 200);
+        QCOMPARE(closed.object().value("status").toString(), "closed");
+        QCOMPARE(closed.object().value("expected_cash").toString(), "1500.00");
+        QCOMPARE(closed.object().value("cash_difference").toString(), "-50.00");
+        QCOMPARE(m_service->service().db().count("SELECT COUNT(*) FROM notifications WHERE category = 'sales' AND level = 'error'"), 1);
+        QCOMPARE(m_owner->post("/sales/shifts/" + shift + "/close/", {{"closing_cash", "1"}}).status, 409);
+        QCOMPARE(m_owner->get("/sales/shifts/current/").data(), QJsonValue(QJsonValue::Null));
+    }
+
+    void expensesAndReplays()
+    {
+        const QList<QPair<QByteArray, QByteArray>> key{{"Idempotency-Key", "9b7a4c1e-0000-4000-8000-000000000001"}};
+        const ApiAnswer first = m_owner->post("/expenses/", {{"title", "Rent"}, {"amount", "15000"}, {"category", "Rent"}, {"payment_method", "mpesa"}}, key);
+        QCOMPARE(first.status, 201);
+        const ApiAnswer replay = m_owner->post("/expenses/", {{"title", "Rent"}, {"amount", "15000"}, {"category", "Rent"}, {"payment_method", "mpesa"}}, key);
+        QCOMPARE(replay.status, 201);
+        QCOMPARE(replay.object().value("id"), first.object().value("id"));
+        QCOMPARE(replay.headers.value("idempotent-replayed"), QByteArray("true"));
+        // The same key on another path is a mistake, not a replay.
+        QCOMPARE(m_owner->post("/customers/", {{"name", "X"}}, key).status, 409);
+        m_owner->post("/expenses/", {{"title", "Airtime"}, {"amount", 200}, {"category", "Utilities"}});
+        QCOMPARE(m_owner->get("/expenses/").meta().value("total").toInt(), 2);
+        QCOMPARE(m_owner->post("/expenses/", {{"title", "Nothing"}, {"amount", "0"}}).status, 400);
+
+        const QString id = first.object().value("id").toString();
+        QCOMPARE(m_owner->put("/expenses/" + id + "/", {{"amount", "14000"}}).object().value("amount").toString(), "14000.00");
+        QCOMPARE(m_owner->get("/expenses/", QUrlQuery("ordering=amount")).list().at(0).toObject().value("title").toString(), "Airtime");
+        QCOMPARE(m_owner->get("/expenses/", QUrlQuery("category=rent")).list().size(), 1);
+        QCOMPARE(m_owner->del("/expenses/" + id + "/").status, 200);
+        QCOMPARE(m_owner->get("/expenses/").meta().value("total").toInt(), 1);
+    }
+
+    void salesRepMaySellButNotManage()
+    {
+        const QString shop = m_owner->businessId;
+        m_owner->post(QString("/businesses/%1/invitations/").arg(shop), {{"phone_number", "0799000123"}, {"role", "sales_rep"}});
+        ApiTestClient rep(m_service->baseUrl());
+        rep.signUp("0799000123");
+        rep.post("/invitations/" + rep.get("/invitations/pending/").list().at(0).toObject().value("id").toString() + "/accept/");
+        rep.businessId = shop;
+        const QString tea = product("Tea leaves", "50", 5).value("id").toString();
+        QCOMPARE(rep.get("/products/lookup/", QUrlQuery("q=tea")).list().size(), 1);
+        QCOMPARE(rep.post("/sales/", {{"items", QJsonArray{QJsonObject{{"product_id", tea}, {"quantity", 1}, {"unit_price", "50"}}}}}).status, 201);
+        QCOMPARE(rep.post("/products/", {{"name", "Sneaky"}, {"price", "1"}}).status, 403);
+        QCOMPARE(rep.patch("/products/" + tea + "/stock/", {{"stock_qty", 100}}).status, 403);
+        QCOMPARE(rep.get("/expenses/").status, 403);
+        QCOMPARE(rep.get("/reports/summary/").status, 403);
+        QCOMPARE(stockOf(tea), 4.0);
+    }
+
+    void importCsvAndWorkbook()
+    {
+        const QByteArray csv = "Name,Price,Stock_Qty,Barcode,Category\n"
+                               "\"Omo, 1kg\",250,12,OMO1,Cleaning\n"
+                               ",10,1,,\n"
+                               "Kiwi polish,bad,3,KIWI,Cleaning\n"
+                               "Royco cubes,5,200\n";
+        const ApiAnswer imported = upload("stock.csv", csv);
+        QCOMPARE(imported.status, 200);
+        QCOMPARE(imported.object().value("created").toInt(), 2);
+        QCOMPARE(imported.object().value("errors").toArray().size(), 1);
+        QCOMPARE(m_owner->get("/products/barcode/OMO1/").object().value("name").toString(), "Omo, 1kg");
+
+        QTemporaryDir dir;
+        const QByteArray path = dir.filePath("stock.xlsx").toLocal8Bit();
+        lxw_workbook *workbook = workbook_new(path.constData());
+        lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+        worksheet_write_string(sheet, 0, 0, "name", nullptr);
+        worksheet_write_string(sheet, 0, 1, "price", nullptr);
+        worksheet_write_string(sheet, 0, 2, "barcode", nullptr);
+        worksheet_write_string(sheet, 1, 0, "Omo 1kg new pack", nullptr);
+        worksheet_write_number(sheet, 1, 1, 265.5, nullptr);
+        worksheet_write_string(sheet, 1, 2, "OMO1", nullptr);
+        worksheet_write_string(sheet, 2, 0, "Geisha soap", nullptr);
+        worksheet_write_number(sheet, 2, 1, 45, nullptr);
+        QCOMPARE(workbook_close(workbook), LXW_NO_ERROR);
+        QFile file(dir.filePath("stock.xlsx"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ApiAnswer fromWorkbook = upload("stock.xlsx", file.readAll());
+        QCOMPARE(fromWorkbook.status, 200);
+        QCOMPARE(fromWorkbook.object().value("updated").toInt(), 1);
+        QCOMPARE(fromWorkbook.object().value("created").toInt(), 1);
+        QCOMPARE(m_owner->get("/products/barcode/OMO1/").object().value("price").toString(), "265.50");
+
+        QCOMPARE(upload("broken.xlsx", "PK not really a zip").status, 400);
+        QCOMPARE(m_owner->raw("POST", "/products/import/", "{}", "application/json").status, 400);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ServiceShop)
+#include "tst_ServiceShop.moc"
