@@ -1,0 +1,207 @@
+#include "ShopProvider.h"
+
+#include "api/SessionStorage.h"
+#include "platform/NetworkState.h"
+#include "store/records/Error.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QLoggingCategory>
+
+#include <stdexcept>
+
+namespace tendaro {
+
+Q_LOGGING_CATEGORY(lcShop, "tendaro.shop")
+
+namespace {
+ShopProvider *g_current = nullptr;
+}
+
+ShopProvider::ShopProvider(SessionStorage &session, NetworkState &network, QObject *parent)
+    : QObject(parent), m_session(session), m_network(network)
+{
+    g_current = this;
+    m_timer.setInterval(kSyncIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &ShopProvider::syncNow);
+    connect(this, &ShopProvider::syncStatusChanged, this, &ShopProvider::bannerChanged);
+    connect(this, &ShopProvider::storeChanged, this, &ShopProvider::bannerChanged);
+    // The remote banner follows the connection even though no status is kept for it.
+    connect(&m_network, &NetworkState::onlineChanged, this, &ShopProvider::bannerChanged);
+}
+
+ShopProvider::~ShopProvider()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+ShopProvider &ShopProvider::require()
+{
+    if (!g_current)
+        throw std::logic_error("useShopContext must be used within ShopProvider");
+    return *g_current;
+}
+
+void ShopProvider::start(const StoreFactory &makeStore)
+{
+    if (m_store)
+        return;
+    try {
+        m_store = makeStore();
+    } catch (const std::exception &e) {
+        m_failure = QString::fromUtf8(e.what());
+        qCWarning(lcShop).noquote() << "the shop data could not be opened:" << m_failure;
+        return;
+    }
+    if (!m_store)
+        return;
+    Q_EMIT storeChanged();
+    if (m_store->kind() != QLatin1String("local"))
+        return;
+
+    connect(&m_network, &NetworkState::onlineChanged, this, &ShopProvider::onOnlineChanged);
+    connect(&m_session, &SessionStorage::businessChanged, this, &ShopProvider::syncNow);
+    m_timer.start();
+    const bool online = m_network.isOnline();
+    refreshStatus({online ? QStringLiteral("idle") : QStringLiteral("offline"), false, std::nullopt});
+    if (online)
+        syncNow();
+}
+
+void ShopProvider::onOnlineChanged(bool online)
+{
+    if (online) {
+        syncNow();
+        return;
+    }
+    applyStatus(QStringLiteral("offline"), m_lastSyncedAt, m_pending, m_error);
+}
+
+void ShopProvider::syncNow()
+{
+    runSyncNow();
+}
+
+QCoro::Task<> ShopProvider::runSyncNow()
+{
+    QPointer<ShopProvider> self(this);
+    if (!m_store)
+        co_return;
+    if (!m_network.isOnline()) {
+        co_await refreshStatus({QStringLiteral("offline"), false, std::nullopt});
+        co_return;
+    }
+    applyStatus(QStringLiteral("syncing"), m_lastSyncedAt, m_pending, std::nullopt);
+
+    StatusChange outcome{QStringLiteral("idle"), true, std::nullopt};
+    try {
+        co_await m_store->sync();
+    } catch (...) {
+        outcome.status = QStringLiteral("error");
+        outcome.error = tendaro::errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    co_await refreshStatus(outcome);
+}
+
+QCoro::Task<> ShopProvider::refreshStatus(StatusChange change)
+{
+    QPointer<ShopProvider> self(this);
+    if (!m_store)
+        co_return;
+    int pending = m_pending;
+    std::optional<QString> lastSynced = m_lastSyncedAt;
+    try {
+        pending = co_await m_store->pendingCount();
+        if (!self)
+            co_return;
+        lastSynced = co_await m_store->lastSyncedAt();
+    } catch (const std::exception &e) {
+        qCWarning(lcShop) << "could not read the synchronisation state:" << e.what();
+    }
+    if (!self)
+        co_return;
+    QString status = m_status;
+    if (!m_network.isOnline())
+        status = QStringLiteral("offline");
+    std::optional<QString> error = m_error;
+    if (change.status)
+        status = *change.status;
+    if (change.setError)
+        error = change.error;
+    applyStatus(status, lastSynced, pending, error);
+}
+
+void ShopProvider::applyStatus(const QString &status, std::optional<QString> lastSyncedAt, int pending,
+                               std::optional<QString> error)
+{
+    if (status != QLatin1String("error"))
+        error.reset();
+    if (status == m_status && lastSyncedAt == m_lastSyncedAt && pending == m_pending && error == m_error)
+        return;
+    m_status = status;
+    m_lastSyncedAt = std::move(lastSyncedAt);
+    m_pending = pending;
+    m_error = std::move(error);
+    Q_EMIT syncStatusChanged();
+}
+
+QString ShopProvider::formatSyncedAt(const QString &iso)
+{
+    QDateTime when = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!when.isValid())
+        when = QDateTime::fromString(iso, Qt::ISODate);
+    if (!when.isValid())
+        return iso;
+    return QLocale(QLocale::English, QLocale::Kenya).toString(when.toLocalTime(), QStringLiteral("d/M/yyyy, HH:mm:ss"));
+}
+
+bool ShopProvider::bannerVisible() const
+{
+    if (!m_store)
+        return false;
+    if (m_store->kind() == QLatin1String("local"))
+        return true;
+    return !m_network.isOnline() || m_status == QLatin1String("offline");
+}
+
+QString ShopProvider::bannerText() const
+{
+    if (!bannerVisible())
+        return {};
+    if (m_store->kind() != QLatin1String("local"))
+        return QStringLiteral("You are offline. This browser needs a connection.");
+    if (!m_network.isOnline())
+        return QStringLiteral("Offline. Sales and stock stay on this till.");
+    if (m_status == QLatin1String("syncing"))
+        return QStringLiteral("Syncing");
+    if (m_status == QLatin1String("error"))
+        return m_error && !m_error->isEmpty() ? *m_error : QStringLiteral("Sync needs another try");
+    if (m_pending > 0)
+        return QStringLiteral("%1 %2 waiting to sync").arg(m_pending).arg(m_pending == 1 ? "change" : "changes");
+    if (m_lastSyncedAt && !m_lastSyncedAt->isEmpty())
+        return QStringLiteral("Synced ") + formatSyncedAt(*m_lastSyncedAt);
+    return QStringLiteral("Ready to sync");
+}
+
+QString ShopProvider::bannerTone() const
+{
+    if (!bannerVisible())
+        return {};
+    if (m_store->kind() != QLatin1String("local") || !m_network.isOnline())
+        return QStringLiteral("warning");
+    if (m_status == QLatin1String("error"))
+        return QStringLiteral("error");
+    return QStringLiteral("info");
+}
+
+bool ShopProvider::syncButtonVisible() const { return m_store && m_store->kind() == QLatin1String("local"); }
+
+bool ShopProvider::syncButtonEnabled() const
+{
+    return syncButtonVisible() && m_status != QLatin1String("syncing");
+}
+
+} // namespace tendaro

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ShopStore.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tendaro {
+
+class NetworkState;
+class SessionStorage;
+
+// The shop context: owns the one store of the run, keeps the synchronisation
+// status the screens show and decides when synchronisation runs.
+class ShopProvider : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool ready READ isReady NOTIFY storeChanged)
+    Q_PROPERTY(tendaro::ShopStore *store READ store NOTIFY storeChanged)
+    Q_PROPERTY(QString storeKind READ storeKind NOTIFY storeChanged)
+    Q_PROPERTY(QString status READ status NOTIFY syncStatusChanged)
+    Q_PROPERTY(QString lastSyncedAt READ lastSyncedAtText NOTIFY syncStatusChanged)
+    Q_PROPERTY(int pending READ pending NOTIFY syncStatusChanged)
+    Q_PROPERTY(QString error READ errorText NOTIFY syncStatusChanged)
+    Q_PROPERTY(bool bannerVisible READ bannerVisible NOTIFY bannerChanged)
+    Q_PROPERTY(QString bannerText READ bannerText NOTIFY bannerChanged)
+    Q_PROPERTY(QString bannerTone READ bannerTone NOTIFY bannerChanged)
+    Q_PROPERTY(bool syncButtonVisible READ syncButtonVisible NOTIFY bannerChanged)
+    Q_PROPERTY(bool syncButtonEnabled READ syncButtonEnabled NOTIFY bannerChanged)
+
+public:
+    static constexpr int kSyncIntervalMs = 30000;
+    using StoreFactory = std::function<std::unique_ptr<ShopStore>()>;
+
+    ShopProvider(SessionStorage &session, NetworkState &network, QObject *parent = nullptr);
+    ~ShopProvider() override;
+
+    // Creates the store once. A factory that throws leaves no store: the
+    // loading view stays, and failure() says why.
+    void start(const StoreFactory &makeStore);
+
+    // The context the screens use; a programming error without one.
+    static ShopProvider &require();
+
+    bool isReady() const { return m_store != nullptr; }
+    ShopStore *store() const { return m_store.get(); }
+    QString storeKind() const { return m_store ? m_store->kind() : QString(); }
+    QString failure() const { return m_failure; }
+
+    // "idle", "syncing", "error" or "offline".
+    QString status() const { return m_status; }
+    std::optional<QString> lastSyncedAt() const { return m_lastSyncedAt; }
+    QString lastSyncedAtText() const { return m_lastSyncedAt.value_or(QString()); }
+    int pending() const { return m_pending; }
+    std::optional<QString> error() const { return m_error; }
+    QString errorText() const { return m_error.value_or(QString()); }
+
+    bool bannerVisible() const;
+    QString bannerText() const;
+    QString bannerTone() const; // "warning", "error" or "info"
+    bool syncButtonVisible() const;
+    bool syncButtonEnabled() const;
+
+    // Runs synchronisation and updates the status; never fails.
+    Q_INVOKABLE void syncNow();
+    QCoro::Task<> runSyncNow();
+
+    QTimer &syncTimer() { return m_timer; }
+
+    // "Synced " with the time as the till shows it.
+    static QString formatSyncedAt(const QString &iso);
+
+Q_SIGNALS:
+    void storeChanged();
+    void syncStatusChanged();
+    void bannerChanged();
+
+private:
+    struct StatusChange
+    {
+        std::optional<QString> status;
+        bool setError = false;
+        std::optional<QString> error;
+    };
+    QCoro::Task<> refreshStatus(StatusChange change);
+    void applyStatus(const QString &status, std::optional<QString> lastSyncedAt, int pending,
+                     std::optional<QString> error);
+    void onOnlineChanged(bool online);
+
+    SessionStorage &m_session;
+    NetworkState &m_network;
+    std::unique_ptr<ShopStore> m_store;
+    QString m_failure;
+    QTimer m_timer;
+    QString m_status = QStringLiteral("idle");
+    std::optional<QString> m_lastSyncedAt;
+    int m_pending = 0;
+    std::optional<QString> m_error;
+};
+
+} // namespace tendaro

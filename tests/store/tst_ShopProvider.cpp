@@ -1,0 +1,301 @@
+#include "api/ApiCatalogue.h"
+#include "api/ApiError.h"
+#include "store/records/Error.h"
+#include "api/SessionStorage.h"
+#include "platform/KeyValueSettings.h"
+#include "platform/NetworkState.h"
+#include "platform/SecretStore.h"
+#include "store/RemoteShopStore.h"
+#include "store/ShopProvider.h"
+#include "support/RunTask.h"
+#include "support/ScriptedServer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tendaro;
+using namespace tendaro::testing;
+
+namespace {
+
+// A local-kind store whose synchronisation the test scripts.
+class FakeLocalStore final : public ShopStore
+{
+public:
+    int syncCalls = 0;
+    int pending = 0;
+    std::optional<QString> lastSynced;
+    std::function<void()> onSync; // throw from here to fail the run
+
+    QString kind() const override { return QStringLiteral("local"); }
+    QCoro::Task<int> pendingCount() override { co_return pending; }
+    QCoro::Task<std::optional<QString>> lastSyncedAt() override { co_return lastSynced; }
+    QCoro::Task<> sync() override
+    {
+        ++syncCalls;
+        if (onSync)
+            onSync();
+        co_return;
+    }
+
+#define UNUSED_OP(ret, name, ...) \
+    ret name(__VA_ARGS__) override { throw Error(QStringLiteral("not used")); }
+    UNUSED_OP(QCoro::Task<Page<Product>>, listProducts, ListQuery)
+    UNUSED_OP(QCoro::Task<QList<Product>>, lookupProducts, QString, LookupOptions)
+    UNUSED_OP(QCoro::Task<std::optional<Product>>, getByBarcode, QString)
+    UNUSED_OP(QCoro::Task<Product>, createProduct, QJsonObject)
+    UNUSED_OP(QCoro::Task<Product>, updateProduct, QString, QJsonObject)
+    UNUSED_OP(QCoro::Task<Product>, setStock, QString, double)
+    UNUSED_OP(QCoro::Task<>, deleteProduct, QString)
+    UNUSED_OP(QCoro::Task<Page<Category>>, listCategories, ListQuery)
+    UNUSED_OP(QCoro::Task<QList<Category>>, lookupCategories, QString, LookupOptions)
+    UNUSED_OP(QCoro::Task<Category>, createCategory, QString)
+    UNUSED_OP(QCoro::Task<>, renameCategory, QString, QString)
+    UNUSED_OP(QCoro::Task<>, deleteCategory, QString, std::optional<QString>)
+    UNUSED_OP(QCoro::Task<>, importProducts, ImportFile)
+    UNUSED_OP(QCoro::Task<Page<Customer>>, listCustomers, ListQuery)
+    UNUSED_OP(QCoro::Task<QList<Customer>>, lookupCustomers, QString, LookupOptions)
+    UNUSED_OP(QCoro::Task<Customer>, createCustomer, QJsonObject)
+    UNUSED_OP(QCoro::Task<Customer>, updateCustomer, QString, QJsonObject)
+    UNUSED_OP(QCoro::Task<>, recordPayment, QString, QString, QString, std::optional<QString>)
+    UNUSED_OP(QCoro::Task<Page<Sale>>, listSales, ListQuery)
+    UNUSED_OP(QCoro::Task<Sale>, createSale, SaleInput)
+    UNUSED_OP(QCoro::Task<>, voidSale, QString)
+    UNUSED_OP(QCoro::Task<std::optional<Shift>>, currentShift)
+    UNUSED_OP(QCoro::Task<Shift>, openShift, QString, QString)
+    UNUSED_OP(QCoro::Task<Shift>, closeShift, QString, QString, QString)
+    UNUSED_OP(QCoro::Task<Page<Expense>>, listExpenses, ListQuery)
+    UNUSED_OP(QCoro::Task<Expense>, createExpense, QJsonObject)
+    UNUSED_OP(QCoro::Task<Expense>, updateExpense, QString, QJsonObject)
+    UNUSED_OP(QCoro::Task<>, deleteExpense, QString)
+    UNUSED_OP(QCoro::Task<Page<Supplier>>, listSuppliers, ListQuery)
+    UNUSED_OP(QCoro::Task<QList<Supplier>>, lookupSuppliers, QString, LookupOptions)
+    UNUSED_OP(QCoro::Task<Supplier>, createSupplierDraft, QJsonObject)
+    UNUSED_OP(QCoro::Task<>, supplierAction, QString, QString, std::optional<QString>)
+    UNUSED_OP(QCoro::Task<Page<Requisition>>, listRequisitions, ListQuery)
+    UNUSED_OP(QCoro::Task<Requisition>, createRequisition, QString, QJsonArray)
+    UNUSED_OP(QCoro::Task<>, submitRequisition, QString)
+    UNUSED_OP(QCoro::Task<>, decideRequisition, QString, QString, std::optional<QString>)
+    UNUSED_OP(QCoro::Task<Page<PurchaseOrder>>, listOrders, ListQuery)
+    UNUSED_OP(QCoro::Task<PurchaseOrder>, createOrder, QString, QString, QJsonArray)
+    UNUSED_OP(QCoro::Task<>, orderAction, QString, QString, QJsonObject)
+    UNUSED_OP(QCoro::Task<Page<Claim>>, listClaims, ListQuery)
+    UNUSED_OP(QCoro::Task<Claim>, createClaim, QJsonObject)
+    UNUSED_OP(QCoro::Task<>, returnClaimStock, QString)
+    UNUSED_OP(QCoro::Task<Page<Rfq>>, listRfqs, ListQuery)
+    UNUSED_OP(QCoro::Task<Rfq>, createRfq, QString, QJsonArray)
+    UNUSED_OP(QCoro::Task<>, publishRfq, QString)
+    UNUSED_OP(QCoro::Task<Page<Member>>, listMembers, ListQuery)
+    UNUSED_OP(QCoro::Task<>, updateMemberRole, QString, QString)
+    UNUSED_OP(QCoro::Task<>, setMemberStatus, QString, QString)
+    UNUSED_OP(QCoro::Task<>, inviteMember, QString, QString)
+    UNUSED_OP(QCoro::Task<QList<Invitation>>, listInvitations)
+    UNUSED_OP(QCoro::Task<>, invitationAction, QString, QString)
+    UNUSED_OP(QCoro::Task<QJsonObject>, report, QString, std::optional<QString>, std::optional<QString>)
+    UNUSED_OP(QCoro::Task<QStringList>, myPermissions)
+#undef UNUSED_OP
+};
+
+struct Context
+{
+    MemoryKeyValueSettings settings;
+    MemorySecretStore secrets;
+    SessionStorage session{settings, secrets};
+    ManualNetworkState network{true};
+    ShopProvider provider{session, network};
+    FakeLocalStore *store = nullptr;
+
+    explicit Context(bool online = true, int pending = 0)
+    {
+        network.setOnline(online);
+        provider.start([this, pending] {
+            auto made = std::make_unique<FakeLocalStore>();
+            made->pending = pending;
+            store = made.get();
+            return made;
+        });
+    }
+};
+
+} // namespace
+
+class tst_ShopProvider : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void localStoreStartsSynchronisation()
+    {
+        Context c;
+        QVERIFY(c.provider.isReady());
+        QCOMPARE(c.provider.storeKind(), QStringLiteral("local"));
+        QCOMPARE(c.store->syncCalls, 1);
+        QCOMPARE(c.provider.status(), QStringLiteral("idle"));
+        QVERIFY(c.provider.syncTimer().isActive());
+        QCOMPARE(c.provider.syncTimer().interval(), 30000);
+
+        c.provider.syncTimer().setInterval(1); // the timer's own tick, without waiting half a minute
+        QTRY_VERIFY(c.store->syncCalls >= 2);
+    }
+
+    void connectionAndBusinessTriggers()
+    {
+        Context c(false, 2);
+        QCOMPARE(c.store->syncCalls, 0);
+        QCOMPARE(c.provider.status(), QStringLiteral("offline"));
+        QCOMPARE(c.provider.pending(), 2);
+
+        c.provider.syncNow(); // offline: only the status
+        QCOMPARE(c.store->syncCalls, 0);
+
+        c.network.setOnline(true);
+        QCOMPARE(c.store->syncCalls, 1);
+        QCOMPARE(c.provider.status(), QStringLiteral("idle"));
+
+        c.session.setCurrentBusinessId(QStringLiteral("b2"));
+        QCOMPARE(c.store->syncCalls, 2);
+        c.session.setCurrentBusinessId(std::nullopt);
+        QCOMPARE(c.store->syncCalls, 3);
+
+        c.network.setOnline(false);
+        QCOMPARE(c.provider.status(), QStringLiteral("offline"));
+    }
+
+    void failedRunShowsItsText_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 message, 1 needs connection, 2 empty message
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("server error") << 0 << "Request failed with status code 500";
+        QTest::newRow("needs connection") << 1 << "This action needs a connection. Saved records stay on this till.";
+        QTest::newRow("nothing to say") << 2 << "Something went wrong";
+    }
+
+    void failedRunShowsItsText()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, banner);
+        Context c;
+        c.store->onSync = [kind] {
+            if (kind == 0)
+                throw Error(QStringLiteral("Request failed with status code 500"));
+            if (kind == 1)
+                throw NeedsConnectionError();
+            throw Error(QString());
+        };
+        run(c.provider.runSyncNow());
+        QCOMPARE(c.provider.status(), QStringLiteral("error"));
+        QCOMPARE(c.provider.bannerText(), banner);
+        QCOMPARE(c.provider.bannerTone(), QStringLiteral("error"));
+
+        // The next good run clears the error.
+        c.store->onSync = nullptr;
+        run(c.provider.runSyncNow());
+        QCOMPARE(c.provider.status(), QStringLiteral("idle"));
+        QVERIFY(!c.provider.error().has_value());
+    }
+
+    void syncingDisablesTheButton()
+    {
+        Context c;
+        bool sawSyncing = false;
+        bool buttonWasEnabled = true;
+        c.store->onSync = [&] {
+            sawSyncing = c.provider.status() == QLatin1String("syncing");
+            buttonWasEnabled = c.provider.syncButtonEnabled();
+            QCOMPARE(c.provider.bannerText(), QStringLiteral("Syncing"));
+        };
+        run(c.provider.runSyncNow());
+        QVERIFY(sawSyncing);
+        QVERIFY(!buttonWasEnabled);
+        QVERIFY(c.provider.syncButtonEnabled());
+    }
+
+    void bannerText_data()
+    {
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<QString>("lastSynced");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one change") << 1 << "" << "1 change waiting to sync";
+        QTest::newRow("two changes") << 2 << "2026-12-13T10:00:00.000Z" << "2 changes waiting to sync";
+        QTest::newRow("synced") << 0 << "2026-12-13T10:05:09.000Z"
+                                << QStringLiteral("Synced ")
+                                       + ShopProvider::formatSyncedAt(QStringLiteral("2026-12-13T10:05:09.000Z"));
+        QTest::newRow("never") << 0 << "" << "Ready to sync";
+    }
+
+    void bannerText()
+    {
+        QFETCH(int, pending);
+        QFETCH(QString, lastSynced);
+        QFETCH(QString, text);
+        Context c;
+        c.store->pending = pending;
+        c.store->lastSynced = lastSynced.isEmpty() ? std::nullopt : std::optional<QString>(lastSynced);
+        run(c.provider.runSyncNow());
+        QVERIFY(c.provider.bannerVisible());
+        QVERIFY(c.provider.syncButtonVisible());
+        QCOMPARE(c.provider.bannerText(), text);
+
+        c.network.setOnline(false);
+        QCOMPARE(c.provider.bannerText(), QStringLiteral("Offline. Sales and stock stay on this till."));
+        QCOMPARE(c.provider.bannerTone(), QStringLiteral("warning"));
+    }
+
+    void syncedTimeReadsAsLocalTime()
+    {
+        const QString shown = ShopProvider::formatSyncedAt(QStringLiteral("2026-03-05T07:08:09.000Z"));
+        const QDateTime local = QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9), Qt::UTC).toLocalTime();
+        QCOMPARE(shown, local.toString(QStringLiteral("d/M/yyyy, HH:mm:ss")));
+    }
+
+    void remoteStoreNeedsNoSynchronisation()
+    {
+        MemoryKeyValueSettings settings;
+        MemorySecretStore secrets;
+        SessionStorage session(settings, secrets);
+        ManualNetworkState network(true);
+        ScriptedServer server;
+        ApiClient client(session, server.baseUrl());
+        ApiCatalogue api(client);
+        ShopProvider provider(session, network);
+        provider.start([&api] { return std::make_unique<RemoteShopStore>(api); });
+
+        QCOMPARE(provider.storeKind(), QStringLiteral("http"));
+        QVERIFY(!provider.syncTimer().isActive());
+        QVERIFY(!provider.bannerVisible());
+        QCOMPARE(run(provider.store()->pendingCount()), 0);
+        QVERIFY(!run(provider.store()->lastSyncedAt()).has_value());
+        run(provider.store()->sync());
+        session.setCurrentBusinessId(QStringLiteral("b1"));
+        QVERIFY(server.requests().isEmpty()); // nothing queued, nothing scheduled
+
+        server.setHandler([](const SeenRequest &) { return ScriptedReply::error(404, "NOT_FOUND", "Unknown"); });
+        QVERIFY(!run(provider.store()->getByBarcode(QStringLiteral("600123"))).has_value());
+        QVERIFY_THROWS_EXCEPTION(ApiError, run(provider.store()->listProducts(ListQuery{})));
+
+        network.setOnline(false);
+        QVERIFY(provider.bannerVisible());
+        QCOMPARE(provider.bannerText(), QStringLiteral("You are offline. This browser needs a connection."));
+        QVERIFY(!provider.syncButtonVisible());
+        QCOMPARE(provider.status(), QStringLiteral("idle"));
+    }
+
+    void storeThatCannotOpenLeavesTheLoadingView()
+    {
+        MemoryKeyValueSettings settings;
+        MemorySecretStore secrets;
+        SessionStorage session(settings, secrets);
+        ManualNetworkState network(true);
+        ShopProvider provider(session, network);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*disk full.*")));
+        provider.start([]() -> std::unique_ptr<ShopStore> { throw std::runtime_error("disk full"); });
+        QVERIFY(!provider.isReady());
+        QCOMPARE(provider.failure(), QStringLiteral("disk full"));
+        QVERIFY(!provider.bannerVisible());
+        provider.syncNow(); // no store: nothing happens
+        QCOMPARE(&ShopProvider::require(), &provider);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ShopProvider)
+#include "tst_ShopProvider.moc"
