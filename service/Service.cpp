@@ -1,6 +1,7 @@
 #include "Service.h"
 
 #include "Crypto.h"
+#include "LegalDocuments.h"
 #include "ServiceCore.h"
 
 #include <QHttpServer>
@@ -57,6 +58,7 @@ Service::Service(ServiceConfig config, QObject *parent)
     addLegalRoutes(*m_router, core);
     addNotificationRoutes(*m_router, core);
     addProcurementRoutes(*m_router, core);
+    ensureLegalDocuments(core);
 }
 
 Service::~Service() = default;

@@ -1,9 +1,13 @@
+#include "DemoSeed.h"
+#include "LegalDocuments.h"
 #include "Service.h"
 #include "ServiceConfig.h"
+#include "ServiceCore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 
@@ -26,7 +30,20 @@ int main(int argc, char *argv[])
     const QCommandLineOption secretOption(QStringLiteral("secret"),
                                           QStringLiteral("Token signing key (else TENDARO_SERVICE_SECRET, else a key kept in the data folder)."),
                                           QStringLiteral("KEY"));
-    parser.addOptions({dataOption, portOption, listenOption, secretOption});
+    const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("Seed a demo shop (owner 0712345678) when it is not there yet."));
+    const QCommandLineOption demoPasswordOption(QStringLiteral("demo-password"),
+                                                QStringLiteral("Password of the demo owner (else TENDARO_DEMO_PASSWORD, else a printed default)."),
+                                                QStringLiteral("PASSWORD"));
+    const QCommandLineOption publishOption(QStringLiteral("publish-legal"),
+                                           QStringLiteral("Publish a new version of a legal document (terms or privacy) from --legal-file, then exit."),
+                                           QStringLiteral("KIND"));
+    const QCommandLineOption fileOption(QStringLiteral("legal-file"), QStringLiteral("Markdown text of the new version."), QStringLiteral("PATH"));
+    const QCommandLineOption summaryOption(QStringLiteral("legal-summary"), QStringLiteral("What changed, shown to users."), QStringLiteral("TEXT"));
+    const QCommandLineOption effectiveOption(QStringLiteral("legal-effective"), QStringLiteral("Effective date, YYYY-MM-DD (default today)."),
+                                             QStringLiteral("DATE"));
+    const QCommandLineOption optionalOption(QStringLiteral("legal-no-acceptance"), QStringLiteral("Publish without asking users to accept again."));
+    parser.addOptions({dataOption, portOption, listenOption, secretOption, demoOption, demoPasswordOption, publishOption, fileOption,
+                       summaryOption, effectiveOption, optionalOption});
     parser.process(app);
 
     ServiceConfig config;
@@ -46,12 +63,48 @@ int main(int argc, char *argv[])
     config.secret = parser.isSet(secretOption) ? parser.value(secretOption).toUtf8() : qgetenv("TENDARO_SERVICE_SECRET");
     QDir().mkpath(config.dataDir);
 
+    if (parser.isSet(publishOption)) {
+        QFile file(parser.value(fileOption));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "tendaro-service: --publish-legal needs a readable --legal-file\n");
+            return 2;
+        }
+        try {
+            ServiceCore core(config);
+            ensureLegalDocuments(core);
+            const int version = publishLegalDocument(core, parser.value(publishOption), QString::fromUtf8(file.readAll()),
+                                                     parser.value(summaryOption), parser.value(effectiveOption),
+                                                     !parser.isSet(optionalOption));
+            std::printf("published %s version %d\n", qPrintable(parser.value(publishOption)), version);
+            return 0;
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "tendaro-service: %s\n", error.what());
+            return 2;
+        }
+    }
+
     Service service(config);
+    QString demoNote;
+    if (parser.isSet(demoOption)) {
+        // The default is for local demos only; a chosen password is never printed.
+        QString password = parser.value(demoPasswordOption);
+        if (password.isEmpty())
+            password = qEnvironmentVariable("TENDARO_DEMO_PASSWORD");
+        const bool chosen = !password.isEmpty();
+        if (!chosen)
+            password = QStringLiteral("tendaro-demo");
+        const bool seeded = seedDemo(service.core(), password);
+        demoNote = QStringLiteral("demo owner: %1, password %2%3")
+                       .arg(kDemoPhone, chosen ? QStringLiteral("as given") : password,
+                            seeded ? QString() : QStringLiteral(" (shop already seeded; the first password stands)"));
+    }
     if (service.listen() == 0) {
         std::fprintf(stderr, "tendaro-service: could not listen on %s port %u\n", qPrintable(config.listenAddress.toString()), port);
         return 1;
     }
     std::printf("listening on %s\n", qPrintable(service.baseUrl().toString()));
+    if (!demoNote.isEmpty())
+        std::printf("%s\n", qPrintable(demoNote));
     std::fflush(stdout);
     return app.exec();
 }
