@@ -1,0 +1,126 @@
+#include "BusinessSetupForm.h"
+
+#include "BusinessProvider.h"
+#include "store/records/Error.h"
+
+#include <QCoroTask>
+
+namespace tendaro {
+
+namespace {
+
+// The chosen business when the list has it, else the first one.
+std::optional<Business> candidate(const BusinessProvider &provider)
+{
+    if (const std::optional<Business> chosen = provider.business())
+        return chosen;
+    const QList<Business> list = provider.businesses();
+    return list.isEmpty() ? std::nullopt : std::optional<Business>(list.constFirst());
+}
+
+} // namespace
+
+BusinessSetupForm::BusinessSetupForm(QObject *parent)
+    : QObject(parent)
+{
+}
+
+BusinessSetupForm::BusinessSetupForm(BusinessProvider *businesses, QObject *parent)
+    : QObject(parent)
+{
+    setBusinesses(businesses);
+}
+
+void BusinessSetupForm::setBusinesses(BusinessProvider *businesses)
+{
+    if (m_businesses == businesses)
+        return;
+    if (m_businesses)
+        disconnect(m_businesses, nullptr, this, nullptr);
+    m_businesses = businesses;
+    if (m_businesses) {
+        for (auto signal : {&BusinessProvider::readyChanged, &BusinessProvider::businessesChanged,
+                 &BusinessProvider::businessIdChanged})
+            connect(m_businesses, signal, this, &BusinessSetupForm::evaluate);
+    }
+    Q_EMIT businessesChanged();
+    evaluate();
+}
+
+void BusinessSetupForm::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    Q_EMIT valuesChanged();
+    Q_EMIT stateChanged();
+}
+
+void BusinessSetupForm::setPhone(const QString &phone)
+{
+    if (phone == m_phone)
+        return;
+    m_phone = phone;
+    Q_EMIT valuesChanged();
+}
+
+bool BusinessSetupForm::hasChoiceOrCandidate() const
+{
+    return m_businesses && (m_businesses->businessId() || candidate(*m_businesses));
+}
+
+bool BusinessSetupForm::loading() const { return !m_businesses || !m_businesses->ready(); }
+
+bool BusinessSetupForm::showForm() const { return !loading() && !hasChoiceOrCandidate(); }
+
+void BusinessSetupForm::open()
+{
+    m_open = true;
+    evaluate();
+}
+
+void BusinessSetupForm::evaluate()
+{
+    Q_EMIT stateChanged();
+    if (!m_open || m_left || !m_businesses || !m_businesses->ready())
+        return;
+    const std::optional<Business> next = candidate(*m_businesses);
+    if (next && next->id != m_businesses->businessIdText()) {
+        // Selecting stores the choice; its notice brings us back here with it settled.
+        m_businesses->selectBusiness(next->id);
+        return;
+    }
+    if (hasChoiceOrCandidate()) {
+        m_left = true;
+        Q_EMIT navigate(QStringLiteral("/"), {}, true);
+    }
+}
+
+void BusinessSetupForm::submit()
+{
+    if (!canSubmit() || !m_businesses)
+        return;
+    m_submitting = true;
+    m_error.clear();
+    Q_EMIT stateChanged();
+    [](QPointer<BusinessSetupForm> self, QPointer<BusinessProvider> provider, QString name,
+       QString phone) -> QCoro::Task<> {
+        std::exception_ptr failure;
+        try {
+            if (!provider)
+                co_return;
+            co_await provider->createBusiness(name, phone, QStringLiteral("KES"));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        self->m_submitting = false;
+        if (failure)
+            self->m_error = errorText(failure);
+        self->evaluate();
+        Q_EMIT self->submitted();
+    }(this, m_businesses, m_name, m_phone);
+}
+
+} // namespace tendaro
