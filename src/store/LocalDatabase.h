@@ -1,0 +1,98 @@
+#pragma once
+
+#include "LocalCatalogue.h"
+#include "platform/SqlBridge.h"
+#include "store/records/Records.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+namespace tendaro {
+
+// The till's database as the local store and the synchronisation see it:
+// statements through the SQL bridge, transactions, the table upserts, the
+// outbox insert, and the in-memory product catalogue kept in step with every
+// committed product write.
+class LocalDatabase
+{
+public:
+    LocalDatabase(SqlBridge &bridge, QString address);
+
+    SqlExecuteResult execute(const QString &sql, const QVariantList &params = {});
+    QList<QVariantMap> select(const QString &sql, const QVariantList &params = {});
+
+    // BEGIN IMMEDIATE ... COMMIT; rolled back when left without commit().
+    // Product changes reach the catalogue only once the commit has landed.
+    // A transaction opened while another is active joins it.
+    class Transaction
+    {
+    public:
+        explicit Transaction(LocalDatabase &db);
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+        void commit();
+
+    private:
+        LocalDatabase &m_db;
+        bool m_owner = false;
+        bool m_done = false;
+    };
+
+    // The business's products in memory, read from the table when first asked.
+    const ProductCatalogue &catalogue(const QString &businessId);
+
+    // Table upserts on (business_id, client_local_id); each gives back the
+    // record as stored.
+    Product writeProduct(const QString &businessId, const Product &record);
+    Customer writeCustomer(const QString &businessId, const Customer &record);
+    Sale writeSale(const QString &businessId, const Sale &record);
+    Expense writeExpense(const QString &businessId, const Expense &record);
+    Supplier writeSupplier(const QString &businessId, const Supplier &record);
+
+    // Product rows changed by a statement with RETURNING *, or deleted.
+    void productRowsWritten(const QString &businessId, const QList<QVariantMap> &rows);
+    void productDeleted(const QString &businessId, const QString &clientLocalId);
+
+    // One pending outbox row; gives its id.
+    qint64 enqueue(const QString &businessId, const QString &entity, const QString &action, const QString &key,
+                   const QJsonObject &payload);
+
+    // Whole-table reads in list order.
+    QList<Customer> customers(const QString &businessId);
+    QList<Sale> sales(const QString &businessId);
+    QList<Expense> expenses(const QString &businessId);
+    QList<Supplier> suppliers(const QString &businessId);
+
+    static Product productFromRow(const QVariantMap &row);
+    static Customer customerFromRow(const QVariantMap &row);
+    static Sale saleFromRow(const QVariantMap &row);
+    static Expense expenseFromRow(const QVariantMap &row);
+    static Supplier supplierFromRow(const QVariantMap &row);
+
+    // Drops the products held in memory; the next read loads them again.
+    void forgetCatalogue() { m_catalogue.reset(); }
+
+private:
+    struct ProductChange
+    {
+        QString businessId;
+        QString key;
+        std::optional<Product> product; // nothing: deleted
+    };
+    void applyProductChanges(QList<ProductChange> changes);
+    void recordProductChange(ProductChange change);
+
+    SqlBridge &m_bridge;
+    QString m_address;
+    bool m_inTransaction = false;
+    QList<ProductChange> m_pendingProductChanges;
+    std::unique_ptr<ProductCatalogue> m_catalogue;
+};
+
+} // namespace tendaro

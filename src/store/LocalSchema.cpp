@@ -1,0 +1,136 @@
+#include "LocalSchema.h"
+
+namespace tendaro {
+
+QString localSchema()
+{
+    return QStringLiteral(R"(
+CREATE TABLE IF NOT EXISTS products (
+    business_id TEXT NOT NULL,
+    client_local_id TEXT NOT NULL,
+    server_id TEXT,
+    name TEXT,
+    description TEXT,
+    category TEXT,
+    price TEXT,
+    cost_price TEXT,
+    stock_qty REAL,
+    min_stock_level REAL,
+    unit TEXT,
+    barcode TEXT,
+    sku TEXT,
+    is_trackable INTEGER,
+    is_active INTEGER,
+    updated_at TEXT,
+    PRIMARY KEY (business_id, client_local_id)
+);
+CREATE TABLE IF NOT EXISTS customers (
+    business_id TEXT NOT NULL,
+    client_local_id TEXT NOT NULL,
+    server_id TEXT,
+    name TEXT,
+    phone TEXT,
+    email TEXT,
+    address TEXT,
+    is_credit_allowed INTEGER,
+    credit_limit TEXT,
+    balance TEXT,
+    updated_at TEXT,
+    PRIMARY KEY (business_id, client_local_id)
+);
+CREATE TABLE IF NOT EXISTS sales (
+    business_id TEXT NOT NULL,
+    client_local_id TEXT NOT NULL,
+    server_id TEXT,
+    customer_id TEXT,
+    customer_name TEXT,
+    items_json TEXT,
+    payments_json TEXT,
+    payment_method TEXT,
+    total TEXT,
+    status TEXT,
+    created_at TEXT,
+    PRIMARY KEY (business_id, client_local_id)
+);
+CREATE TABLE IF NOT EXISTS expenses (
+    business_id TEXT NOT NULL,
+    client_local_id TEXT NOT NULL,
+    server_id TEXT,
+    title TEXT,
+    description TEXT,
+    category TEXT,
+    amount TEXT,
+    payment_method TEXT,
+    created_at TEXT,
+    PRIMARY KEY (business_id, client_local_id)
+);
+CREATE TABLE IF NOT EXISTS suppliers (
+    business_id TEXT NOT NULL,
+    client_local_id TEXT NOT NULL,
+    server_id TEXT,
+    legal_name TEXT,
+    phone TEXT,
+    email TEXT,
+    status TEXT,
+    code TEXT,
+    updated_at TEXT,
+    PRIMARY KEY (business_id, client_local_id)
+);
+CREATE TABLE IF NOT EXISTS categories (
+    business_id TEXT NOT NULL,
+    id TEXT NOT NULL,
+    name TEXT,
+    PRIMARY KEY (business_id, id)
+);
+CREATE TABLE IF NOT EXISTS documents (
+    business_id TEXT NOT NULL,
+    kind TEXT NOT NULL,
+    doc_id TEXT NOT NULL,
+    body_json TEXT,
+    PRIMARY KEY (business_id, kind, doc_id)
+);
+CREATE TABLE IF NOT EXISTS outbox (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    business_id TEXT NOT NULL,
+    entity TEXT NOT NULL,
+    action TEXT NOT NULL,
+    client_local_id TEXT NOT NULL,
+    payload_json TEXT NOT NULL,
+    updated_at TEXT NOT NULL,
+    status TEXT NOT NULL,
+    error TEXT
+);
+CREATE TABLE IF NOT EXISTS sync_state (
+    business_id TEXT PRIMARY KEY,
+    cursor TEXT,
+    last_synced_at TEXT
+);
+)");
+}
+
+QString localIndexes()
+{
+    // Matching by server id (a sale's stock lines, the pull, the push's
+    // product rewrite) would otherwise scan the whole table each time.
+    return QStringLiteral(R"(
+CREATE INDEX IF NOT EXISTS products_server_id ON products (business_id, server_id);
+CREATE INDEX IF NOT EXISTS customers_server_id ON customers (business_id, server_id);
+CREATE INDEX IF NOT EXISTS sales_server_id ON sales (business_id, server_id);
+CREATE INDEX IF NOT EXISTS expenses_server_id ON expenses (business_id, server_id);
+CREATE INDEX IF NOT EXISTS suppliers_server_id ON suppliers (business_id, server_id);
+CREATE INDEX IF NOT EXISTS outbox_pending ON outbox (business_id, status, entity, client_local_id);
+)");
+}
+
+QStringList schemaStatements(const QString &schema)
+{
+    QStringList statements;
+    for (const QString &piece : schema.split(QLatin1Char(';'))) {
+        const QString statement = piece.trimmed();
+        if (!statement.isEmpty())
+            statements.append(statement);
+    }
+    return statements;
+}
+
+} // namespace tendaro

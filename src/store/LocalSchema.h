@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tendaro {
+
+// The till's tables, run in full at every open. Existing files from any
+// earlier run keep working: nothing here changes a table that already exists.
+QString localSchema();
+
+// Indexes that the lists, the sale stock update and the pull's matching
+// lean on. Kept apart from the tables so the table text stays as it was.
+QString localIndexes();
+
+// A schema text cut at every semicolon into trimmed, non-empty statements.
+QStringList schemaStatements(const QString &schema);
+
+} // namespace tendaro

@@ -1,0 +1,969 @@
+#include "LocalShopStore.h"
+
+#include "LocalDatabase.h"
+#include "LocalSchema.h"
+#include "SyncEngine.h"
+#include "api/ApiCatalogue.h"
+#include "api/SessionStorage.h"
+#include "platform/NetworkState.h"
+#include "platform/SqlBridge.h"
+#include "store/records/Conversions.h"
+#include "store/records/Error.h"
+
+#include <QJsonDocument>
+
+namespace tendaro {
+
+namespace {
+
+const QString kProduct = QStringLiteral("product");
+const QString kCustomer = QStringLiteral("customer");
+const QString kSale = QStringLiteral("sale");
+const QString kExpense = QStringLiteral("expense");
+const QString kSupplier = QStringLiteral("supplier");
+const QString kCreate = QStringLiteral("create");
+const QString kUpdate = QStringLiteral("update");
+const QString kDelete = QStringLiteral("delete");
+
+QString filterText(const ListQuery &query, const char *name)
+{
+    return toText(query.filters.value(QLatin1String(name)));
+}
+
+bool filterIsOn(const ListQuery &query, const char *name)
+{
+    const QJsonValue value = query.filters.value(QLatin1String(name));
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool();
+    case QJsonValue::Double:
+        return value.toDouble() != 0;
+    case QJsonValue::String: {
+        const QString text = value.toString().trimmed();
+        return !text.isEmpty() && text != QLatin1String("false") && text != QLatin1String("0");
+    }
+    default:
+        return false;
+    }
+}
+
+template<typename T, typename Pred> QList<T> keepIf(const QList<T> &rows, Pred keep)
+{
+    QList<T> kept;
+    for (const T &row : rows) {
+        if (keep(row))
+            kept.append(row);
+    }
+    return kept;
+}
+
+// An equality filter on one field; absent or empty lets everything through.
+template<typename T, typename Field> QList<T> whereEqual(const QList<T> &rows, const QString &wanted, Field field)
+{
+    if (wanted.isEmpty())
+        return rows;
+    return keepIf(rows, [&](const T &row) { return field(row) == wanted; });
+}
+
+template<typename T, typename Field> QList<T> whereSameStatus(const QList<T> &rows, const QString &wanted, Field field)
+{
+    if (wanted.isEmpty())
+        return rows;
+    return keepIf(rows, [&](const T &row) { return field(row).compare(wanted, Qt::CaseInsensitive) == 0; });
+}
+
+// The UTC date of created_at against inclusive YYYY-MM-DD bounds.
+template<typename T> QList<T> whereInDateRange(const QList<T> &rows, const ListQuery &query)
+{
+    const QString start = filterText(query, "start");
+    const QString end = filterText(query, "end");
+    if (start.isEmpty() && end.isEmpty())
+        return rows;
+    return keepIf(rows, [&](const T &row) {
+        const QString day = row.created_at.left(10);
+        if (day.isEmpty())
+            return false;
+        if (!start.isEmpty() && day < start)
+            return false;
+        return end.isEmpty() || day <= end;
+    });
+}
+
+QString joined(std::initializer_list<QString> parts) { return QStringList(parts).join(QLatin1Char(' ')); }
+
+QVariant numberOf(const QString &money) { return QVariant(toNumber(money)); }
+
+// The record as a normaliser source again: its id is the server's only.
+QJsonObject asSource(QJsonObject object, const LocalIds &ids)
+{
+    object.remove(QStringLiteral("server_id"));
+    if (ids.server_id)
+        object.insert(QStringLiteral("id"), *ids.server_id);
+    else
+        object.remove(QStringLiteral("id"));
+    object.insert(QStringLiteral("client_local_id"), ids.client_local_id);
+    return object;
+}
+
+// An old record with changes laid over it; identifiers never change.
+QJsonObject laidOver(const QJsonObject &old, const QJsonObject &changes, const LocalIds &ids)
+{
+    QJsonObject merged = old;
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        merged.insert(it.key(), it.value());
+    return asSource(merged, ids);
+}
+
+// Input fields without identifiers: the store assigns those.
+QJsonObject inputFields(QJsonObject input)
+{
+    input.remove(QStringLiteral("id"));
+    input.remove(QStringLiteral("server_id"));
+    input.remove(QStringLiteral("client_local_id"));
+    return input;
+}
+
+QJsonObject productPayload(const Product &p)
+{
+    return {{QStringLiteral("client_local_id"), p.client_local_id},
+            {QStringLiteral("name"), p.name},
+            {QStringLiteral("description"), p.description},
+            {QStringLiteral("category"), p.category},
+            {QStringLiteral("price"), p.price},
+            {QStringLiteral("cost_price"), p.cost_price},
+            {QStringLiteral("stock_qty"), p.stock_qty},
+            {QStringLiteral("min_stock_level"), p.min_stock_level},
+            {QStringLiteral("unit"), p.unit},
+            {QStringLiteral("barcode"), p.barcode},
+            {QStringLiteral("sku"), p.sku},
+            {QStringLiteral("is_trackable"), p.is_trackable},
+            {QStringLiteral("is_active"), p.is_active}};
+}
+
+QString saleSearchText(const Sale &sale)
+{
+    QString text = sale.client_local_id + QLatin1Char(' ') + sale.customer_name;
+    for (const SaleItem &item : sale.items)
+        text += QLatin1Char(' ') + item.name;
+    return text;
+}
+
+} // namespace
+
+QString LocalShopStore::openDatabase(SqlBridge &bridge)
+{
+    const QString address = bridge.load(QString::fromLatin1(kDatabaseAddress));
+    // WAL keeps readers off the writer's back; FULL makes every commit
+    // durable, so a sale the cashier saw saved survives a power cut.
+    bridge.execute(address, QStringLiteral("PRAGMA journal_mode = WAL"));
+    bridge.execute(address, QStringLiteral("PRAGMA synchronous = FULL"));
+    for (const QString &statement : schemaStatements(localSchema()))
+        bridge.execute(address, statement);
+    for (const QString &statement : schemaStatements(localIndexes()))
+        bridge.execute(address, statement);
+    return address;
+}
+
+LocalShopStore::LocalShopStore(SqlBridge &bridge, QString address, ApiCatalogue &api, NetworkState &network,
+                               QObject *parent)
+    : ShopStore(parent)
+    , m_db(std::make_unique<LocalDatabase>(bridge, std::move(address)))
+    , m_api(api)
+    , m_network(network)
+    , m_sync(std::make_unique<SyncEngine>(*m_db, api, network))
+{
+}
+
+LocalShopStore::~LocalShopStore() = default;
+
+QString LocalShopStore::requireBusiness() const
+{
+    const std::optional<QString> business = m_api.client().session().currentBusinessId();
+    if (!business)
+        throw Error(QStringLiteral("Choose a business first."));
+    return *business;
+}
+
+bool LocalShopStore::isOnline() const { return m_network.isOnline(); }
+
+void LocalShopStore::requireConnection() const
+{
+    if (!isOnline())
+        throw NeedsConnectionError();
+}
+
+void LocalShopStore::enqueue(const QString &entity, const QString &action, const QString &key,
+                             const QJsonObject &payload)
+{
+    m_db->enqueue(requireBusiness(), entity, action, key, payload);
+}
+
+// Products
+
+QCoro::Task<Page<Product>> LocalShopStore::listProducts(ListQuery query)
+{
+    co_return m_db->catalogue(requireBusiness()).query(query);
+}
+
+QCoro::Task<QList<Product>> LocalShopStore::lookupProducts(QString text, LookupOptions options)
+{
+    co_return m_db->catalogue(requireBusiness()).lookup(text, options);
+}
+
+QCoro::Task<std::optional<Product>> LocalShopStore::getByBarcode(QString barcode)
+{
+    const Product *product = m_db->catalogue(requireBusiness()).byBarcode(barcode);
+    co_return product ? std::optional<Product>(*product) : std::nullopt;
+}
+
+Product LocalShopStore::insertNewProduct(const QString &businessId, const QJsonObject &input)
+{
+    QJsonObject source;
+    for (const char *field : {"name", "price", "description", "category", "cost_price", "stock_qty", "min_stock_level",
+                              "unit", "barcode", "sku", "is_trackable", "is_active"}) {
+        const QJsonValue value = input.value(QLatin1String(field));
+        if (!value.isUndefined())
+            source.insert(QLatin1String(field), value);
+    }
+    source.insert(QStringLiteral("client_local_id"), newLocalId(QString::fromLatin1(LocalIdPrefix::Product)));
+    source.insert(QStringLiteral("updated_at"), nowIso());
+    const Product stored = m_db->writeProduct(businessId, Product::fromJson(source));
+    m_db->enqueue(businessId, kProduct, kCreate, stored.client_local_id, productPayload(stored));
+    return stored;
+}
+
+QCoro::Task<Product> LocalShopStore::createProduct(QJsonObject input)
+{
+    const QString business = requireBusiness();
+    LocalDatabase::Transaction transaction(*m_db);
+    const Product stored = insertNewProduct(business, input);
+    transaction.commit();
+    co_return stored;
+}
+
+QCoro::Task<Product> LocalShopStore::updateProduct(QString id, QJsonObject changes)
+{
+    const QString business = requireBusiness();
+    const Product *found = m_db->catalogue(business).find(id);
+    if (!found)
+        throw Error(QStringLiteral("Product not found"));
+    const Product old = *found;
+
+    QJsonObject merged = laidOver(old.toJson(), changes, old);
+    const QJsonValue price = changes.value(QLatin1String("price"));
+    if (price.isUndefined() || price.isNull())
+        merged.insert(QStringLiteral("price"), old.price);
+    merged.insert(QStringLiteral("updated_at"), nowIso());
+
+    LocalDatabase::Transaction transaction(*m_db);
+    const Product stored = m_db->writeProduct(business, Product::fromJson(merged));
+    m_db->enqueue(business, kProduct, kUpdate, old.client_local_id, productPayload(stored));
+    transaction.commit();
+    co_return stored;
+}
+
+QCoro::Task<Product> LocalShopStore::setStock(QString id, double stockQty)
+{
+    QJsonObject changes;
+    changes.insert(QLatin1String("stock_qty"), stockQty);
+    co_return co_await updateProduct(id, changes);
+}
+
+QCoro::Task<> LocalShopStore::deleteProduct(QString id)
+{
+    const QString business = requireBusiness();
+    const Product *found = m_db->catalogue(business).find(id);
+    if (!found)
+        throw Error(QStringLiteral("Product not found"));
+    const QString key = found->client_local_id.isEmpty() ? id : found->client_local_id;
+    const std::optional<QString> serverId = found->server_id;
+
+    LocalDatabase::Transaction transaction(*m_db);
+    applyDeleteRule(business, kProduct, key, serverId);
+    m_db->execute(QStringLiteral("DELETE FROM products WHERE business_id = $1 AND client_local_id = $2"), {business, key});
+    m_db->productDeleted(business, key);
+    transaction.commit();
+    co_return;
+}
+
+void LocalShopStore::applyDeleteRule(const QString &businessId, const QString &entity, const QString &key,
+                                     const std::optional<QString> &serverId)
+{
+    if (serverId && !serverId->isEmpty()) {
+        m_db->enqueue(businessId, entity, kDelete, key,
+                      {{QStringLiteral("client_local_id"), key}, {QStringLiteral("id"), *serverId}});
+        return;
+    }
+    // The server never saw the record: forget everything queued for it.
+    m_db->execute(QStringLiteral("DELETE FROM outbox WHERE business_id = $1 AND entity = $2 AND client_local_id = $3"),
+                  {businessId, entity, key});
+}
+
+// Categories
+
+QCoro::Task<QList<Category>> LocalShopStore::mergedCategories(QString businessId)
+{
+    if (isOnline()) {
+        try {
+            const Page<Category> page = co_await m_api.listCategories(ListQuery{});
+            LocalDatabase::Transaction transaction(*m_db);
+            for (const Category &category : page.rows) {
+                if (category.id.isEmpty())
+                    continue;
+                m_db->execute(QStringLiteral("INSERT INTO categories (business_id, id, name) VALUES ($1, $2, $3) "
+                                             "ON CONFLICT (business_id, id) DO UPDATE SET name = excluded.name"),
+                              {businessId, category.id, category.name});
+            }
+            transaction.commit();
+        } catch (...) {
+            // The till's own copy serves when the server does not.
+        }
+    }
+
+    QList<Category> list;
+    QHash<QString, qsizetype> byName;
+    for (const QVariantMap &row : m_db->select(
+             QStringLiteral("SELECT id, name FROM categories WHERE business_id = $1 ORDER BY name, rowid"), {businessId})) {
+        const QString name = row.value(QStringLiteral("name")).toString();
+        const QString id = row.value(QStringLiteral("id")).toString();
+        if (const auto it = byName.constFind(name); it != byName.constEnd()) {
+            list[it.value()].id = id;
+            continue;
+        }
+        byName.insert(name, list.size());
+        list.append(Category{id, name});
+    }
+    for (const auto &entry : m_db->catalogue(businessId).ordered()) {
+        const QString &name = entry->product.category;
+        if (name.isEmpty() || byName.contains(name))
+            continue;
+        byName.insert(name, list.size());
+        list.append(Category{name, name});
+    }
+    co_return list;
+}
+
+QCoro::Task<Page<Category>> LocalShopStore::listCategories(ListQuery query)
+{
+    const QString business = requireBusiness();
+    const QList<Category> categories = co_await mergedCategories(business);
+    const SortKeys<Category> keys{{QStringLiteral("name"), [](const Category &c) { return QVariant(c.name); }}};
+    co_return queryRows(categories, query, [](const Category &c) { return c.name; }, keys);
+}
+
+QCoro::Task<QList<Category>> LocalShopStore::lookupCategories(QString text, LookupOptions options)
+{
+    const QString business = requireBusiness();
+    const QList<Category> categories = co_await mergedCategories(business);
+    co_return lookupRows(
+        categories, text, [](const Category &c) { return c.name; }, [](const Category &c) { return c.name; },
+        options.limit);
+}
+
+QCoro::Task<Category> LocalShopStore::createCategory(QString name)
+{
+    const QString business = requireBusiness();
+    Category category;
+    if (isOnline()) {
+        category = co_await m_api.createCategory(name);
+    } else {
+        // Made on the till only: products carry its name, the server never hears of it.
+        category = Category{newLocalId(QString::fromLatin1(LocalIdPrefix::Category)), name};
+    }
+    m_db->execute(QStringLiteral("INSERT INTO categories (business_id, id, name) VALUES ($1, $2, $3) "
+                                 "ON CONFLICT (business_id, id) DO UPDATE SET name = excluded.name"),
+                  {business, category.id, category.name});
+    co_return category;
+}
+
+QCoro::Task<> LocalShopStore::renameCategory(QString id, QString name)
+{
+    const QString business = requireBusiness();
+    requireConnection();
+    co_await m_api.renameCategory(id, name);
+    m_db->execute(QStringLiteral("UPDATE categories SET name = $3 WHERE business_id = $1 AND id = $2"),
+                  {business, id, name});
+}
+
+QCoro::Task<> LocalShopStore::deleteCategory(QString id, std::optional<QString> reassignTo)
+{
+    const QString business = requireBusiness();
+    requireConnection();
+    co_await m_api.deleteCategory(id, reassignTo);
+    m_db->execute(QStringLiteral("DELETE FROM categories WHERE business_id = $1 AND id = $2"), {business, id});
+}
+
+QCoro::Task<> LocalShopStore::importProducts(ImportFile file)
+{
+    const bool csv = file.name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
+        || file.mediaType.contains(QLatin1String("csv"), Qt::CaseInsensitive);
+    if (csv) {
+        importCsv(requireBusiness(), file.content);
+        co_return;
+    }
+    requireConnection();
+    co_await m_api.importProducts(file);
+    // The pull of this run brings the imported products to the till.
+    co_await sync();
+}
+
+void LocalShopStore::importCsv(const QString &businessId, const QByteArray &content)
+{
+    QString text = QString::fromUtf8(content);
+    // Spreadsheet programs often save a byte order mark; it is not part of the first column's name.
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+
+    QStringList lines;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+    }
+    if (lines.isEmpty())
+        return;
+
+    QStringList header;
+    for (const QString &name : lines.first().split(QLatin1Char(',')))
+        header.append(name.trimmed().toLower());
+
+    // All lines or none: a retried import must not leave half the file twice.
+    LocalDatabase::Transaction transaction(*m_db);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].split(QLatin1Char(','));
+        QHash<QString, QString> row;
+        for (qsizetype n = 0; n < header.size(); ++n)
+            row.insert(header[n], n < cells.size() ? cells[n].trimmed() : QString());
+        const QString name = row.value(QStringLiteral("name"));
+        if (name.isEmpty())
+            continue;
+        const auto orDefault = [&](const char *column, const QString &fallback) {
+            const QString cell = row.value(QLatin1String(column));
+            return cell.isEmpty() ? fallback : cell;
+        };
+        const QJsonObject input{
+            {QStringLiteral("name"), name},
+            {QStringLiteral("price"), orDefault("price", QStringLiteral("0"))},
+            {QStringLiteral("cost_price"), orDefault("cost_price", QStringLiteral("0"))},
+            {QStringLiteral("stock_qty"), toNumber(row.value(QStringLiteral("stock_qty")), 0)},
+            {QStringLiteral("barcode"), row.value(QStringLiteral("barcode"))},
+            {QStringLiteral("sku"), row.value(QStringLiteral("sku"))},
+            {QStringLiteral("category"), row.value(QStringLiteral("category"))},
+            {QStringLiteral("unit"), orDefault("unit", QStringLiteral("pcs"))},
+        };
+        insertNewProduct(businessId, input);
+    }
+    transaction.commit();
+}
+
+// Customers
+
+std::optional<Customer> LocalShopStore::findCustomer(const QString &businessId, const QString &id)
+{
+    const QList<QVariantMap> rows = m_db->select(
+        QStringLiteral("SELECT * FROM customers WHERE business_id = $1 AND (client_local_id = $2 OR server_id = $2) "
+                       "ORDER BY client_local_id = $2 DESC LIMIT 1"),
+        {businessId, id});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return LocalDatabase::customerFromRow(rows.first());
+}
+
+QCoro::Task<Page<Customer>> LocalShopStore::listCustomers(ListQuery query)
+{
+    QList<Customer> rows = m_db->customers(requireBusiness());
+    if (filterIsOn(query, "has_balance"))
+        rows = keepIf(rows, [](const Customer &c) { return toNumber(c.balance) > 0; });
+    const SortKeys<Customer> keys{{QStringLiteral("name"), [](const Customer &c) { return QVariant(c.name); }},
+                                  {QStringLiteral("balance"), [](const Customer &c) { return numberOf(c.balance); }}};
+    co_return queryRows(rows, query, [](const Customer &c) { return joined({c.name, c.phone, c.email}); }, keys);
+}
+
+QCoro::Task<QList<Customer>> LocalShopStore::lookupCustomers(QString text, LookupOptions options)
+{
+    const QList<Customer> rows = m_db->customers(requireBusiness());
+    co_return lookupRows(
+        rows, text, [](const Customer &c) { return c.name; },
+        [](const Customer &c) { return joined({c.name, c.phone, c.email}); }, options.limit);
+}
+
+QCoro::Task<Customer> LocalShopStore::createCustomer(QJsonObject input)
+{
+    const QString business = requireBusiness();
+    const QString key = newLocalId(QString::fromLatin1(LocalIdPrefix::Customer));
+    QJsonObject payload = inputFields(input);
+    payload.insert(QStringLiteral("client_local_id"), key);
+
+    LocalDatabase::Transaction transaction(*m_db);
+    const Customer stored = m_db->writeCustomer(business, Customer::fromJson(payload));
+    m_db->enqueue(business, kCustomer, kCreate, key, payload);
+    transaction.commit();
+    co_return stored;
+}
+
+QCoro::Task<Customer> LocalShopStore::updateCustomer(QString id, QJsonObject changes)
+{
+    const QString business = requireBusiness();
+    const std::optional<Customer> old = findCustomer(business, id);
+    if (!old)
+        throw Error(QStringLiteral("Customer not found"));
+    const Customer record = Customer::fromJson(laidOver(old->toJson(), changes, *old));
+
+    LocalDatabase::Transaction transaction(*m_db);
+    const Customer stored = m_db->writeCustomer(business, record);
+    m_db->enqueue(business, kCustomer, kUpdate, old->client_local_id, stored.toJson());
+    transaction.commit();
+    co_return stored;
+}
+
+QCoro::Task<> LocalShopStore::recordPayment(QString customerId, QString amount, QString paymentMethod,
+                                            std::optional<QString> notes)
+{
+    requireConnection();
+    co_await m_api.recordPayment(customerId, amount, paymentMethod, notes);
+}
+
+// Sales
+
+QCoro::Task<Page<Sale>> LocalShopStore::listSales(ListQuery query)
+{
+    QList<Sale> rows = whereInDateRange(m_db->sales(requireBusiness()), query);
+    rows = whereEqual(rows, filterText(query, "payment_method"), [](const Sale &s) { return s.payment_method; });
+    const SortKeys<Sale> keys{{QStringLiteral("created_at"), [](const Sale &s) { return QVariant(s.created_at); }},
+                              {QStringLiteral("total"), [](const Sale &s) { return numberOf(s.total); }},
+                              {QStringLiteral("invoice_number"), [](const Sale &s) { return QVariant(s.client_local_id); }}};
+    co_return queryRows(rows, query, &saleSearchText, keys);
+}
+
+QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
+{
+    const QString business = requireBusiness();
+    const QString key = input.client_local_id.isEmpty() ? newLocalId(QString::fromLatin1(LocalIdPrefix::Sale))
+                                                        : input.client_local_id;
+
+    // The same sale handed in again (a retry after an unclear failure) is the
+    // sale already saved, not a second one.
+    const QList<QVariantMap> existing = m_db->select(
+        QStringLiteral("SELECT * FROM sales WHERE business_id = $1 AND client_local_id = $2"), {business, key});
+    if (!existing.isEmpty())
+        co_return LocalDatabase::saleFromRow(existing.first());
+
+    double total = 0;
+    for (const SaleItem &item : input.items)
+        total += item.quantity * toNumber(item.unit_price);
+
+    Sale record;
+    record.id = key;
+    record.client_local_id = key;
+    record.customer_id = input.customer_id;
+    record.customer_name = input.customer_name;
+    record.items = input.items;
+    record.payments = input.payments;
+    record.payment_method = input.payment_method;
+    record.total = formatMoney(total);
+    record.status = QStringLiteral("completed");
+    record.created_at = nowIso();
+
+    LocalDatabase::Transaction transaction(*m_db);
+    const Sale stored = m_db->writeSale(business, record);
+    for (const SaleItem &item : input.items) {
+        // Trackable or not, and below zero if need be: the shelf count is fixed by a stock take.
+        const QList<QVariantMap> changed = m_db->select(
+            QStringLiteral("UPDATE products SET stock_qty = stock_qty - $2 WHERE business_id = $1 "
+                           "AND (client_local_id = $3 OR server_id = $3 OR client_local_id = $4) RETURNING *"),
+            {business, item.quantity, item.product_id, item.product_client_local_id});
+        m_db->productRowsWritten(business, changed);
+    }
+    m_db->enqueue(business, kSale, kCreate, key, salePayload(input, key));
+    transaction.commit();
+    // Only now is the sale safe on disk; the till may show it as done.
+    co_return stored;
+}
+
+QCoro::Task<> LocalShopStore::voidSale(QString id)
+{
+    const QString business = requireBusiness();
+    const QList<QVariantMap> rows = m_db->select(
+        QStringLiteral("SELECT * FROM sales WHERE business_id = $1 AND (server_id = $2 OR client_local_id = $2) "
+                       "ORDER BY server_id = $2 DESC LIMIT 1"),
+        {business, id});
+    if (rows.isEmpty())
+        co_return;
+    const Sale sale = LocalDatabase::saleFromRow(rows.first());
+    // A second void must not put the stock back twice or queue another delete.
+    if (sale.status == QLatin1String("void"))
+        co_return;
+    const QString key = sale.client_local_id.isEmpty() ? id : sale.client_local_id;
+
+    LocalDatabase::Transaction transaction(*m_db);
+    applyDeleteRule(business, kSale, key, sale.server_id);
+    for (const SaleItem &item : sale.items) {
+        // The same products the sale took stock from.
+        const QList<QVariantMap> changed = m_db->select(
+            QStringLiteral("UPDATE products SET stock_qty = stock_qty + $2 WHERE business_id = $1 "
+                           "AND (client_local_id = $3 OR server_id = $3 OR client_local_id = $4) RETURNING *"),
+            {business, item.quantity, item.product_id, item.product_client_local_id});
+        m_db->productRowsWritten(business, changed);
+    }
+    m_db->execute(QStringLiteral("UPDATE sales SET status = 'void' WHERE business_id = $1 AND client_local_id = $2"),
+                  {business, key});
+    transaction.commit();
+}
+
+// Shifts
+
+QCoro::Task<std::optional<Shift>> LocalShopStore::currentShift()
+{
+    requireConnection();
+    co_return co_await m_api.currentShift();
+}
+
+QCoro::Task<Shift> LocalShopStore::openShift(QString openingFloat, QString notes)
+{
+    requireConnection();
+    co_return co_await m_api.openShift(openingFloat, notes);
+}
+
+QCoro::Task<Shift> LocalShopStore::closeShift(QString shiftId, QString closingCash, QString notes)
+{
+    requireConnection();
+    co_return co_await m_api.closeShift(shiftId, closingCash, notes);
+}
+
+// Expenses
+
+QCoro::Task<Page<Expense>> LocalShopStore::listExpenses(ListQuery query)
+{
+    QList<Expense> rows = whereInDateRange(m_db->expenses(requireBusiness()), query);
+    rows = whereEqual(rows, filterText(query, "category"), [](const Expense &e) { return e.category; });
+    const auto createdAt = [](const Expense &e) { return QVariant(e.created_at); };
+    const SortKeys<Expense> keys{{QStringLiteral("title"), [](const Expense &e) { return QVariant(e.title); }},
+                                 {QStringLiteral("amount"), [](const Expense &e) { return numberOf(e.amount); }},
+                                 {QStringLiteral("created_at"), createdAt},
+                                 {QStringLiteral("expense_date"), createdAt}};
+    co_return queryRows(
+        rows, query, [](const Expense &e) { return joined({e.title, e.category, e.description}); }, keys);
+}
+
+QCoro::Task<Expense> LocalShopStore::createExpense(QJsonObject input)
+{
+    const QString business = requireBusiness();
+    const QString key = newLocalId(QString::fromLatin1(LocalIdPrefix::Expense));
+    QJsonObject payload = inputFields(input);
+    payload.insert(QStringLiteral("client_local_id"), key);
+    QJsonObject source = payload;
+    if (!source.contains(QStringLiteral("created_at")))
+        source.insert(QStringLiteral("created_at"), nowIso());
+
+    LocalDatabase::Transaction transaction(*m_db);
+    const Expense stored = m_db->writeExpense(business, Expense::fromJson(source));
+    m_db->enqueue(business, kExpense, kCreate, key, payload);
+    transaction.commit();
+    co_return stored;
+}
+
+QCoro::Task<Expense> LocalShopStore::updateExpense(QString id, QJsonObject changes)
+{
+    const QString business = requireBusiness();
+    const QList<QVariantMap> rows = m_db->select(
+        QStringLiteral("SELECT * FROM expenses WHERE business_id = $1 AND (server_id = $2 OR client_local_id = $2) "
+                       "ORDER BY server_id = $2 DESC LIMIT 1"),
+        {business, id});
+    if (rows.isEmpty())
+        throw Error(QStringLiteral("Expense not found"));
+    const Expense old = LocalDatabase::expenseFromRow(rows.first());
+    const Expense record = Expense::fromJson(laidOver(old.toJson(), changes, old));
+
+    LocalDatabase::Transaction transaction(*m_db);
+    m_db->writeExpense(business, record); // keeps the row's created_at
+    m_db->enqueue(business, kExpense, kUpdate, old.client_local_id, record.toJson());
+    transaction.commit();
+    co_return record;
+}
+
+QCoro::Task<> LocalShopStore::deleteExpense(QString id)
+{
+    const QString business = requireBusiness();
+    const QList<QVariantMap> rows = m_db->select(
+        QStringLiteral("SELECT * FROM expenses WHERE business_id = $1 AND (server_id = $2 OR client_local_id = $2) "
+                       "ORDER BY server_id = $2 DESC LIMIT 1"),
+        {business, id});
+    if (rows.isEmpty())
+        co_return;
+    const Expense expense = LocalDatabase::expenseFromRow(rows.first());
+    const QString key = expense.client_local_id.isEmpty() ? id : expense.client_local_id;
+
+    LocalDatabase::Transaction transaction(*m_db);
+    applyDeleteRule(business, kExpense, key, expense.server_id);
+    m_db->execute(QStringLiteral("DELETE FROM expenses WHERE business_id = $1 AND client_local_id = $2"), {business, key});
+    transaction.commit();
+}
+
+// Suppliers
+
+QCoro::Task<Page<Supplier>> LocalShopStore::listSuppliers(ListQuery query)
+{
+    const QList<Supplier> rows = whereSameStatus(m_db->suppliers(requireBusiness()), filterText(query, "status"),
+                                                 [](const Supplier &s) { return s.status; });
+    const SortKeys<Supplier> keys{{QStringLiteral("name"), [](const Supplier &s) { return QVariant(s.legal_name); }},
+                                  {QStringLiteral("code"), [](const Supplier &s) { return QVariant(s.code); }},
+                                  {QStringLiteral("status"), [](const Supplier &s) { return QVariant(s.status); }}};
+    co_return queryRows(
+        rows, query, [](const Supplier &s) { return joined({s.code, s.legal_name, s.phone, s.email}); }, keys);
+}
+
+QCoro::Task<QList<Supplier>> LocalShopStore::lookupSuppliers(QString text, LookupOptions options)
+{
+    const QList<Supplier> rows = whereSameStatus(m_db->suppliers(requireBusiness()), options.status,
+                                                 [](const Supplier &s) { return s.status; });
+    co_return lookupRows(
+        rows, text, [](const Supplier &s) { return s.legal_name; },
+        [](const Supplier &s) { return joined({s.code, s.legal_name, s.phone, s.email}); }, options.limit);
+}
+
+QCoro::Task<Supplier> LocalShopStore::createSupplierDraft(QJsonObject input)
+{
+    const QString business = requireBusiness();
+    const QString key = newLocalId(QString::fromLatin1(LocalIdPrefix::Supplier));
+    QJsonObject payload = inputFields(input);
+    payload.insert(QStringLiteral("client_local_id"), key);
+    QJsonObject source{{QStringLiteral("status"), QStringLiteral("draft")}};
+    for (auto it = payload.begin(); it != payload.end(); ++it)
+        source.insert(it.key(), it.value());
+
+    LocalDatabase::Transaction transaction(*m_db);
+    const Supplier stored = m_db->writeSupplier(business, Supplier::fromJson(source));
+    m_db->enqueue(business, kSupplier, kCreate, key, payload);
+    transaction.commit();
+    co_return stored;
+}
+
+QCoro::Task<> LocalShopStore::supplierAction(QString id, QString action, std::optional<QString> reason)
+{
+    requireConnection();
+    co_await m_api.supplierAction(id, action, reason);
+}
+
+// Purchasing documents
+
+template<typename T>
+QCoro::Task<QList<T>> LocalShopStore::cachedDocuments(QString businessId, QString kind,
+                                                      QCoro::Task<Page<T>> (ApiCatalogue::*list)(ListQuery))
+{
+    if (isOnline()) {
+        bool fetched = false;
+        QList<T> records;
+        try {
+            const Page<T> page = co_await (m_api.*list)(ListQuery{});
+            records = page.rows;
+            LocalDatabase::Transaction transaction(*m_db);
+            for (const T &record : std::as_const(records)) {
+                m_db->execute(
+                    QStringLiteral("INSERT INTO documents (business_id, kind, doc_id, body_json) VALUES ($1, $2, $3, $4) "
+                                   "ON CONFLICT (business_id, kind, doc_id) DO UPDATE SET body_json = excluded.body_json"),
+                    {businessId, kind, record.id,
+                     QString::fromUtf8(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact))});
+            }
+            transaction.commit();
+            fetched = true;
+        } catch (...) {
+            // Served from the cache below.
+        }
+        if (fetched)
+            co_return records;
+    }
+    QList<T> cached;
+    for (const QVariantMap &row : m_db->select(
+             QStringLiteral("SELECT body_json FROM documents WHERE business_id = $1 AND kind = $2 ORDER BY rowid"),
+             {businessId, kind}))
+        cached.append(T::fromJson(QJsonDocument::fromJson(row.value(QStringLiteral("body_json")).toString().toUtf8()).object()));
+    co_return cached;
+}
+
+QCoro::Task<Page<Requisition>> LocalShopStore::listRequisitions(ListQuery query)
+{
+    const QString business = requireBusiness();
+    QList<Requisition> rows =
+        co_await cachedDocuments<Requisition>(business, QStringLiteral("requisition"), &ApiCatalogue::listRequisitions);
+    rows = whereSameStatus(rows, filterText(query, "status"), [](const Requisition &r) { return r.status; });
+    const SortKeys<Requisition> keys{{QStringLiteral("title"), [](const Requisition &r) { return QVariant(r.title); }},
+                                     {QStringLiteral("status"), [](const Requisition &r) { return QVariant(r.status); }}};
+    co_return queryRows(rows, query, [](const Requisition &r) { return joined({r.title, r.status}); }, keys);
+}
+
+QCoro::Task<Requisition> LocalShopStore::createRequisition(QString title, QJsonArray lines)
+{
+    requireConnection();
+    co_return co_await m_api.createRequisition(title, lines);
+}
+
+QCoro::Task<> LocalShopStore::submitRequisition(QString id)
+{
+    requireConnection();
+    co_await m_api.submitRequisition(id);
+}
+
+QCoro::Task<> LocalShopStore::decideRequisition(QString id, QString decision, std::optional<QString> note)
+{
+    requireConnection();
+    co_await m_api.decideRequisition(id, decision, note);
+}
+
+QCoro::Task<Page<PurchaseOrder>> LocalShopStore::listOrders(ListQuery query)
+{
+    const QString business = requireBusiness();
+    QList<PurchaseOrder> rows =
+        co_await cachedDocuments<PurchaseOrder>(business, QStringLiteral("purchase_order"), &ApiCatalogue::listOrders);
+    rows = whereSameStatus(rows, filterText(query, "status"), [](const PurchaseOrder &o) { return o.status; });
+    rows = whereEqual(rows, filterText(query, "supplier_id"), [](const PurchaseOrder &o) { return o.supplier_id; });
+    rows = whereEqual(rows, filterText(query, "sourcing"), [](const PurchaseOrder &o) { return o.sourcing; });
+    const SortKeys<PurchaseOrder> keys{
+        {QStringLiteral("number"),
+         [](const PurchaseOrder &o) { return QVariant(o.number.isEmpty() ? o.id : o.number); }},
+        {QStringLiteral("supplier"), [](const PurchaseOrder &o) { return QVariant(o.supplier_name); }},
+        {QStringLiteral("status"), [](const PurchaseOrder &o) { return QVariant(o.status); }}};
+    co_return queryRows(
+        rows, query, [](const PurchaseOrder &o) { return joined({o.number, o.id, o.supplier_name}); }, keys);
+}
+
+QCoro::Task<PurchaseOrder> LocalShopStore::createOrder(QString supplierId, QString sourcing, QJsonArray lines)
+{
+    requireConnection();
+    co_return co_await m_api.createOrder(supplierId, sourcing, lines);
+}
+
+QCoro::Task<> LocalShopStore::orderAction(QString id, QString action, QJsonObject body)
+{
+    requireConnection();
+    co_await m_api.orderAction(id, action, body);
+}
+
+QCoro::Task<Page<Claim>> LocalShopStore::listClaims(ListQuery query)
+{
+    const QString business = requireBusiness();
+    QList<Claim> rows = co_await cachedDocuments<Claim>(business, QStringLiteral("claim"), &ApiCatalogue::listClaims);
+    rows = whereSameStatus(rows, filterText(query, "status"), [](const Claim &c) { return c.status; });
+    rows = whereEqual(rows, filterText(query, "purchase_order_id"), [](const Claim &c) { return c.purchase_order_id; });
+    const SortKeys<Claim> keys{{QStringLiteral("status"), [](const Claim &c) { return QVariant(c.status); }}};
+    co_return queryRows(rows, query, [](const Claim &c) { return joined({c.reason, c.purchase_order_id}); }, keys);
+}
+
+QCoro::Task<Claim> LocalShopStore::createClaim(QJsonObject input)
+{
+    requireConnection();
+    co_return co_await m_api.createClaim(input);
+}
+
+QCoro::Task<> LocalShopStore::returnClaimStock(QString id)
+{
+    requireConnection();
+    co_await m_api.returnClaimStock(id);
+}
+
+QCoro::Task<Page<Rfq>> LocalShopStore::listRfqs(ListQuery query)
+{
+    const QString business = requireBusiness();
+    QList<Rfq> rows = co_await cachedDocuments<Rfq>(business, QStringLiteral("rfq"), &ApiCatalogue::listRfqs);
+    rows = whereSameStatus(rows, filterText(query, "status"), [](const Rfq &r) { return r.status; });
+    const SortKeys<Rfq> keys{{QStringLiteral("title"), [](const Rfq &r) { return QVariant(r.title); }},
+                             {QStringLiteral("status"), [](const Rfq &r) { return QVariant(r.status); }}};
+    co_return queryRows(rows, query, [](const Rfq &r) { return joined({r.title, r.token}); }, keys);
+}
+
+QCoro::Task<Rfq> LocalShopStore::createRfq(QString title, QJsonArray lines)
+{
+    requireConnection();
+    co_return co_await m_api.createRfq(title, lines);
+}
+
+QCoro::Task<> LocalShopStore::publishRfq(QString id)
+{
+    requireConnection();
+    co_await m_api.publishRfq(id);
+}
+
+// Team, reports, permissions
+
+QCoro::Task<Page<Member>> LocalShopStore::listMembers(ListQuery query)
+{
+    requireConnection();
+    co_return co_await m_api.listMembers(query);
+}
+
+QCoro::Task<> LocalShopStore::updateMemberRole(QString id, QString role)
+{
+    requireConnection();
+    co_await m_api.updateMemberRole(id, role);
+}
+
+QCoro::Task<> LocalShopStore::setMemberStatus(QString id, QString action)
+{
+    requireConnection();
+    co_await m_api.setMemberStatus(id, action);
+}
+
+QCoro::Task<> LocalShopStore::inviteMember(QString phoneNumber, QString role)
+{
+    requireConnection();
+    co_await m_api.inviteMember(phoneNumber, role);
+}
+
+QCoro::Task<QList<Invitation>> LocalShopStore::listInvitations()
+{
+    requireConnection();
+    co_return co_await m_api.listInvitations();
+}
+
+QCoro::Task<> LocalShopStore::invitationAction(QString id, QString action)
+{
+    requireConnection();
+    co_await m_api.invitationAction(id, action);
+}
+
+QCoro::Task<QJsonObject> LocalShopStore::report(QString name, std::optional<QString> start, std::optional<QString> end)
+{
+    requireConnection();
+    const QJsonValue body = co_await m_api.report(name, start, end);
+    co_return body.toObject();
+}
+
+QCoro::Task<QStringList> LocalShopStore::myPermissions()
+{
+    requireConnection();
+    co_return co_await m_api.myPermissions();
+}
+
+// Synchronisation
+
+QCoro::Task<int> LocalShopStore::pendingCount()
+{
+    const std::optional<QString> business = m_api.client().session().currentBusinessId();
+    if (!business)
+        co_return 0;
+    const QList<QVariantMap> rows = m_db->select(
+        QStringLiteral("SELECT COUNT(*) AS pending FROM outbox WHERE business_id = $1 AND status = 'pending'"), {*business});
+    co_return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("pending")).toInt();
+}
+
+QCoro::Task<std::optional<QString>> LocalShopStore::lastSyncedAt()
+{
+    const std::optional<QString> business = m_api.client().session().currentBusinessId();
+    if (!business)
+        co_return std::nullopt;
+    const QList<QVariantMap> rows =
+        m_db->select(QStringLiteral("SELECT last_synced_at FROM sync_state WHERE business_id = $1"), {*business});
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    const QVariant value = rows.first().value(QStringLiteral("last_synced_at"));
+    if (!value.isValid() || value.isNull())
+        co_return std::nullopt;
+    co_return value.toString();
+}
+
+QCoro::Task<> LocalShopStore::sync()
+{
+    co_await m_sync->sync();
+}
+
+} // namespace tendaro

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "store/ShopStore.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tendaro {
+
+class ApiCatalogue;
+class LocalDatabase;
+class NetworkState;
+class SqlBridge;
+class SyncEngine;
+
+// The store inside the desktop host: shop data lives in the till's SQLite
+// database, every change is applied at once and queued in the outbox, and
+// sync() sends the queue and pulls the server's changes. Purchasing
+// documents are a read-only cache; server-only operations need a connection.
+class LocalShopStore final : public ShopStore
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto kDatabaseAddress = "sqlite:tendaro.db";
+
+    // Opens tendaro.db through the bridge (WAL, full sync on commit), runs
+    // the schema and gives the address to build the store over. Throws
+    // SqlError when the file cannot be opened or the schema not applied.
+    static QString openDatabase(SqlBridge &bridge);
+
+    // The current business is read from the session at every operation.
+    LocalShopStore(SqlBridge &bridge, QString address, ApiCatalogue &api, NetworkState &network,
+                   QObject *parent = nullptr);
+    ~LocalShopStore() override;
+
+    QString kind() const override { return QStringLiteral("local"); }
+
+    QCoro::Task<Page<Product>> listProducts(ListQuery query) override;
+    QCoro::Task<QList<Product>> lookupProducts(QString text, LookupOptions options) override;
+    QCoro::Task<std::optional<Product>> getByBarcode(QString barcode) override;
+    QCoro::Task<Product> createProduct(QJsonObject input) override;
+    QCoro::Task<Product> updateProduct(QString id, QJsonObject changes) override;
+    QCoro::Task<Product> setStock(QString id, double stockQty) override;
+    QCoro::Task<> deleteProduct(QString id) override;
+
+    QCoro::Task<Page<Category>> listCategories(ListQuery query) override;
+    QCoro::Task<QList<Category>> lookupCategories(QString text, LookupOptions options) override;
+    QCoro::Task<Category> createCategory(QString name) override;
+    QCoro::Task<> renameCategory(QString id, QString name) override;
+    QCoro::Task<> deleteCategory(QString id, std::optional<QString> reassignTo) override;
+    QCoro::Task<> importProducts(ImportFile file) override;
+
+    QCoro::Task<Page<Customer>> listCustomers(ListQuery query) override;
+    QCoro::Task<QList<Customer>> lookupCustomers(QString text, LookupOptions options) override;
+    QCoro::Task<Customer> createCustomer(QJsonObject input) override;
+    QCoro::Task<Customer> updateCustomer(QString id, QJsonObject changes) override;
+    QCoro::Task<> recordPayment(QString customerId, QString amount, QString paymentMethod,
+                                std::optional<QString> notes) override;
+
+    QCoro::Task<Page<Sale>> listSales(ListQuery query) override;
+    QCoro::Task<Sale> createSale(SaleInput input) override;
+    QCoro::Task<> voidSale(QString id) override;
+
+    QCoro::Task<std::optional<Shift>> currentShift() override;
+    QCoro::Task<Shift> openShift(QString openingFloat, QString notes) override;
+    QCoro::Task<Shift> closeShift(QString shiftId, QString closingCash, QString notes) override;
+
+    QCoro::Task<Page<Expense>> listExpenses(ListQuery query) override;
+    QCoro::Task<Expense> createExpense(QJsonObject input) override;
+    QCoro::Task<Expense> updateExpense(QString id, QJsonObject changes) override;
+    QCoro::Task<> deleteExpense(QString id) override;
+
+    QCoro::Task<Page<Supplier>> listSuppliers(ListQuery query) override;
+    QCoro::Task<QList<Supplier>> lookupSuppliers(QString text, LookupOptions options) override;
+    QCoro::Task<Supplier> createSupplierDraft(QJsonObject input) override;
+    QCoro::Task<> supplierAction(QString id, QString action, std::optional<QString> reason) override;
+
+    QCoro::Task<Page<Requisition>> listRequisitions(ListQuery query) override;
+    QCoro::Task<Requisition> createRequisition(QString title, QJsonArray lines) override;
+    QCoro::Task<> submitRequisition(QString id) override;
+    QCoro::Task<> decideRequisition(QString id, QString decision, std::optional<QString> note) override;
+    QCoro::Task<Page<PurchaseOrder>> listOrders(ListQuery query) override;
+    QCoro::Task<PurchaseOrder> createOrder(QString supplierId, QString sourcing, QJsonArray lines) override;
+    QCoro::Task<> orderAction(QString id, QString action, QJsonObject body) override;
+    QCoro::Task<Page<Claim>> listClaims(ListQuery query) override;
+    QCoro::Task<Claim> createClaim(QJsonObject input) override;
+    QCoro::Task<> returnClaimStock(QString id) override;
+    QCoro::Task<Page<Rfq>> listRfqs(ListQuery query) override;
+    QCoro::Task<Rfq> createRfq(QString title, QJsonArray lines) override;
+    QCoro::Task<> publishRfq(QString id) override;
+
+    QCoro::Task<Page<Member>> listMembers(ListQuery query) override;
+    QCoro::Task<> updateMemberRole(QString id, QString role) override;
+    QCoro::Task<> setMemberStatus(QString id, QString action) override;
+    QCoro::Task<> inviteMember(QString phoneNumber, QString role) override;
+    QCoro::Task<QList<Invitation>> listInvitations() override;
+    QCoro::Task<> invitationAction(QString id, QString action) override;
+
+    QCoro::Task<QJsonObject> report(QString name, std::optional<QString> start, std::optional<QString> end) override;
+    QCoro::Task<QStringList> myPermissions() override;
+
+    QCoro::Task<int> pendingCount() override;
+    QCoro::Task<std::optional<QString>> lastSyncedAt() override;
+    // One synchronisation run (see SyncEngine): overlapping calls share runs.
+    QCoro::Task<> sync() override;
+
+    // Queues one change of the current business for the next run.
+    void enqueue(const QString &entity, const QString &action, const QString &key, const QJsonObject &payload);
+
+private:
+    QString requireBusiness() const;
+    void requireConnection() const;
+    bool isOnline() const;
+
+    // Writes of one operation; the caller holds the transaction.
+    Product insertNewProduct(const QString &businessId, const QJsonObject &input);
+    void applyDeleteRule(const QString &businessId, const QString &entity, const QString &key,
+                         const std::optional<QString> &serverId);
+    void importCsv(const QString &businessId, const QByteArray &content);
+
+    QCoro::Task<QList<Category>> mergedCategories(QString businessId);
+    template<typename T>
+    QCoro::Task<QList<T>> cachedDocuments(QString businessId, QString kind,
+                                          QCoro::Task<Page<T>> (ApiCatalogue::*list)(ListQuery));
+
+    std::optional<Customer> findCustomer(const QString &businessId, const QString &id);
+
+    std::unique_ptr<LocalDatabase> m_db;
+    ApiCatalogue &m_api;
+    NetworkState &m_network;
+    std::unique_ptr<SyncEngine> m_sync; // goes before the database it writes to
+};
+
+} // namespace tendaro

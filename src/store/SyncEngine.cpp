@@ -1,0 +1,456 @@
+#include "SyncEngine.h"
+
+#include "LocalDatabase.h"
+#include "api/ApiCatalogue.h"
+#include "api/SessionStorage.h"
+#include "platform/NetworkState.h"
+#include "store/records/Conversions.h"
+#include "store/records/Error.h"
+
+#include <QCoroSignal>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+
+namespace tendaro {
+
+namespace {
+
+// Namespace of the outbox rows' idempotency keys (a UUID v5 namespace).
+const QUuid kOutboxNamespace(QStringLiteral("{6f1c2b0e-5d0a-4c1e-9a57-2f7f3c1d8e40}"));
+
+const QString kPending = QStringLiteral("pending");
+
+QString tableOf(const QString &entity)
+{
+    static const QHash<QString, QString> tables{{QStringLiteral("product"), QStringLiteral("products")},
+                                                {QStringLiteral("customer"), QStringLiteral("customers")},
+                                                {QStringLiteral("sale"), QStringLiteral("sales")},
+                                                {QStringLiteral("expense"), QStringLiteral("expenses")},
+                                                {QStringLiteral("supplier"), QStringLiteral("suppliers")}};
+    return tables.value(entity);
+}
+
+bool isEmptyJson(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull() || (value.isString() && value.toString().isEmpty());
+}
+
+// `key`, else the next keys, skipping absent and empty values.
+QJsonValue firstOf(const QJsonObject &object, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (!isEmptyJson(value))
+            return value;
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+QJsonObject parseObject(const QString &text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
+
+// What a pull brought, grouped by entity.
+struct ChangeSet
+{
+    static const QStringList &entities()
+    {
+        static const QStringList names{QStringLiteral("product"),  QStringLiteral("customer"),
+                                       QStringLiteral("sale"),     QStringLiteral("expense"),
+                                       QStringLiteral("supplier"), QStringLiteral("requisition"),
+                                       QStringLiteral("purchase_order"), QStringLiteral("rfq")};
+        return names;
+    }
+    static QString listKey(const QString &entity)
+    {
+        static const QHash<QString, QString> keys{
+            {QStringLiteral("product"), QStringLiteral("products")},
+            {QStringLiteral("customer"), QStringLiteral("customers")},
+            {QStringLiteral("sale"), QStringLiteral("sales")},
+            {QStringLiteral("expense"), QStringLiteral("expenses")},
+            {QStringLiteral("supplier"), QStringLiteral("suppliers")},
+            {QStringLiteral("requisition"), QStringLiteral("requisitions")},
+            {QStringLiteral("purchase_order"), QStringLiteral("purchase_orders")},
+            {QStringLiteral("rfq"), QStringLiteral("rfqs")}};
+        return keys.value(entity);
+    }
+
+    QHash<QString, QJsonArray> lists;
+
+    static ChangeSet read(const QJsonObject &body)
+    {
+        ChangeSet set;
+        for (const QString &entity : entities()) {
+            const QJsonArray list = body.value(listKey(entity)).toArray();
+            for (const QJsonValue &record : list)
+                set.lists[entity].append(record);
+        }
+        const QJsonValue changesValue = firstOf(body, {"changes", "results"});
+        for (const QJsonValue &entryValue : extractList(changesValue)) {
+            const QJsonObject entry = entryValue.toObject();
+            const QString entity = toText(firstOf(entry, {"entity_type", "entity", "type"}));
+            if (!entities().contains(entity))
+                continue;
+            const QJsonValue record = firstOf(entry, {"payload", "data", "record"});
+            set.lists[entity].append(record.isUndefined() ? QJsonValue(entry) : record);
+        }
+        return set;
+    }
+};
+
+} // namespace
+
+SyncEngine::SyncEngine(LocalDatabase &db, ApiCatalogue &api, NetworkState &network, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_api(api)
+    , m_network(network)
+{
+}
+
+SyncEngine::~SyncEngine() = default;
+
+QByteArray SyncEngine::idempotencyKey(const QString &businessId, qint64 rowId, const QString &clientLocalId,
+                                      const QString &updatedAt)
+{
+    const QString name = QStringLiteral("outbox\n%1\n%2\n%3\n%4").arg(businessId).arg(rowId).arg(clientLocalId, updatedAt);
+    return QUuid::createUuidV5(kOutboxNamespace, name).toString(QUuid::WithoutBraces).toUtf8();
+}
+
+std::optional<QString> SyncEngine::currentBusiness() const
+{
+    return m_api.client().session().currentBusinessId();
+}
+
+bool SyncEngine::stillCurrent(const QString &businessId) const
+{
+    // Requests carry the chosen business in their headers, so once the user
+    // has chosen another one nothing more may be sent for this run.
+    return currentBusiness() == businessId;
+}
+
+QCoro::Task<> SyncEngine::sync()
+{
+    if (!currentBusiness())
+        co_return;
+    if (!m_network.isOnline())
+        throw NeedsConnectionError();
+
+    std::shared_ptr<SyncRun> run;
+    if (!m_active) {
+        m_active = std::make_shared<SyncRun>();
+        run = m_active;
+        if (!m_driving)
+            driveRuns(); // runs on by itself; callers wait for their run's signal
+    } else {
+        // A run is under way and may have read the outbox already: wait for
+        // one follow-up run, shared with every other caller meanwhile.
+        if (!m_queued)
+            m_queued = std::make_shared<SyncRun>();
+        run = m_queued;
+    }
+    if (!run->done)
+        co_await qCoro(run.get(), &SyncRun::finished);
+    if (run->error)
+        std::rethrow_exception(run->error);
+}
+
+QCoro::Task<> SyncEngine::driveRuns()
+{
+    QPointer<SyncEngine> self(this);
+    m_driving = true;
+    while (m_active) {
+        const std::shared_ptr<SyncRun> run = m_active;
+        try {
+            co_await runOnce();
+        } catch (...) {
+            run->error = std::current_exception();
+        }
+        if (!self) {
+            run->done = true;
+            Q_EMIT run->finished();
+            co_return;
+        }
+        run->done = true;
+        m_active = std::exchange(m_queued, nullptr);
+        Q_EMIT run->finished();
+    }
+    m_driving = false;
+}
+
+QCoro::Task<> SyncEngine::runOnce()
+{
+    const std::optional<QString> business = currentBusiness();
+    if (!business)
+        co_return;
+    if (!m_network.isOnline())
+        throw NeedsConnectionError();
+    const QString businessId = *business;
+    QPointer<SyncEngine> self(this);
+    const bool pushed = co_await push(businessId);
+    if (!self || !pushed)
+        co_return;
+    co_await pull(businessId);
+}
+
+QCoro::Task<bool> SyncEngine::push(QString businessId)
+{
+    QPointer<SyncEngine> self(this);
+    const QList<QVariantMap> rows = m_db.select(
+        QStringLiteral("SELECT id, entity, action, client_local_id, payload_json, updated_at FROM outbox "
+                       "WHERE business_id = $1 AND status = $2 ORDER BY id"),
+        {businessId, kPending});
+
+    for (const QVariantMap &row : rows) {
+        const qint64 rowId = row.value(QStringLiteral("id")).toLongLong();
+        const QString entity = row.value(QStringLiteral("entity")).toString();
+        const QString action = row.value(QStringLiteral("action")).toString();
+        const QString key = row.value(QStringLiteral("client_local_id")).toString();
+        const QString updatedAt = row.value(QStringLiteral("updated_at")).toString();
+        if (!stillCurrent(businessId))
+            co_return false;
+        // A record created offline and deleted while earlier rows were being
+        // sent takes its queued rows with it; they must not go out.
+        const QList<QVariantMap> still = m_db.select(
+            QStringLiteral("SELECT id FROM outbox WHERE id = $1 AND status = $2"), {rowId, kPending});
+        if (still.isEmpty())
+            continue;
+
+        QJsonObject payload = parseObject(row.value(QStringLiteral("payload_json")).toString());
+        if (entity == QLatin1String("sale"))
+            payload = rewriteSaleProducts(businessId, payload);
+        const QJsonObject change{{QStringLiteral("action"), action},
+                                 {QStringLiteral("updated_at"), updatedAt},
+                                 {QStringLiteral("payload"), payload}};
+        const HeaderItems headers{{"Idempotency-Key", idempotencyKey(businessId, rowId, key, updatedAt)}};
+
+        QJsonValue answer;
+        std::exception_ptr failure;
+        try {
+            answer = co_await m_api.push(entity, change, headers);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            throw Error(QStringLiteral("Synchronisation stopped"));
+        if (failure) {
+            m_db.execute(QStringLiteral("UPDATE outbox SET error = $2 WHERE id = $1"), {rowId, errorText(failure)});
+            std::rethrow_exception(failure);
+        }
+        acceptPush(businessId, rowId, entity, action, key, answer);
+    }
+    co_return true;
+}
+
+QJsonObject SyncEngine::rewriteSaleProducts(const QString &businessId, QJsonObject payload)
+{
+    const auto serverIdWhere = [&](const QString &column, const QString &value) -> std::optional<QString> {
+        if (value.isEmpty())
+            return std::nullopt;
+        const QList<QVariantMap> found = m_db.select(
+            QStringLiteral("SELECT server_id FROM products WHERE business_id = $1 AND %1 = $2 LIMIT 1").arg(column),
+            {businessId, value});
+        if (found.isEmpty())
+            return std::nullopt;
+        const QVariant serverId = found.first().value(QStringLiteral("server_id"));
+        return serverId.isNull() ? QString() : serverId.toString();
+    };
+
+    QJsonArray items;
+    for (const QJsonValue &itemValue : payload.value(QLatin1String("items")).toArray()) {
+        QJsonObject item = itemValue.toObject();
+        const QString productId = toText(item.value(QLatin1String("product_id")));
+        const QString productKey = toText(item.value(QLatin1String("product_client_local_id")));
+        std::optional<QString> serverId = serverIdWhere(QStringLiteral("client_local_id"), productId);
+        if (!serverId)
+            serverId = serverIdWhere(QStringLiteral("server_id"), productId);
+        if (!serverId)
+            serverId = serverIdWhere(QStringLiteral("client_local_id"), productKey);
+        if (serverId && !serverId->isEmpty())
+            item.insert(QStringLiteral("product_id"), *serverId);
+        items.append(item);
+    }
+    payload.insert(QStringLiteral("items"), items);
+    return payload;
+}
+
+void SyncEngine::acceptPush(const QString &businessId, qint64 rowId, const QString &entity, const QString &action,
+                            const QString &key, const QJsonValue &answer)
+{
+    const QJsonObject body = unwrapData(answer).toObject();
+    const QString serverId = toText(firstOf(body, {"id", "server_id"}));
+    const QString table = tableOf(entity);
+
+    LocalDatabase::Transaction transaction(m_db);
+    if (!serverId.isEmpty() && !table.isEmpty()) {
+        const QList<QVariantMap> updated = m_db.select(
+            QStringLiteral("UPDATE %1 SET server_id = $3 WHERE business_id = $1 AND client_local_id = $2 RETURNING *")
+                .arg(table),
+            {businessId, key, serverId});
+        if (entity == QLatin1String("product"))
+            m_db.productRowsWritten(businessId, updated);
+        if (updated.isEmpty() && action == QLatin1String("create")) {
+            // Deleted on the till while its create was on the way: the server
+            // has it now, so it must hear of the delete too.
+            m_db.enqueue(businessId, entity, QStringLiteral("delete"), key,
+                         QJsonObject{{QStringLiteral("client_local_id"), key}, {QStringLiteral("id"), serverId}});
+        }
+    }
+    m_db.execute(QStringLiteral("DELETE FROM outbox WHERE id = $1"), {rowId});
+    transaction.commit();
+}
+
+QCoro::Task<> SyncEngine::pull(QString businessId)
+{
+    QPointer<SyncEngine> self(this);
+    const QList<QVariantMap> state =
+        m_db.select(QStringLiteral("SELECT cursor FROM sync_state WHERE business_id = $1"), {businessId});
+    QString cursor = state.isEmpty() ? QString() : state.first().value(QStringLiteral("cursor")).toString();
+    if (cursor.isEmpty())
+        cursor = QString::fromLatin1(kFirstCursor);
+
+    if (!stillCurrent(businessId))
+        co_return;
+    const QJsonValue answer = co_await m_api.pull(cursor);
+    if (!self)
+        throw Error(QStringLiteral("Synchronisation stopped"));
+    mergeChanges(businessId, answer);
+
+    if (!stillCurrent(businessId))
+        co_return;
+    try {
+        co_await m_api.syncStatus();
+    } catch (...) {
+        // Only a courtesy to the server; its answer is not used.
+    }
+}
+
+void SyncEngine::mergeChanges(const QString &businessId, const QJsonValue &answer)
+{
+    const QJsonObject body = unwrapData(answer).toObject();
+    const ChangeSet changes = ChangeSet::read(body);
+    const QJsonValue cursorValue = firstOf(body, {"cursor", "next_cursor", "server_time", "as_of"});
+    const QString nextCursor = cursorValue.isUndefined() ? nowIso() : toText(cursorValue);
+
+    // One transaction: the records, the stock and the cursor land together,
+    // or the next pull asks again from the old cursor.
+    LocalDatabase::Transaction transaction(m_db);
+
+    QSet<QString> pending; // entity + '\n' + client_local_id
+    for (const QVariantMap &row :
+         m_db.select(QStringLiteral("SELECT entity, client_local_id FROM outbox WHERE business_id = $1 AND status = $2"),
+                     {businessId, kPending}))
+        pending.insert(row.value(QStringLiteral("entity")).toString() + QLatin1Char('\n')
+                       + row.value(QStringLiteral("client_local_id")).toString());
+
+    QHash<QString, QString> writtenProducts; // row key -> server id
+
+    const auto merge = [&](const QString &entity, const QJsonValue &raw, auto normalise, auto write) {
+        auto record = normalise(raw);
+        const QString key = record.client_local_id;
+        if (pending.contains(entity + QLatin1Char('\n') + key))
+            return;
+        const QString table = tableOf(entity);
+        const auto findKey = [&](const char *column, const QString &value) -> QString {
+            if (value.isEmpty())
+                return {};
+            const QList<QVariantMap> found = m_db.select(
+                QStringLiteral("SELECT client_local_id FROM %1 WHERE business_id = $1 AND %2 = $2 LIMIT 1")
+                    .arg(table, QLatin1String(column)),
+                {businessId, value});
+            return found.isEmpty() ? QString() : found.first().value(QStringLiteral("client_local_id")).toString();
+        };
+        const QString serverId = record.server_id.value_or(QString());
+        QString rowKey = findKey("server_id", serverId);
+        if (rowKey.isEmpty())
+            rowKey = findKey("client_local_id", key);
+        if (rowKey.isEmpty())
+            rowKey = findKey("client_local_id", serverId);
+        if (rowKey.isEmpty())
+            rowKey = key.isEmpty() ? record.id : key;
+        if (rowKey.isEmpty())
+            return; // nothing to key it by
+        // The till's unsent change wins, whichever key the server used.
+        if (pending.contains(entity + QLatin1Char('\n') + rowKey))
+            return;
+        record.client_local_id = rowKey;
+        record.id = record.server_id.value_or(rowKey);
+        write(record);
+    };
+
+    for (const QJsonValue &raw : changes.lists.value(QStringLiteral("product")))
+        merge(QStringLiteral("product"), raw, &Product::fromJson, [&](const Product &record) {
+            const Product stored = m_db.writeProduct(businessId, record);
+            writtenProducts.insert(stored.client_local_id, stored.server_id.value_or(QString()));
+        });
+    for (const QJsonValue &raw : changes.lists.value(QStringLiteral("customer")))
+        merge(QStringLiteral("customer"), raw, &Customer::fromJson,
+              [&](const Customer &record) { m_db.writeCustomer(businessId, record); });
+    for (const QJsonValue &raw : changes.lists.value(QStringLiteral("sale")))
+        merge(QStringLiteral("sale"), raw, &Sale::fromJson, [&](const Sale &record) { m_db.writeSale(businessId, record); });
+    for (const QJsonValue &raw : changes.lists.value(QStringLiteral("expense")))
+        merge(QStringLiteral("expense"), raw, &Expense::fromJson,
+              [&](const Expense &record) { m_db.writeExpense(businessId, record); });
+    for (const QJsonValue &raw : changes.lists.value(QStringLiteral("supplier")))
+        merge(QStringLiteral("supplier"), raw, &Supplier::fromJson,
+              [&](const Supplier &record) { m_db.writeSupplier(businessId, record); });
+
+    for (const QString &kind : {QStringLiteral("requisition"), QStringLiteral("purchase_order"), QStringLiteral("rfq")}) {
+        for (const QJsonValue &raw : changes.lists.value(kind)) {
+            const QJsonObject document = raw.toObject();
+            const QString docId = toText(firstOf(document, {"id", "client_local_id"}));
+            if (docId.isEmpty())
+                continue;
+            m_db.execute(QStringLiteral("INSERT INTO documents (business_id, kind, doc_id, body_json) VALUES ($1, $2, $3, $4) "
+                                        "ON CONFLICT (business_id, kind, doc_id) DO UPDATE SET body_json = excluded.body_json"),
+                         {businessId, kind, docId,
+                          QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact))});
+        }
+    }
+
+    // The pulled stock figures do not yet count the sales still waiting to be
+    // sent; products this pull did not write already do.
+    if (!writtenProducts.isEmpty()) {
+        QMultiHash<QString, QString> byServerId;
+        for (auto it = writtenProducts.cbegin(); it != writtenProducts.cend(); ++it) {
+            if (!it.value().isEmpty())
+                byServerId.insert(it.value(), it.key());
+        }
+        const QList<QVariantMap> sales = m_db.select(
+            QStringLiteral("SELECT payload_json FROM outbox WHERE business_id = $1 AND status = $2 AND entity = 'sale' "
+                           "AND action = 'create' ORDER BY id"),
+            {businessId, kPending});
+        for (const QVariantMap &sale : sales) {
+            const QJsonObject payload = parseObject(sale.value(QStringLiteral("payload_json")).toString());
+            for (const QJsonValue &itemValue : payload.value(QLatin1String("items")).toArray()) {
+                const QJsonObject item = itemValue.toObject();
+                const QString productId = toText(item.value(QLatin1String("product_id")));
+                const QString productKey = toText(item.value(QLatin1String("product_client_local_id")));
+                QSet<QString> keys;
+                for (const QString &k : byServerId.values(productId))
+                    keys.insert(k);
+                if (writtenProducts.contains(productId))
+                    keys.insert(productId);
+                if (!productKey.isEmpty() && writtenProducts.contains(productKey))
+                    keys.insert(productKey);
+                const double quantity = toNumber(item.value(QLatin1String("quantity")));
+                for (const QString &k : std::as_const(keys)) {
+                    const QList<QVariantMap> updated = m_db.select(
+                        QStringLiteral("UPDATE products SET stock_qty = stock_qty - $3 "
+                                       "WHERE business_id = $1 AND client_local_id = $2 RETURNING *"),
+                        {businessId, k, quantity});
+                    m_db.productRowsWritten(businessId, updated);
+                }
+            }
+        }
+    }
+
+    m_db.execute(QStringLiteral("INSERT INTO sync_state (business_id, cursor, last_synced_at) VALUES ($1, $2, $3) "
+                                "ON CONFLICT (business_id) DO UPDATE SET cursor = excluded.cursor, "
+                                "last_synced_at = excluded.last_synced_at"),
+                 {businessId, nextCursor, nowIso()});
+    transaction.commit();
+}
+
+} // namespace tendaro

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace tendaro {
+
+class ApiCatalogue;
+class LocalDatabase;
+class NetworkState;
+
+// One synchronisation run that callers wait for.
+class SyncRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool done = false;
+    std::exception_ptr error;
+
+Q_SIGNALS:
+    void finished();
+};
+
+// Sends the outbox to the server in order and pulls the server's changes.
+// At most one run at a time: a call while a run is under way waits for one
+// follow-up run (shared by every such call), so no outbox row is ever sent by
+// two runs at once. A run keeps to the business it started with and stops
+// sending as soon as the chosen business is another.
+class SyncEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto kFirstCursor = "1970-01-01T00:00:00Z";
+
+    SyncEngine(LocalDatabase &db, ApiCatalogue &api, NetworkState &network, QObject *parent = nullptr);
+    ~SyncEngine() override;
+
+    // Nothing without a business; NeedsConnectionError offline; otherwise
+    // completes when a run that started after this call has ended, failing
+    // with that run's failure.
+    QCoro::Task<> sync();
+
+    bool isRunning() const { return bool(m_active); }
+
+    // The same key on every retry of one outbox row, so the server applies
+    // a push whose answer was lost only once.
+    static QByteArray idempotencyKey(const QString &businessId, qint64 rowId, const QString &clientLocalId,
+                                     const QString &updatedAt);
+
+private:
+    QCoro::Task<> driveRuns();
+    QCoro::Task<> runOnce();
+    // False when the business changed and the run stopped early.
+    QCoro::Task<bool> push(QString businessId);
+    QCoro::Task<> pull(QString businessId);
+
+    std::optional<QString> currentBusiness() const;
+    bool stillCurrent(const QString &businessId) const;
+    QJsonObject rewriteSaleProducts(const QString &businessId, QJsonObject payload);
+    void acceptPush(const QString &businessId, qint64 rowId, const QString &entity, const QString &action,
+                    const QString &key, const QJsonValue &answer);
+    void mergeChanges(const QString &businessId, const QJsonValue &answer);
+
+    LocalDatabase &m_db;
+    ApiCatalogue &m_api;
+    NetworkState &m_network;
+    std::shared_ptr<SyncRun> m_active;
+    std::shared_ptr<SyncRun> m_queued;
+    bool m_driving = false;
+};
+
+} // namespace tendaro
