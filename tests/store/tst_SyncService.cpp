@@ -1,0 +1,133 @@
+#include "TestService.h"
+#include "api/ApiCatalogue.h"
+#include "api/ApiClient.h"
+#include "api/SessionStorage.h"
+#include "platform/KeyValueSettings.h"
+#include "platform/NetworkState.h"
+#include "platform/SecretStore.h"
+#include "platform/SqlBridge.h"
+#include "store/LocalShopStore.h"
+#include "support/RunTask.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tendaro;
+using namespace tendaro::testing;
+
+namespace {
+
+// One till: its own database file and session, against the shared service.
+struct Till
+{
+    QTemporaryDir dir;
+    SqlBridge bridge{dir.path()};
+    MemoryKeyValueSettings settings;
+    MemorySecretStore secrets;
+    SessionStorage session{settings, secrets};
+    ApiClient client;
+    ApiCatalogue api{client};
+    ManualNetworkState network{true};
+    QString address;
+    std::unique_ptr<LocalShopStore> store;
+
+    explicit Till(const QUrl &base) : client(session, base)
+    {
+        address = LocalShopStore::openDatabase(bridge);
+        store = std::make_unique<LocalShopStore>(bridge, address, api, network);
+    }
+    void useSession(const Till &other)
+    {
+        session.setAccessToken(other.session.accessToken());
+        session.setCurrentBusinessId(other.session.currentBusinessId());
+    }
+    QList<QVariantMap> sql(const QString &statement, const QVariantList &params = {})
+    {
+        return bridge.select(address, statement, params);
+    }
+};
+
+} // namespace
+
+class tst_SyncService : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<service::TestService> m_service;
+
+private Q_SLOTS:
+    void init() { m_service = std::make_unique<service::TestService>(); }
+    void cleanup() { m_service.reset(); }
+
+    void changesMadeOfflineReachAnotherTillOnce()
+    {
+        Till first(m_service->baseUrl());
+        const QJsonObject registered = run(first.api.registerAccount("Amina Wekesa", "0711222333", "", "secret-pass-1"));
+        const QJsonObject verified = run(first.api.verifyRegistration("0711222333", registered.value("otp").toString()));
+        first.session.setAccessToken(verified.value("access_token").toString());
+        const Business business = run(first.api.createBusiness({{"name", "Duka la Amina"}}));
+        first.session.setCurrentBusinessId(business.id);
+
+        // A day offline: a new product, a sale of it, a customer edited twice.
+        first.network.setOnline(false);
+        const Product tea = run(first.store->createProduct({{"name", "Tea leaves 250g"}, {"price", "120.00"}, {"stock_qty", 10}}));
+        SaleInput input;
+        input.items = {SaleItem{tea.id, tea.client_local_id, tea.name, 2, "120.00"}};
+        input.payment_method = "mpesa";
+        const Sale sale = run(first.store->createSale(input));
+        const Customer customer = run(first.store->createCustomer({{"name", "Baraka"}, {"phone", "0722000111"}}));
+        run(first.store->updateCustomer(customer.id, {{"email", "baraka@duka.ke"}}));
+        run(first.store->updateCustomer(customer.id, {{"address", "Kisumu"}}));
+        // Remember the sale's row as it was before it was sent.
+        const QVariantMap saleRow = first.sql("SELECT * FROM outbox WHERE entity = 'sale'").value(0);
+
+        first.network.setOnline(true);
+        run(first.store->sync());
+        QCOMPARE(run(first.store->pendingCount()), 0);
+        const Product pushed = run(first.store->lookupProducts("tea", {})).value(0);
+        QVERIFY(pushed.server_id.has_value());
+        QCOMPARE(pushed.client_local_id, tea.id);
+        QCOMPARE(pushed.stock_qty, 8.0); // the server's figure after its own copy of the sale
+        QVERIFY(run(first.store->lastSyncedAt()).has_value());
+
+        // The till died after the server took the sale but before the row was
+        // cleared: the same row goes out again and the server keeps one sale.
+        first.bridge.execute(first.address,
+                             "INSERT INTO outbox (id, business_id, entity, action, client_local_id, payload_json, "
+                             "updated_at, status) VALUES ($1, $2, 'sale', 'create', $3, $4, $5, 'pending')",
+                             {saleRow.value("id"), saleRow.value("business_id"), saleRow.value("client_local_id"),
+                              saleRow.value("payload_json"), saleRow.value("updated_at")});
+        run(first.store->sync());
+        QCOMPARE(run(first.store->pendingCount()), 0);
+        const Page<Sale> onServer = run(first.api.listSales({}));
+        QCOMPARE(onServer.rows.size(), 1);
+        QCOMPARE(onServer.rows[0].items.value(0).product_id, *pushed.server_id);
+        QCOMPARE(onServer.rows[0].total, QStringLiteral("240.00"));
+
+        // A second till of the same business pulls everything, keyed as the first till made it.
+        Till second(m_service->baseUrl());
+        second.useSession(first);
+        run(second.store->sync());
+        const Product pulled = run(second.store->lookupProducts("tea", {})).value(0);
+        QCOMPARE(pulled.id, *pushed.server_id);
+        QCOMPARE(pulled.client_local_id, tea.id);
+        QCOMPARE(pulled.stock_qty, 8.0);
+        const Customer baraka = run(second.store->listCustomers({})).rows.value(0);
+        QCOMPARE(baraka.email, QStringLiteral("baraka@duka.ke"));
+        QCOMPARE(baraka.address, QStringLiteral("Kisumu"));
+        const Page<Sale> sales = run(second.store->listSales({}));
+        QCOMPARE(sales.rows.size(), 1);
+        QCOMPARE(sales.rows[0].client_local_id, sale.id);
+
+        // Voided on the second till: the first hears of it and both agree on stock.
+        run(second.store->voidSale(sales.rows[0].id));
+        run(second.store->sync());
+        run(first.store->sync());
+        QCOMPARE(run(first.store->listSales({})).rows.value(0).status, QStringLiteral("void"));
+        QCOMPARE(run(first.store->lookupProducts("tea", {})).value(0).stock_qty, 10.0);
+        QCOMPARE(run(second.store->lookupProducts("tea", {})).value(0).stock_qty, 10.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SyncService)
+#include "tst_SyncService.moc"
