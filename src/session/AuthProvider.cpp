@@ -168,13 +168,13 @@ QCoro::Task<LoginResult> AuthProvider::login(QString phone, QString password)
         failure = std::current_exception();
     }
     if (!self)
-        co_return LoginResult{};
+        co_return LoginResult {};
 
     if (!failure) {
         storeSession(answer);
         const QJsonValue user = answer.value(QLatin1String("user"));
         dispatch(AuthAction::loginSuccess(user.isObject() ? std::optional<User>(User::fromJson(user)) : storedUser()));
-        co_return LoginResult{};
+        co_return LoginResult {};
     }
 
     const Failure reason = Failure::from(failure);
@@ -183,7 +183,7 @@ QCoro::Task<LoginResult> AuthProvider::login(QString phone, QString password)
     const QString message
         = unverified ? QString::fromLatin1(kUnverifiedMessage) : reason.messageOr(QStringLiteral("Login failed"));
     dispatch(AuthAction::loginError(message));
-    co_return LoginResult{unverified};
+    co_return LoginResult {unverified};
 }
 
 QCoro::Task<OtpResult> AuthProvider::registerAccount(RegistrationValues values)
@@ -193,7 +193,7 @@ QCoro::Task<OtpResult> AuthProvider::registerAccount(RegistrationValues values)
     const QString email = values.email.trimmed();
     // The catalogue leaves an empty e-mail out of the body.
     const QJsonObject answer = co_await m_api.registerAccount(fullName, phone, email, values.password);
-    co_return OtpResult{phone, otpOf(answer)};
+    co_return OtpResult {phone, otpOf(answer)};
 }
 
 QCoro::Task<> AuthProvider::verifyRegistration(QString phone, QString code, QList<Consent> consents)
@@ -217,7 +217,7 @@ QCoro::Task<> AuthProvider::verifyRegistration(QString phone, QString code, QLis
 QCoro::Task<OtpResult> AuthProvider::resendRegistrationOtp(QString phone)
 {
     const QJsonObject answer = co_await m_api.resendRegistrationOtp(phone);
-    co_return OtpResult{phone, otpOf(answer)};
+    co_return OtpResult {phone, otpOf(answer)};
 }
 
 void AuthProvider::signOutLocally()

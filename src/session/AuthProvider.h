@@ -43,7 +43,10 @@ struct AuthAction
         return {Initialize, authenticated, std::move(user), std::nullopt};
     }
     static AuthAction loginRequest() { return {LoginRequest, false, std::nullopt, std::nullopt}; }
-    static AuthAction loginSuccess(std::optional<User> user) { return {LoginSuccess, true, std::move(user), std::nullopt}; }
+    static AuthAction loginSuccess(std::optional<User> user)
+    {
+        return {LoginSuccess, true, std::move(user), std::nullopt};
+    }
     static AuthAction loginError(QString message) { return {LoginError, false, std::nullopt, std::move(message)}; }
     static AuthAction logout(std::optional<QString> message = std::nullopt)
     {
@@ -91,7 +94,7 @@ public:
     static constexpr auto kUnverifiedMessage = "Verify your phone number to finish setting up your account.";
 
     AuthProvider(SessionStorage &session, ApiCatalogue &api, NetworkState &network, LegalService &legal,
-                 QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
     const AuthState &state() const { return m_state; }
     bool isInitialized() const { return m_state.isInitialized; }

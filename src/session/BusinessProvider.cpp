@@ -130,9 +130,8 @@ QCoro::Task<> BusinessProvider::refresh()
     } else {
         setBusinesses(*loaded);
         const std::optional<QString> stored = m_session.currentBusinessId();
-        const bool listed = stored && std::any_of(loaded->cbegin(), loaded->cend(), [&stored](const Business &b) {
-            return b.id == *stored;
-        });
+        const bool listed = stored
+            && std::any_of(loaded->cbegin(), loaded->cend(), [&stored](const Business &b) { return b.id == *stored; });
         if (listed)
             adoptStoredId(QJsonValue(*stored));
         else if (!loaded->isEmpty())
@@ -147,13 +146,10 @@ QCoro::Task<> BusinessProvider::refresh()
 QCoro::Task<Business> BusinessProvider::createBusiness(QString name, QString phoneNumber, QString currency)
 {
     QPointer<BusinessProvider> self(this);
-    const QJsonObject fields{{QStringLiteral("name"), name},
-        {QStringLiteral("phone_number"), phoneNumber},
+    const QJsonObject fields {{QStringLiteral("name"), name}, {QStringLiteral("phone_number"), phoneNumber},
         {QStringLiteral("currency"), currency.isEmpty() ? QStringLiteral("KES") : currency},
-        {QStringLiteral("description"), QString()},
-        {QStringLiteral("email"), QString()},
-        {QStringLiteral("address"), QString()},
-        {QStringLiteral("tax_pin"), QString()},
+        {QStringLiteral("description"), QString()}, {QStringLiteral("email"), QString()},
+        {QStringLiteral("address"), QString()}, {QStringLiteral("tax_pin"), QString()},
         {QStringLiteral("settings"), QJsonObject()}};
     const Business created = co_await m_api.createBusiness(fields);
     if (!self)

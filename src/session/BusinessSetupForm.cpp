@@ -69,9 +69,15 @@ bool BusinessSetupForm::hasChoiceOrCandidate() const
     return m_businesses && (m_businesses->businessId() || candidate(*m_businesses));
 }
 
-bool BusinessSetupForm::loading() const { return !m_businesses || !m_businesses->ready(); }
+bool BusinessSetupForm::loading() const
+{
+    return !m_businesses || !m_businesses->ready();
+}
 
-bool BusinessSetupForm::showForm() const { return !loading() && !hasChoiceOrCandidate(); }
+bool BusinessSetupForm::showForm() const
+{
+    return !loading() && !hasChoiceOrCandidate();
+}
 
 void BusinessSetupForm::open()
 {
@@ -104,7 +110,7 @@ void BusinessSetupForm::submit()
     m_error.clear();
     Q_EMIT stateChanged();
     [](QPointer<BusinessSetupForm> self, QPointer<BusinessProvider> provider, QString name,
-       QString phone) -> QCoro::Task<> {
+        QString phone) -> QCoro::Task<> {
         std::exception_ptr failure;
         try {
             if (!provider)

@@ -9,7 +9,6 @@
 
 namespace tendaro {
 
-
 // The business creation screen ("/setup"): picks an existing business when
 // there is one, else offers the form for a new one.
 class BusinessSetupForm : public QObject

@@ -48,7 +48,8 @@ QString LegalAcceptance::heading() const
     if (document.summaryOfChanges.isEmpty())
         return document.title;
     return QStringLiteral("We've updated our ")
-        + (document.kind == QLatin1String(legal::kPrivacy) ? QStringLiteral("privacy policy") : QStringLiteral("terms"));
+        + (document.kind == QLatin1String(legal::kPrivacy) ? QStringLiteral("privacy policy")
+                                                           : QStringLiteral("terms"));
 }
 
 QString LegalAcceptance::versionLine() const
@@ -65,11 +66,20 @@ QString LegalAcceptance::counterText() const
     return QStringLiteral("1 of %1 to review").arg(m_queue.size());
 }
 
-bool LegalAcceptance::hasSummary() const { return !m_queue.isEmpty() && !m_queue.constFirst().summaryOfChanges.isEmpty(); }
+bool LegalAcceptance::hasSummary() const
+{
+    return !m_queue.isEmpty() && !m_queue.constFirst().summaryOfChanges.isEmpty();
+}
 
-QString LegalAcceptance::summary() const { return m_queue.isEmpty() ? QString() : m_queue.constFirst().summaryOfChanges; }
+QString LegalAcceptance::summary() const
+{
+    return m_queue.isEmpty() ? QString() : m_queue.constFirst().summaryOfChanges;
+}
 
-QString LegalAcceptance::title() const { return m_queue.isEmpty() ? QString() : m_queue.constFirst().title; }
+QString LegalAcceptance::title() const
+{
+    return m_queue.isEmpty() ? QString() : m_queue.constFirst().title;
+}
 
 QVariantList LegalAcceptance::blocks() const
 {
@@ -81,7 +91,10 @@ QString LegalAcceptance::agreementText() const
     return m_queue.isEmpty() ? QString() : QStringLiteral("I have read and agree to the %1.").arg(title());
 }
 
-void LegalAcceptance::setAgreed(bool agreed) { setDialog(agreed, m_saving, m_error); }
+void LegalAcceptance::setAgreed(bool agreed)
+{
+    setDialog(agreed, m_saving, m_error);
+}
 
 QString LegalAcceptance::acceptText() const
 {

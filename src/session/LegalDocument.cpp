@@ -39,9 +39,15 @@ AcceptanceStatus AcceptanceStatus::fromJson(const QString &kind, const QJsonValu
 
 namespace legal {
 
-QStringList kinds() { return {QString::fromLatin1(kTerms), QString::fromLatin1(kPrivacy)}; }
+QStringList kinds()
+{
+    return {QString::fromLatin1(kTerms), QString::fromLatin1(kPrivacy)};
+}
 
-bool isKind(const QString &kind) { return kinds().contains(kind); }
+bool isKind(const QString &kind)
+{
+    return kinds().contains(kind);
+}
 
 QString displayTitle(const QString &kind)
 {
@@ -103,7 +109,7 @@ LinkAction linkAction(const QString &href, bool inApplication)
 {
     const QString target = rewriteLink(href.trimmed());
     if (target.startsWith(u'/') && !target.startsWith(QLatin1String("//")))
-        return inApplication ? LinkAction{LinkAction::Route, target} : LinkAction{};
+        return inApplication ? LinkAction {LinkAction::Route, target} : LinkAction {};
     static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):"));
     const QRegularExpressionMatch match = scheme.match(target);
     if (!match.hasMatch())

@@ -14,8 +14,8 @@ namespace {
 QVariantMap toVariant(const legal::LinkAction &action)
 {
     static const char *names[] = {"none", "route", "external"};
-    return {{QStringLiteral("action"), QString::fromLatin1(names[action.kind])},
-        {QStringLiteral("target"), action.target}};
+    return {
+        {QStringLiteral("action"), QString::fromLatin1(names[action.kind])}, {QStringLiteral("target"), action.target}};
 }
 
 } // namespace
@@ -47,7 +47,7 @@ QString LegalDocumentPage::versionLine() const
 QString LegalDocumentPage::otherTitle() const
 {
     return legal::displayTitle(m_kind == QLatin1String(legal::kTerms) ? QString::fromLatin1(legal::kPrivacy)
-                                                                       : QString::fromLatin1(legal::kTerms));
+                                                                      : QString::fromLatin1(legal::kTerms));
 }
 
 QString LegalDocumentPage::otherPath() const
@@ -69,7 +69,7 @@ void LegalDocumentPage::open(const QString &kind)
     Q_EMIT stateChanged();
     const quint64 generation = ++m_generation;
     [](QPointer<LegalDocumentPage> self, QPointer<LegalService> legal, QString kind,
-       quint64 generation) -> QCoro::Task<> {
+        quint64 generation) -> QCoro::Task<> {
         std::optional<LegalDocument> document;
         std::exception_ptr failure;
         try {
@@ -93,7 +93,10 @@ void LegalDocumentPage::open(const QString &kind)
     }(this, m_legal, kind, generation);
 }
 
-QVariantMap LegalDocumentPage::linkAction(const QString &href) const { return toVariant(legal::linkAction(href, true)); }
+QVariantMap LegalDocumentPage::linkAction(const QString &href) const
+{
+    return toVariant(legal::linkAction(href, true));
+}
 
 QVariantMap LegalDocumentPage::dialogLinkAction(const QString &href)
 {

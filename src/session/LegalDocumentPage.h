@@ -13,7 +13,6 @@
 
 namespace tendaro {
 
-
 // The public document screen ("/legal/<kind>"), reachable signed in or out.
 class LegalDocumentPage : public QObject
 {

@@ -27,7 +27,9 @@ public:
     static constexpr auto kAppVersion = "1.3.4";
 
     LegalService(ApiCatalogue &api, SessionStorage &session, QObject *parent = nullptr)
-        : QObject(parent), m_api(api), m_session(session)
+        : QObject(parent)
+        , m_api(api)
+        , m_session(session)
     {
     }
 

@@ -16,9 +16,15 @@ namespace tendaro {
 
 namespace {
 
-QString fromC(const char *text) { return text ? QString::fromUtf8(text) : QString(); }
+QString fromC(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
 
-QString typeName(cmark_node *node) { return fromC(cmark_node_get_type_string(node)); }
+QString typeName(cmark_node *node)
+{
+    return fromC(cmark_node_get_type_string(node));
+}
 
 bool isTaskItem(cmark_node *node)
 {
@@ -28,7 +34,10 @@ bool isTaskItem(cmark_node *node)
 class HtmlWriter
 {
 public:
-    explicit HtmlWriter(const MarkdownStyle &style) : m_style(style) {}
+    explicit HtmlWriter(const MarkdownStyle &style)
+        : m_style(style)
+    {
+    }
 
     QString inlines(cmark_node *parent)
     {
@@ -81,7 +90,7 @@ public:
             QString mark;
             if (isTaskItem(item))
                 mark = cmark_gfm_extensions_get_tasklist_item_checked(item) ? QStringLiteral("\u2611 ")
-                                                                             : QStringLiteral("\u2610 ");
+                                                                            : QStringLiteral("\u2610 ");
             // List items hold no paragraph space of their own.
             out += QStringLiteral("<li>%1%2</li>").arg(mark, children(item, true));
         }
@@ -164,10 +173,14 @@ private:
 QString alignmentName(uint8_t align)
 {
     switch (align) {
-    case 'l': return QStringLiteral("left");
-    case 'c': return QStringLiteral("center");
-    case 'r': return QStringLiteral("right");
-    default: return QString();
+    case 'l':
+        return QStringLiteral("left");
+    case 'c':
+        return QStringLiteral("center");
+    case 'r':
+        return QStringLiteral("right");
+    default:
+        return QString();
     }
 }
 
@@ -192,11 +205,8 @@ QVariantMap tableBlock(cmark_node *table, HtmlWriter &writer)
         else
             rows << QVariant(cells);
     }
-    return {{QStringLiteral("type"), QStringLiteral("table")},
-        {QStringLiteral("columns"), columns},
-        {QStringLiteral("align"), align},
-        {QStringLiteral("header"), header},
-        {QStringLiteral("rows"), rows},
+    return {{QStringLiteral("type"), QStringLiteral("table")}, {QStringLiteral("columns"), columns},
+        {QStringLiteral("align"), align}, {QStringLiteral("header"), header}, {QStringLiteral("rows"), rows},
         {QStringLiteral("minWidthEm"), MarkdownRenderer::kTableMinWidthEm}};
 }
 
@@ -259,11 +269,11 @@ QVariantList MarkdownRenderer::renderBlocks(const QString &markdown, const Markd
             blocks << block(QStringLiteral("quote"), writer.children(node, false));
             continue;
         case CMARK_NODE_CODE_BLOCK:
-            blocks << QVariantMap{{QStringLiteral("type"), QStringLiteral("code")},
+            blocks << QVariantMap {{QStringLiteral("type"), QStringLiteral("code")},
                 {QStringLiteral("text"), fromC(cmark_node_get_literal(node))}};
             continue;
         case CMARK_NODE_THEMATIC_BREAK:
-            blocks << QVariantMap{{QStringLiteral("type"), QStringLiteral("rule")}};
+            blocks << QVariantMap {{QStringLiteral("type"), QStringLiteral("rule")}};
             continue;
         case CMARK_NODE_HTML_BLOCK:
             blocks << block(QStringLiteral("paragraph"), fromC(cmark_node_get_literal(node)).trimmed().toHtmlEscaped());

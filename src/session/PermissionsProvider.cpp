@@ -70,7 +70,7 @@ void PermissionsProvider::follow(AuthProvider &auth, BusinessProvider &businesse
 {
     connect(&auth, &AuthProvider::stateChanged, this, [this, &auth] { setUserId(auth.userId()); });
     connect(&businesses, &BusinessProvider::businessIdChanged, this,
-            [this, &businesses] { setBusinessId(businesses.businessIdText()); });
+        [this, &businesses] { setBusinessId(businesses.businessIdText()); });
     m_userId = auth.userId();
     m_businessId = businesses.businessIdText();
     inputsUpdated();
@@ -136,9 +136,10 @@ QCoro::Task<> PermissionsProvider::refresh()
     if (!self || generation != m_generation)
         co_return;
 
-    Answer answer{user, business, std::nullopt};
+    Answer answer {user, business, std::nullopt};
     if (codes) {
-        m_settings.setValue(key, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(*codes)).toJson(QJsonDocument::Compact)));
+        m_settings.setValue(
+            key, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(*codes)).toJson(QJsonDocument::Compact)));
         answer.codes = QSet<QString>(codes->cbegin(), codes->cend());
     } else {
         answer.codes = readCache(m_settings, key);

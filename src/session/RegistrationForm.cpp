@@ -60,10 +60,22 @@ void RegistrationForm::setText(QString &member, const QString &value, const QStr
     revalidate(field);
 }
 
-void RegistrationForm::setFullName(const QString &value) { setText(m_input.full_name, value, QStringLiteral("full_name")); }
-void RegistrationForm::setPhone(const QString &value) { setText(m_input.phone, value, QStringLiteral("phone")); }
-void RegistrationForm::setEmail(const QString &value) { setText(m_input.email, value, QStringLiteral("email")); }
-void RegistrationForm::setPassword(const QString &value) { setText(m_input.password, value, QStringLiteral("password")); }
+void RegistrationForm::setFullName(const QString &value)
+{
+    setText(m_input.full_name, value, QStringLiteral("full_name"));
+}
+void RegistrationForm::setPhone(const QString &value)
+{
+    setText(m_input.phone, value, QStringLiteral("phone"));
+}
+void RegistrationForm::setEmail(const QString &value)
+{
+    setText(m_input.email, value, QStringLiteral("email"));
+}
+void RegistrationForm::setPassword(const QString &value)
+{
+    setText(m_input.password, value, QStringLiteral("password"));
+}
 void RegistrationForm::setConfirmPassword(const QString &value)
 {
     setText(m_input.confirm_password, value, QStringLiteral("confirm_password"));
@@ -93,7 +105,10 @@ void RegistrationForm::revalidate(const QString &field)
     Q_EMIT errorsChanged();
 }
 
-QVariantMap RegistrationForm::errors() const { return toVariantMap(m_errors); }
+QVariantMap RegistrationForm::errors() const
+{
+    return toVariantMap(m_errors);
+}
 
 QString RegistrationForm::submitText() const
 {
@@ -104,8 +119,7 @@ QVariantList RegistrationForm::documents() const
 {
     QVariantList list;
     for (const LegalDocument &document : m_documents) {
-        list << QVariantMap{{QStringLiteral("kind"), document.kind},
-            {QStringLiteral("title"), document.title},
+        list << QVariantMap {{QStringLiteral("kind"), document.kind}, {QStringLiteral("title"), document.title},
             {QStringLiteral("label"), legal::displayTitle(document.kind)},
             {QStringLiteral("version"), document.version},
             {QStringLiteral("versionLine"), legal::versionLine(document.version, document.effectiveDate)},
@@ -188,8 +202,8 @@ void RegistrationForm::submit()
 
     m_submitting = true;
     Q_EMIT submittingChanged();
-    RegistrationValues values{m_input.full_name.trimmed(), m_input.phone.trimmed(), m_input.email.trimmed(),
-        m_input.password};
+    RegistrationValues values {
+        m_input.full_name.trimmed(), m_input.phone.trimmed(), m_input.email.trimmed(), m_input.password};
     [](QPointer<RegistrationForm> self, QPointer<AuthProvider> auth, RegistrationValues values) -> QCoro::Task<> {
         std::exception_ptr failure;
         OtpResult result;
@@ -209,8 +223,9 @@ void RegistrationForm::submit()
         } else {
             QVariantList consents;
             for (const Consent &consent : self->consents())
-                consents << QVariantMap{{QStringLiteral("kind"), consent.kind}, {QStringLiteral("version"), consent.version}};
-            QVariantMap params{{QStringLiteral("phone"), result.phone}, {QStringLiteral("consents"), consents}};
+                consents << QVariantMap {
+                    {QStringLiteral("kind"), consent.kind}, {QStringLiteral("version"), consent.version}};
+            QVariantMap params {{QStringLiteral("phone"), result.phone}, {QStringLiteral("consents"), consents}};
             if (result.otp)
                 params.insert(QStringLiteral("otp"), *result.otp);
             Q_EMIT self->navigate(QStringLiteral("/verify"), params, false);

@@ -2,8 +2,8 @@
 
 #include "AuthProvider.h"
 #include "FormRules.h"
-#include "LegalService.h"
 #include "LegalDocument.h"
+#include "LegalService.h"
 
 #include <QList>
 #include <QObject>
@@ -13,7 +13,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace tendaro {
-
 
 // The registration screen ("/register"): fields, validation, the agreement
 // with the documents that loaded, and the submit with the server's field errors.

@@ -62,13 +62,25 @@ void SignInForm::setError(const QString &field, const QString &message)
     Q_EMIT errorsChanged();
 }
 
-QVariantMap SignInForm::errors() const { return toVariantMap(m_errors); }
+QVariantMap SignInForm::errors() const
+{
+    return toVariantMap(m_errors);
+}
 
-QString SignInForm::errorMessage() const { return m_auth ? m_auth->errorMessage() : QString(); }
+QString SignInForm::errorMessage() const
+{
+    return m_auth ? m_auth->errorMessage() : QString();
+}
 
-bool SignInForm::busy() const { return m_auth && m_auth->isLoading(); }
+bool SignInForm::busy() const
+{
+    return m_auth && m_auth->isLoading();
+}
 
-QString SignInForm::submitText() const { return busy() ? QStringLiteral("Signing in") : QStringLiteral("Sign in"); }
+QString SignInForm::submitText() const
+{
+    return busy() ? QStringLiteral("Signing in") : QStringLiteral("Sign in");
+}
 
 void SignInForm::submit()
 {
@@ -88,8 +100,8 @@ void SignInForm::submit()
         if (!self)
             co_return;
         if (result.unverified)
-            Q_EMIT self->navigate(QStringLiteral("/verify"),
-                                  {{QStringLiteral("phone"), phone}, {QStringLiteral("resend"), true}}, false);
+            Q_EMIT self->navigate(
+                QStringLiteral("/verify"), {{QStringLiteral("phone"), phone}, {QStringLiteral("resend"), true}}, false);
         Q_EMIT self->submitted();
     }(this, m_auth, m_phone.trimmed(), m_password.trimmed());
 }

@@ -10,7 +10,6 @@
 
 namespace tendaro {
 
-
 // The sign-in screen ("/login"): its fields, their messages and the submit.
 // Messages appear after the first submit and are checked again on every change.
 class SignInForm : public QObject

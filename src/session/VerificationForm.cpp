@@ -50,7 +50,10 @@ void VerificationForm::setAuth(AuthProvider *auth)
     Q_EMIT authChanged();
 }
 
-QString VerificationForm::maskedPhone() const { return forms::maskPhone(m_phone); }
+QString VerificationForm::maskedPhone() const
+{
+    return forms::maskPhone(m_phone);
+}
 
 void VerificationForm::setCode(const QString &typed)
 {
@@ -77,7 +80,10 @@ QString VerificationForm::submitText() const
     return m_verifying ? QStringLiteral("Verifying") : QStringLiteral("Verify and continue");
 }
 
-int VerificationForm::wait() const { return m_countdown->remaining(); }
+int VerificationForm::wait() const
+{
+    return m_countdown->remaining();
+}
 
 QString VerificationForm::resendText() const
 {
@@ -101,9 +107,12 @@ void VerificationForm::open(
     Q_EMIT openedChanged();
     Q_EMIT otpChanged();
     if (resendNow) {
-        // From sign-in: the old code is unknown, so one new code is sent straight away.
+        // From sign-in: the old code is unknown, so one new code is sent straight away, once.
         m_countdown->start(0);
-        resend();
+        if (!m_autoResent) {
+            m_autoResent = true;
+            resend();
+        }
     } else {
         m_countdown->start(kResendWaitSeconds);
     }
@@ -114,11 +123,12 @@ void VerificationForm::openWith(const QVariantMap &params)
     QList<Consent> consents;
     for (const QVariant &entry : params.value(QStringLiteral("consents")).toList()) {
         const QVariantMap consent = entry.toMap();
-        consents.append({consent.value(QStringLiteral("kind")).toString(), consent.value(QStringLiteral("version")).toString()});
+        consents.append(
+            {consent.value(QStringLiteral("kind")).toString(), consent.value(QStringLiteral("version")).toString()});
     }
     const QString otp = params.value(QStringLiteral("otp")).toString();
     open(params.value(QStringLiteral("phone")).toString(), otp.isEmpty() ? std::nullopt : std::optional<QString>(otp),
-         consents, params.value(QStringLiteral("resend")).toBool());
+        consents, params.value(QStringLiteral("resend")).toBool());
 }
 
 void VerificationForm::setMessages(const QString &error, const QString &confirmation)
@@ -192,7 +202,7 @@ void VerificationForm::submit()
     setMessages({}, {});
     setVerifying(true);
     [](QPointer<VerificationForm> self, QPointer<AuthProvider> auth, QString phone, QString code,
-       QList<Consent> consents) -> QCoro::Task<> {
+        QList<Consent> consents) -> QCoro::Task<> {
         std::exception_ptr failure;
         try {
             if (!auth)
@@ -210,7 +220,8 @@ void VerificationForm::submit()
             if (reason.hasStatus(409))
                 Q_EMIT self->navigate(QStringLiteral("/login"), {}, true);
             else if (reason.hasStatus(401))
-                self->setMessages(QStringLiteral("That code is wrong or has expired. Check it, or send a new one."), {});
+                self->setMessages(
+                    QStringLiteral("That code is wrong or has expired. Check it, or send a new one."), {});
             else
                 self->setMessages(reason.messageOr(QStringLiteral("Could not verify your phone")), {});
         }

@@ -42,7 +42,7 @@ public:
     static constexpr int kResendWaitSeconds = 60;
 
     explicit VerificationForm(QObject *parent = nullptr);
-    // tick: the one-second source of the resend wait (a timer unless given).
+    // tick: the one-second source of the resend wait (a timer unless given); not owned.
     VerificationForm(AuthProvider *auth, TickSource *tick, QObject *parent = nullptr);
 
     AuthProvider *auth() const { return m_auth; }
@@ -99,6 +99,7 @@ private:
     QString m_confirmation;
     bool m_verifying = false;
     bool m_sending = false;
+    bool m_autoResent = false;
 };
 
 } // namespace tendaro

@@ -25,7 +25,7 @@ inline const QDateTime kNow(QDate(2026, 3, 5), QTime(9, 0), Qt::UTC);
 // An unsigned token whose payload expires at the given time.
 inline QString tokenExpiringAt(const QDateTime &when)
 {
-    const QByteArray payload = QJsonDocument(QJsonObject{{"sub", "u1"}, {"exp", double(when.toSecsSinceEpoch())}})
+    const QByteArray payload = QJsonDocument(QJsonObject {{"sub", "u1"}, {"exp", double(when.toSecsSinceEpoch())}})
                                    .toJson(QJsonDocument::Compact);
     return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.%1.c2ln")
         .arg(QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)));
@@ -38,7 +38,7 @@ inline QJsonObject userJson(const QString &id, const QString &name)
 
 inline ScriptedReply data(const QJsonValue &value, int status = 200)
 {
-    return ScriptedReply::json(status, QJsonObject{{"data", value}});
+    return ScriptedReply::json(status, QJsonObject {{"data", value}});
 }
 
 // Answers by "METHOD /path/"; anything unscripted is a 404.
@@ -82,16 +82,16 @@ private:
 // secrets and network state and a fixed clock.
 struct SessionFixture
 {
-    FixedClock clock{kNow};
+    FixedClock clock {kNow};
     MemoryKeyValueSettings settings;
     MemorySecretStore secrets;
-    SessionStorage session{settings, secrets};
+    SessionStorage session {settings, secrets};
     ScriptedServer server;
-    ApiClient client{session, server.baseUrl()};
-    ApiCatalogue api{client};
-    ManualNetworkState network{true};
-    LegalService legal{api, session};
-    AuthProvider auth{session, api, network, legal};
+    ApiClient client {session, server.baseUrl()};
+    ApiCatalogue api {client};
+    ManualNetworkState network {true};
+    LegalService legal {api, session};
+    AuthProvider auth {session, api, network, legal};
     Routes routes;
 
     SessionFixture()
@@ -115,9 +115,9 @@ struct SessionFixture
     // Signs in through the real operation.
     void signIn(const QString &userId = QStringLiteral("u1"))
     {
-        routes.on("POST /auth/login/", data(QJsonObject{{"access_token", freshToken()},
-                                                       {"refresh_token", "r-1"},
-                                                       {"user", userJson(userId, "Amina Njeri")}}));
+        routes.on("POST /auth/login/",
+            data(QJsonObject {
+                {"access_token", freshToken()}, {"refresh_token", "r-1"}, {"user", userJson(userId, "Amina Njeri")}}));
         run(auth.login("0712345678", "secret-pass"));
     }
 };

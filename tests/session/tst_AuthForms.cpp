@@ -20,8 +20,7 @@ struct Navigation
     bool replace = false;
 };
 
-template<typename Form>
-Navigation lastNavigation(const QSignalSpy &spy)
+template <typename Form> Navigation lastNavigation(const QSignalSpy &spy)
 {
     if (spy.isEmpty())
         return {};
@@ -34,8 +33,8 @@ forms::RegistrationInput validInput()
     return {"Amina Njeri", "0712345678", "", "long-enough", "long-enough", true};
 }
 
-const QJsonObject kTermsAnswer{{"kind", "terms"}, {"version", "3"}, {"effective_date", "2026-03-05"},
-                               {"content", "# Terms of Service\r\n\r\nBe nice."}};
+const QJsonObject kTermsAnswer {{"kind", "terms"}, {"version", "3"}, {"effective_date", "2026-03-05"},
+    {"content", "# Terms of Service\r\n\r\nBe nice."}};
 
 } // namespace
 
@@ -50,25 +49,57 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("empty name shows the length message") << "full_name" << "" << "Enter your full name";
-        QTest::newRow("one letter after trimming") << "full_name" << "  A  " << "Enter your full name";
-        QTest::newRow("two letters") << "full_name" << "Al" << "";
-        QTest::newRow("phone required") << "phone" << "   " << "Phone is required";
-        QTest::newRow("phone 07") << "phone" << "0712345678" << "";
-        QTest::newRow("phone 01") << "phone" << "0112345678" << "";
-        QTest::newRow("phone +254") << "phone" << "+254712345678" << "";
-        QTest::newRow("phone 254") << "phone" << "254112345678" << "";
-        QTest::newRow("phone with a space and a hyphen") << "phone" << "0712 345-678" << "";
-        QTest::newRow("phone 08 is not mobile") << "phone" << "0812345678"
+        QTest::newRow("empty name shows the length message") << "full_name"
+                                                             << ""
+                                                             << "Enter your full name";
+        QTest::newRow("one letter after trimming") << "full_name"
+                                                   << "  A  "
+                                                   << "Enter your full name";
+        QTest::newRow("two letters") << "full_name"
+                                     << "Al"
+                                     << "";
+        QTest::newRow("phone required") << "phone"
+                                        << "   "
+                                        << "Phone is required";
+        QTest::newRow("phone 07") << "phone"
+                                  << "0712345678"
+                                  << "";
+        QTest::newRow("phone 01") << "phone"
+                                  << "0112345678"
+                                  << "";
+        QTest::newRow("phone +254") << "phone"
+                                    << "+254712345678"
+                                    << "";
+        QTest::newRow("phone 254") << "phone"
+                                   << "254112345678"
+                                   << "";
+        QTest::newRow("phone with a space and a hyphen") << "phone"
+                                                         << "0712 345-678"
+                                                         << "";
+        QTest::newRow("phone 08 is not mobile") << "phone"
+                                                << "0812345678"
                                                 << "Enter a Kenyan mobile number, e.g. 0712345678";
-        QTest::newRow("phone one digit short") << "phone" << "071234567"
+        QTest::newRow("phone one digit short") << "phone"
+                                               << "071234567"
                                                << "Enter a Kenyan mobile number, e.g. 0712345678";
-        QTest::newRow("email may be empty") << "email" << "  " << "";
-        QTest::newRow("email trimmed") << "email" << " amina@example.co.ke " << "";
-        QTest::newRow("email without domain") << "email" << "amina@" << "Enter a valid email";
-        QTest::newRow("email with two dots") << "email" << "a..b@example.com" << "Enter a valid email";
-        QTest::newRow("empty password shows the length message") << "password" << "" << "Use at least 8 characters";
-        QTest::newRow("password blanks count") << "password" << "       x" << "";
+        QTest::newRow("email may be empty") << "email"
+                                            << "  "
+                                            << "";
+        QTest::newRow("email trimmed") << "email"
+                                       << " amina@example.co.ke "
+                                       << "";
+        QTest::newRow("email without domain") << "email"
+                                              << "amina@"
+                                              << "Enter a valid email";
+        QTest::newRow("email with two dots") << "email"
+                                             << "a..b@example.com"
+                                             << "Enter a valid email";
+        QTest::newRow("empty password shows the length message") << "password"
+                                                                 << ""
+                                                                 << "Use at least 8 characters";
+        QTest::newRow("password blanks count") << "password"
+                                               << "       x"
+                                               << "";
     }
 
     void registrationRules()
@@ -97,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(forms::registrationError(input, "confirm_password"), QStringLiteral("Confirm your password"));
         input.accept_terms = false;
         QCOMPARE(forms::registrationError(input, "accept_terms"),
-                 QStringLiteral("Agree to the Terms and Privacy Policy to create an account"));
+            QStringLiteral("Agree to the Terms and Privacy Policy to create an account"));
         QVERIFY(forms::validateRegistration(validInput()).isEmpty());
     }
 
@@ -106,10 +137,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("masked");
         QTest::addColumn<QString>("code");
-        QTest::newRow("local number") << "0712 345 678" << "••••••5678" << "071234";
-        QTest::newRow("plus stays") << "+254712345678" << "+••••••••5678" << "254712";
-        QTest::newRow("four characters unchanged") << " 12 34" << "1234" << "1234";
-        QTest::newRow("letters and symbols") << "07-12a" << "••-12a" << "0712";
+        QTest::newRow("local number") << "0712 345 678"
+                                      << "••••••5678"
+                                      << "071234";
+        QTest::newRow("plus stays") << "+254712345678"
+                                    << "+••••••••5678"
+                                    << "254712";
+        QTest::newRow("four characters unchanged") << " 12 34"
+                                                   << "1234"
+                                                   << "1234";
+        QTest::newRow("letters and symbols") << "07-12a"
+                                             << "••-12a"
+                                             << "0712";
     }
 
     void phoneMaskAndCodeFilter()
@@ -129,12 +168,12 @@ private Q_SLOTS:
         QVERIFY(form.fieldErrors().isEmpty()); // nothing before the first submit
 
         form.submit();
-        QCOMPARE(form.fieldErrors(),
-                 (FieldErrors{{"phone", "Phone is required"}, {"password", "Password is required"}}));
+        QCOMPARE(
+            form.fieldErrors(), (FieldErrors {{"phone", "Phone is required"}, {"password", "Password is required"}}));
         QVERIFY(f.server.requests().isEmpty());
 
         form.setPhone(QStringLiteral(" 0712345678 "));
-        QCOMPARE(form.fieldErrors(), (FieldErrors{{"password", "Password is required"}}));
+        QCOMPARE(form.fieldErrors(), (FieldErrors {{"password", "Password is required"}}));
 
         f.routes.on("POST /auth/login/", ScriptedReply::error(403, "UNVERIFIED", "Please verify your phone"));
         form.setPassword(QStringLiteral(" secret "));
@@ -146,10 +185,10 @@ private Q_SLOTS:
         QVERIFY(done.wait(5000));
 
         QCOMPARE(f.last("POST /auth/login/")->json().toObject(),
-                 (QJsonObject{{"phone", "0712345678"}, {"password", "secret"}}));
+            (QJsonObject {{"phone", "0712345678"}, {"password", "secret"}}));
         const Navigation to = lastNavigation<SignInForm>(navigate);
         QCOMPARE(to.path, QStringLiteral("/verify"));
-        QCOMPARE(to.params, (QVariantMap{{"phone", "0712345678"}, {"resend", true}}));
+        QCOMPARE(to.params, (QVariantMap {{"phone", "0712345678"}, {"resend", true}}));
         QCOMPARE(form.errorMessage(), QString::fromLatin1(AuthProvider::kUnverifiedMessage));
         QCOMPARE(form.submitText(), QStringLiteral("Sign in"));
     }
@@ -159,7 +198,7 @@ private Q_SLOTS:
         SessionFixture f;
         f.routes.on("GET /legal/terms/", data(kTermsAnswer));
         f.routes.on("GET /legal/privacy/", ScriptedReply::error(500, "SERVER", "Broken"));
-        f.routes.on("POST /auth/register/", data(QJsonObject{{"otp", "654321"}}, 201));
+        f.routes.on("POST /auth/register/", data(QJsonObject {{"otp", "654321"}}, 201));
         RegistrationForm form(&f.auth, &f.legal);
         QSignalSpy opened(&form, &RegistrationForm::opened);
         form.open();
@@ -168,14 +207,14 @@ private Q_SLOTS:
         QCOMPARE(form.documents().size(), 1);
         QCOMPARE(form.documents().first().toMap().value("label").toString(), QStringLiteral("Terms and Conditions"));
         QCOMPARE(form.documents().first().toMap().value("versionLine").toString(),
-                 QStringLiteral("Version 3 \u00b7 Effective 5 March 2026"));
+            QStringLiteral("Version 3 \u00b7 Effective 5 March 2026"));
 
         form.setFullName(QStringLiteral(" Amina Njeri "));
         form.setPhone(QStringLiteral(" 0712 345-678 "));
         form.setPassword(QStringLiteral("long-enough"));
         form.setConfirmPassword(QStringLiteral("long-enough"));
         form.submit();
-        QCOMPARE(form.fieldErrors().keys(), QStringList{"accept_terms"});
+        QCOMPARE(form.fieldErrors().keys(), QStringList {"accept_terms"});
         form.setAcceptTerms(true);
         QVERIFY(form.fieldErrors().isEmpty()); // checked again on change
 
@@ -186,13 +225,13 @@ private Q_SLOTS:
         QVERIFY(done.wait(5000));
 
         QCOMPARE(f.last("POST /auth/register/")->json().toObject(),
-                 (QJsonObject{{"full_name", "Amina Njeri"}, {"phone", "0712 345-678"}, {"password", "long-enough"}}));
+            (QJsonObject {{"full_name", "Amina Njeri"}, {"phone", "0712 345-678"}, {"password", "long-enough"}}));
         const Navigation to = lastNavigation<RegistrationForm>(navigate);
         QCOMPARE(to.path, QStringLiteral("/verify"));
         QCOMPARE(to.params.value("phone").toString(), QStringLiteral("0712 345-678"));
         QCOMPARE(to.params.value("otp").toString(), QStringLiteral("654321"));
-        QCOMPARE(to.params.value("consents").toList(),
-                 (QVariantList{QVariantMap{{"kind", "terms"}, {"version", "3"}}}));
+        QCOMPARE(
+            to.params.value("consents").toList(), (QVariantList {QVariantMap {{"kind", "terms"}, {"version", "3"}}}));
     }
 
     void registrationWithoutDocumentsCountsAsAgreed()
@@ -214,14 +253,14 @@ private Q_SLOTS:
 
         QTest::newRow("details go to their fields")
             << ScriptedReply::error(400, "VALIDATION", "Check the form",
-                                    {{"phone", QJsonArray{"Bad phone", "Too short"}}, {"password", "Too common"}, {"other", "x"}})
-            << FieldErrors{{"phone", "Bad phone,Too short"}, {"password", "Too common"}} << "";
-        QTest::newRow("409 about the email")
-            << ScriptedReply::error(409, "TAKEN", "This Email is already in use") << FieldErrors{{"email", "This Email is already in use"}} << "";
-        QTest::newRow("409 otherwise on the phone")
-            << ScriptedReply::error(409, "TAKEN", "Number already registered") << FieldErrors{{"phone", "Number already registered"}} << "";
-        QTest::newRow("nothing for a field") << ScriptedReply::error(500, "SERVER", "Server is down") << FieldErrors{}
-                                             << "Server is down";
+                   {{"phone", QJsonArray {"Bad phone", "Too short"}}, {"password", "Too common"}, {"other", "x"}})
+            << FieldErrors {{"phone", "Bad phone,Too short"}, {"password", "Too common"}} << "";
+        QTest::newRow("409 about the email") << ScriptedReply::error(409, "TAKEN", "This Email is already in use")
+                                             << FieldErrors {{"email", "This Email is already in use"}} << "";
+        QTest::newRow("409 otherwise on the phone") << ScriptedReply::error(409, "TAKEN", "Number already registered")
+                                                    << FieldErrors {{"phone", "Number already registered"}} << "";
+        QTest::newRow("nothing for a field")
+            << ScriptedReply::error(500, "SERVER", "Server is down") << FieldErrors {} << "Server is down";
     }
 
     void registrationFailures()
@@ -268,7 +307,8 @@ private Q_SLOTS:
         VerificationForm form(&f.auth, &tick);
         form.open(QStringLiteral("0712345678"), QStringLiteral("111111"), {}, false);
         QCOMPARE(form.maskedPhone(), QStringLiteral("••••••5678"));
-        QCOMPARE(form.otpNotice(), QStringLiteral("Your code is 111111. It's shown here until SMS delivery is set up."));
+        QCOMPARE(
+            form.otpNotice(), QStringLiteral("Your code is 111111. It's shown here until SMS delivery is set up."));
         QCOMPARE(form.wait(), 60);
         QVERIFY(!form.canResend());
         QCOMPARE(form.resendText(), QStringLiteral("Send a new code in 60s"));
@@ -282,7 +322,7 @@ private Q_SLOTS:
 
         // Too soon: the server's wait, no error.
         f.routes.on("POST /auth/register/resend-otp/",
-                    ScriptedReply::error(429, "TOO_SOON", "Wait", {{"retry_after_seconds", "30"}}));
+            ScriptedReply::error(429, "TOO_SOON", "Wait", {{"retry_after_seconds", "30"}}));
         QSignalSpy resent(&form, &VerificationForm::resendFinished);
         form.resend();
         QCOMPARE(form.resendText(), QStringLiteral("Sending"));
@@ -292,10 +332,10 @@ private Q_SLOTS:
         QVERIFY(tick.isActive());
         tick.fire(30);
 
-        f.routes.on("POST /auth/register/resend-otp/", data(QJsonObject{{"otp", "222222"}}));
+        f.routes.on("POST /auth/register/resend-otp/", data(QJsonObject {{"otp", "222222"}}));
         form.resend();
         QVERIFY(resent.wait(5000));
-        QCOMPARE(f.last("POST /auth/register/resend-otp/")->json().toObject(), (QJsonObject{{"phone", "0712345678"}}));
+        QCOMPARE(f.last("POST /auth/register/resend-otp/")->json().toObject(), (QJsonObject {{"phone", "0712345678"}}));
         QCOMPARE(form.otp(), QStringLiteral("222222"));
         QCOMPARE(form.confirmation(), QStringLiteral("We sent a new code."));
         QCOMPARE(form.wait(), 60);
@@ -304,9 +344,9 @@ private Q_SLOTS:
     void unusableRetryAfterWaitsAMinute_data()
     {
         QTest::addColumn<QJsonObject>("details");
-        QTest::newRow("missing") << QJsonObject{};
-        QTest::newRow("zero") << QJsonObject{{"retry_after_seconds", 0}};
-        QTest::newRow("not a number") << QJsonObject{{"retry_after_seconds", "soon"}};
+        QTest::newRow("missing") << QJsonObject {};
+        QTest::newRow("zero") << QJsonObject {{"retry_after_seconds", 0}};
+        QTest::newRow("not a number") << QJsonObject {{"retry_after_seconds", "soon"}};
     }
 
     void unusableRetryAfterWaitsAMinute()
@@ -322,6 +362,8 @@ private Q_SLOTS:
         QVERIFY(resent.wait(5000));
         QCOMPARE(f.server.requests().size(), 1);
         QCOMPARE(form.wait(), 60);
+        form.openWith({{"phone", "0712345678"}, {"resend", true}}); // opened again: no second automatic code
+        QCOMPARE(f.server.requests().size(), 1);
     }
 
     void resendFailures_data()
@@ -329,10 +371,12 @@ private Q_SLOTS:
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("path");
-        QTest::newRow("already verified goes to sign-in") << ScriptedReply::error(409, "VERIFIED", "Already verified") << ""
-                                                          << "/login";
-        QTest::newRow("other failures show their message") << ScriptedReply::error(500, "SERVER", "Server is down")
-                                                           << "Server is down" << "";
+        QTest::newRow("already verified goes to sign-in")
+            << ScriptedReply::error(409, "VERIFIED", "Already verified") << ""
+            << "/login";
+        QTest::newRow("other failures show their message")
+            << ScriptedReply::error(500, "SERVER", "Server is down") << "Server is down"
+            << "";
     }
 
     void resendFailures()
@@ -362,15 +406,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("signedIn");
 
-        const ScriptedReply session = data(QJsonObject{{"access_token", "tok.a.b"}, {"user", userJson("u1", "Amina")}});
-        QTest::newRow("five digits") << "12345" << session << "Enter the 6-digit code" << "" << false;
-        QTest::newRow("right code signs in") << "123456" << session << "" << "" << true;
+        const ScriptedReply session
+            = data(QJsonObject {{"access_token", "tok.a.b"}, {"user", userJson("u1", "Amina")}});
+        QTest::newRow("five digits") << "12345" << session << "Enter the 6-digit code"
+                                     << "" << false;
+        QTest::newRow("right code signs in") << "123456" << session << ""
+                                             << "" << true;
         QTest::newRow("wrong code") << "123456" << ScriptedReply::error(401, "INVALID_OTP", "Invalid code")
-                                    << "That code is wrong or has expired. Check it, or send a new one." << "" << false;
+                                    << "That code is wrong or has expired. Check it, or send a new one."
+                                    << "" << false;
         QTest::newRow("already verified") << "123456" << ScriptedReply::error(409, "VERIFIED", "Already verified") << ""
                                           << "/login" << false;
         QTest::newRow("other failure") << "123456" << ScriptedReply::error(500, "SERVER", "Server is down")
-                                       << "Server is down" << "" << false;
+                                       << "Server is down"
+                                       << "" << false;
     }
 
     void submitCode()
@@ -404,7 +453,8 @@ private Q_SLOTS:
     void openedWithoutAPhoneGoesBackToRegistration()
     {
         SessionFixture f;
-        VerificationForm form(&f.auth, new ManualTickSource);
+        ManualTickSource tick;
+        VerificationForm form(&f.auth, &tick);
         QSignalSpy navigate(&form, &VerificationForm::navigate);
         form.openWith({});
         const Navigation to = lastNavigation<VerificationForm>(navigate);

@@ -62,7 +62,7 @@ private Q_SLOTS:
         // The refresh after a 401 is not part of these cases: it always fails here.
         f.routes.on("POST /auth/refresh/", ScriptedReply::error(401, "INVALID_TOKEN", "Expired"));
         if (meStatus == 0)
-            f.routes.on("GET /auth/me/", ScriptedReply{0, {}, {}, true});
+            f.routes.on("GET /auth/me/", ScriptedReply {0, {}, {}, true});
         else if (meStatus == 200)
             f.routes.on("GET /auth/me/", data(userJson("u1", "Amina Fresh")));
         else
@@ -91,8 +91,8 @@ private Q_SLOTS:
 
         QTest::newRow("wrong password shows the server's words")
             << 401 << "Wrong phone number or password" << false << "Wrong phone number or password";
-        QTest::newRow("unverified account")
-            << 403 << "Phone number not VERIFIED yet" << true << "Verify your phone number to finish setting up your account.";
+        QTest::newRow("unverified account") << 403 << "Phone number not VERIFIED yet" << true
+                                            << "Verify your phone number to finish setting up your account.";
         QTest::newRow("403 about something else is an ordinary failure")
             << 403 << "Account suspended" << false << "Account suspended";
         QTest::newRow("no answer") << 0 << "" << false << "Network Error";
@@ -108,9 +108,9 @@ private Q_SLOTS:
 
         SessionFixture f;
         if (status == 0)
-            f.routes.on("POST /auth/login/", ScriptedReply{0, {}, {}, true});
+            f.routes.on("POST /auth/login/", ScriptedReply {0, {}, {}, true});
         else if (status == 200)
-            f.routes.on("POST /auth/login/", data(QJsonObject{{"user", userJson("u1", "Amina")}}));
+            f.routes.on("POST /auth/login/", data(QJsonObject {{"user", userJson("u1", "Amina")}}));
         else
             f.routes.on("POST /auth/login/", ScriptedReply::error(status, "AUTH", serverMessage));
 
@@ -127,7 +127,7 @@ private Q_SLOTS:
     {
         SessionFixture f;
         f.session.setStoredUser(userJson("u0", "Earlier User"));
-        f.routes.on("POST /auth/login/", data(QJsonObject{{"access_token", "tok.a.b"}, {"refresh_token", "r-2"}}));
+        f.routes.on("POST /auth/login/", data(QJsonObject {{"access_token", "tok.a.b"}, {"refresh_token", "r-2"}}));
         QSignalSpy changes(&f.auth, &AuthProvider::stateChanged);
 
         const LoginResult result = run(f.auth.login("0712345678", "secret-pass"));
@@ -138,11 +138,12 @@ private Q_SLOTS:
         QCOMPARE(f.session.accessToken(), QStringLiteral("tok.a.b"));
         QCOMPARE(f.session.refreshToken(), std::optional<QString>("r-2"));
         QCOMPARE(f.last("POST /auth/login/")->json().toObject(),
-                 (QJsonObject{{"phone", "0712345678"}, {"password", "secret-pass"}}));
+            (QJsonObject {{"phone", "0712345678"}, {"password", "secret-pass"}}));
         QCOMPARE(changes.count(), 2); // loading, then signed in
 
         // With a user in the answer, that user is stored and shown.
-        f.routes.on("POST /auth/login/", data(QJsonObject{{"access_token", "tok.c.d"}, {"user", userJson("u2", "New User")}}));
+        f.routes.on(
+            "POST /auth/login/", data(QJsonObject {{"access_token", "tok.c.d"}, {"user", userJson("u2", "New User")}}));
         run(f.auth.login("0712345678", "secret-pass"));
         QCOMPARE(f.auth.user()->id, QStringLiteral("u2"));
         QCOMPARE(f.session.storedUser()->value("id").toString(), QStringLiteral("u2"));
@@ -156,11 +157,12 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("otpAnswer");
         QTest::addColumn<QString>("otp");
 
-        const QJsonObject base{{"full_name", "Amina Njeri"}, {"phone", "0712 345-678"}, {"password", " pass word "}};
+        const QJsonObject base {{"full_name", "Amina Njeri"}, {"phone", "0712 345-678"}, {"password", " pass word "}};
         QJsonObject withEmail = base;
         withEmail.insert("email", "amina@example.com");
         QTest::newRow("blank email left out, code shown") << "   " << base << QJsonValue("123456") << "123456";
-        QTest::newRow("email trimmed, empty code ignored") << " amina@example.com " << withEmail << QJsonValue("") << "";
+        QTest::newRow("email trimmed, empty code ignored")
+            << " amina@example.com " << withEmail << QJsonValue("") << "";
         QTest::newRow("code that is not text ignored") << "" << base << QJsonValue(123456) << "";
     }
 
@@ -172,7 +174,7 @@ private Q_SLOTS:
         QFETCH(QString, otp);
 
         SessionFixture f;
-        f.routes.on("POST /auth/register/", data(QJsonObject{{"otp", otpAnswer}}, 201));
+        f.routes.on("POST /auth/register/", data(QJsonObject {{"otp", otpAnswer}}, 201));
         const OtpResult result
             = run(f.auth.registerAccount({" Amina Njeri ", "  0712 345-678 ", email, " pass word "}));
 
@@ -188,21 +190,21 @@ private Q_SLOTS:
         SessionFixture f;
         const QString token = f.freshToken();
         f.routes.on("POST /auth/register/verify/",
-                    data(QJsonObject{{"access_token", token}, {"refresh_token", "r-9"}, {"user", userJson("u9", "Amina")}}));
+            data(QJsonObject {{"access_token", token}, {"refresh_token", "r-9"}, {"user", userJson("u9", "Amina")}}));
         QStringList acceptAuthorizations;
         f.routes.on("POST /legal/terms/accept/", [&](const SeenRequest &r) {
             acceptAuthorizations << QString::fromLatin1(r.header("Authorization"));
-            return data(QJsonObject{});
+            return data(QJsonObject {});
         });
         f.routes.on("POST /legal/privacy/accept/", ScriptedReply::error(500, "SERVER", "Broken"));
 
         run(f.auth.verifyRegistration("0712345678", " 123456 ", {{"terms", "3"}, {"privacy", "2"}}));
 
         QCOMPARE(f.last("POST /auth/register/verify/")->json().toObject(),
-                 (QJsonObject{{"phone", "0712345678"}, {"otp", "123456"}}));
-        QCOMPARE(acceptAuthorizations, QStringList{"Bearer " + token});
+            (QJsonObject {{"phone", "0712345678"}, {"otp", "123456"}}));
+        QCOMPARE(acceptAuthorizations, QStringList {"Bearer " + token});
         QCOMPARE(f.last("POST /legal/terms/accept/")->json().toObject(),
-                 (QJsonObject{{"version", "3"}, {"platform", "desktop"}, {"app_version", "1.3.4"}}));
+            (QJsonObject {{"version", "3"}, {"platform", "desktop"}, {"app_version", "1.3.4"}}));
         QVERIFY(f.last("POST /legal/privacy/accept/")); // tried; its failure is ignored
         QVERIFY(f.auth.isAuthenticated());
         QCOMPARE(f.auth.user()->id, QStringLiteral("u9"));
@@ -212,7 +214,7 @@ private Q_SLOTS:
     void verificationWithoutATokenFails()
     {
         SessionFixture f;
-        f.routes.on("POST /auth/register/verify/", data(QJsonObject{{"user", userJson("u9", "Amina")}}));
+        f.routes.on("POST /auth/register/verify/", data(QJsonObject {{"user", userJson("u9", "Amina")}}));
         try {
             run(f.auth.verifyRegistration("0712345678", "123456"));
             QFAIL("expected a failure");
@@ -243,15 +245,15 @@ private Q_SLOTS:
         f.session.setCurrentBusinessId(QStringLiteral("b1"));
         f.settings.setValue(QStringLiteral("tendaro.permissions.u1.b1"), QStringLiteral("[\"createSale\"]"));
         f.network.setOnline(online);
-        f.routes.on("POST /auth/logout/", serverStatus == 200 ? data(QJsonObject{})
-                                                              : ScriptedReply::error(serverStatus, "SERVER", "Broken"));
+        f.routes.on("POST /auth/logout/",
+            serverStatus == 200 ? data(QJsonObject {}) : ScriptedReply::error(serverStatus, "SERVER", "Broken"));
         f.server.clear();
 
         run(f.auth.logout());
 
         QCOMPARE(f.last("POST /auth/logout/") != nullptr, toldServer);
         if (toldServer)
-            QCOMPARE(f.last("POST /auth/logout/")->json().toObject(), (QJsonObject{{"refresh_token", "r-1"}}));
+            QCOMPARE(f.last("POST /auth/logout/")->json().toObject(), (QJsonObject {{"refresh_token", "r-1"}}));
         QVERIFY(!f.auth.isAuthenticated());
         QVERIFY(!f.auth.user());
         QVERIFY(f.auth.errorMessage().isEmpty());
@@ -275,9 +277,9 @@ private Q_SLOTS:
         QVERIFY(f.auth.isAuthenticated());
         QCOMPARE(f.session.refreshToken(), std::optional<QString>("r-1"));
 
-        f.routes.on("POST /auth/deactivate/", data(QJsonObject{}));
+        f.routes.on("POST /auth/deactivate/", data(QJsonObject {}));
         run(f.auth.deactivateAccount());
-        QCOMPARE(f.last("POST /auth/deactivate/")->json().toObject(), (QJsonObject{{"refresh_token", "r-1"}}));
+        QCOMPARE(f.last("POST /auth/deactivate/")->json().toObject(), (QJsonObject {{"refresh_token", "r-1"}}));
         QVERIFY(!f.auth.isAuthenticated());
         QVERIFY(!f.session.storedUser());
     }
@@ -296,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(f.auth.errorMessage(), QString::fromLatin1(AuthProvider::kSessionReplacedMessage));
 
         // The next attempt clears the message.
-        f.routes.on("POST /auth/login/", ScriptedReply{0, {}, {}, true});
+        f.routes.on("POST /auth/login/", ScriptedReply {0, {}, {}, true});
         f.auth.login("0712345678", "x");
         QVERIFY(f.auth.errorMessage().isEmpty());
         QVERIFY(f.auth.isLoading());

@@ -24,7 +24,11 @@ QJsonObject businessJson(const QString &id, const QString &name)
 class OnlineOnlyStore final : public StubShopStore
 {
 public:
-    OnlineOnlyStore(ApiCatalogue &api, NetworkState &network) : m_api(api), m_network(network) {}
+    OnlineOnlyStore(ApiCatalogue &api, NetworkState &network)
+        : m_api(api)
+        , m_network(network)
+    {
+    }
     QCoro::Task<QStringList> myPermissions() override
     {
         if (!m_network.isOnline())
@@ -39,9 +43,9 @@ private:
 
 struct BusinessFixture : SessionFixture
 {
-    BusinessProvider businesses{session, api, auth};
-    QSignalSpy refreshed{&businesses, &BusinessProvider::refreshed};
-    QSignalSpy notices{&session, &SessionStorage::businessChanged};
+    BusinessProvider businesses {session, api, auth};
+    QSignalSpy refreshed {&businesses, &BusinessProvider::refreshed};
+    QSignalSpy notices {&session, &SessionStorage::businessChanged};
 
     void signInAndSettle()
     {
@@ -65,15 +69,15 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("notice"); // undefined: none
         QTest::addColumn<BusinessProvider::Gate>("gate");
 
-        const QJsonArray two{businessJson("b1", "Duka One"), businessJson("b2", "Duka Two")};
-        QTest::newRow("stored id in the list is kept quietly") << "b2" << two << "b2" << QJsonValue(QJsonValue::Undefined)
-                                                               << BusinessProvider::Open;
-        QTest::newRow("stored id missing: the first is chosen") << "gone" << two << "b1" << QJsonValue("b1")
-                                                                 << BusinessProvider::Open;
-        QTest::newRow("empty list clears the choice") << "gone" << QJsonArray{} << "" << QJsonValue(QJsonValue::Null)
-                                                       << BusinessProvider::Setup;
-        QTest::newRow("nothing stored: the first is chosen") << "" << two << "b1" << QJsonValue("b1")
-                                                             << BusinessProvider::Open;
+        const QJsonArray two {businessJson("b1", "Duka One"), businessJson("b2", "Duka Two")};
+        QTest::newRow("stored id in the list is kept quietly")
+            << "b2" << two << "b2" << QJsonValue(QJsonValue::Undefined) << BusinessProvider::Open;
+        QTest::newRow("stored id missing: the first is chosen")
+            << "gone" << two << "b1" << QJsonValue("b1") << BusinessProvider::Open;
+        QTest::newRow("empty list clears the choice")
+            << "gone" << QJsonArray {} << "" << QJsonValue(QJsonValue::Null) << BusinessProvider::Setup;
+        QTest::newRow("nothing stored: the first is chosen")
+            << "" << two << "b1" << QJsonValue("b1") << BusinessProvider::Open;
     }
 
     void storedChoiceIsCheckedAgainstTheList()
@@ -92,7 +96,8 @@ private Q_SLOTS:
         f.notices.clear();
         f.refreshed.clear();
         f.routes.on("GET /businesses/", data(list));
-        f.routes.on("POST /auth/login/", data(QJsonObject{{"access_token", f.freshToken()}, {"user", userJson("u1", "A")}}));
+        f.routes.on(
+            "POST /auth/login/", data(QJsonObject {{"access_token", f.freshToken()}, {"user", userJson("u1", "A")}}));
         f.auth.login("0712345678", "secret-pass");
         QSignalSpy ready(&f.businesses, &BusinessProvider::readyChanged);
         QVERIFY(f.refreshed.wait(5000));
@@ -117,7 +122,7 @@ private Q_SLOTS:
     {
         BusinessFixture f;
         f.session.setCurrentBusinessId(QStringLiteral("b7"));
-        f.routes.on("GET /businesses/", ScriptedReply{0, {}, {}, true});
+        f.routes.on("GET /businesses/", ScriptedReply {0, {}, {}, true});
         f.signInAndSettle();
         QVERIFY(f.businesses.ready());
         QVERIFY(f.businesses.businesses().isEmpty());
@@ -132,13 +137,13 @@ private Q_SLOTS:
         QCOMPARE(f.refreshed.count(), 1); // settled at once, without the server
         QVERIFY(f.businesses.ready());
         QCOMPARE(f.businesses.businessIdText(), QStringLiteral("b7"));
-        QCOMPARE(f.server.paths(), (QStringList{"POST /auth/logout/"}));
+        QCOMPARE(f.server.paths(), (QStringList {"POST /auth/logout/"}));
     }
 
     void creatingABusinessChoosesIt()
     {
         BusinessFixture f;
-        f.routes.on("GET /businesses/", data(QJsonArray{}));
+        f.routes.on("GET /businesses/", data(QJsonArray {}));
         f.signInAndSettle();
         QCOMPARE(f.businesses.gate(), BusinessProvider::Setup);
 
@@ -161,13 +166,12 @@ private Q_SLOTS:
         QVERIFY(!f.session.currentBusinessId());
 
         f.routes.on("POST /businesses/", data(businessJson("b9", "Mama Duka"), 201));
-        f.routes.on("GET /businesses/", data(QJsonArray{businessJson("b9", "Mama Duka")}));
+        f.routes.on("GET /businesses/", data(QJsonArray {businessJson("b9", "Mama Duka")}));
         form.submit();
         QVERIFY(submitted.wait(5000));
         QCOMPARE(f.last("POST /businesses/")->json().toObject(),
-                 (QJsonObject{{"name", "Mama Duka "}, {"phone_number", "0711000000"}, {"currency", "KES"},
-                              {"description", ""}, {"email", ""}, {"address", ""}, {"tax_pin", ""},
-                              {"settings", QJsonObject{}}}));
+            (QJsonObject {{"name", "Mama Duka "}, {"phone_number", "0711000000"}, {"currency", "KES"},
+                {"description", ""}, {"email", ""}, {"address", ""}, {"tax_pin", ""}, {"settings", QJsonObject {}}}));
         QCOMPARE(f.businesses.businessIdText(), QStringLiteral("b9"));
         QCOMPARE(f.businesses.business()->name, QStringLiteral("Mama Duka"));
         QCOMPARE(navigate.count(), 1);
@@ -178,7 +182,7 @@ private Q_SLOTS:
     void setupPicksAnExistingBusiness()
     {
         BusinessFixture f;
-        f.routes.on("GET /businesses/", data(QJsonArray{businessJson("b1", "One"), businessJson("b2", "Two")}));
+        f.routes.on("GET /businesses/", data(QJsonArray {businessJson("b1", "One"), businessJson("b2", "Two")}));
         f.signInAndSettle();
         f.businesses.selectBusiness(QStringLiteral("elsewhere")); // not in the list
         BusinessSetupForm form(&f.businesses);
@@ -196,15 +200,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("denied");
 
         QTest::newRow("flags object grants only true")
-            << QJsonValue(QJsonObject{{"data", QJsonObject{{"permissions", QJsonObject{{"createSale", true}, {"manageTeam", false}}}}}})
-            << QStringList{"createSale"} << QStringList{"manageTeam", "readProducts"};
+            << QJsonValue(QJsonObject {
+                   {"data", QJsonObject {{"permissions", QJsonObject {{"createSale", true}, {"manageTeam", false}}}}}})
+            << QStringList {"createSale"} << QStringList {"manageTeam", "readProducts"};
         QTest::newRow("list of code objects")
-            << QJsonValue(QJsonArray{QJsonObject{{"code", "readProducts"}}, QJsonObject{{"code", "manageTeam"}}})
-            << QStringList{"readProducts", "manageTeam"} << QStringList{"createSale"};
-        QTest::newRow("role codes") << QJsonValue(QJsonObject{{"role", QJsonObject{{"permission_codes", QJsonArray{"createSale"}}}}})
-                                    << QStringList{"createSale"} << QStringList{"manageTeam"};
-        QTest::newRow("empty list denies everything") << QJsonValue(QJsonArray{}) << QStringList{}
-                                                      << QStringList{"createSale", "readProducts"};
+            << QJsonValue(QJsonArray {QJsonObject {{"code", "readProducts"}}, QJsonObject {{"code", "manageTeam"}}})
+            << QStringList {"readProducts", "manageTeam"} << QStringList {"createSale"};
+        QTest::newRow("role codes") << QJsonValue(
+            QJsonObject {{"role", QJsonObject {{"permission_codes", QJsonArray {"createSale"}}}}})
+                                    << QStringList {"createSale"} << QStringList {"manageTeam"};
+        QTest::newRow("empty list denies everything")
+            << QJsonValue(QJsonArray {}) << QStringList {} << QStringList {"createSale", "readProducts"};
     }
 
     void permissionAnswers()
@@ -232,7 +238,7 @@ private Q_SLOTS:
     void permissionsAreCachedPerUserAndBusiness()
     {
         SessionFixture f;
-        f.routes.on("GET /members/permissions/me/", data(QJsonArray{"createSale", "readProducts"}));
+        f.routes.on("GET /members/permissions/me/", data(QJsonArray {"createSale", "readProducts"}));
         OnlineOnlyStore store(f.api, f.network);
         {
             PermissionsProvider permissions(f.settings);
@@ -243,7 +249,7 @@ private Q_SLOTS:
             QTRY_COMPARE(loaded.count(), 1);
         }
         QCOMPARE(f.settings.value(QStringLiteral("tendaro.permissions.u1.b1")),
-                 std::optional<QString>(QStringLiteral("[\"createSale\",\"readProducts\"]")));
+            std::optional<QString>(QStringLiteral("[\"createSale\",\"readProducts\"]")));
 
         // A later offline start of the same user in the same business uses exactly that list.
         f.network.setOnline(false);
@@ -294,7 +300,8 @@ private Q_SLOTS:
     {
         SessionFixture f;
         f.routes.on("GET /members/permissions/me/", [](const SeenRequest &r) {
-            return r.header("X-Business-Id") == "b1" ? data(QJsonArray{"createSale"}) : data(QJsonArray{"manageTeam"});
+            return r.header("X-Business-Id") == "b1" ? data(QJsonArray {"createSale"})
+                                                     : data(QJsonArray {"manageTeam"});
         });
         f.signIn();
         OnlineOnlyStore store(f.api, f.network);
@@ -317,15 +324,15 @@ private Q_SLOTS:
         QCOMPARE(readyChanges.count(), 2);
         QVERIFY(permissions.can(QStringLiteral("manageTeam")));
         QVERIFY(!permissions.can(QStringLiteral("createSale")));
-        QCOMPARE(f.settings.value(PermissionsProvider::cacheKey("u1", "b2")), std::optional<QString>("[\"manageTeam\"]"));
+        QCOMPARE(
+            f.settings.value(PermissionsProvider::cacheKey("u1", "b2")), std::optional<QString>("[\"manageTeam\"]"));
     }
 
     void aSupersededAnswerIsDropped()
     {
         SessionFixture f;
-        f.routes.on("GET /members/permissions/me/", [](const SeenRequest &r) {
-            return data(QJsonArray{QString::fromLatin1(r.header("X-Business-Id"))});
-        });
+        f.routes.on("GET /members/permissions/me/",
+            [](const SeenRequest &r) { return data(QJsonArray {QString::fromLatin1(r.header("X-Business-Id"))}); });
         OnlineOnlyStore store(f.api, f.network);
         PermissionsProvider permissions(f.settings);
         permissions.setStore(&store);

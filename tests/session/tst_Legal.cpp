@@ -15,13 +15,9 @@ namespace {
 
 QJsonObject documentJson(const QString &kind, const QString &version, const QString &summary = {})
 {
-    return {{"kind", kind},
-            {"version", version},
-            {"title", kind.toUpper()},
-            {"effective_date", "2026-03-05"},
-            {"summary_of_changes", summary},
-            {"requires_acceptance", true},
-            {"content", QStringLiteral("# %1 v%2\n\nText of %1.").arg(kind, version)}};
+    return {{"kind", kind}, {"version", version}, {"title", kind.toUpper()}, {"effective_date", "2026-03-05"},
+        {"summary_of_changes", summary}, {"requires_acceptance", true},
+        {"content", QStringLiteral("# %1 v%2\n\nText of %1.").arg(kind, version)}};
 }
 
 QJsonObject statusJson(bool needs, const QString &current)
@@ -50,13 +46,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("rest");
-        QTest::newRow("heading, CRLF, empty line, paragraph")
-            << "# Terms of Service\r\n\r\nFirst paragraph." << "Terms of Service" << "First paragraph.";
-        QTest::newRow("lone CRs and blanks around") << "  \r#   Privacy  \r\rBody\rmore  " << "Privacy" << "Body\nmore";
-        QTest::newRow("second-level heading stays") << "## Section\n\nBody" << "" << "## Section\n\nBody";
-        QTest::newRow("no space after the mark") << "#Title\nBody" << "" << "#Title\nBody";
-        QTest::newRow("heading alone") << "# Only\n" << "Only" << "";
-        QTest::newRow("heading later in the text") << "Intro\n# Later" << "" << "Intro\n# Later";
+        QTest::newRow("heading, CRLF, empty line, paragraph") << "# Terms of Service\r\n\r\nFirst paragraph."
+                                                              << "Terms of Service"
+                                                              << "First paragraph.";
+        QTest::newRow("lone CRs and blanks around") << "  \r#   Privacy  \r\rBody\rmore  "
+                                                    << "Privacy"
+                                                    << "Body\nmore";
+        QTest::newRow("second-level heading stays") << "## Section\n\nBody"
+                                                    << ""
+                                                    << "## Section\n\nBody";
+        QTest::newRow("no space after the mark") << "#Title\nBody"
+                                                 << ""
+                                                 << "#Title\nBody";
+        QTest::newRow("heading alone") << "# Only\n"
+                                       << "Only"
+                                       << "";
+        QTest::newRow("heading later in the text") << "Intro\n# Later"
+                                                   << ""
+                                                   << "Intro\n# Later";
     }
 
     void headingSplit()
@@ -71,13 +78,13 @@ private Q_SLOTS:
 
     void documentRecord()
     {
-        const LegalDocument fromHeading = LegalDocument::fromJson(QJsonObject{
+        const LegalDocument fromHeading = LegalDocument::fromJson(QJsonObject {
             {"kind", "terms"}, {"version", 3}, {"title", "Server title"}, {"content", "# Own title\n\nBody"}});
         QCOMPARE(fromHeading.title, QStringLiteral("Own title"));
         QCOMPARE(fromHeading.version, QStringLiteral("3"));
         QCOMPARE(fromHeading.content, QStringLiteral("Body"));
-        const LegalDocument fromField
-            = LegalDocument::fromJson(QJsonObject{{"kind", "privacy"}, {"title", "Server title"}, {"content", "Body"}});
+        const LegalDocument fromField = LegalDocument::fromJson(
+            QJsonObject {{"kind", "privacy"}, {"title", "Server title"}, {"content", "Body"}});
         QCOMPARE(fromField.title, QStringLiteral("Server title"));
         QCOMPARE(fromField.version, QString());
         QCOMPARE(fromField.summaryOfChanges, QString());
@@ -87,10 +94,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("line");
-        QTest::newRow("calendar date") << "2026-03-05" << "Version 3 \u00b7 Effective 5 March 2026";
-        QTest::newRow("two-digit day") << "2025-12-31" << "Version 3 \u00b7 Effective 31 December 2025";
-        QTest::newRow("not a date") << "soon" << "Version 3 \u00b7 Effective soon";
-        QTest::newRow("impossible day is shown as sent") << "2026-02-30" << "Version 3 \u00b7 Effective 2026-02-30";
+        QTest::newRow("calendar date") << "2026-03-05"
+                                       << "Version 3 \u00b7 Effective 5 March 2026";
+        QTest::newRow("two-digit day") << "2025-12-31"
+                                       << "Version 3 \u00b7 Effective 31 December 2025";
+        QTest::newRow("not a date") << "soon"
+                                    << "Version 3 \u00b7 Effective soon";
+        QTest::newRow("impossible day is shown as sent") << "2026-02-30"
+                                                         << "Version 3 \u00b7 Effective 2026-02-30";
     }
 
     void versionLine()
@@ -107,18 +118,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("dialogAction");
         QTest::addColumn<int>("pageAction");
         const int none = legal::LinkAction::None, route = legal::LinkAction::Route, out = legal::LinkAction::External;
-        QTest::newRow("privacy file with an anchor") << "./docs/privacy.md#cookies" << "/legal/privacy" << none << route;
-        QTest::newRow("capital TERMS.MD") << "TERMS.MD" << "/legal/terms" << none << route;
-        QTest::newRow("query before the extension check") << "terms.md?x=1" << "/legal/terms" << none << route;
-        QTest::newRow("both names: privacy wins") << "terms-and-privacy.md" << "/legal/privacy" << none << route;
-        QTest::newRow("other markdown file") << "readme.md" << "readme.md" << none << none;
-        QTest::newRow("web address") << "https://tendaro.co.ke/terms.md" << "https://tendaro.co.ke/terms.md" << out << out;
-        QTest::newRow("mail address") << "mailto:legal@tendaro.co.ke" << "mailto:legal@tendaro.co.ke" << out << out;
-        QTest::newRow("anchor") << "#section-2" << "#section-2" << none << none;
-        QTest::newRow("absolute path") << "/settings" << "/settings" << none << route;
-        QTest::newRow("other schemes are never opened") << "file:///etc/passwd" << "file:///etc/passwd" << none << none;
-        QTest::newRow("script scheme") << "javascript:alert(1)" << "javascript:alert(1)" << none << none;
-        QTest::newRow("empty") << "" << "" << none << none;
+        QTest::newRow("privacy file with an anchor") << "./docs/privacy.md#cookies"
+                                                     << "/legal/privacy" << none << route;
+        QTest::newRow("capital TERMS.MD") << "TERMS.MD"
+                                          << "/legal/terms" << none << route;
+        QTest::newRow("query before the extension check") << "terms.md?x=1"
+                                                          << "/legal/terms" << none << route;
+        QTest::newRow("both names: privacy wins") << "terms-and-privacy.md"
+                                                  << "/legal/privacy" << none << route;
+        QTest::newRow("other markdown file") << "readme.md"
+                                             << "readme.md" << none << none;
+        QTest::newRow("web address") << "https://tendaro.co.ke/terms.md"
+                                     << "https://tendaro.co.ke/terms.md" << out << out;
+        QTest::newRow("mail address") << "mailto:legal@tendaro.co.ke"
+                                      << "mailto:legal@tendaro.co.ke" << out << out;
+        QTest::newRow("anchor") << "#section-2"
+                                << "#section-2" << none << none;
+        QTest::newRow("absolute path") << "/settings"
+                                       << "/settings" << none << route;
+        QTest::newRow("other schemes are never opened") << "file:///etc/passwd"
+                                                        << "file:///etc/passwd" << none << none;
+        QTest::newRow("script scheme") << "javascript:alert(1)"
+                                       << "javascript:alert(1)" << none << none;
+        QTest::newRow("empty") << ""
+                               << "" << none << none;
     }
 
     void linkRewrite()
@@ -134,8 +157,9 @@ private Q_SLOTS:
 
     void markdownHeadings()
     {
-        const QVariantList blocks = MarkdownRenderer::renderBlocks(
-            "## Opening\n\nText with **bold**, *italic*, ~~gone~~ and `code`.\n\n# One\n\n### Three\n\n#### Four\n\n##### Five");
+        const QVariantList blocks
+            = MarkdownRenderer::renderBlocks("## Opening\n\nText with **bold**, *italic*, ~~gone~~ and `code`.\n\n# "
+                                             "One\n\n### Three\n\n#### Four\n\n##### Five");
         QCOMPARE(blocks.size(), 6);
         const QVariantMap opening = blocks.at(0).toMap();
         QCOMPARE(opening.value("type").toString(), QStringLiteral("heading"));
@@ -152,8 +176,8 @@ private Q_SLOTS:
             levels << blocks.at(i).toMap().value("level").toInt();
             space << blocks.at(i).toMap().value("topSpace").toBool();
         }
-        QCOMPARE(levels, (QList<int>{2, 4, 5, 5}));
-        QCOMPARE(space, (QList<bool>{true, true, true, true}));
+        QCOMPARE(levels, (QList<int> {2, 4, 5, 5}));
+        QCOMPARE(space, (QList<bool> {true, true, true, true}));
         // A deeper heading at the very start keeps its space.
         QVERIFY(MarkdownRenderer::renderBlocks("### Deep").first().toMap().value("topSpace").toBool());
     }
@@ -169,10 +193,10 @@ private Q_SLOTS:
 
         const QVariantMap table = blockOf(blocks, "table");
         QCOMPARE(table.value("columns").toInt(), 2);
-        QCOMPARE(table.value("align").toList(), (QVariantList{"left", "right"}));
-        QCOMPARE(table.value("header").toList(), (QVariantList{"Data", "Kept for"}));
+        QCOMPARE(table.value("align").toList(), (QVariantList {"left", "right"}));
+        QCOMPARE(table.value("header").toList(), (QVariantList {"Data", "Kept for"}));
         QCOMPARE(table.value("rows").toList(),
-                 (QVariantList{QVariantList{"Sales", "7 years"}, QVariantList{"Logs", ""}}));
+            (QVariantList {QVariantList {"Sales", "7 years"}, QVariantList {"Logs", ""}}));
         QCOMPARE(table.value("minWidthEm").toInt(), 30);
 
         const QString list = blockOf(blocks, "list").value("html").toString();
@@ -185,7 +209,8 @@ private Q_SLOTS:
         QVERIFY(links.contains("<sup><a href=\"#fn-1\">1</a></sup>"));
 
         // Raw HTML is shown as text, never interpreted.
-        QCOMPARE(blocks.at(3).toMap().value("html").toString(), QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;"));
+        QCOMPARE(
+            blocks.at(3).toMap().value("html").toString(), QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;"));
         const QString notes = blockOf(blocks, "footnotes").value("html").toString();
         QVERIFY2(notes.contains("A note with &lt;b&gt;tags&lt;/b&gt;."), qPrintable(notes));
     }
@@ -202,9 +227,8 @@ private Q_SLOTS:
         f.routes.on("GET /legal/terms/", [](const SeenRequest &r) {
             return data(documentJson("terms", r.query.queryItemValue("version"), "We added M-Pesa refunds."));
         });
-        f.routes.on("GET /legal/privacy/", [](const SeenRequest &r) {
-            return data(documentJson("privacy", r.query.queryItemValue("version")));
-        });
+        f.routes.on("GET /legal/privacy/",
+            [](const SeenRequest &r) { return data(documentJson("privacy", r.query.queryItemValue("version"))); });
         f.signIn();
         QVERIFY(checked.wait(5000)); // runs on its own once the user is known
 
@@ -228,11 +252,12 @@ private Q_SLOTS:
         QCOMPARE(acceptance.acceptText(), QStringLiteral("Saving\u2026"));
         QVERIFY(!acceptance.canSignOut());
         QVERIFY(accepted.wait(5000));
-        QCOMPARE(acceptance.errorMessage(), QStringLiteral("This document was just updated. Please read the new version."));
+        QCOMPARE(
+            acceptance.errorMessage(), QStringLiteral("This document was just updated. Please read the new version."));
         QVERIFY(!acceptance.agreed());
         QCOMPARE(acceptance.queue().at(0).version, QStringLiteral("5"));
         QCOMPARE(f.last("POST /legal/terms/accept/")->json().toObject(),
-                 (QJsonObject{{"version", "4"}, {"platform", "desktop"}, {"app_version", "1.3.4"}}));
+            (QJsonObject {{"version", "4"}, {"platform", "desktop"}, {"app_version", "1.3.4"}}));
 
         // Any other failure keeps the box ticked.
         f.routes.on("POST /legal/terms/accept/", ScriptedReply::error(500, "SERVER", "Server is down"));
@@ -242,7 +267,7 @@ private Q_SLOTS:
         QCOMPARE(acceptance.errorMessage(), QStringLiteral("Server is down"));
         QVERIFY(acceptance.agreed());
 
-        f.routes.on("POST /legal/terms/accept/", data(QJsonObject{}));
+        f.routes.on("POST /legal/terms/accept/", data(QJsonObject {}));
         QSignalSpy scroll(&acceptance, &LegalAcceptance::scrollToTop);
         acceptance.accept();
         QVERIFY(accepted.wait(5000));
@@ -272,8 +297,8 @@ private Q_SLOTS:
         f.session.setDesktopHost(false);
         LegalAcceptance acceptance(f.legal, f.auth);
         f.routes.on("GET /legal/terms/status/", data(statusJson(true, "4")));
-        f.routes.on("GET /legal/privacy/status/",
-                    statusFails ? ScriptedReply{0, {}, {}, true} : data(statusJson(true, "2")));
+        f.routes.on(
+            "GET /legal/privacy/status/", statusFails ? ScriptedReply {0, {}, {}, true} : data(statusJson(true, "2")));
         f.routes.on("GET /legal/terms/", data(documentJson("terms", "4")));
         QSignalSpy checked(&acceptance, &LegalAcceptance::checked);
         f.signIn();

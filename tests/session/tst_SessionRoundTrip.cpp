@@ -30,7 +30,10 @@ namespace {
 class PermissionsOnlyStore final : public StubShopStore
 {
 public:
-    explicit PermissionsOnlyStore(ApiCatalogue &api) : m_api(api) {}
+    explicit PermissionsOnlyStore(ApiCatalogue &api)
+        : m_api(api)
+    {
+    }
     QCoro::Task<QStringList> myPermissions() override { co_return co_await m_api.myPermissions(); }
 
 private:
@@ -41,8 +44,8 @@ private:
 class StillTicks final : public TickSource
 {
 public:
-    void start() override {}
-    void stop() override {}
+    void start() override { }
+    void stop() override { }
     bool isActive() const override { return false; }
 };
 
@@ -96,7 +99,8 @@ private Q_SLOTS:
         const QVariantMap params = toVerify.first().at(1).toMap();
         QCOMPARE(params.value("consents").toList().size(), 2);
 
-        VerificationForm verification(&auth, new StillTicks);
+        StillTicks ticks;
+        VerificationForm verification(&auth, &ticks);
         verification.openWith(params);
         verification.setCode(params.value("otp").toString());
         QSignalSpy checked(&acceptance, &LegalAcceptance::checked);
