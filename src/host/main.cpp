@@ -1,9 +1,8 @@
+#include "AppContext.h"
 #include "AppIdentity.h"
 #include "HostConfig.h"
 #include "LegacyMigration.h"
-#include "SettingsKeyMigration.h"
 #include "WindowHost.h"
-#include "platform/KeyValueSettings.h"
 #include "platform/KnownFolders.h"
 #include "platform/SqlBridge.h"
 
@@ -57,13 +56,15 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Write a picture of the window once it shows, then quit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
+    const QCommandLineOption onlineOnly(QStringLiteral("online-only"),
+                                        QStringLiteral("Keep no shop data on this machine: every operation goes to the service."));
+    parser.addOption(onlineOnly);
     parser.process(app);
 
     SqlBridge sqlBridge(config.configDir);
 
-    // The first thing the views' side does: carry settings across the rename.
-    IniKeyValueSettings settings(config.settingsPath);
-    migrateSettingsKeys(settings);
+    AppContext context(config, sqlBridge, parser.isSet(onlineOnly));
+    context.start();
 
     WindowHost host(config);
     if (!host.start()) {
