@@ -32,7 +32,10 @@ void LegalAcceptance::onSessionChanged()
         return;
     m_checkedUser = user;
     // After the screen has been drawn: the check never holds up the first frame.
-    QTimer::singleShot(0, this, &LegalAcceptance::requestCheck);
+    QTimer::singleShot(0, this, [this, user] {
+        if (m_auth.isAuthenticated() && m_auth.userId() == user)
+            requestCheck();
+    });
 }
 
 QVariant LegalAcceptance::documentValue() const

@@ -68,11 +68,21 @@ void PermissionsProvider::setBusinessId(const QString &businessId)
 
 void PermissionsProvider::follow(AuthProvider &auth, BusinessProvider &businesses)
 {
-    connect(&auth, &AuthProvider::stateChanged, this, [this, &auth] { setUserId(auth.userId()); });
-    connect(&businesses, &BusinessProvider::businessIdChanged, this,
-        [this, &businesses] { setBusinessId(businesses.businessIdText()); });
+    // The business choice outlives sign-out; the permissions are only asked for while signed in.
+    const auto update = [this, &auth, &businesses] {
+        const bool changed = m_userId != auth.userId() || m_businessId != businesses.businessIdText()
+            || m_enabled != auth.isAuthenticated();
+        m_userId = auth.userId();
+        m_businessId = businesses.businessIdText();
+        m_enabled = auth.isAuthenticated();
+        if (changed)
+            inputsUpdated();
+    };
+    connect(&auth, &AuthProvider::stateChanged, this, update);
+    connect(&businesses, &BusinessProvider::businessIdChanged, this, update);
     m_userId = auth.userId();
     m_businessId = businesses.businessIdText();
+    m_enabled = auth.isAuthenticated();
     inputsUpdated();
 }
 
@@ -99,7 +109,7 @@ void PermissionsProvider::inputsUpdated()
     }
     ++m_revision;
     Q_EMIT answerChanged();
-    if (!m_businessId.isEmpty())
+    if (m_enabled && !m_businessId.isEmpty())
         refresh();
 }
 
@@ -116,7 +126,7 @@ void PermissionsProvider::keep(Answer answer)
 
 QCoro::Task<> PermissionsProvider::refresh()
 {
-    if (m_businessId.isEmpty())
+    if (!m_enabled || m_businessId.isEmpty())
         co_return;
     QPointer<PermissionsProvider> self(this);
     const quint64 generation = ++m_generation;

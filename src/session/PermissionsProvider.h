@@ -50,7 +50,8 @@ public:
     void setUserId(const QString &userId);
     QString businessId() const { return m_businessId; }
     void setBusinessId(const QString &businessId);
-    // Follows the signed-in user and the chosen business from now on.
+    // Follows the signed-in user and the chosen business from now on, loading
+    // only while someone is signed in.
     void follow(AuthProvider &auth, BusinessProvider &businesses);
 
     // An answer (loaded, cached or missing) exists for this user and business.
@@ -89,6 +90,7 @@ private:
     quint64 m_generation = 0;
     int m_revision = 0;
     bool m_wasReady = false;
+    bool m_enabled = true;
 };
 
 } // namespace tendaro
