@@ -7,15 +7,17 @@ namespace tendaro {
 
 namespace {
 
-QString productSearchText(const Product &p)
+std::string productSearchText(const Product &p)
 {
-    return (p.name + QLatin1Char(' ') + p.barcode + QLatin1Char(' ') + p.sku + QLatin1Char(' ') + p.category).toLower();
+    return (p.name + QLatin1Char(' ') + p.barcode + QLatin1Char(' ') + p.sku + QLatin1Char(' ') + p.category)
+        .toLower()
+        .toStdString();
 }
 
-bool containsAll(const QString &text, const QStringList &words)
+bool containsAll(const std::string &text, const std::vector<std::string> &words)
 {
-    for (const QString &word : words) {
-        if (!text.contains(word))
+    for (const std::string &word : words) {
+        if (text.find(word) == std::string::npos)
             return false;
     }
     return true;
@@ -169,6 +171,20 @@ const Product *ProductCatalogue::find(const QString &id) const
     return first ? &first->product : nullptr;
 }
 
+QStringList ProductCatalogue::keysMatching(const QString &productId, const QString &productKey) const
+{
+    QStringList keys;
+    if (m_byKey.contains(productId))
+        keys << productId;
+    for (auto it = m_byServerId.constFind(productId); it != m_byServerId.constEnd() && it.key() == productId; ++it) {
+        if (!keys.contains(it.value()->product.client_local_id))
+            keys << it.value()->product.client_local_id;
+    }
+    if (!productKey.isEmpty() && m_byKey.contains(productKey) && !keys.contains(productKey))
+        keys << productKey;
+    return keys;
+}
+
 const Product *ProductCatalogue::byBarcode(const QString &code) const
 {
     const Entry *first = nullptr;
@@ -211,13 +227,16 @@ void ProductCatalogue::ensureRanks() const
     m_ranksValid = true;
 }
 
-std::vector<const ProductCatalogue::Entry *> ProductCatalogue::matching(const QStringList &words, bool activeOnly) const
+std::vector<const ProductCatalogue::Entry *> ProductCatalogue::matching(const QString &search, bool activeOnly) const
 {
+    std::vector<std::string> words;
+    for (const QString &word : detail::searchWords(search)) // lower-cased already
+        words.push_back(word.toStdString());
     std::vector<const Entry *> kept;
     for (const EntryPtr &entry : ordered()) {
         if (activeOnly && !entry->product.is_active)
             continue;
-        if (words.isEmpty() || containsAll(entry->searchText, words))
+        if (words.empty() || containsAll(entry->searchText, words))
             kept.push_back(entry.get());
     }
     return kept;
@@ -227,10 +246,8 @@ Page<Product> ProductCatalogue::query(const ListQuery &query) const
 {
     const QString category = toText(query.filters.value(QLatin1String("category")));
     const bool lowStock = filterIsOn(query.filters.value(QLatin1String("low_stock")));
-    const QStringList words = detail::searchWords(query.search);
-
     std::vector<const Entry *> kept;
-    for (const Entry *entry : matching(words, false)) {
+    for (const Entry *entry : matching(query.search, false)) {
         if (!category.isEmpty() && entry->product.category != category)
             continue;
         if (lowStock && !(entry->product.stock_qty <= entry->product.min_stock_level))
@@ -307,7 +324,7 @@ Page<Product> ProductCatalogue::query(const ListQuery &query) const
 QList<Product> ProductCatalogue::lookup(const QString &text, const LookupOptions &options) const
 {
     const QString q = text.trimmed().toLower();
-    const std::vector<const Entry *> candidates = matching(detail::searchWords(q), !options.include_inactive);
+    const std::vector<const Entry *> candidates = matching(q, !options.include_inactive);
     ensureRanks();
 
     struct Candidate

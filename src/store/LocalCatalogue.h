@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tendaro {
@@ -26,7 +27,9 @@ public:
     {
         Product product;
         QByteArray nameBytes; // the order key, as SQLite compares text
-        QString searchText; // lower-cased name, barcode, sku, category
+        // Lower-cased name, barcode, sku and category as UTF-8: a word occurs in
+        // the text exactly when its UTF-8 form occurs in these bytes.
+        std::string searchText;
         detail::SortValue nameSort;
         mutable std::optional<detail::SortValue> updatedSort;
         int nameRank = 0; // position in the natural order of names; valid with the ranks
@@ -51,6 +54,9 @@ public:
 
     // The product whose client_local_id, else whose server_id, is the given id.
     const Product *find(const QString &id) const;
+    // Keys of every product whose client_local_id or server_id is productId,
+    // or whose client_local_id is productKey (when not empty), each once.
+    QStringList keysMatching(const QString &productId, const QString &productKey) const;
     // The first product in list order whose barcode is exactly the code.
     const Product *byBarcode(const QString &code) const;
 
@@ -71,7 +77,7 @@ private:
     void indexEntry(const EntryPtr &entry);
     void unindexEntry(const Entry *entry);
     void ensureRanks() const;
-    std::vector<const Entry *> matching(const QStringList &words, bool activeOnly) const;
+    std::vector<const Entry *> matching(const QString &search, bool activeOnly) const;
 
     QString m_businessId;
     mutable std::vector<EntryPtr> m_entries;

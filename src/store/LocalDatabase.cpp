@@ -149,43 +149,47 @@ void LocalDatabase::productDeleted(const QString &businessId, const QString &cli
     recordProductChange({businessId, clientLocalId, std::nullopt});
 }
 
-Product LocalDatabase::writeProduct(const QString &businessId, const Product &record)
+namespace {
+
+// The row as written: the column names with the values bound to them.
+QVariantMap writtenRow(const QStringList &columns, const QVariantList &values)
 {
-    const QList<QVariantMap> rows = select(QStringLiteral(
-        "INSERT INTO products (business_id, client_local_id, server_id, name, description, category, price, "
-        "cost_price, stock_qty, min_stock_level, unit, barcode, sku, is_trackable, is_active, updated_at) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16) "
-        "ON CONFLICT (business_id, client_local_id) DO UPDATE SET server_id = excluded.server_id, "
-        "name = excluded.name, description = excluded.description, category = excluded.category, "
-        "price = excluded.price, cost_price = excluded.cost_price, stock_qty = excluded.stock_qty, "
-        "min_stock_level = excluded.min_stock_level, unit = excluded.unit, barcode = excluded.barcode, "
-        "sku = excluded.sku, is_trackable = excluded.is_trackable, is_active = excluded.is_active, "
-        "updated_at = excluded.updated_at RETURNING *"),
-        {businessId, rowKey(record), textOrNull(record.server_id), record.name, record.description, record.category,
-         record.price, record.cost_price.isEmpty() ? QStringLiteral("0") : record.cost_price, record.stock_qty,
-         record.min_stock_level, record.unit.isEmpty() ? QStringLiteral("pcs") : record.unit, record.barcode,
-         record.sku, record.is_trackable ? 1 : 0, record.is_active ? 1 : 0,
-         record.updated_at.isEmpty() ? nowIso() : record.updated_at});
-    productRowsWritten(businessId, rows);
-    return productFromRow(rows.value(0));
+    QVariantMap row;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        row.insert(columns[i], values[i]);
+    return row;
 }
 
-Customer LocalDatabase::writeCustomer(const QString &businessId, const Customer &record)
+// INSERT of these columns ($1 ... $n), and on the same key an update of every
+// column but the key and those kept.
+QString upsertText(const QString &table, const QStringList &columns, const QStringList &kept = {})
 {
-    const QList<QVariantMap> rows = select(QStringLiteral(
-        "INSERT INTO customers (business_id, client_local_id, server_id, name, phone, email, address, "
-        "is_credit_allowed, credit_limit, balance, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
-        "ON CONFLICT (business_id, client_local_id) DO UPDATE SET server_id = excluded.server_id, "
-        "name = excluded.name, phone = excluded.phone, email = excluded.email, address = excluded.address, "
-        "is_credit_allowed = excluded.is_credit_allowed, credit_limit = excluded.credit_limit, "
-        "balance = excluded.balance, updated_at = excluded.updated_at RETURNING *"),
-        {businessId, rowKey(record), textOrNull(record.server_id), record.name, record.phone, record.email,
-         record.address, record.is_credit_allowed ? 1 : 0,
-         record.credit_limit.isEmpty() ? QStringLiteral("0") : record.credit_limit, record.balance, nowIso()});
-    return customerFromRow(rows.value(0));
+    QStringList placeholders;
+    QStringList updates;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        placeholders << QStringLiteral("$%1").arg(i + 1);
+        if (i >= 2 && !kept.contains(columns[i]))
+            updates << QStringLiteral("%1 = excluded.%1").arg(columns[i]);
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (business_id, client_local_id) DO UPDATE SET %4")
+        .arg(table, columns.join(QLatin1String(", ")), placeholders.join(QLatin1String(", ")),
+             updates.join(QLatin1String(", ")));
 }
 
-Sale LocalDatabase::writeSale(const QString &businessId, const Sale &record)
+const QStringList kProductColumns{"business_id", "client_local_id", "server_id",       "name",    "description",
+                                  "category",    "price",           "cost_price",      "stock_qty", "min_stock_level",
+                                  "unit",        "barcode",         "sku",             "is_trackable", "is_active",
+                                  "updated_at"};
+const QStringList kCustomerColumns{"business_id",       "client_local_id", "server_id", "name",      "phone", "email",
+                                   "address",           "is_credit_allowed", "credit_limit", "balance", "updated_at"};
+const QStringList kSaleColumns{"business_id", "client_local_id", "server_id", "customer_id", "customer_name", "items_json",
+                               "payments_json", "payment_method", "total", "status", "created_at"};
+const QStringList kExpenseColumns{"business_id", "client_local_id", "server_id", "title", "description",
+                                  "category",    "amount",          "payment_method", "created_at"};
+const QStringList kSupplierColumns{"business_id", "client_local_id", "server_id", "legal_name", "phone",
+                                   "email",       "status",          "code",      "updated_at"};
+
+QVariantList saleValues(const QString &businessId, const Sale &record)
 {
     QJsonArray items;
     for (const SaleItem &item : record.items)
@@ -193,43 +197,96 @@ Sale LocalDatabase::writeSale(const QString &businessId, const Sale &record)
     QJsonArray payments;
     for (const SalePayment &payment : record.payments)
         payments.append(payment.toJson());
-    const QList<QVariantMap> rows = select(QStringLiteral(
-        "INSERT INTO sales (business_id, client_local_id, server_id, customer_id, customer_name, items_json, "
-        "payments_json, payment_method, total, status, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
-        "ON CONFLICT (business_id, client_local_id) DO UPDATE SET server_id = excluded.server_id, "
-        "customer_id = excluded.customer_id, customer_name = excluded.customer_name, items_json = excluded.items_json, "
-        "payments_json = excluded.payments_json, payment_method = excluded.payment_method, total = excluded.total, "
-        "status = excluded.status RETURNING *"),
-        {businessId, rowKey(record), textOrNull(record.server_id), textOrNull(record.customer_id), record.customer_name,
-         jsonText(items), jsonText(payments), record.payment_method, record.total, record.status,
-         record.created_at.isEmpty() ? nowIso() : record.created_at});
-    return saleFromRow(rows.value(0));
+    return {businessId, rowKey(record), textOrNull(record.server_id), textOrNull(record.customer_id),
+            record.customer_name, jsonText(items), jsonText(payments), record.payment_method, record.total,
+            record.status, record.created_at.isEmpty() ? nowIso() : record.created_at};
+}
+
+} // namespace
+
+// Each write gives back the record read from the values it wrote, which is
+// what the row holds for every column the upsert sets.
+
+Product LocalDatabase::writeProduct(const QString &businessId, const Product &record)
+{
+    const QVariantList values{businessId,
+                              rowKey(record),
+                              textOrNull(record.server_id),
+                              record.name,
+                              record.description,
+                              record.category,
+                              record.price,
+                              record.cost_price.isEmpty() ? QStringLiteral("0") : record.cost_price,
+                              record.stock_qty,
+                              record.min_stock_level,
+                              record.unit.isEmpty() ? QStringLiteral("pcs") : record.unit,
+                              record.barcode,
+                              record.sku,
+                              record.is_trackable ? 1 : 0,
+                              record.is_active ? 1 : 0,
+                              record.updated_at.isEmpty() ? nowIso() : record.updated_at};
+    static const QString sql = upsertText(QStringLiteral("products"), kProductColumns);
+    execute(sql, values);
+    Product stored = productFromRow(writtenRow(kProductColumns, values));
+    recordProductChange({businessId, stored.client_local_id, stored});
+    return stored;
+}
+
+Customer LocalDatabase::writeCustomer(const QString &businessId, const Customer &record)
+{
+    const QVariantList values{businessId, rowKey(record), textOrNull(record.server_id), record.name, record.phone,
+                              record.email, record.address, record.is_credit_allowed ? 1 : 0,
+                              record.credit_limit.isEmpty() ? QStringLiteral("0") : record.credit_limit,
+                              record.balance, nowIso()};
+    static const QString sql = upsertText(QStringLiteral("customers"), kCustomerColumns);
+    execute(sql, values);
+    return customerFromRow(writtenRow(kCustomerColumns, values));
+}
+
+// An existing row keeps its created_at; callers that update one do not use the answer's.
+Sale LocalDatabase::writeSale(const QString &businessId, const Sale &record)
+{
+    const QVariantList values = saleValues(businessId, record);
+    static const QString sql = upsertText(QStringLiteral("sales"), kSaleColumns, {QStringLiteral("created_at")});
+    execute(sql, values);
+    return saleFromRow(writtenRow(kSaleColumns, values));
+}
+
+std::optional<Sale> LocalDatabase::insertSale(const QString &businessId, const Sale &record)
+{
+    const QVariantList values = saleValues(businessId, record);
+    static const QString sql = upsertText(QStringLiteral("sales"), kSaleColumns)
+                                   .section(QLatin1String(" ON CONFLICT"), 0, 0)
+        + QStringLiteral(" ON CONFLICT (business_id, client_local_id) DO NOTHING");
+    if (execute(sql, values).rowsAffected == 0)
+        return std::nullopt;
+    return saleFromRow(writtenRow(kSaleColumns, values));
 }
 
 Expense LocalDatabase::writeExpense(const QString &businessId, const Expense &record)
 {
-    const QList<QVariantMap> rows = select(QStringLiteral(
-        "INSERT INTO expenses (business_id, client_local_id, server_id, title, description, category, amount, "
-        "payment_method, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
-        "ON CONFLICT (business_id, client_local_id) DO UPDATE SET server_id = excluded.server_id, "
-        "title = excluded.title, description = excluded.description, category = excluded.category, "
-        "amount = excluded.amount, payment_method = excluded.payment_method RETURNING *"),
-        {businessId, rowKey(record), textOrNull(record.server_id), record.title, record.description, record.category,
-         record.amount, record.payment_method, record.created_at.isEmpty() ? nowIso() : record.created_at});
-    return expenseFromRow(rows.value(0));
+    const QVariantList values{businessId, rowKey(record), textOrNull(record.server_id), record.title,
+                              record.description, record.category, record.amount, record.payment_method,
+                              record.created_at.isEmpty() ? nowIso() : record.created_at};
+    static const QString sql = upsertText(QStringLiteral("expenses"), kExpenseColumns, {QStringLiteral("created_at")});
+    execute(sql, values);
+    return expenseFromRow(writtenRow(kExpenseColumns, values));
 }
 
 Supplier LocalDatabase::writeSupplier(const QString &businessId, const Supplier &record)
 {
-    const QList<QVariantMap> rows = select(QStringLiteral(
-        "INSERT INTO suppliers (business_id, client_local_id, server_id, legal_name, phone, email, status, code, "
-        "updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
-        "ON CONFLICT (business_id, client_local_id) DO UPDATE SET server_id = excluded.server_id, "
-        "legal_name = excluded.legal_name, phone = excluded.phone, email = excluded.email, status = excluded.status, "
-        "code = excluded.code, updated_at = excluded.updated_at RETURNING *"),
-        {businessId, rowKey(record), textOrNull(record.server_id), record.legal_name, record.phone, record.email,
-         record.status.isEmpty() ? QStringLiteral("draft") : record.status, record.code, nowIso()});
-    return supplierFromRow(rows.value(0));
+    const QVariantList values{businessId, rowKey(record), textOrNull(record.server_id), record.legal_name,
+                              record.phone, record.email, record.status.isEmpty() ? QStringLiteral("draft") : record.status,
+                              record.code, nowIso()};
+    static const QString sql = upsertText(QStringLiteral("suppliers"), kSupplierColumns);
+    execute(sql, values);
+    return supplierFromRow(writtenRow(kSupplierColumns, values));
+}
+
+void LocalDatabase::productsWritten(const QString &businessId, const QList<Product> &products)
+{
+    for (const Product &product : products)
+        recordProductChange({businessId, product.client_local_id, product});
 }
 
 qint64 LocalDatabase::enqueue(const QString &businessId, const QString &entity, const QString &action,

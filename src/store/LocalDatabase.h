@@ -48,15 +48,20 @@ public:
     const ProductCatalogue &catalogue(const QString &businessId);
 
     // Table upserts on (business_id, client_local_id); each gives back the
-    // record as stored.
+    // record as stored (for sales and expenses an existing row keeps its
+    // created_at, which the answer does not show).
     Product writeProduct(const QString &businessId, const Product &record);
     Customer writeCustomer(const QString &businessId, const Customer &record);
     Sale writeSale(const QString &businessId, const Sale &record);
     Expense writeExpense(const QString &businessId, const Expense &record);
     Supplier writeSupplier(const QString &businessId, const Supplier &record);
+    // A new sale row; nothing when a sale with its key is already there.
+    std::optional<Sale> insertSale(const QString &businessId, const Sale &record);
 
-    // Product rows changed by a statement with RETURNING *, or deleted.
+    // Product rows changed by a statement with RETURNING *, products changed
+    // by statements the caller mirrored in memory, or a deleted product.
     void productRowsWritten(const QString &businessId, const QList<QVariantMap> &rows);
+    void productsWritten(const QString &businessId, const QList<Product> &products);
     void productDeleted(const QString &businessId, const QString &clientLocalId);
 
     // One pending outbox row; gives its id.

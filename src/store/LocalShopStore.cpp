@@ -459,15 +459,18 @@ void LocalShopStore::importCsv(const QString &businessId, const QByteArray &cont
 
 // Customers
 
-std::optional<Customer> LocalShopStore::findCustomer(const QString &businessId, const QString &id)
+QVariantMap LocalShopStore::rowById(const char *table, const QString &businessId, const QString &id)
 {
-    const QList<QVariantMap> rows = m_db->select(
-        QStringLiteral("SELECT * FROM customers WHERE business_id = $1 AND (client_local_id = $2 OR server_id = $2) "
-                       "ORDER BY client_local_id = $2 DESC LIMIT 1"),
-        {businessId, id});
-    if (rows.isEmpty())
-        return std::nullopt;
-    return LocalDatabase::customerFromRow(rows.first());
+    // Two searches rather than one OR: each uses its index.
+    for (const char *column : {"client_local_id", "server_id"}) {
+        const QList<QVariantMap> rows = m_db->select(
+            QStringLiteral("SELECT * FROM %1 WHERE business_id = $1 AND %2 = $2 LIMIT 1")
+                .arg(QLatin1String(table), QLatin1String(column)),
+            {businessId, id});
+        if (!rows.isEmpty())
+            return rows.first();
+    }
+    return {};
 }
 
 QCoro::Task<Page<Customer>> LocalShopStore::listCustomers(ListQuery query)
@@ -505,14 +508,15 @@ QCoro::Task<Customer> LocalShopStore::createCustomer(QJsonObject input)
 QCoro::Task<Customer> LocalShopStore::updateCustomer(QString id, QJsonObject changes)
 {
     const QString business = requireBusiness();
-    const std::optional<Customer> old = findCustomer(business, id);
-    if (!old)
+    const QVariantMap row = rowById("customers", business, id);
+    if (row.isEmpty())
         throw Error(QStringLiteral("Customer not found"));
-    const Customer record = Customer::fromJson(laidOver(old->toJson(), changes, *old));
+    const Customer old = LocalDatabase::customerFromRow(row);
+    const Customer record = Customer::fromJson(laidOver(old.toJson(), changes, old));
 
     LocalDatabase::Transaction transaction(*m_db);
     const Customer stored = m_db->writeCustomer(business, record);
-    m_db->enqueue(business, kCustomer, kUpdate, old->client_local_id, stored.toJson());
+    m_db->enqueue(business, kCustomer, kUpdate, old.client_local_id, stored.toJson());
     transaction.commit();
     co_return stored;
 }
@@ -541,13 +545,7 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
     const QString business = requireBusiness();
     const QString key = input.client_local_id.isEmpty() ? newLocalId(QString::fromLatin1(LocalIdPrefix::Sale))
                                                         : input.client_local_id;
-
-    // The same sale handed in again (a retry after an unclear failure) is the
-    // sale already saved, not a second one.
-    const QList<QVariantMap> existing = m_db->select(
-        QStringLiteral("SELECT * FROM sales WHERE business_id = $1 AND client_local_id = $2"), {business, key});
-    if (!existing.isEmpty())
-        co_return LocalDatabase::saleFromRow(existing.first());
+    const ProductCatalogue &catalogue = m_db->catalogue(business);
 
     double total = 0;
     for (const SaleItem &item : input.items)
@@ -566,31 +564,41 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
     record.created_at = nowIso();
 
     LocalDatabase::Transaction transaction(*m_db);
-    const Sale stored = m_db->writeSale(business, record);
-    for (const SaleItem &item : input.items) {
-        // Trackable or not, and below zero if need be: the shelf count is fixed by a stock take.
-        const QList<QVariantMap> changed = m_db->select(
-            QStringLiteral("UPDATE products SET stock_qty = stock_qty - $2 WHERE business_id = $1 "
-                           "AND (client_local_id = $3 OR server_id = $3 OR client_local_id = $4) RETURNING *"),
-            {business, item.quantity, item.product_id, item.product_client_local_id});
-        m_db->productRowsWritten(business, changed);
+    const std::optional<Sale> stored = m_db->insertSale(business, record);
+    if (!stored) {
+        // The same sale handed in again (a retry after an unclear failure) is
+        // the sale already saved, not a second one.
+        transaction.commit();
+        co_return LocalDatabase::saleFromRow(rowById("sales", business, key));
     }
+    // The catalogue says which products each line names, so each update is a
+    // plain one by key. Trackable or not, and below zero if need be.
+    QHash<QString, Product> changed;
+    for (const SaleItem &item : input.items) {
+        for (const QString &product : catalogue.keysMatching(item.product_id, item.product_client_local_id)) {
+            m_db->execute(QStringLiteral("UPDATE products SET stock_qty = COALESCE(stock_qty, 0) - $3 "
+                                         "WHERE business_id = $1 AND client_local_id = $2"),
+                          {business, product, item.quantity});
+            auto it = changed.find(product);
+            if (it == changed.end())
+                it = changed.insert(product, *catalogue.find(product));
+            it->stock_qty -= item.quantity;
+        }
+    }
+    m_db->productsWritten(business, changed.values());
     m_db->enqueue(business, kSale, kCreate, key, salePayload(input, key));
     transaction.commit();
     // Only now is the sale safe on disk; the till may show it as done.
-    co_return stored;
+    co_return *stored;
 }
 
 QCoro::Task<> LocalShopStore::voidSale(QString id)
 {
     const QString business = requireBusiness();
-    const QList<QVariantMap> rows = m_db->select(
-        QStringLiteral("SELECT * FROM sales WHERE business_id = $1 AND (server_id = $2 OR client_local_id = $2) "
-                       "ORDER BY server_id = $2 DESC LIMIT 1"),
-        {business, id});
-    if (rows.isEmpty())
+    const QVariantMap row = rowById("sales", business, id);
+    if (row.isEmpty())
         co_return;
-    const Sale sale = LocalDatabase::saleFromRow(rows.first());
+    const Sale sale = LocalDatabase::saleFromRow(row);
     // A second void must not put the stock back twice or queue another delete.
     if (sale.status == QLatin1String("void"))
         co_return;
@@ -599,10 +607,12 @@ QCoro::Task<> LocalShopStore::voidSale(QString id)
     LocalDatabase::Transaction transaction(*m_db);
     applyDeleteRule(business, kSale, key, sale.server_id);
     for (const SaleItem &item : sale.items) {
-        // The same products the sale took stock from.
+        // The same products the sale took stock from. Each branch names
+        // business_id so SQLite searches both indexes instead of the business.
         const QList<QVariantMap> changed = m_db->select(
-            QStringLiteral("UPDATE products SET stock_qty = stock_qty + $2 WHERE business_id = $1 "
-                           "AND (client_local_id = $3 OR server_id = $3 OR client_local_id = $4) RETURNING *"),
+            QStringLiteral("UPDATE products SET stock_qty = COALESCE(stock_qty, 0) + $2 WHERE (business_id = $1 AND client_local_id = $3) "
+                           "OR (business_id = $1 AND server_id = $3) OR (business_id = $1 AND client_local_id = $4) "
+                           "RETURNING *"),
             {business, item.quantity, item.product_id, item.product_client_local_id});
         m_db->productRowsWritten(business, changed);
     }
@@ -666,13 +676,10 @@ QCoro::Task<Expense> LocalShopStore::createExpense(QJsonObject input)
 QCoro::Task<Expense> LocalShopStore::updateExpense(QString id, QJsonObject changes)
 {
     const QString business = requireBusiness();
-    const QList<QVariantMap> rows = m_db->select(
-        QStringLiteral("SELECT * FROM expenses WHERE business_id = $1 AND (server_id = $2 OR client_local_id = $2) "
-                       "ORDER BY server_id = $2 DESC LIMIT 1"),
-        {business, id});
-    if (rows.isEmpty())
+    const QVariantMap row = rowById("expenses", business, id);
+    if (row.isEmpty())
         throw Error(QStringLiteral("Expense not found"));
-    const Expense old = LocalDatabase::expenseFromRow(rows.first());
+    const Expense old = LocalDatabase::expenseFromRow(row);
     const Expense record = Expense::fromJson(laidOver(old.toJson(), changes, old));
 
     LocalDatabase::Transaction transaction(*m_db);
@@ -685,13 +692,10 @@ QCoro::Task<Expense> LocalShopStore::updateExpense(QString id, QJsonObject chang
 QCoro::Task<> LocalShopStore::deleteExpense(QString id)
 {
     const QString business = requireBusiness();
-    const QList<QVariantMap> rows = m_db->select(
-        QStringLiteral("SELECT * FROM expenses WHERE business_id = $1 AND (server_id = $2 OR client_local_id = $2) "
-                       "ORDER BY server_id = $2 DESC LIMIT 1"),
-        {business, id});
-    if (rows.isEmpty())
+    const QVariantMap row = rowById("expenses", business, id);
+    if (row.isEmpty())
         co_return;
-    const Expense expense = LocalDatabase::expenseFromRow(rows.first());
+    const Expense expense = LocalDatabase::expenseFromRow(row);
     const QString key = expense.client_local_id.isEmpty() ? id : expense.client_local_id;
 
     LocalDatabase::Transaction transaction(*m_db);

@@ -127,7 +127,8 @@ private:
     QCoro::Task<QList<T>> cachedDocuments(QString businessId, QString kind,
                                           QCoro::Task<Page<T>> (ApiCatalogue::*list)(ListQuery));
 
-    std::optional<Customer> findCustomer(const QString &businessId, const QString &id);
+    // The row whose client_local_id, else whose server_id, is the id; empty when none.
+    QVariantMap rowById(const char *table, const QString &businessId, const QString &id);
 
     std::unique_ptr<LocalDatabase> m_db;
     ApiCatalogue &m_api;

@@ -284,13 +284,17 @@ void SyncEngine::acceptPush(const QString &businessId, qint64 rowId, const QStri
 
     LocalDatabase::Transaction transaction(m_db);
     if (!serverId.isEmpty() && !table.isEmpty()) {
-        const QList<QVariantMap> updated = m_db.select(
-            QStringLiteral("UPDATE %1 SET server_id = $3 WHERE business_id = $1 AND client_local_id = $2 RETURNING *")
-                .arg(table),
-            {businessId, key, serverId});
-        if (entity == QLatin1String("product"))
+        const QString attach =
+            QStringLiteral("UPDATE %1 SET server_id = $3 WHERE business_id = $1 AND client_local_id = $2").arg(table);
+        qint64 attached = 0;
+        if (entity == QLatin1String("product")) {
+            const QList<QVariantMap> updated = m_db.select(attach + QStringLiteral(" RETURNING *"), {businessId, key, serverId});
             m_db.productRowsWritten(businessId, updated);
-        if (updated.isEmpty() && action == QLatin1String("create")) {
+            attached = updated.size();
+        } else {
+            attached = m_db.execute(attach, {businessId, key, serverId}).rowsAffected;
+        }
+        if (attached == 0 && action == QLatin1String("create")) {
             // Deleted on the till while its create was on the way: the server
             // has it now, so it must hear of the delete too.
             m_db.enqueue(businessId, entity, QStringLiteral("delete"), key,
@@ -352,21 +356,28 @@ void SyncEngine::mergeChanges(const QString &businessId, const QJsonValue &answe
         if (pending.contains(entity + QLatin1Char('\n') + key))
             return;
         const QString table = tableOf(entity);
-        const auto findKey = [&](const char *column, const QString &value) -> QString {
+        const QString serverId = record.server_id.value_or(QString());
+        // One search for the three ways a local row can match, then the first
+        // way that found one decides.
+        const QList<QVariantMap> candidates = m_db.select(
+            QStringLiteral("SELECT client_local_id, server_id FROM %1 WHERE (business_id = $1 AND server_id = $2) "
+                           "OR (business_id = $1 AND client_local_id = $3) OR (business_id = $1 AND client_local_id = $2)")
+                .arg(table),
+            {businessId, serverId, key});
+        const auto matchOn = [&](const char *column, const QString &value) -> QString {
             if (value.isEmpty())
                 return {};
-            const QList<QVariantMap> found = m_db.select(
-                QStringLiteral("SELECT client_local_id FROM %1 WHERE business_id = $1 AND %2 = $2 LIMIT 1")
-                    .arg(table, QLatin1String(column)),
-                {businessId, value});
-            return found.isEmpty() ? QString() : found.first().value(QStringLiteral("client_local_id")).toString();
+            for (const QVariantMap &candidate : candidates) {
+                if (candidate.value(QLatin1String(column)).toString() == value)
+                    return candidate.value(QStringLiteral("client_local_id")).toString();
+            }
+            return {};
         };
-        const QString serverId = record.server_id.value_or(QString());
-        QString rowKey = findKey("server_id", serverId);
+        QString rowKey = matchOn("server_id", serverId);
         if (rowKey.isEmpty())
-            rowKey = findKey("client_local_id", key);
+            rowKey = matchOn("client_local_id", key);
         if (rowKey.isEmpty())
-            rowKey = findKey("client_local_id", serverId);
+            rowKey = matchOn("client_local_id", serverId);
         if (rowKey.isEmpty())
             rowKey = key.isEmpty() ? record.id : key;
         if (rowKey.isEmpty())
@@ -437,7 +448,7 @@ void SyncEngine::mergeChanges(const QString &businessId, const QJsonValue &answe
                 const double quantity = toNumber(item.value(QLatin1String("quantity")));
                 for (const QString &k : std::as_const(keys)) {
                     const QList<QVariantMap> updated = m_db.select(
-                        QStringLiteral("UPDATE products SET stock_qty = stock_qty - $3 "
+                        QStringLiteral("UPDATE products SET stock_qty = COALESCE(stock_qty, 0) - $3 "
                                        "WHERE business_id = $1 AND client_local_id = $2 RETURNING *"),
                         {businessId, k, quantity});
                     m_db.productRowsWritten(businessId, updated);

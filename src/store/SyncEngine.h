@@ -57,12 +57,15 @@ public:
     static QByteArray idempotencyKey(const QString &businessId, qint64 rowId, const QString &clientLocalId,
                                      const QString &updatedAt);
 
+    // The two halves of a run, for measuring each by itself. They bypass the
+    // one-run-at-a-time rule: everything else goes through sync().
+    // push gives false when the business changed and it stopped early.
+    QCoro::Task<bool> push(QString businessId);
+    QCoro::Task<> pull(QString businessId);
+
 private:
     QCoro::Task<> driveRuns();
     QCoro::Task<> runOnce();
-    // False when the business changed and the run stopped early.
-    QCoro::Task<bool> push(QString businessId);
-    QCoro::Task<> pull(QString businessId);
 
     std::optional<QString> currentBusiness() const;
     bool stillCurrent(const QString &businessId) const;

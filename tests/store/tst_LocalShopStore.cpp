@@ -288,6 +288,7 @@ private Q_SLOTS:
         QCOMPARE(till.stockOf(tea.client_local_id), -1.0);
         QCOMPARE(till.stockOf("prod-srv"), 9.5); // matched by the server id on the line
         QCOMPARE(run(till.store->getByBarcode("6001"))->stock_qty, -1.0); // the in-memory view agrees
+        QCOMPARE(run(till.store->listSales({})).rows.value(0), sale); // what was shown is what was kept
 
         const QList<QVariantMap> rows = till.outbox();
         QCOMPARE(rows.last().value("entity").toString(), QStringLiteral("sale"));
