@@ -132,13 +132,22 @@ void ProductCatalogue::put(const Product &product)
     const auto existing = m_byKey.constFind(product.client_local_id);
     if (existing != m_byKey.constEnd()) {
         const EntryPtr entry = existing.value();
-        if (entry->product.name == product.name) {
-            // Same place in the order: change the entry where it stands.
-            unindexEntry(entry.get());
+        const Product &old = entry->product;
+        if (old.name == product.name) {
+            // Same place in the order: change the entry where it stands, and
+            // only what the change touches (a sale changes just the stock).
+            const bool searchChanged = old.barcode != product.barcode || old.sku != product.sku
+                || old.category != product.category;
+            const bool keysChanged = old.barcode != product.barcode || old.server_id != product.server_id;
+            if (keysChanged)
+                unindexEntry(entry.get());
+            if (old.updated_at != product.updated_at)
+                entry->updatedSort.reset();
             entry->product = product;
-            entry->searchText = productSearchText(product);
-            entry->updatedSort.reset();
-            indexEntry(entry);
+            if (searchChanged)
+                entry->searchText = productSearchText(product);
+            if (keysChanged)
+                indexEntry(entry);
             return;
         }
         unindexEntry(entry.get());

@@ -4,6 +4,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
+
+#include <cmath>
 
 namespace tendaro {
 
@@ -18,7 +21,78 @@ bool isNullValue(const QVariant &value) { return !value.isValid() || value.isNul
 // The record's key: its client_local_id, else its id.
 QString rowKey(const LocalIds &ids) { return ids.client_local_id.isEmpty() ? ids.id : ids.client_local_id; }
 
-QString jsonText(const QJsonArray &list) { return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)); }
+void appendJson(QByteArray &out, const QString &text)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : text.toUtf8()) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xf];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendJson(QByteArray &out, double number)
+{
+    // As QJsonDocument writes it: shortest round-trip digits, null when not finite.
+    out += std::isfinite(number) ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest) : QByteArray("null");
+}
+
+// The sale's lines and payments are written with every sale; writing their
+// JSON directly spares building a document for each.
+QString itemsJson(const QList<SaleItem> &items)
+{
+    QByteArray out = "[";
+    for (const SaleItem &item : items) {
+        if (out.size() > 1)
+            out += ',';
+        out += "{\"product_id\":";
+        appendJson(out, item.product_id);
+        out += ",\"product_client_local_id\":";
+        appendJson(out, item.product_client_local_id);
+        out += ",\"name\":";
+        appendJson(out, item.name);
+        out += ",\"quantity\":";
+        appendJson(out, item.quantity);
+        out += ",\"unit_price\":";
+        appendJson(out, item.unit_price);
+        out += '}';
+    }
+    out += ']';
+    return QString::fromUtf8(out);
+}
+
+QString paymentsJson(const QList<SalePayment> &payments)
+{
+    QByteArray out = "[";
+    for (const SalePayment &payment : payments) {
+        if (out.size() > 1)
+            out += ',';
+        out += "{\"method\":";
+        appendJson(out, payment.method);
+        out += ",\"amount\":";
+        appendJson(out, payment.amount);
+        out += '}';
+    }
+    out += ']';
+    return QString::fromUtf8(out);
+}
 
 QJsonArray parseList(const QVariant &value)
 {
@@ -191,15 +265,9 @@ const QStringList kSupplierColumns{"business_id", "client_local_id", "server_id"
 
 QVariantList saleValues(const QString &businessId, const Sale &record)
 {
-    QJsonArray items;
-    for (const SaleItem &item : record.items)
-        items.append(item.toJson());
-    QJsonArray payments;
-    for (const SalePayment &payment : record.payments)
-        payments.append(payment.toJson());
     return {businessId, rowKey(record), textOrNull(record.server_id), textOrNull(record.customer_id),
-            record.customer_name, jsonText(items), jsonText(payments), record.payment_method, record.total,
-            record.status, record.created_at.isEmpty() ? nowIso() : record.created_at};
+            record.customer_name, itemsJson(record.items), paymentsJson(record.payments), record.payment_method,
+            record.total, record.status, record.created_at.isEmpty() ? nowIso() : record.created_at};
 }
 
 } // namespace
@@ -252,15 +320,12 @@ Sale LocalDatabase::writeSale(const QString &businessId, const Sale &record)
     return saleFromRow(writtenRow(kSaleColumns, values));
 }
 
-std::optional<Sale> LocalDatabase::insertSale(const QString &businessId, const Sale &record)
+bool LocalDatabase::insertSale(const QString &businessId, const Sale &record)
 {
-    const QVariantList values = saleValues(businessId, record);
     static const QString sql = upsertText(QStringLiteral("sales"), kSaleColumns)
                                    .section(QLatin1String(" ON CONFLICT"), 0, 0)
         + QStringLiteral(" ON CONFLICT (business_id, client_local_id) DO NOTHING");
-    if (execute(sql, values).rowsAffected == 0)
-        return std::nullopt;
-    return saleFromRow(writtenRow(kSaleColumns, values));
+    return execute(sql, saleValues(businessId, record)).rowsAffected > 0;
 }
 
 Expense LocalDatabase::writeExpense(const QString &businessId, const Expense &record)

@@ -55,8 +55,8 @@ public:
     Sale writeSale(const QString &businessId, const Sale &record);
     Expense writeExpense(const QString &businessId, const Expense &record);
     Supplier writeSupplier(const QString &businessId, const Supplier &record);
-    // A new sale row; nothing when a sale with its key is already there.
-    std::optional<Sale> insertSale(const QString &businessId, const Sale &record);
+    // A new sale row; false when a sale with its key is already there.
+    bool insertSale(const QString &businessId, const Sale &record);
 
     // Product rows changed by a statement with RETURNING *, products changed
     // by statements the caller mirrored in memory, or a deleted product.

@@ -110,15 +110,16 @@ CREATE TABLE IF NOT EXISTS sync_state (
 
 QString localIndexes()
 {
-    // Matching by server id (a sale's stock lines, the pull, the push's
-    // product rewrite) would otherwise scan the whole table each time.
+    // Matching by server id (the pull, the push's product rewrite, finding a
+    // record by either id) would otherwise scan the whole table each time.
+    // Rows the server has not seen yet stay out, so saving a sale does not
+    // touch them.
     return QStringLiteral(R"(
-CREATE INDEX IF NOT EXISTS products_server_id ON products (business_id, server_id);
-CREATE INDEX IF NOT EXISTS customers_server_id ON customers (business_id, server_id);
-CREATE INDEX IF NOT EXISTS sales_server_id ON sales (business_id, server_id);
-CREATE INDEX IF NOT EXISTS expenses_server_id ON expenses (business_id, server_id);
-CREATE INDEX IF NOT EXISTS suppliers_server_id ON suppliers (business_id, server_id);
-CREATE INDEX IF NOT EXISTS outbox_pending ON outbox (business_id, status, entity, client_local_id);
+CREATE INDEX IF NOT EXISTS products_server_id ON products (business_id, server_id) WHERE server_id IS NOT NULL;
+CREATE INDEX IF NOT EXISTS customers_server_id ON customers (business_id, server_id) WHERE server_id IS NOT NULL;
+CREATE INDEX IF NOT EXISTS sales_server_id ON sales (business_id, server_id) WHERE server_id IS NOT NULL;
+CREATE INDEX IF NOT EXISTS expenses_server_id ON expenses (business_id, server_id) WHERE server_id IS NOT NULL;
+CREATE INDEX IF NOT EXISTS suppliers_server_id ON suppliers (business_id, server_id) WHERE server_id IS NOT NULL;
 )");
 }
 

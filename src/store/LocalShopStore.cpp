@@ -554,7 +554,8 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
     Sale record;
     record.id = key;
     record.client_local_id = key;
-    record.customer_id = input.customer_id;
+    if (input.customer_id && !input.customer_id->isEmpty())
+        record.customer_id = input.customer_id;
     record.customer_name = input.customer_name;
     record.items = input.items;
     record.payments = input.payments;
@@ -563,33 +564,49 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
     record.status = QStringLiteral("completed");
     record.created_at = nowIso();
 
+    // What each product loses, worked out from the catalogue so that one
+    // plain statement by key takes it all. Trackable or not, and below zero
+    // if need be.
+    QHash<QString, double> taken;
+    QStringList order;
+    for (const SaleItem &item : input.items) {
+        for (const QString &product : catalogue.keysMatching(item.product_id, item.product_client_local_id)) {
+            if (!taken.contains(product))
+                order << product;
+            taken[product] += item.quantity;
+        }
+    }
+    QString cases;
+    QStringList keys;
+    QVariantList params{business};
+    QList<Product> changed;
+    for (const QString &product : std::as_const(order)) {
+        params << product << taken.value(product);
+        cases += QStringLiteral(" WHEN $%1 THEN $%2").arg(params.size() - 1).arg(params.size());
+        keys << QStringLiteral("$%1").arg(params.size() - 1);
+        Product after = *catalogue.find(product);
+        after.stock_qty -= taken.value(product);
+        changed << after;
+    }
+
     LocalDatabase::Transaction transaction(*m_db);
-    const std::optional<Sale> stored = m_db->insertSale(business, record);
-    if (!stored) {
+    if (!m_db->insertSale(business, record)) {
         // The same sale handed in again (a retry after an unclear failure) is
         // the sale already saved, not a second one.
         transaction.commit();
         co_return LocalDatabase::saleFromRow(rowById("sales", business, key));
     }
-    // The catalogue says which products each line names, so each update is a
-    // plain one by key. Trackable or not, and below zero if need be.
-    QHash<QString, Product> changed;
-    for (const SaleItem &item : input.items) {
-        for (const QString &product : catalogue.keysMatching(item.product_id, item.product_client_local_id)) {
-            m_db->execute(QStringLiteral("UPDATE products SET stock_qty = COALESCE(stock_qty, 0) - $3 "
-                                         "WHERE business_id = $1 AND client_local_id = $2"),
-                          {business, product, item.quantity});
-            auto it = changed.find(product);
-            if (it == changed.end())
-                it = changed.insert(product, *catalogue.find(product));
-            it->stock_qty -= item.quantity;
-        }
+    if (!order.isEmpty()) {
+        m_db->execute(QStringLiteral("UPDATE products SET stock_qty = COALESCE(stock_qty, 0) - CASE client_local_id%1 END "
+                                     "WHERE business_id = $1 AND client_local_id IN (%2)")
+                          .arg(cases, keys.join(QLatin1String(", "))),
+                      params);
+        m_db->productsWritten(business, changed);
     }
-    m_db->productsWritten(business, changed.values());
     m_db->enqueue(business, kSale, kCreate, key, salePayload(input, key));
     transaction.commit();
     // Only now is the sale safe on disk; the till may show it as done.
-    co_return *stored;
+    co_return record;
 }
 
 QCoro::Task<> LocalShopStore::voidSale(QString id)

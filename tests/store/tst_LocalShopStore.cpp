@@ -280,13 +280,15 @@ private Q_SLOTS:
 
         SaleInput input;
         input.items = {line(tea.id, 3, "12.50", tea.client_local_id), line("88", 0.5, "120.00")};
-        input.payment_method = "mpesa";
+        input.items[0].name = QString::fromUtf8("Chai \"Kali\" \\ 1/2\n\t\x01 \xF0\x9F\x8D\xB5"); // kept as typed
+        input.items[1].quantity = 0.1 + 0.2;
+        input.payments = {SalePayment{"mpesa", "60.00"}, SalePayment{"cash", "37.5"}};
         const Sale sale = run(till.store->createSale(input));
         QVERIFY(sale.id.startsWith("sale-"));
-        QCOMPARE(sale.total, QStringLiteral("97.50"));
+        QCOMPARE(sale.total, QStringLiteral("73.50"));
         QCOMPARE(sale.status, QStringLiteral("completed"));
         QCOMPARE(till.stockOf(tea.client_local_id), -1.0);
-        QCOMPARE(till.stockOf("prod-srv"), 9.5); // matched by the server id on the line
+        QCOMPARE(till.stockOf("prod-srv"), 10 - (0.1 + 0.2)); // matched by the server id on the line
         QCOMPARE(run(till.store->getByBarcode("6001"))->stock_qty, -1.0); // the in-memory view agrees
         QCOMPARE(run(till.store->listSales({})).rows.value(0), sale); // what was shown is what was kept
 
@@ -367,7 +369,7 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i)
             run(till.store->deleteProduct(ids.takeAt(random.bounded(ids.size()))));
         SaleInput sale;
-        sale.items = {line(ids[0], 4), line(ids[1], 1)};
+        sale.items = {line(ids[0], 4), line(ids[1], 1), line(ids[0], 2)};
         run(till.store->createSale(sale));
 
         const auto compareWithTable = [&](LocalShopStore &store) {

@@ -1,0 +1,604 @@
+// The local store's hot paths against floors measured in the same run, with
+// 100,000 products in one business. Figures are read as ratios to their floor.
+
+#include "TestService.h"
+#include "api/ApiCatalogue.h"
+#include "api/ApiClient.h"
+#include "api/SessionStorage.h"
+#include "platform/KeyValueSettings.h"
+#include "platform/NetworkState.h"
+#include "platform/SecretStore.h"
+#include "platform/SqlBridge.h"
+#include "store/LocalDatabase.h"
+#include "store/LocalShopStore.h"
+#include "store/SyncEngine.h"
+#include "support/RunTask.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace tendaro;
+using namespace tendaro::testing;
+
+namespace {
+
+constexpr int kProducts = 100000;
+constexpr int kPushRows = 1000;
+constexpr int kCsvLines = 10000;
+const QString kBusiness = QStringLiteral("b-bench");
+const char *const kTerm = "sugar 2kg";
+
+const QStringList kBrands{"Kabras", "Mumias", "Brookside", "KCC", "Daima", "Tuzo", "Elianto", "Golden", "Fresh Fri",
+                          "Kimbo", "Pembe", "Soko", "Jogoo", "Ndovu", "Exe", "Dola", "Omo", "Sunlight", "Ariel",
+                          "Toss", "Menengai", "Geisha", "Imperial", "Colgate", "Whitedent", "Ketepa", "Kericho Gold",
+                          "Nescafe", "Cadbury", "Highlands"};
+const QStringList kItems{"Sugar", "Milk", "Maize flour", "Wheat flour", "Rice", "Cooking oil", "Soap", "Detergent",
+                         "Tea leaves", "Coffee", "Salt", "Toothpaste", "Bread", "Margarine", "Juice", "Water",
+                         "Biscuits", "Beans", "Green grams", "Spaghetti", "Tomato paste", "Drinking chocolate",
+                         "Yoghurt", "Butter", "Eggs", "Matches", "Candles", "Tissue", "Sanitary pads", "Lotion",
+                         "Shampoo", "Petroleum jelly", "Batteries", "Razor", "Sweets", "Chewing gum", "Crisps",
+                         "Peanuts", "Porridge", "Honey"};
+const QStringList kSizes{"250g", "500g", "1kg", "2kg", "5kg", "10kg", "500ml", "1L", "2L", "12pcs"};
+const QStringList kCategories{"Groceries", "Dairy", "Household", "Beverages", "Personal care", "Snacks"};
+
+QString productName(int i)
+{
+    return kBrands[i % kBrands.size()] + u' ' + kItems[(i / 7) % kItems.size()] + u' ' + kSizes[(i / 3) % kSizes.size()];
+}
+QString barcodeOf(int i) { return QStringLiteral("6%1").arg(qint64(i) * 7919 % 1000000007, 12, 10, QLatin1Char('0')); }
+QString categoryOf(int i) { return kCategories[(i / 7) % kCategories.size()]; }
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// A bare SQLite database for the floors, tuned like the till's.
+struct BareDb
+{
+    sqlite3 *db = nullptr;
+    explicit BareDb(const QString &path)
+    {
+        check(sqlite3_open(path.toUtf8().constData(), &db), db);
+        exec("PRAGMA journal_mode = WAL");
+        exec("PRAGMA synchronous = FULL");
+    }
+    ~BareDb() { sqlite3_close(db); }
+    void exec(const char *sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db); }
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        check(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), db);
+        return stmt;
+    }
+};
+
+void bindText(sqlite3_stmt *stmt, int index, const QByteArray &text)
+{
+    sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// One till holding 100,000 products, and the floors' own copies of them.
+struct Shop
+{
+    QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/bench-local-XXXXXX")};
+    SqlBridge bridge{dir.path()};
+    MemoryKeyValueSettings settings;
+    MemorySecretStore secrets;
+    SessionStorage session{settings, secrets};
+    ApiClient client{session, QUrl(QStringLiteral("http://127.0.0.1:9/api/v1"))};
+    ApiCatalogue api{client};
+    ManualNetworkState network{false};
+    QString address;
+    std::unique_ptr<LocalShopStore> store;
+    std::vector<std::string> searchTexts;
+    std::unique_ptr<BareDb> floor;
+    sqlite3_stmt *barcodeLookup = nullptr;
+    sqlite3_stmt *saleInsert = nullptr;
+
+    Shop()
+    {
+        session.setCurrentBusinessId(kBusiness);
+        address = LocalShopStore::openDatabase(bridge);
+        floor = std::make_unique<BareDb>(dir.filePath(QStringLiteral("floor.db")));
+        floor->exec("CREATE TABLE items (business_id TEXT, client_local_id TEXT, server_id TEXT, name TEXT, "
+                    "description TEXT, category TEXT, price TEXT, cost_price TEXT, stock_qty REAL, "
+                    "min_stock_level REAL, unit TEXT, barcode TEXT, sku TEXT, is_trackable INTEGER, "
+                    "is_active INTEGER, updated_at TEXT, PRIMARY KEY (business_id, client_local_id))");
+        floor->exec("CREATE INDEX items_barcode ON items (business_id, barcode)");
+        floor->exec("CREATE TABLE sales (business_id TEXT, client_local_id TEXT, server_id TEXT, customer_id TEXT, "
+                    "customer_name TEXT, items_json TEXT, payments_json TEXT, payment_method TEXT, total TEXT, "
+                    "status TEXT, created_at TEXT, PRIMARY KEY (business_id, client_local_id))");
+
+        const QString insert = QStringLiteral(
+            "INSERT INTO products (business_id, client_local_id, server_id, name, description, category, price, "
+            "cost_price, stock_qty, min_stock_level, unit, barcode, sku, is_trackable, is_active, updated_at) "
+            "VALUES ($1, $2, $3, $4, '', $5, $6, $7, $8, 5, 'pcs', $9, $10, 1, 1, $11)");
+        sqlite3_stmt *copy = floor->prepare("INSERT INTO items VALUES (?1, ?2, ?3, ?4, '', ?5, ?6, ?7, ?8, 5, 'pcs', "
+                                            "?9, ?10, 1, 1, ?11)");
+        bridge.execute(address, QStringLiteral("BEGIN"));
+        floor->exec("BEGIN");
+        searchTexts.reserve(kProducts);
+        for (int i = 0; i < kProducts; ++i) {
+            const QString name = productName(i);
+            const QString price = QString::number(20 + (i * 37) % 2000) + QStringLiteral(".00");
+            const QVariantList row{kBusiness, QStringLiteral("prod-%1").arg(i), QStringLiteral("s%1").arg(i), name,
+                                   categoryOf(i), price, QStringLiteral("10.00"), double(i % 50), barcodeOf(i),
+                                   QStringLiteral("SKU-%1").arg(i), QStringLiteral("2024-01-01T00:00:00.000Z")};
+            bridge.execute(address, insert, row);
+            for (int c = 0; c < row.size(); ++c) {
+                if (row[c].typeId() == QMetaType::Double)
+                    sqlite3_bind_double(copy, c + 1, row[c].toDouble());
+                else
+                    bindText(copy, c + 1, row[c].toString().toUtf8());
+            }
+            check(sqlite3_step(copy), floor->db);
+            sqlite3_reset(copy);
+            searchTexts.push_back(
+                QStringList{name, barcodeOf(i), QStringLiteral("SKU-%1").arg(i), categoryOf(i)}.join(u' ').toLower().toStdString());
+        }
+        bridge.execute(address, QStringLiteral("COMMIT"));
+        floor->exec("COMMIT");
+        sqlite3_finalize(copy);
+        barcodeLookup = floor->prepare("SELECT * FROM items WHERE business_id = ?1 AND barcode = ?2 LIMIT 1");
+        saleInsert = floor->prepare("INSERT INTO sales VALUES (?1, ?2, NULL, NULL, '', ?3, '[]', 'cash', ?4, "
+                                    "'completed', ?5)");
+        store = std::make_unique<LocalShopStore>(bridge, address, api, network);
+        run(store->getByBarcode(barcodeOf(0))); // reads the products into memory once
+    }
+    ~Shop()
+    {
+        sqlite3_finalize(barcodeLookup);
+        sqlite3_finalize(saleInsert);
+    }
+};
+
+Shop &shop()
+{
+    static Shop instance;
+    return instance;
+}
+
+void BM_Floor_IndexedBarcodeLookup(benchmark::State &state)
+{
+    Shop &s = shop();
+    const QByteArray business = kBusiness.toUtf8();
+    int i = 0;
+    for (auto _ : state) {
+        sqlite3_stmt *stmt = s.barcodeLookup;
+        bindText(stmt, 1, business);
+        bindText(stmt, 2, barcodeOf((i++ * 131) % kProducts).toUtf8());
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+        }
+        sqlite3_reset(stmt);
+    }
+}
+
+void BM_GetByBarcode(benchmark::State &state)
+{
+    Shop &s = shop();
+    int i = 0;
+    for (auto _ : state) {
+        const std::optional<Product> product = run(s.store->getByBarcode(barcodeOf((i++ * 131) % kProducts)));
+        if (!product)
+            state.SkipWithError("barcode not found");
+        benchmark::DoNotOptimize(product);
+    }
+}
+
+void BM_Floor_InMemorySubstringScan(benchmark::State &state)
+{
+    Shop &s = shop();
+    const std::string first = "sugar";
+    const std::string second = "2kg";
+    for (auto _ : state) {
+        int found = 0;
+        for (const std::string &text : s.searchTexts)
+            found += text.find(first) != std::string::npos && text.find(second) != std::string::npos;
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void BM_LookupProducts(benchmark::State &state)
+{
+    Shop &s = shop();
+    for (auto _ : state) {
+        const QList<Product> found = run(s.store->lookupProducts(QString::fromLatin1(kTerm), {25, false, {}}));
+        if (found.size() != 25)
+            state.SkipWithError("expected 25 products");
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void BM_ListProducts(benchmark::State &state)
+{
+    Shop &s = shop();
+    for (auto _ : state) {
+        const Page<Product> page = run(s.store->listProducts({1, 25, QString::fromLatin1(kTerm), "-price,name", {}}));
+        if (page.rows.size() != 25)
+            state.SkipWithError("expected a page of 25");
+        benchmark::DoNotOptimize(page);
+    }
+}
+
+// Not a target: the till's first screen, every product by name, one page.
+void BM_ListProductsByNameUnfiltered(benchmark::State &state)
+{
+    Shop &s = shop();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(run(s.store->listProducts({1, 200, {}, "name", {}})));
+}
+
+void BM_Floor_DurableInsert(benchmark::State &state)
+{
+    Shop &s = shop();
+    const QByteArray business = kBusiness.toUtf8();
+    static int i = 0; // the benchmark runs this more than once; keys must stay new
+    for (auto _ : state) {
+        s.floor->exec("BEGIN IMMEDIATE");
+        bindText(s.saleInsert, 1, business);
+        bindText(s.saleInsert, 2, QStringLiteral("sale-floor-%1").arg(i++).toUtf8());
+        bindText(s.saleInsert, 3, QByteArrayLiteral("[{\"product_id\":\"s1\",\"quantity\":1}]"));
+        bindText(s.saleInsert, 4, QByteArrayLiteral("30.00"));
+        bindText(s.saleInsert, 5, QByteArrayLiteral("2024-03-05T09:30:00.000Z"));
+        check(sqlite3_step(s.saleInsert), s.floor->db);
+        sqlite3_reset(s.saleInsert);
+        s.floor->exec("COMMIT");
+    }
+}
+
+void BM_CreateSale(benchmark::State &state)
+{
+    Shop &s = shop();
+    int i = 0;
+    for (auto _ : state) {
+        SaleInput input;
+        for (int line = 0; line < 3; ++line) {
+            const int p = (i * 3 + line) * 7 % kProducts;
+            input.items.append(SaleItem{QStringLiteral("s%1").arg(p), QStringLiteral("prod-%1").arg(p), productName(p),
+                                        1, QStringLiteral("10.00")});
+        }
+        ++i;
+        benchmark::DoNotOptimize(run(s.store->createSale(input)));
+    }
+}
+
+// A till signed in to the in-process reference service, for the push and the pull.
+struct Remote
+{
+    service::TestService service;
+    QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/bench-remote-XXXXXX")};
+    SqlBridge bridge{dir.path()};
+    MemoryKeyValueSettings settings;
+    MemorySecretStore secrets;
+    SessionStorage session{settings, secrets};
+    ApiClient client{session, service.baseUrl()};
+    ApiCatalogue api{client};
+    ManualNetworkState network{true};
+    QString address;
+    std::unique_ptr<LocalDatabase> db;
+    std::unique_ptr<SyncEngine> engine;
+    QNetworkAccessManager bare;
+    QString businessId;
+    int batch = 0;
+
+    Remote()
+    {
+        address = LocalShopStore::openDatabase(bridge);
+        db = std::make_unique<LocalDatabase>(bridge, address);
+        engine = std::make_unique<SyncEngine>(*db, api, network);
+        const QJsonObject registered = run(api.registerAccount("Bench Owner", "0711000999", "", "secret-pass-1"));
+        const QJsonObject verified = run(api.verifyRegistration("0711000999", registered.value("otp").toString()));
+        session.setAccessToken(verified.value("access_token").toString());
+        businessId = run(api.createBusiness({{"name", "Bench Duka"}})).id;
+        session.setCurrentBusinessId(businessId);
+    }
+
+    // The change bodies of one batch of product creates, as the outbox holds them.
+    std::vector<QJsonObject> changes()
+    {
+        std::vector<QJsonObject> list;
+        ++batch;
+        for (int i = 0; i < kPushRows; ++i) {
+            const QString key = QStringLiteral("prod-b%1-%2").arg(batch).arg(i);
+            list.push_back({{"action", "create"},
+                            {"updated_at", "2024-03-05T09:30:00.000Z"},
+                            {"payload", QJsonObject{{"client_local_id", key}, {"name", productName(i)}, {"price", "50.00"},
+                                                    {"cost_price", "0"}, {"stock_qty", 10}, {"min_stock_level", 0},
+                                                    {"unit", "pcs"}, {"barcode", ""}, {"sku", ""}, {"category", ""},
+                                                    {"description", ""}, {"is_trackable", true}, {"is_active", true}}}});
+        }
+        return list;
+    }
+
+    void queue(const std::vector<QJsonObject> &list)
+    {
+        LocalDatabase::Transaction transaction(*db);
+        for (const QJsonObject &change : list) {
+            const QJsonObject payload = change.value("payload").toObject();
+            Product product = Product::fromJson(payload);
+            db->writeProduct(businessId, product);
+            db->enqueue(businessId, "product", "create", product.client_local_id, payload);
+        }
+        transaction.commit();
+    }
+
+    void barePost(const QJsonObject &change)
+    {
+        QUrl url = service.baseUrl();
+        url.setPath(url.path() + QStringLiteral("/sync/product/"));
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setRawHeader("Authorization", "Bearer " + session.accessToken().toUtf8());
+        request.setRawHeader("X-Business-Id", businessId.toUtf8());
+        request.setRawHeader("Idempotency-Key", QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+        QNetworkReply *reply = bare.post(request, QJsonDocument(change).toJson(QJsonDocument::Compact));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 300)
+            throw std::runtime_error(reply->readAll().toStdString());
+        reply->deleteLater();
+    }
+
+    QByteArray bareGet(const QString &path, const QUrlQuery &query)
+    {
+        QUrl url = service.baseUrl();
+        url.setPath(url.path() + path);
+        url.setQuery(query);
+        QNetworkRequest request(url);
+        request.setRawHeader("Authorization", "Bearer " + session.accessToken().toUtf8());
+        request.setRawHeader("X-Business-Id", businessId.toUtf8());
+        QNetworkReply *reply = bare.get(request);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QByteArray body = reply->readAll();
+        reply->deleteLater();
+        return body;
+    }
+};
+
+Remote &remote()
+{
+    static Remote instance;
+    return instance;
+}
+
+void BM_Floor_BarePosts1000(benchmark::State &state)
+{
+    Remote &r = remote();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<QJsonObject> list = r.changes();
+        state.ResumeTiming();
+        for (const QJsonObject &change : list)
+            r.barePost(change);
+    }
+}
+
+void BM_Push1000OutboxRows(benchmark::State &state)
+{
+    Remote &r = remote();
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.queue(r.changes());
+        state.ResumeTiming();
+        if (!run(r.engine->push(r.businessId), 600000))
+            state.SkipWithError("the push stopped early");
+    }
+    const QList<QVariantMap> left = r.bridge.select(r.address, "SELECT COUNT(*) AS n FROM outbox");
+    if (left.value(0).value("n").toInt() != 0)
+        state.SkipWithError("rows were left in the outbox");
+}
+
+// The server's products topped up to 10,000 by its own import.
+void ensureServerProducts(Remote &r)
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QByteArray body = r.bareGet(QStringLiteral("/sync/status/"), {});
+    const int have = QJsonDocument::fromJson(body).object().value("data").toObject().value("counts").toObject().value("products").toInt();
+    if (have >= 10000)
+        return;
+    QByteArray csv = "name,price,stock_qty,barcode,category\n";
+    for (int i = 0; i < 10000 - have; ++i)
+        csv += (productName(i) + QStringLiteral(",%1.00,%2,%3,%4\n").arg(50 + i % 300).arg(i % 40).arg(barcodeOf(i), categoryOf(i))).toUtf8();
+    run(r.api.importProducts({QStringLiteral("products.csv"), QStringLiteral("text/csv"), csv}), 600000);
+}
+
+QUrlQuery pullQuery()
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("since"), QStringLiteral("1970-01-01T00:00:00Z"));
+    query.addQueryItem(QStringLiteral("entity_types"), QString::fromLatin1(ApiCatalogue::kSyncEntityTypes));
+    return query;
+}
+
+void BM_Floor_BareGetOfTheChanges(benchmark::State &state)
+{
+    Remote &r = remote();
+    ensureServerProducts(r);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r.bareGet(QStringLiteral("/sync/changes/"), pullQuery()));
+}
+
+void BM_Pull10000Records(benchmark::State &state)
+{
+    Remote &r = remote();
+    ensureServerProducts(r);
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.bridge.execute(r.address, "DELETE FROM sync_state"); // every record comes again
+        state.ResumeTiming();
+        run(r.engine->pull(r.businessId), 600000);
+    }
+    const QList<QVariantMap> rows = r.bridge.select(r.address, "SELECT COUNT(*) AS n FROM products");
+    state.counters["products"] = rows.value(0).value("n").toDouble();
+}
+
+QByteArray csvFile(int batch)
+{
+    QByteArray csv = "name,price,cost_price,stock_qty,barcode,sku,category,unit\n";
+    for (int i = 0; i < kCsvLines; ++i)
+        csv += (productName(i) + QStringLiteral(",%1.00,30.00,%2,%3,CSV-%4-%5,%6,pcs\n")
+                                     .arg(50 + i % 300).arg(i % 40).arg(barcodeOf(i)).arg(batch).arg(i).arg(categoryOf(i)))
+                   .toUtf8();
+    return csv;
+}
+
+void BM_Floor_BareBulkInsert(benchmark::State &state)
+{
+    // The same number of rows as the import writes (a product and an outbox
+    // row per line), in one durable transaction.
+    BareDb bare(shop().dir.filePath(QStringLiteral("bulk.db")));
+    static int batch = 0;
+    bare.exec("CREATE TABLE IF NOT EXISTS p (k TEXT PRIMARY KEY, name TEXT, price TEXT, stock REAL, barcode TEXT)");
+    bare.exec("CREATE TABLE IF NOT EXISTS o (id INTEGER PRIMARY KEY AUTOINCREMENT, k TEXT, payload TEXT)");
+    sqlite3_stmt *product = bare.prepare("INSERT INTO p VALUES (?1, ?2, '50.00', 10, ?3)");
+    sqlite3_stmt *outbox = bare.prepare("INSERT INTO o (k, payload) VALUES (?1, ?2)");
+    for (auto _ : state) {
+        ++batch;
+        bare.exec("BEGIN IMMEDIATE");
+        for (int i = 0; i < kCsvLines; ++i) {
+            const QByteArray key = QStringLiteral("prod-%1-%2").arg(batch).arg(i).toUtf8();
+            bindText(product, 1, key);
+            bindText(product, 2, productName(i).toUtf8());
+            bindText(product, 3, barcodeOf(i).toUtf8());
+            check(sqlite3_step(product), bare.db);
+            sqlite3_reset(product);
+            bindText(outbox, 1, key);
+            bindText(outbox, 2, QByteArrayLiteral("{\"name\":\"x\",\"price\":\"50.00\"}"));
+            check(sqlite3_step(outbox), bare.db);
+            sqlite3_reset(outbox);
+        }
+        bare.exec("COMMIT");
+    }
+    sqlite3_finalize(product);
+    sqlite3_finalize(outbox);
+}
+
+void BM_CsvImport10000Lines(benchmark::State &state)
+{
+    Shop &s = shop();
+    s.session.setCurrentBusinessId(QStringLiteral("b-csv")); // its own business: b-bench stays as it is
+    static int batch = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QByteArray file = csvFile(++batch);
+        state.ResumeTiming();
+        run(s.store->importProducts({QStringLiteral("stock.csv"), QStringLiteral("text/csv"), file}), 600000);
+    }
+    s.session.setCurrentBusinessId(kBusiness);
+}
+
+// Keeps every run's mean time so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> seconds;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+std::string human(double s)
+{
+    char text[32];
+    if (s >= 1)
+        std::snprintf(text, sizeof text, "%.2f s", s);
+    else if (s >= 1e-3)
+        std::snprintf(text, sizeof text, "%.2f ms", s * 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.2f us", s * 1e6);
+    return text;
+}
+
+} // namespace
+
+BENCHMARK(BM_Floor_IndexedBarcodeLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetByBarcode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Floor_InMemorySubstringScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupProducts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListProducts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListProductsByNameUnfiltered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_DurableInsert)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateSale)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Floor_BarePosts1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Push1000OutboxRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Floor_BareGetOfTheChanges)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Pull10000Records)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Floor_BareBulkInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CsvImport10000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    struct Line
+    {
+        const char *what;
+        const char *measured;
+        const char *floor;
+        double target; // the most the ratio may be; 0: no target
+        bool throughput; // compare rates (floor / measured) instead of times
+    };
+    const Line lines[] = {
+        {"getByBarcode", "BM_GetByBarcode", "BM_Floor_IndexedBarcodeLookup", 10, false},
+        {"lookupProducts (25, two words)", "BM_LookupProducts", "BM_Floor_InMemorySubstringScan", 5, false},
+        {"listProducts (page of 25, search, ordering)", "BM_ListProducts", "BM_Floor_InMemorySubstringScan", 10, false},
+        {"listProducts (page of 200 by name, no search)", "BM_ListProductsByNameUnfiltered",
+         "BM_Floor_InMemorySubstringScan", 0, false},
+        {"createSale (3 lines)", "BM_CreateSale", "BM_Floor_DurableInsert", 3, false},
+        {"push of 1,000 outbox rows: throughput", "BM_Push1000OutboxRows", "BM_Floor_BarePosts1000", 1.0 / 3, true},
+        {"pull of 10,000 records", "BM_Pull10000Records", "BM_Floor_BareGetOfTheChanges", 0, false},
+        {"CSV import of 10,000 lines", "BM_CsvImport10000Lines", "BM_Floor_BareBulkInsert", 0, false},
+    };
+    std::printf("\n%-48s %12s %12s %9s  %s\n", "operation", "time", "floor", "ratio", "target");
+    for (const Line &line : lines) {
+        const auto measured = reporter.seconds.find(line.measured);
+        const auto floor = reporter.seconds.find(line.floor);
+        if (measured == reporter.seconds.end() || floor == reporter.seconds.end())
+            continue;
+        const double ratio = line.throughput ? floor->second / measured->second : measured->second / floor->second;
+        std::string target = "-";
+        if (line.target > 0) {
+            const bool met = line.throughput ? ratio >= line.target : ratio <= line.target;
+            char text[48];
+            std::snprintf(text, sizeof text, "%s %.2f: %s", line.throughput ? ">=" : "<=", line.target, met ? "met" : "MISSED");
+            target = text;
+        }
+        std::printf("%-48s %12s %12s %8.2fx  %s\n", line.what, human(measured->second).c_str(),
+                    human(floor->second).c_str(), ratio, target.c_str());
+    }
+    benchmark::Shutdown();
+    return 0;
+}
