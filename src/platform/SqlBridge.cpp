@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <memory>
 
 namespace tendaro {
 
@@ -13,11 +12,8 @@ namespace {
 
 const QString kScheme = QStringLiteral("sqlite:");
 
-struct StatementDeleter
-{
-    void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+// Statements kept per connection; past this many the cache starts over.
+constexpr qsizetype kStatementCacheLimit = 128;
 
 QString lastError(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
@@ -55,30 +51,16 @@ void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value
         throw SqlError(lastError(db));
 }
 
-Statement prepare(sqlite3 *db, const QString &sql, const QVariantList &params)
+void bindAll(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &params)
 {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *raw = nullptr;
-    const char *tail = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail) != SQLITE_OK)
-        throw SqlError(lastError(db));
-    Statement stmt(raw);
-    if (!stmt)
-        throw SqlError(QStringLiteral("empty statement"));
-    if (tail && *tail) {
-        // Anything after the first statement must be blank: one statement per call.
-        if (!QByteArray(tail).trimmed().isEmpty())
-            throw SqlError(QStringLiteral("only one statement may be run at a time"));
-    }
     // $N is a named parameter in SQLite: its index follows first appearance,
     // and a repeated $N is one parameter, so bind each by name.
     for (int i = 0; i < params.size(); ++i) {
         const QByteArray name = "$" + QByteArray::number(i + 1);
-        const int index = sqlite3_bind_parameter_index(stmt.get(), name.constData());
+        const int index = sqlite3_bind_parameter_index(stmt, name.constData());
         if (index > 0)
-            bindValue(db, stmt.get(), index, params.at(i));
+            bindValue(db, stmt, index, params.at(i));
     }
-    return stmt;
 }
 
 QVariant columnValue(sqlite3_stmt *stmt, int column)
@@ -100,6 +82,25 @@ QVariant columnValue(sqlite3_stmt *stmt, int column)
 }
 
 } // namespace
+
+// Hands out a cached statement and leaves it reset and unbound afterwards,
+// whatever happened while it ran.
+class SqlBridge::StatementUse
+{
+public:
+    explicit StatementUse(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    ~StatementUse()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    StatementUse(const StatementUse &) = delete;
+    StatementUse &operator=(const StatementUse &) = delete;
+    sqlite3_stmt *get() const { return m_stmt; }
+
+private:
+    sqlite3_stmt *m_stmt;
+};
 
 SqlBridge::SqlBridge(QString configDir) : m_configDir(std::move(configDir)) {}
 
@@ -134,22 +135,59 @@ QString SqlBridge::load(const QString &address, const QVariantMap &options)
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, options.value(QStringLiteral("busy_timeout_ms"), 5000).toInt());
-    m_connections.insert(address, db);
+    m_connections.insert(address, Connection{db, {}});
     return address;
 }
 
-sqlite3 *SqlBridge::connection(const QString &address) const
+SqlBridge::Connection &SqlBridge::connection(const QString &address)
 {
-    sqlite3 *db = m_connections.value(address, nullptr);
-    if (!db)
+    const auto it = m_connections.find(address);
+    if (it == m_connections.end())
         throw SqlError(QStringLiteral("database not loaded: %1").arg(address));
-    return db;
+    return it.value();
+}
+
+sqlite3_stmt *SqlBridge::prepared(Connection &connection, const QString &sql)
+{
+    if (sqlite3_stmt *cached = connection.statements.value(sql, nullptr))
+        return cached;
+
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(connection.db, text.constData(), int(text.size()), &stmt, &tail) != SQLITE_OK)
+        throw SqlError(lastError(connection.db));
+    if (!stmt)
+        throw SqlError(QStringLiteral("empty statement"));
+    // Anything after the first statement must be blank: one statement per call.
+    if (tail && !QByteArray(tail).trimmed().isEmpty()) {
+        sqlite3_finalize(stmt);
+        throw SqlError(QStringLiteral("only one statement may be run at a time"));
+    }
+    if (connection.statements.size() >= kStatementCacheLimit) {
+        for (sqlite3_stmt *old : std::as_const(connection.statements))
+            sqlite3_finalize(old);
+        connection.statements.clear();
+    }
+    connection.statements.insert(sql, stmt);
+    return stmt;
+}
+
+void SqlBridge::closeConnection(Connection &connection)
+{
+    for (sqlite3_stmt *stmt : std::as_const(connection.statements))
+        sqlite3_finalize(stmt);
+    connection.statements.clear();
+    sqlite3_close_v2(connection.db);
+    connection.db = nullptr;
 }
 
 SqlExecuteResult SqlBridge::execute(const QString &address, const QString &sql, const QVariantList &params)
 {
-    sqlite3 *db = connection(address);
-    Statement stmt = prepare(db, sql, params);
+    Connection &conn = connection(address);
+    sqlite3 *db = conn.db;
+    StatementUse stmt(prepared(conn, sql));
+    bindAll(db, stmt.get(), params);
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     }
@@ -160,8 +198,10 @@ SqlExecuteResult SqlBridge::execute(const QString &address, const QString &sql, 
 
 QList<QVariantMap> SqlBridge::select(const QString &address, const QString &sql, const QVariantList &params)
 {
-    sqlite3 *db = connection(address);
-    Statement stmt = prepare(db, sql, params);
+    Connection &conn = connection(address);
+    sqlite3 *db = conn.db;
+    StatementUse stmt(prepared(conn, sql));
+    bindAll(db, stmt.get(), params);
     const int columns = sqlite3_column_count(stmt.get());
     QStringList names;
     names.reserve(columns);
@@ -184,13 +224,16 @@ QList<QVariantMap> SqlBridge::select(const QString &address, const QString &sql,
 void SqlBridge::close(const QString &address)
 {
     if (address.isEmpty()) {
-        for (sqlite3 *db : std::as_const(m_connections))
-            sqlite3_close_v2(db);
+        for (Connection &conn : m_connections)
+            closeConnection(conn);
         m_connections.clear();
         return;
     }
-    if (sqlite3 *db = m_connections.take(address))
-        sqlite3_close_v2(db);
+    const auto it = m_connections.find(address);
+    if (it == m_connections.end())
+        return;
+    closeConnection(it.value());
+    m_connections.erase(it);
 }
 
 } // namespace tendaro

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tendaro {
 
@@ -55,10 +56,20 @@ public:
     QString filePath(const QString &address) const;
 
 private:
-    sqlite3 *connection(const QString &address) const;
+    struct Connection
+    {
+        sqlite3 *db = nullptr;
+        // Prepared statements by text: a till runs the same few statements all day.
+        QHash<QString, sqlite3_stmt *> statements;
+    };
+    class StatementUse;
+
+    Connection &connection(const QString &address);
+    sqlite3_stmt *prepared(Connection &connection, const QString &sql);
+    static void closeConnection(Connection &connection);
 
     QString m_configDir;
-    QHash<QString, sqlite3 *> m_connections;
+    QHash<QString, Connection> m_connections;
 };
 
 } // namespace tendaro

@@ -145,6 +145,29 @@ private Q_SLOTS:
         QCOMPARE(m_bridge->select(m_db, QStringLiteral("SELECT k FROM u")).size(), 1);
     }
 
+    void reusedStatementsStartClean()
+    {
+        // The same text runs again after a failure and with fewer parameters:
+        // nothing of the earlier run (bindings, error, cursor) may leak into it.
+        m_bridge->execute(m_db, QStringLiteral("DROP TABLE IF EXISTS r"));
+        m_bridge->execute(m_db, QStringLiteral("CREATE TABLE r (k TEXT PRIMARY KEY, v TEXT)"));
+        const QString insert = QStringLiteral("INSERT INTO r (k, v) VALUES ($1, $2)");
+        m_bridge->execute(m_db, insert, {QStringLiteral("a"), QStringLiteral("first")});
+        QVERIFY_THROWS_EXCEPTION(SqlError, m_bridge->execute(m_db, insert, {QStringLiteral("a"), QStringLiteral("dup")}));
+        m_bridge->execute(m_db, insert, {QStringLiteral("b")});
+        const auto rows = m_bridge->select(m_db, QStringLiteral("SELECT k, v FROM r ORDER BY k"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].value(QStringLiteral("v")).toString(), QStringLiteral("first"));
+        QVERIFY(rows[1].value(QStringLiteral("v")).isNull());
+
+        // A schema change under a kept statement is picked up.
+        m_bridge->execute(m_db, QStringLiteral("ALTER TABLE r ADD COLUMN w TEXT"));
+        QCOMPARE(m_bridge->select(m_db, QStringLiteral("SELECT * FROM r ORDER BY k")).first().size(), 3);
+        for (int i = 0; i < 300; ++i) // more texts than the cache keeps
+            m_bridge->select(m_db, QStringLiteral("SELECT %1 AS n").arg(i));
+        QCOMPARE(m_bridge->select(m_db, QStringLiteral("SELECT k, v FROM r ORDER BY k")).size(), 2);
+    }
+
     void closeOneOrAll()
     {
         m_bridge->load(QStringLiteral("sqlite:second.db"));
