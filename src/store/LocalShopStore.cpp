@@ -768,15 +768,18 @@ QCoro::Task<> LocalShopStore::supplierAction(QString id, QString action, std::op
 
 // Purchasing documents
 
+// The fetch comes as a callable: GCC 12 misreads a member-function pointer
+// parameter inside a coroutine.
 template<typename T>
 QCoro::Task<QList<T>> LocalShopStore::cachedDocuments(QString businessId, QString kind,
-                                                      QCoro::Task<Page<T>> (ApiCatalogue::*list)(ListQuery))
+                                                      std::function<QCoro::Task<Page<T>>(ApiCatalogue &)> fetch)
 {
     if (isOnline()) {
         bool fetched = false;
         QList<T> records;
         try {
-            const Page<T> page = co_await (m_api.*list)(ListQuery{});
+            QCoro::Task<Page<T>> request = fetch(m_api);
+            const Page<T> page = co_await std::move(request);
             records = page.rows;
             LocalDatabase::Transaction transaction(*m_db);
             for (const T &record : std::as_const(records)) {
@@ -806,7 +809,7 @@ QCoro::Task<Page<Requisition>> LocalShopStore::listRequisitions(ListQuery query)
 {
     const QString business = requireBusiness();
     QList<Requisition> rows =
-        co_await cachedDocuments<Requisition>(business, QStringLiteral("requisition"), &ApiCatalogue::listRequisitions);
+        co_await cachedDocuments<Requisition>(business, QStringLiteral("requisition"), [](ApiCatalogue &api) { return api.listRequisitions(ListQuery{}); });
     rows = whereSameStatus(rows, filterText(query, "status"), [](const Requisition &r) { return r.status; });
     const SortKeys<Requisition> keys{{QStringLiteral("title"), [](const Requisition &r) { return QVariant(r.title); }},
                                      {QStringLiteral("status"), [](const Requisition &r) { return QVariant(r.status); }}};
@@ -835,7 +838,7 @@ QCoro::Task<Page<PurchaseOrder>> LocalShopStore::listOrders(ListQuery query)
 {
     const QString business = requireBusiness();
     QList<PurchaseOrder> rows =
-        co_await cachedDocuments<PurchaseOrder>(business, QStringLiteral("purchase_order"), &ApiCatalogue::listOrders);
+        co_await cachedDocuments<PurchaseOrder>(business, QStringLiteral("purchase_order"), [](ApiCatalogue &api) { return api.listOrders(ListQuery{}); });
     rows = whereSameStatus(rows, filterText(query, "status"), [](const PurchaseOrder &o) { return o.status; });
     rows = whereEqual(rows, filterText(query, "supplier_id"), [](const PurchaseOrder &o) { return o.supplier_id; });
     rows = whereEqual(rows, filterText(query, "sourcing"), [](const PurchaseOrder &o) { return o.sourcing; });
@@ -863,7 +866,7 @@ QCoro::Task<> LocalShopStore::orderAction(QString id, QString action, QJsonObjec
 QCoro::Task<Page<Claim>> LocalShopStore::listClaims(ListQuery query)
 {
     const QString business = requireBusiness();
-    QList<Claim> rows = co_await cachedDocuments<Claim>(business, QStringLiteral("claim"), &ApiCatalogue::listClaims);
+    QList<Claim> rows = co_await cachedDocuments<Claim>(business, QStringLiteral("claim"), [](ApiCatalogue &api) { return api.listClaims(ListQuery{}); });
     rows = whereSameStatus(rows, filterText(query, "status"), [](const Claim &c) { return c.status; });
     rows = whereEqual(rows, filterText(query, "purchase_order_id"), [](const Claim &c) { return c.purchase_order_id; });
     const SortKeys<Claim> keys{{QStringLiteral("status"), [](const Claim &c) { return QVariant(c.status); }}};
@@ -885,7 +888,7 @@ QCoro::Task<> LocalShopStore::returnClaimStock(QString id)
 QCoro::Task<Page<Rfq>> LocalShopStore::listRfqs(ListQuery query)
 {
     const QString business = requireBusiness();
-    QList<Rfq> rows = co_await cachedDocuments<Rfq>(business, QStringLiteral("rfq"), &ApiCatalogue::listRfqs);
+    QList<Rfq> rows = co_await cachedDocuments<Rfq>(business, QStringLiteral("rfq"), [](ApiCatalogue &api) { return api.listRfqs(ListQuery{}); });
     rows = whereSameStatus(rows, filterText(query, "status"), [](const Rfq &r) { return r.status; });
     const SortKeys<Rfq> keys{{QStringLiteral("title"), [](const Rfq &r) { return QVariant(r.title); }},
                              {QStringLiteral("status"), [](const Rfq &r) { return QVariant(r.status); }}};

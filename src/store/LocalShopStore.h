@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "store/ShopStore.h"
 
 #include <QJsonObject>
@@ -125,7 +127,7 @@ private:
     QCoro::Task<QList<Category>> mergedCategories(QString businessId);
     template<typename T>
     QCoro::Task<QList<T>> cachedDocuments(QString businessId, QString kind,
-                                          QCoro::Task<Page<T>> (ApiCatalogue::*list)(ListQuery));
+                                          std::function<QCoro::Task<Page<T>>(ApiCatalogue &)> fetch);
 
     // The row whose client_local_id, else whose server_id, is the id; empty when none.
     QVariantMap rowById(const char *table, const QString &businessId, const QString &id);
