@@ -23,6 +23,11 @@ bool containsAll(const std::string &text, const std::vector<std::string> &words)
     return true;
 }
 
+
+int sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+} // namespace
+
 bool filterIsOn(const QJsonValue &value)
 {
     switch (value.type()) {
@@ -38,10 +43,6 @@ bool filterIsOn(const QJsonValue &value)
         return false;
     }
 }
-
-int sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
-
-} // namespace
 
 ProductCatalogue::Entry::Entry(Product p)
     : product(std::move(p))

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -15,6 +16,10 @@
 #include <vector>
 
 namespace tendaro {
+
+// Whether a list filter is set: true, a non-zero number, or text other than
+// "", "false" and "0".
+bool filterIsOn(const QJsonValue &value);
 
 // One business's products held in memory, in the order the whole-table read
 // gives them (name ascending, bytewise like SQLite), so lists, lookups and

@@ -32,19 +32,7 @@ QString filterText(const ListQuery &query, const char *name)
 
 bool filterIsOn(const ListQuery &query, const char *name)
 {
-    const QJsonValue value = query.filters.value(QLatin1String(name));
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        return value.toBool();
-    case QJsonValue::Double:
-        return value.toDouble() != 0;
-    case QJsonValue::String: {
-        const QString text = value.toString().trimmed();
-        return !text.isEmpty() && text != QLatin1String("false") && text != QLatin1String("0");
-    }
-    default:
-        return false;
-    }
+    return tendaro::filterIsOn(query.filters.value(QLatin1String(name)));
 }
 
 template<typename T, typename Pred> QList<T> keepIf(const QList<T> &rows, Pred keep)
