@@ -82,7 +82,6 @@ struct ApiClient::RawResponse
     bool received = false; // a response arrived (any status)
     int status = 0;
     QByteArray body;
-    QString transportError;
 };
 
 ApiClient::ApiClient(SessionStorage &session, QUrl baseUrl, QObject *parent)
@@ -165,7 +164,6 @@ QCoro::Task<ApiClient::RawResponse> ApiClient::transmit(const ApiRequest &reques
     response.status = status.toInt();
     response.body = reply->readAll();
     response.ok = reply->error() == QNetworkReply::NoError && response.received && response.status < 300;
-    response.transportError = reply->errorString();
     reply->deleteLater();
     co_return response;
 }
