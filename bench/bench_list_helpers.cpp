@@ -1,8 +1,8 @@
 // How the in-memory list helpers scale with the size of a shop's catalogue.
 // Read the figures as ratios between sizes, not as absolute times.
 
-#include "store/records/ListHelpers.h"
-#include "store/records/Product.h"
+#include "records/ListHelpers.h"
+#include "records/Product.h"
 
 #include <benchmark/benchmark.h>
 

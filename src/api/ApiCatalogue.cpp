@@ -1,9 +1,9 @@
 #include "ApiCatalogue.h"
 
 #include "SessionStorage.h"
-#include "store/records/Conversions.h"
-#include "store/records/Error.h"
-#include "store/records/PermissionKeys.h"
+#include "records/Conversions.h"
+#include "records/Error.h"
+#include "records/PermissionKeys.h"
 
 namespace tendaro {
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ApiClient.h"
-#include "store/ShopStore.h"
-#include "store/records/Records.h"
-#include "store/records/SaleInput.h"
+#include "records/ImportFile.h"
+#include "records/ListHelpers.h"
+#include "records/ListQuery.h"
+#include "records/Records.h"
+#include "records/SaleInput.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

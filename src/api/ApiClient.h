@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/records/Conversions.h"
-#include "store/records/ListHelpers.h"
-#include "store/records/ListQuery.h"
+#include "records/Conversions.h"
+#include "records/ListHelpers.h"
+#include "records/ListQuery.h"
 
 #include <QByteArray>
 #include <QCoroTask>

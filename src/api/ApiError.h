@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/records/Error.h"
+#include "records/Error.h"
 
 #include <QMap>
 #include <QString>

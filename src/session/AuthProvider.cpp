@@ -6,8 +6,8 @@
 #include "api/ApiError.h"
 #include "api/SessionStorage.h"
 #include "platform/NetworkState.h"
-#include "store/records/Conversions.h"
-#include "store/records/Error.h"
+#include "records/Conversions.h"
+#include "records/Error.h"
 
 #include <QPointer>
 

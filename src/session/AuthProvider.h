@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LegalDocument.h"
-#include "store/records/User.h"
+#include "records/User.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/records/Business.h"
+#include "records/Business.h"
 
 #include <QCoroTask>
 #include <QList>

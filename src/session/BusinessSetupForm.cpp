@@ -1,7 +1,7 @@
 #include "BusinessSetupForm.h"
 
 #include "BusinessProvider.h"
-#include "store/records/Error.h"
+#include "records/Error.h"
 
 #include <QCoroTask>
 

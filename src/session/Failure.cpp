@@ -1,7 +1,7 @@
 #include "Failure.h"
 
 #include "api/ApiError.h"
-#include "store/records/Error.h"
+#include "records/Error.h"
 
 namespace tendaro {
 

@@ -1,6 +1,6 @@
 #include "LegalDocument.h"
 
-#include "store/records/Conversions.h"
+#include "records/Conversions.h"
 
 #include <QDate>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 #include "Failure.h"
 #include "LegalService.h"
 #include "MarkdownRenderer.h"
-#include "store/records/Error.h"
+#include "records/Error.h"
 
 #include <QCoroTask>
 

@@ -4,8 +4,8 @@
 #include "Countdown.h"
 #include "Failure.h"
 #include "FormRules.h"
-#include "store/records/Conversions.h"
-#include "store/records/Error.h"
+#include "records/Conversions.h"
+#include "records/Error.h"
 
 #include <QCoroTask>
 

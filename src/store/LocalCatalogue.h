@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/records/ListHelpers.h"
-#include "store/records/ListQuery.h"
-#include "store/records/Product.h"
+#include "records/ListHelpers.h"
+#include "records/ListQuery.h"
+#include "records/Product.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "LocalDatabase.h"
 
-#include "store/records/Conversions.h"
+#include "records/Conversions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

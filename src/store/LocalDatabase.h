@@ -2,7 +2,7 @@
 
 #include "LocalCatalogue.h"
 #include "platform/SqlBridge.h"
-#include "store/records/Records.h"
+#include "records/Records.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -7,8 +7,8 @@
 #include "api/SessionStorage.h"
 #include "platform/NetworkState.h"
 #include "platform/SqlBridge.h"
-#include "store/records/Conversions.h"
-#include "store/records/Error.h"
+#include "records/Conversions.h"
+#include "records/Error.h"
 
 #include <QJsonDocument>
 

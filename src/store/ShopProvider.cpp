@@ -2,7 +2,7 @@
 
 #include "api/SessionStorage.h"
 #include "platform/NetworkState.h"
-#include "store/records/Error.h"
+#include "records/Error.h"
 
 #include <QDateTime>
 #include <QLocale>

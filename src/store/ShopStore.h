@@ -1,9 +1,10 @@
 #pragma once
 
-#include "store/records/ListHelpers.h"
-#include "store/records/ListQuery.h"
-#include "store/records/Records.h"
-#include "store/records/SaleInput.h"
+#include "records/ImportFile.h"
+#include "records/ListHelpers.h"
+#include "records/ListQuery.h"
+#include "records/Records.h"
+#include "records/SaleInput.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -17,14 +18,6 @@
 #include <optional>
 
 namespace tendaro {
-
-// A file handed to importProducts.
-struct ImportFile
-{
-    QString name;
-    QString mediaType;
-    QByteArray content;
-};
 
 // The one way screens read and write shop data. LocalShopStore answers from
 // the till's database and queues changes for synchronisation; RemoteShopStore
@@ -132,8 +125,5 @@ public:
     virtual QCoro::Task<std::optional<QString>> lastSyncedAt() = 0;
     virtual QCoro::Task<> sync() = 0;
 };
-
-// The sourcing of a purchase order unless a screen chooses another.
-inline constexpr char kDirectPurchase[] = "DIRECT_PURCHASE";
 
 } // namespace tendaro

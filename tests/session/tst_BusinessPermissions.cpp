@@ -3,7 +3,7 @@
 #include "session/BusinessProvider.h"
 #include "session/BusinessSetupForm.h"
 #include "session/PermissionsProvider.h"
-#include "store/records/Error.h"
+#include "records/Error.h"
 #include "support/StubShopStore.h"
 
 #include <QNetworkAccessManager>

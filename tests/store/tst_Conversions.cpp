@@ -1,6 +1,6 @@
 #include "platform/Clock.h"
-#include "store/records/Conversions.h"
-#include "store/records/Error.h"
+#include "records/Conversions.h"
+#include "records/Error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
-#include "store/records/ListHelpers.h"
-#include "store/records/Product.h"
+#include "records/ListHelpers.h"
+#include "records/Product.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

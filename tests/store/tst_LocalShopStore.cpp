@@ -8,7 +8,7 @@
 #include "platform/SqlBridge.h"
 #include "store/LocalDatabase.h"
 #include "store/LocalShopStore.h"
-#include "store/records/Error.h"
+#include "records/Error.h"
 #include "support/RunTask.h"
 #include "support/ScriptedServer.h"
 

@@ -1,6 +1,6 @@
-#include "store/records/Conversions.h"
-#include "store/records/Records.h"
-#include "store/records/SaleInput.h"
+#include "records/Conversions.h"
+#include "records/Records.h"
+#include "records/SaleInput.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

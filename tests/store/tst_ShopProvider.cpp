@@ -1,6 +1,6 @@
 #include "api/ApiCatalogue.h"
 #include "api/ApiError.h"
-#include "store/records/Error.h"
+#include "records/Error.h"
 #include "api/SessionStorage.h"
 #include "platform/KeyValueSettings.h"
 #include "platform/NetworkState.h"

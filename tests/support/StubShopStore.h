@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/ShopStore.h"
-#include "store/records/Error.h"
+#include "records/Error.h"
 
 namespace tendaro::testing {
 

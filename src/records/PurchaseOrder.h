@@ -33,4 +33,7 @@ public:
     bool operator==(const PurchaseOrder &) const = default;
 };
 
+// The sourcing of a purchase order unless a screen chooses another.
+inline constexpr char kDirectPurchase[] = "DIRECT_PURCHASE";
+
 } // namespace tendaro
