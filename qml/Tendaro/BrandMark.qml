@@ -1,4 +1,5 @@
 import QtQuick
+import Tendaro.Shell
 
 // The brand mark: a storefront on a rounded tile in the primary colour.
 Rectangle {

@@ -1,13 +1,55 @@
 import QtQuick
 import QtQuick.Window
+import Qt5Compat.GraphicalEffects
+import Tendaro.Shell
 
-// The one window; the host sets its title and size before showing it.
+// The one window. Until the session check is done only the loading view
+// shows; then the root frame with the screen the path resolves to.
 Window {
     id: window
-    visible: false
-    color: Theme.background
 
-    LoadingView {
+    visible: false
+    title: Shell.windowTitle
+    color: Theme.background
+    onWidthChanged: Shell.breakpoints.width = width
+
+    Item {
+        id: root
+        objectName: "root"
         anchors.fill: parent
+        // Right-to-left languages mirror every layout below.
+        LayoutMirroring.enabled: Shell.locale.isRtl
+        LayoutMirroring.childrenInherit: true
+
+        layer.enabled: Theme.monochrome
+        layer.effect: Desaturate {
+            desaturation: 0.92
+        }
+
+        LoadingView {
+            anchors.fill: parent
+            visible: !Shell.ready
+        }
+
+        Loader {
+            id: frame
+            anchors.fill: parent
+            active: Shell.ready
+            source: "RootFrame.qml"
+        }
+
+        TapHandler {
+            acceptedButtons: Qt.BackButton | Qt.ForwardButton
+            onTapped: (point, button) => button === Qt.BackButton ? Shell.router.back() : Shell.router.forward()
+        }
+    }
+
+    Shortcut {
+        sequence: "Alt+Left"
+        onActivated: Shell.router.back()
+    }
+    Shortcut {
+        sequence: "Alt+Right"
+        onActivated: Shell.router.forward()
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostConfig.h"
+#include "platform/NetworkState.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -11,25 +12,42 @@ namespace tendaro {
 
 class ApiCatalogue;
 class ApiClient;
+class AuthProvider;
+class BreakpointsContext;
+class BusinessProvider;
 class KeyValueSettings;
+class LegalAcceptance;
+class LegalService;
+class LocaleProvider;
 class NetworkState;
+class PermissionsProvider;
 class SecretStore;
 class SessionStorage;
+class Shell;
 class ShopProvider;
+class SidebarProvider;
 class SqlBridge;
+class Theme;
+class ThemeProvider;
 
 // Everything the screens share for one run, wired from the real platform
-// services: settings, secrets, session, service access and the shop context.
+// services, in the order each is needed by the next: settings, secrets,
+// session keys, service access, the shop context, then the state holders
+// the screens read (session, appearance, language, window width, sidebar,
+// businesses, permissions, legal acceptance) and the shell over them.
 class AppContext : public QObject
 {
     Q_OBJECT
 
 public:
     // onlineOnly: no local database; every operation goes to the service.
-    AppContext(const HostConfig &config, SqlBridge &sqlBridge, bool onlineOnly, QObject *parent = nullptr);
+    // network: the connection state to use; the system's when none is given.
+    AppContext(const HostConfig &config, SqlBridge &sqlBridge, bool onlineOnly, QObject *parent = nullptr,
+               std::unique_ptr<NetworkState> network = nullptr);
     ~AppContext() override;
 
-    // Reads the stored session, then chooses and opens the store.
+    // Reads the stored session, chooses and opens the store, then restores
+    // the sign-in state.
     QCoro::Task<> start();
 
     KeyValueSettings &settings() const { return *m_settings; }
@@ -38,6 +56,12 @@ public:
     ApiCatalogue &api() const { return *m_api; }
     NetworkState &network() const { return *m_network; }
     ShopProvider &shop() const { return *m_shop; }
+    AuthProvider &auth() const { return *m_auth; }
+    BusinessProvider &businesses() const { return *m_businesses; }
+    PermissionsProvider &permissions() const { return *m_permissions; }
+    ThemeProvider &theme() const { return *m_themeProvider; }
+    LocaleProvider &locale() const { return *m_locale; }
+    Shell &shell() const { return *m_shell; }
 
 private:
     HostConfig m_config;
@@ -49,6 +73,17 @@ private:
     std::unique_ptr<ApiCatalogue> m_api;
     std::unique_ptr<NetworkState> m_network;
     std::unique_ptr<ShopProvider> m_shop;
+    std::unique_ptr<LegalService> m_legal;
+    std::unique_ptr<AuthProvider> m_auth;
+    std::unique_ptr<Theme> m_theme;
+    std::unique_ptr<ThemeProvider> m_themeProvider;
+    std::unique_ptr<LocaleProvider> m_locale;
+    std::unique_ptr<BreakpointsContext> m_breakpoints;
+    std::unique_ptr<SidebarProvider> m_sidebar;
+    std::unique_ptr<BusinessProvider> m_businesses;
+    std::unique_ptr<PermissionsProvider> m_permissions;
+    std::unique_ptr<LegalAcceptance> m_acceptance;
+    std::unique_ptr<Shell> m_shell;
 };
 
 } // namespace tendaro

@@ -1,5 +1,7 @@
 #include "WindowHost.h"
 
+#include "ArtImageProvider.h"
+
 #include <QDirIterator>
 #include <QFont>
 #include <QFontDatabase>
@@ -34,13 +36,17 @@ bool WindowHost::start()
     m_engine = std::make_unique<QQmlApplicationEngine>();
     // Qt 6.4 does not search the built-in module folder by itself.
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->addImageProvider(QStringLiteral("art"), new ArtImageProvider);
 
     QStringList problems;
-    connect(m_engine.get(), &QQmlEngine::warnings, this, [&problems](const QList<QQmlError> &warnings) {
-        for (const QQmlError &w : warnings)
-            problems << w.toString();
-    });
+    const QMetaObject::Connection collecting =
+        connect(m_engine.get(), &QQmlEngine::warnings, this, [&problems](const QList<QQmlError> &warnings) {
+            for (const QQmlError &w : warnings)
+                problems << w.toString();
+        });
     m_engine->load(m_config.entry);
+    // Later warnings go to standard error as usual; the list lives only here.
+    disconnect(collecting);
 
     const auto roots = m_engine->rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
@@ -50,7 +56,6 @@ bool WindowHost::start()
         return false;
     }
     m_window->setObjectName(m_config.window.label);
-    m_window->setTitle(m_config.window.title);
     m_window->setMinimumSize(m_config.window.minimumSize);
     m_window->resize(m_config.window.size);
     m_window->show();

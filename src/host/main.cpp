@@ -1,20 +1,15 @@
-#include "AppContext.h"
 #include "AppIdentity.h"
 #include "HostConfig.h"
 #include "LegacyMigration.h"
-#include "WindowHost.h"
+#include "TerminalApp.h"
 #include "platform/KnownFolders.h"
-#include "platform/SqlBridge.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(TendaroPlugin)
 
 namespace {
 
@@ -61,28 +56,21 @@ int main(int argc, char *argv[])
     parser.addOption(onlineOnly);
     parser.process(app);
 
-    SqlBridge sqlBridge(config.configDir);
-
-    AppContext context(config, sqlBridge, parser.isSet(onlineOnly));
-    context.start();
-
-    WindowHost host(config);
-    if (!host.start()) {
-        printLine(QStringLiteral("error while running %1: %2").arg(identity::productName, host.error()));
+    TerminalApp terminal(config, parser.isSet(onlineOnly));
+    if (!terminal.start()) {
+        printLine(QStringLiteral("error while running %1: %2").arg(identity::productName, terminal.error()));
         return 1;
     }
 
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
-        QTimer::singleShot(1500, &app, [&host, file] {
-            const bool saved = host.window()->grabWindow().save(file);
+        QTimer::singleShot(1500, &app, [&terminal, file] {
+            const bool saved = terminal.window()->grabWindow().save(file);
             if (!saved)
                 printLine(QStringLiteral("could not write %1").arg(file));
             QCoreApplication::exit(saved ? 0 : 1);
         });
     }
 
-    const int status = app.exec();
-    sqlBridge.close();
-    return status;
+    return app.exec();
 }

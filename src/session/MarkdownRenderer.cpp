@@ -226,6 +226,18 @@ struct NodeDeleter
 
 } // namespace
 
+namespace {
+MarkdownStyle &sharedStyle()
+{
+    static MarkdownStyle style;
+    return style;
+}
+} // namespace
+
+MarkdownStyle MarkdownRenderer::defaultStyle() { return sharedStyle(); }
+
+void MarkdownRenderer::setDefaultStyle(const MarkdownStyle &style) { sharedStyle() = style; }
+
 QVariantList MarkdownRenderer::renderBlocks(const QString &markdown, const MarkdownStyle &style)
 {
     cmark_gfm_core_extensions_ensure_registered();

@@ -42,7 +42,12 @@ public:
 
     using QObject::QObject;
 
-    static QVariantList renderBlocks(const QString &markdown, const MarkdownStyle &style = {});
+    static QVariantList renderBlocks(const QString &markdown) { return renderBlocks(markdown, defaultStyle()); }
+    static QVariantList renderBlocks(const QString &markdown, const MarkdownStyle &style);
+    // The colours documents are rendered with unless a view sets its own:
+    // the active theme's, set by the shell.
+    static MarkdownStyle defaultStyle();
+    static void setDefaultStyle(const MarkdownStyle &style);
     Q_INVOKABLE QVariantList render(const QString &markdown) const { return renderBlocks(markdown, m_style); }
 
     QString headingColor() const { return m_style.headingColor; }

@@ -155,7 +155,13 @@ QString ShopProvider::formatSyncedAt(const QString &iso)
         when = QDateTime::fromString(iso, Qt::ISODate);
     if (!when.isValid())
         return iso;
-    return QLocale(QLocale::English, QLocale::Kenya).toString(when.toLocalTime(), QStringLiteral("d/M/yyyy, HH:mm:ss"));
+    return QLocale(QLocale::English, QLocale::Kenya).toString(when.toLocalTime(), QStringLiteral("dd/MM/yyyy, HH:mm:ss"));
+}
+
+void ShopProvider::setDateTimeFormatter(std::function<QString(const QString &)> format)
+{
+    m_formatDateTime = std::move(format);
+    Q_EMIT bannerChanged();
 }
 
 bool ShopProvider::bannerVisible() const
@@ -182,7 +188,7 @@ QString ShopProvider::bannerText() const
     if (m_pending > 0)
         return QStringLiteral("%1 %2 waiting to sync").arg(m_pending).arg(m_pending == 1 ? "change" : "changes");
     if (m_lastSyncedAt && !m_lastSyncedAt->isEmpty())
-        return QStringLiteral("Synced ") + formatSyncedAt(*m_lastSyncedAt);
+        return QStringLiteral("Synced ") + m_formatDateTime(*m_lastSyncedAt);
     return QStringLiteral("Ready to sync");
 }
 

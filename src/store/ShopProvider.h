@@ -76,6 +76,8 @@ public:
 
     // "Synced " with the time as the till shows it.
     static QString formatSyncedAt(const QString &iso);
+    // How the banner writes the last sync's time (the screens' language).
+    void setDateTimeFormatter(std::function<QString(const QString &iso)> format);
 
 Q_SIGNALS:
     void storeChanged();
@@ -103,6 +105,7 @@ private:
     std::optional<QString> m_lastSyncedAt;
     int m_pending = 0;
     std::optional<QString> m_error;
+    std::function<QString(const QString &)> m_formatDateTime = &ShopProvider::formatSyncedAt;
 };
 
 } // namespace tendaro

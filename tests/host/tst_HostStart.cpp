@@ -1,13 +1,13 @@
 #include "host/HostConfig.h"
+#include "host/TerminalApp.h"
 #include "host/WindowHost.h"
 #include "platform/KnownFolders.h"
 
 #include <QDir>
+#include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(TendaroPlugin)
 
 using namespace tendaro;
 
@@ -50,24 +50,24 @@ private Q_SLOTS:
         QCOMPARE(result.error, QStringLiteral("no roaming application data folder"));
     }
 
-    void windowShowsTheLoadingView()
+    void windowOpensOnSignIn()
     {
-        const HostConfig config = buildHostConfig(FixedKnownFolders(QStringLiteral("/r"), QStringLiteral("/l")));
-        WindowHost host(config);
-        QVERIFY2(host.start(), qPrintable(host.error()));
-        QQuickWindow *window = host.window();
-        QCOMPARE(window->title(), QStringLiteral("Tendaro"));
+        // Nothing here may reach a real service.
+        qputenv("TENDARO_API_BASE", "http://127.0.0.1:1/api/v1");
+        QTemporaryDir dir;
+        const HostConfig config = buildHostConfig(FixedKnownFolders(dir.filePath("roaming"), dir.filePath("local")));
+        TerminalApp terminal(config, false);
+        QVERIFY2(terminal.start(), qPrintable(terminal.error()));
+        QQuickWindow *window = terminal.window();
         QCOMPARE(window->size(), QSize(1280, 800));
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTest::qWait(300);
+        // Nobody is signed in: the session check ends on the sign-in screen.
+        QTRY_COMPARE(window->title(), QStringLiteral("Login - Tendaro"));
 
         const QImage shot = window->grabWindow();
         QVERIFY(!shot.isNull());
         QDir().mkpath(QStringLiteral(TENDARO_SCREENSHOT_DIR));
-        shot.save(QStringLiteral(TENDARO_SCREENSHOT_DIR "/loading.png"));
-        // The brand mark draws in the primary colour at the centre of the window.
-        const QColor centre = shot.pixelColor(shot.width() / 2, shot.height() / 2 - 40);
-        QVERIFY2(centre.green() > centre.red() + 40, qPrintable(centre.name()));
+        shot.save(QStringLiteral(TENDARO_SCREENSHOT_DIR "/login.png"));
     }
 
     void brokenEntryViewIsReported()

@@ -190,7 +190,7 @@ private Q_SLOTS:
     {
         const QString shown = ShopProvider::formatSyncedAt(QStringLiteral("2026-03-05T07:08:09.000Z"));
         const QDateTime local = QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9), Qt::UTC).toLocalTime();
-        QCOMPARE(shown, local.toString(QStringLiteral("d/M/yyyy, HH:mm:ss")));
+        QCOMPARE(shown, local.toString(QStringLiteral("dd/MM/yyyy, HH:mm:ss")));
     }
 
     void remoteStoreNeedsNoSynchronisation()

@@ -1,0 +1,12 @@
+import QtQuick
+import Tendaro.Shell
+
+// Small text: 12 on 16-pixel lines, muted.
+Text {
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.smallSize
+    lineHeight: Theme.smallLine
+    lineHeightMode: Text.FixedHeight
+    color: Theme.textMuted
+    wrapMode: Text.Wrap
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Templates as T
+import Tendaro.Shell
+
+// A small tooltip under its parent.
+T.ToolTip {
+    id: control
+
+    delay: 600
+    y: parent ? parent.height + 4 : 0
+    x: parent ? (parent.width - implicitWidth) / 2 : 0
+    padding: Theme.space8
+    topPadding: 4
+    bottomPadding: 4
+    implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
+    implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+
+    contentItem: Text {
+        text: control.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.smallSize
+        color: Theme.isDark ? Theme.dark900 : "white"
+    }
+
+    background: Rectangle {
+        radius: 6
+        color: Theme.isDark ? Theme.dark50 : Theme.grey700
+    }
+}

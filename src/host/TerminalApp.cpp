@@ -1,0 +1,47 @@
+#include "TerminalApp.h"
+
+#include "AppContext.h"
+#include "WindowHost.h"
+#include "platform/NetworkState.h"
+#include "platform/SqlBridge.h"
+
+#include <QQmlApplicationEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The views and the types they bind to, compiled into the program.
+Q_IMPORT_QML_PLUGIN(TendaroPlugin)
+Q_IMPORT_QML_PLUGIN(Tendaro_SessionPlugin)
+Q_IMPORT_QML_PLUGIN(Tendaro_ShellPlugin)
+
+namespace tendaro {
+
+TerminalApp::TerminalApp(HostConfig config, bool onlineOnly, std::unique_ptr<NetworkState> network, QObject *parent)
+    : QObject(parent)
+    , m_config(std::move(config))
+    , m_sqlBridge(std::make_unique<SqlBridge>(m_config.configDir))
+    , m_context(std::make_unique<AppContext>(m_config, *m_sqlBridge, onlineOnly, nullptr, std::move(network)))
+    , m_host(std::make_unique<WindowHost>(m_config))
+{
+}
+
+TerminalApp::~TerminalApp()
+{
+    // The views go first: they hold the state holders until the engine is gone.
+    m_host.reset();
+    m_context.reset();
+    m_sqlBridge->close();
+}
+
+bool TerminalApp::start()
+{
+    m_context->start();
+    return m_host->start();
+}
+
+QString TerminalApp::error() const { return m_host->error(); }
+
+QQuickWindow *TerminalApp::window() const { return m_host->window(); }
+
+QQmlApplicationEngine *TerminalApp::engine() const { return m_host->engine(); }
+
+} // namespace tendaro

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace tendaro {
+
+class KeyValueSettings;
+
+// The language under "i18nextLng" and the writing direction it implies. The
+// texts stay English in every language; the language sets the direction and
+// the wording of dates and relative times.
+class LocaleProvider : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application creates the LocaleProvider")
+    Q_PROPERTY(QString locale READ locale NOTIFY localeChanged)
+    Q_PROPERTY(QString direction READ direction NOTIFY directionChanged)
+    Q_PROPERTY(bool isRtl READ isRtl NOTIFY directionChanged)
+
+public:
+    static constexpr auto kLanguageKey = "i18nextLng";
+
+    explicit LocaleProvider(KeyValueSettings &settings, QObject *parent = nullptr);
+
+    QString locale() const { return m_code; }
+    QString direction() const { return m_rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"); }
+    bool isRtl() const { return m_rtl; }
+    void setDirection(const QString &direction);
+    // Switches the language (a known one loads its date wording) and stores it.
+    Q_INVOKABLE void updateLocale(const QString &code);
+
+    // The locale dates and numbers on screen are written in: English (Kenya),
+    // or Arabic with Arabic-Indic digits.
+    QLocale dateLocale() const;
+    // "05/03/2026, 11:03:07" in local time; Arabic digits and comma in Arabic.
+    Q_INVOKABLE QString formatDateTime(const QString &iso) const;
+    QString formatDateTime(const QDateTime &when) const;
+    // "5 March 2026".
+    Q_INVOKABLE QString formatLongDate(const QString &isoOrDate) const;
+    // "05/03/2026".
+    Q_INVOKABLE QString formatShortDate(const QString &iso) const;
+    // "3 hours ago", against now.
+    QString relativeTime(const QDateTime &when, const QDateTime &now) const;
+    Q_INVOKABLE QString relativeTime(const QString &iso) const;
+
+    static QDateTime parseIso(const QString &iso);
+
+Q_SIGNALS:
+    void localeChanged();
+    void directionChanged();
+
+private:
+    void adopt(const QString &code);
+
+    KeyValueSettings &m_settings;
+    QString m_code = QStringLiteral("en");
+    bool m_rtl = false;
+};
+
+} // namespace tendaro

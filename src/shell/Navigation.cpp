@@ -1,0 +1,147 @@
+#include "Navigation.h"
+
+#include <QVariantMap>
+
+#include <stdexcept>
+
+namespace tendaro {
+
+namespace {
+
+NavEntry item(const char *id, const char *path, const char *title, const char *icon = nullptr)
+{
+    return NavEntry{QString::fromLatin1(id), QStringLiteral("item"), QString::fromLatin1(path), QString::fromLatin1(title),
+                    QString::fromLatin1(icon ? icon : id), {}};
+}
+
+NavEntry group(const char *id, const char *title, QList<NavEntry> childs, const char *path = "")
+{
+    return NavEntry{QString::fromLatin1(id), QStringLiteral("root"), QString::fromLatin1(path), QString::fromLatin1(title),
+                    QString::fromLatin1(id), std::move(childs)};
+}
+
+} // namespace
+
+bool operator==(const NavEntry &a, const NavEntry &b)
+{
+    if (a.id != b.id || a.type != b.type || a.path != b.path || a.title != b.title || a.icon != b.icon
+        || a.childs.size() != b.childs.size())
+        return false;
+    for (qsizetype i = 0; i < a.childs.size(); ++i) {
+        if (a.childs.at(i) != b.childs.at(i))
+            return false;
+    }
+    return true;
+}
+
+const QList<NavEntry> &navigationTree()
+{
+    static const QList<NavEntry> tree{
+        group("till", "Till", {item("till.sell", "/pos", "POS")}),
+        group("stock", "Stock",
+              {item("stock.products", "/stock/products", "Products"), item("stock.count", "/stock/count", "Stock take"),
+               item("stock.categories", "/stock/categories", "Categories")}),
+        group("stores", "Stores",
+              {item("stores.suppliers", "/stores/suppliers", "Suppliers"),
+               item("stores.requisitions", "/stores/requisitions", "Requisitions"),
+               item("stores.orders", "/stores/orders", "Purchase orders"), item("stores.claims", "/stores/claims", "Claims"),
+               item("stores.rfqs", "/stores/rfqs", "RFQs")}),
+        group("admin", "Admin",
+              {item("admin.members", "/admin/members", "Members"), item("admin.expenses", "/admin/expenses", "Expenses"),
+               item("admin.reports", "/admin/reports", "Reports")}),
+        group("settings", "Settings",
+              {item("general", "/settings/general", "General", "settings.general"),
+               item("appearance", "/settings/appearance", "Appearance", "settings.appearance")},
+              "/settings"),
+    };
+    return tree;
+}
+
+const QHash<QString, QString> &navigationIcons()
+{
+    static const QHash<QString, QString> icons{
+        {QStringLiteral("till"), QStringLiteral("point_of_sale")},
+        {QStringLiteral("till.sell"), QStringLiteral("shopping_cart")},
+        {QStringLiteral("stock"), QStringLiteral("inventory_2")},
+        {QStringLiteral("stock.products"), QStringLiteral("category")},
+        {QStringLiteral("stock.count"), QStringLiteral("fact_check")},
+        {QStringLiteral("stock.categories"), QStringLiteral("label")},
+        {QStringLiteral("stores"), QStringLiteral("local_shipping")},
+        {QStringLiteral("stores.suppliers"), QStringLiteral("storefront")},
+        {QStringLiteral("stores.requisitions"), QStringLiteral("assignment")},
+        {QStringLiteral("stores.orders"), QStringLiteral("receipt_long")},
+        {QStringLiteral("stores.claims"), QStringLiteral("assignment_return")},
+        {QStringLiteral("stores.rfqs"), QStringLiteral("request_quote")},
+        {QStringLiteral("admin"), QStringLiteral("admin_panel_settings")},
+        {QStringLiteral("admin.members"), QStringLiteral("group")},
+        {QStringLiteral("admin.expenses"), QStringLiteral("payments")},
+        {QStringLiteral("admin.reports"), QStringLiteral("bar_chart")},
+        {QStringLiteral("settings"), QStringLiteral("settings")},
+        {QStringLiteral("settings.general"), QStringLiteral("tune")},
+        {QStringLiteral("settings.appearance"), QStringLiteral("palette")},
+    };
+    return icons;
+}
+
+QString navigationIcon(const QString &key)
+{
+    const auto found = navigationIcons().constFind(key);
+    if (found == navigationIcons().cend())
+        throw std::logic_error(QStringLiteral("Icon %1 not found in navigationIcons").arg(key).toStdString());
+    return *found;
+}
+
+QList<NavEntry> filterNavigation(const QList<NavEntry> &tree, const CanFunction &can)
+{
+    QList<NavEntry> kept;
+    for (const NavEntry &entry : tree) {
+        if (!entry.childs.isEmpty()) {
+            NavEntry trimmed = entry;
+            trimmed.childs = filterNavigation(entry.childs, can);
+            if (!trimmed.childs.isEmpty())
+                kept.append(trimmed);
+        } else if (!entry.path.isEmpty()) {
+            if (canOpenPath(entry.path, can))
+                kept.append(entry);
+        } else {
+            kept.append(entry);
+        }
+    }
+    return kept;
+}
+
+QList<NavEntry> flattenForSearch(const QList<NavEntry> &tree)
+{
+    QList<NavEntry> flat;
+    for (const NavEntry &entry : tree) {
+        if (!entry.path.isEmpty() && entry.type != QLatin1String("collapse"))
+            flat.append(entry);
+        flat.append(flattenForSearch(entry.childs));
+    }
+    return flat;
+}
+
+bool isActivePath(const QString &entryPath, const QString &currentPath)
+{
+    if (entryPath.isEmpty())
+        return false;
+    return currentPath == entryPath
+           || (currentPath.startsWith(entryPath) && currentPath.at(entryPath.size()) == QLatin1Char('/'));
+}
+
+QVariantList navigationValues(const QList<NavEntry> &tree)
+{
+    QVariantList values;
+    for (const NavEntry &entry : tree) {
+        values.append(QVariantMap{{QStringLiteral("id"), entry.id},
+                                  {QStringLiteral("type"), entry.type},
+                                  {QStringLiteral("path"), entry.path},
+                                  {QStringLiteral("title"), entry.title},
+                                  {QStringLiteral("iconKey"), entry.icon},
+                                  {QStringLiteral("icon"), navigationIcon(entry.icon)},
+                                  {QStringLiteral("childs"), navigationValues(entry.childs)}});
+    }
+    return values;
+}
+
+} // namespace tendaro

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "RouteAccess.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace tendaro {
+
+struct NavEntry
+{
+    QString id;
+    QString type; // "root", "item", "collapse" or "divider"
+    QString path; // empty: none
+    QString title;
+    QString icon; // key into navigationIcons
+    QList<NavEntry> childs;
+};
+
+bool operator==(const NavEntry &a, const NavEntry &b);
+inline bool operator!=(const NavEntry &a, const NavEntry &b) { return !(a == b); }
+
+const QList<NavEntry> &navigationTree();
+// Icon key -> Material icon name.
+const QHash<QString, QString> &navigationIcons();
+// The picture of an icon key; a key without one is a programming error.
+QString navigationIcon(const QString &key);
+
+// The tree trimmed to what the user may open; a group left empty goes too.
+QList<NavEntry> filterNavigation(const QList<NavEntry> &tree, const CanFunction &can);
+// Every entry with a path that is not a "collapse", groups and entries alike, in order.
+QList<NavEntry> flattenForSearch(const QList<NavEntry> &tree);
+// The entry whose path is the current path or a leading part of it followed by "/".
+bool isActivePath(const QString &entryPath, const QString &currentPath);
+
+// For the views: maps with id, type, path, title, icon (the Material name) and childs.
+QVariantList navigationValues(const QList<NavEntry> &tree);
+
+} // namespace tendaro

@@ -1,0 +1,75 @@
+#include "NavigationState.h"
+
+#include "FuzzySearch.h"
+#include "session/PermissionsProvider.h"
+
+#include <QVariantMap>
+
+namespace tendaro {
+
+NavigationState::NavigationState(QObject *parent) : QObject(parent) { rebuild(); }
+
+void NavigationState::follow(PermissionsProvider *permissions)
+{
+    QPointer<PermissionsProvider> guarded(permissions);
+    m_can = [guarded](const QString &key) { return !guarded || guarded->can(key); };
+    connect(permissions, &PermissionsProvider::answerChanged, this, &NavigationState::rebuild);
+    connect(permissions, &PermissionsProvider::readyChanged, this, &NavigationState::rebuild);
+    rebuild();
+}
+
+void NavigationState::setCan(const CanFunction &can)
+{
+    m_can = can;
+    rebuild();
+}
+
+void NavigationState::rebuild()
+{
+    QList<NavEntry> trimmed = filterNavigation(navigationTree(), m_can);
+    if (trimmed == m_tree && !m_values.isEmpty())
+        return;
+    m_tree = std::move(trimmed);
+    m_values = navigationValues(m_tree);
+    Q_EMIT treeChanged();
+}
+
+QVariantList NavigationState::search(const QString &query) const
+{
+    const QList<NavEntry> flat = flattenForSearch(m_tree);
+    QList<QString> titles;
+    for (const NavEntry &entry : flat)
+        titles.append(entry.title);
+    QVariantList results;
+    for (int index : fuzzySearch(query, titles)) {
+        const NavEntry &entry = flat.at(index);
+        QVariantList pieces;
+        for (const auto &[text, marked] : markOccurrences(entry.title, query.trimmed()))
+            pieces.append(QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("marked"), marked}});
+        results.append(QVariantMap{{QStringLiteral("title"), entry.title},
+                                   {QStringLiteral("path"), entry.path},
+                                   {QStringLiteral("icon"), navigationIcon(entry.icon)},
+                                   {QStringLiteral("pieces"), pieces}});
+    }
+    return results;
+}
+
+bool NavigationState::isActive(const QString &entryPath, const QString &currentPath) const
+{
+    return isActivePath(entryPath, currentPath);
+}
+
+QString NavigationState::groupFor(const QString &currentPath) const
+{
+    for (const NavEntry &group : m_tree) {
+        if (isActivePath(group.path, currentPath))
+            return group.id;
+        for (const NavEntry &entry : group.childs) {
+            if (isActivePath(entry.path, currentPath))
+                return group.id;
+        }
+    }
+    return m_tree.isEmpty() ? QString() : m_tree.first().id;
+}
+
+} // namespace tendaro

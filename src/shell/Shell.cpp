@@ -1,0 +1,197 @@
+#include "Shell.h"
+
+#include "BreakpointsContext.h"
+#include "Formatting.h"
+#include "LocaleProvider.h"
+#include "NavigationState.h"
+#include "Router.h"
+#include "RouteAccess.h"
+#include "ThemeProvider.h"
+#include "ToastModel.h"
+#include "api/SessionStorage.h"
+#include "session/AuthProvider.h"
+#include "session/BusinessProvider.h"
+#include "session/LegalAcceptance.h"
+#include "session/LegalService.h"
+#include "session/PermissionsProvider.h"
+#include "store/ShopProvider.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QQmlEngine>
+
+namespace tendaro {
+
+namespace {
+
+QPointer<Shell> s_instance;
+
+} // namespace
+
+Shell::Shell(const Parts &parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(parts)
+    , m_router(new Router(this))
+    , m_navigation(new NavigationState(this))
+    , m_toasts(new ToastModel(this))
+{
+    m_navigation->follow(parts.permissions);
+
+    connect(parts.auth, &AuthProvider::stateChanged, this, &Shell::updateInputs);
+    connect(parts.auth, &AuthProvider::stateChanged, this, &Shell::profileChanged);
+    connect(parts.businesses, &BusinessProvider::readyChanged, this, &Shell::updateInputs);
+    connect(parts.businesses, &BusinessProvider::businessIdChanged, this, &Shell::updateInputs);
+    connect(parts.businesses, &BusinessProvider::businessChanged, this, &Shell::profileChanged);
+    connect(parts.permissions, &PermissionsProvider::readyChanged, this, &Shell::updateInputs);
+    connect(parts.permissions, &PermissionsProvider::answerChanged, this, &Shell::updateInputs);
+    connect(parts.shop, &ShopProvider::storeChanged, this, &Shell::updateInputs);
+    connect(m_router, &Router::changed, this, &Shell::onRouteChanged);
+
+    // The notice of a session replaced elsewhere; the sign-in screen keeps it too.
+    connect(parts.session, &SessionStorage::sessionEnded, this, [this](const QString &) {
+        m_toasts->show(QString::fromLatin1(AuthProvider::kSessionReplacedMessage), QStringLiteral("warning"));
+    });
+    // Dates on screen follow the language.
+    QPointer<LocaleProvider> locale(parts.locale);
+    parts.shop->setDateTimeFormatter([locale](const QString &iso) {
+        return locale ? locale->formatDateTime(iso) : ShopProvider::formatSyncedAt(iso);
+    });
+    connect(parts.locale, &LocaleProvider::localeChanged, parts.shop, &ShopProvider::bannerChanged);
+
+    updateInputs();
+}
+
+Shell::~Shell()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void Shell::setInstance(Shell *shell) { s_instance = shell; }
+
+Shell *Shell::instance() { return s_instance; }
+
+Shell *Shell::create(QQmlEngine *, QJSEngine *)
+{
+    Q_ASSERT_X(s_instance, "Shell", "the application creates the Shell before loading views");
+    QQmlEngine::setObjectOwnership(s_instance, QQmlEngine::CppOwnership);
+    return s_instance;
+}
+
+QObject *Shell::shopObject() const { return m_parts.shop; }
+
+bool Shell::desktopHost() const { return m_parts.session->isDesktopHost(); }
+
+bool Shell::ready() const { return m_ready; }
+
+void Shell::updateInputs()
+{
+    ResolveInputs inputs;
+    inputs.initialized = m_parts.auth->isInitialized() && m_parts.shop->isReady();
+    inputs.authenticated = m_parts.auth->isAuthenticated();
+    inputs.businessReady = m_parts.businesses->ready();
+    inputs.hasBusiness = !m_parts.businesses->businessIdText().isEmpty();
+    inputs.permissionsReady = m_parts.permissions->ready();
+    QPointer<PermissionsProvider> permissions(m_parts.permissions);
+    inputs.can = [permissions](const QString &key) { return !permissions || permissions->can(key); };
+    inputs.desktopHost = desktopHost();
+    m_router->setInputs(inputs);
+    if (inputs.initialized != m_ready) {
+        m_ready = inputs.initialized;
+        Q_EMIT readyChanged();
+    }
+}
+
+void Shell::onRouteChanged()
+{
+    const Resolution &resolution = m_router->resolution();
+    switch (resolution.kind) {
+    case Resolution::Show:
+        if (resolution.route && !resolution.route->title.isEmpty())
+            setPageTitle(resolution.route->title);
+        break;
+    case Resolution::NoAccess:
+        setPageTitle(QStringLiteral("No access"));
+        break;
+    case Resolution::NotFound:
+        setPageTitle(QStringLiteral("Error 404"));
+        break;
+    case Resolution::Loading:
+    case Resolution::Redirect:
+        break;
+    }
+}
+
+void Shell::setPageTitle(const QString &title)
+{
+    const QString text = title.isEmpty() ? QString::fromLatin1(kProductName)
+                                         : title + QStringLiteral(" - ") + QString::fromLatin1(kProductName);
+    if (text == m_windowTitle)
+        return;
+    m_windowTitle = text;
+    Q_EMIT windowTitleChanged();
+}
+
+QString Shell::displayName() const
+{
+    const std::optional<User> user = m_parts.auth->user();
+    return tendaro::displayName(user ? user->full_name : QString(), user ? user->name : QString());
+}
+
+QString Shell::initials() const
+{
+    const std::optional<User> user = m_parts.auth->user();
+    return initialsFor(displayName(), user ? user->phone : QString());
+}
+
+QString Shell::contactLine() const
+{
+    const std::optional<User> user = m_parts.auth->user();
+    if (!user)
+        return {};
+    return user->phone.isEmpty() ? user->email : user->phone;
+}
+
+QString Shell::businessName() const
+{
+    const std::optional<Business> business = m_parts.businesses->business();
+    return business ? business->name : QString();
+}
+
+QString Shell::formatKes(const QVariant &value) const { return tendaro::formatKes(value); }
+
+QString Shell::initialsOf(const QString &name, const QString &phone) const { return initialsFor(name, phone); }
+
+QString Shell::landingPath() const
+{
+    QPointer<PermissionsProvider> permissions(m_parts.permissions);
+    return tendaro::landingPath([permissions](const QString &key) { return !permissions || permissions->can(key); },
+                                desktopHost());
+}
+
+} // namespace tendaro
+
+namespace tendaro {
+
+QUrl Shell::screenUrl(const QString &name) const
+{
+    const QUrl url = viewUrl(name);
+    return url.isEmpty() ? viewUrl(QStringLiteral("PlaceholderScreen")) : url;
+}
+
+QUrl Shell::viewUrl(const QString &name) const
+{
+    if (m_screenUrls.isEmpty()) {
+        QDirIterator it(QStringLiteral(":/qt/qml/Tendaro"), {QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString base = QFileInfo(file).completeBaseName();
+            if (!m_screenUrls.contains(base))
+                m_screenUrls.insert(base, QUrl(QStringLiteral("qrc") + file));
+        }
+    }
+    return m_screenUrls.value(name);
+}
+
+} // namespace tendaro
