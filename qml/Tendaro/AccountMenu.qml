@@ -41,6 +41,9 @@ T.AbstractButton {
         }
     }
 
+    function openMenu() { card.open() }
+    function closeMenu() { card.close() }
+
     function follow(path) {
         card.close()
         Shell.router.navigate(path)

@@ -107,28 +107,29 @@ AppDialog {
             Layout.rightMargin: Theme.space24
             Layout.fillWidth: true
         }
-        RowLayout {
+        Item {
             Layout.fillWidth: true
-            Layout.leftMargin: Theme.space24
-            Layout.rightMargin: Theme.space24
             Layout.bottomMargin: Theme.space24
-            spacing: Theme.space8
-            Item {
-                Layout.fillWidth: true
-            }
-            AppButton {
-                objectName: "legalSignOut"
-                text: "Sign out"
-                variant: "outline"
-                enabled: root.legal.canSignOut
-                onClicked: root.legal.signOut()
-            }
-            AppButton {
-                objectName: "legalAccept"
-                text: root.legal.acceptText
-                enabled: root.legal.canAccept
-                busy: root.legal.saving
-                onClicked: root.legal.accept()
+            implicitHeight: actions.implicitHeight
+            Row {
+                id: actions
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.space24
+                spacing: Theme.space8
+                AppButton {
+                    objectName: "legalSignOut"
+                    text: "Sign out"
+                    variant: "outline"
+                    enabled: root.legal.canSignOut
+                    onClicked: root.legal.signOut()
+                }
+                AppButton {
+                    objectName: "legalAccept"
+                    text: root.legal.acceptText
+                    enabled: root.legal.canAccept
+                    busy: root.legal.saving
+                    onClicked: root.legal.accept()
+                }
             }
         }
     }

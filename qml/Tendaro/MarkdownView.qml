@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tendaro.Shell
@@ -14,7 +13,10 @@ Column {
     spacing: Theme.space12
 
     component Rich: Text {
+        property string html
         width: root.width
+        // Rich text takes its link colour from a style sheet, not linkColor.
+        text: "<style>a { color: " + Theme.primary + "; }</style>" + html
         textFormat: Text.RichText
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily
@@ -52,7 +54,7 @@ Column {
                 id: heading
                 Rich {
                     topPadding: block.modelData.topSpace ? Theme.space8 : 0
-                    text: block.modelData.html
+                    html: block.modelData.html
                     font.pixelSize: [20, 16, 14, 14][Math.max(0, Math.min(3, block.modelData.level - 1))]
                     font.weight: Font.DemiBold
                     color: Theme.textStrong
@@ -62,7 +64,7 @@ Column {
             Component {
                 id: paragraph
                 Rich {
-                    text: block.modelData.html
+                    html: block.modelData.html
                 }
             }
             Component {
@@ -79,7 +81,7 @@ Column {
                         id: quoteText
                         x: Theme.space16
                         width: parent.width - Theme.space16
-                        text: block.modelData.html
+                        html: block.modelData.html
                         font.italic: true
                     }
                 }
@@ -152,7 +154,7 @@ Column {
                                             required property var modelData
                                             width: box.tableWidth / box.columns
                                             padding: Theme.space8
-                                            text: modelData
+                                            html: modelData
                                             font.weight: Font.DemiBold
                                             color: Theme.textStrong
                                             verticalAlignment: Text.AlignBottom
@@ -178,7 +180,7 @@ Column {
                                                 required property var modelData
                                                 width: box.tableWidth / box.columns
                                                 padding: Theme.space8
-                                                text: modelData
+                                                html: modelData
                                                 verticalAlignment: Text.AlignTop
                                             }
                                         }

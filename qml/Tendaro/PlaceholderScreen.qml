@@ -4,12 +4,12 @@ import Tendaro.Shell
 // A screen whose view has not been built yet: its frame and title, so the
 // path, the checks and the window title already work.
 Loader {
-    implicitHeight: item ? item.implicitHeight : 0
+
     sourceComponent: Shell.router.inSettings ? settingsPage : screen
 
     Component {
         id: screen
-        Screen {
+        ScreenFrame {
             title: Shell.router.routeTitle
         }
     }

@@ -13,7 +13,7 @@ Loader {
     source: screen.length > 0 ? Shell.screenUrl(screen) : ""
     onStatusChanged: {
         if (status === Loader.Error)
-            Shell.router.showError(-1)
+            Qt.callLater(() => Shell.router.showError(-1))
         else if (status === Loader.Ready && item)
             item.forceActiveFocus()
     }

@@ -48,7 +48,7 @@ AppContext::AppContext(const HostConfig &config, SqlBridge &sqlBridge, bool onli
 
     m_legal = std::make_unique<LegalService>(*m_api, *m_session);
     m_auth = std::make_unique<AuthProvider>(*m_session, *m_api, *m_network, *m_legal);
-    m_theme = std::make_unique<Theme>();
+    m_theme = std::make_unique<Theme>(nullptr);
     m_themeProvider = std::make_unique<ThemeProvider>(*m_settings, *m_theme);
     // Documents are rendered in the theme's colours.
     const auto styleDocuments = [this] {

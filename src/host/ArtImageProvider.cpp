@@ -16,7 +16,7 @@ QByteArray ArtImageProvider::themedSvg(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray svg = file.readAll();
-    Theme fallback;
+    Theme fallback(nullptr);
     const Theme *theme = Theme::instance() ? Theme::instance() : &fallback;
     const std::pair<const char *, QColor> tokens[] = {
         {"{{primaryLight}}", theme->artPrimaryLight()}, {"{{primaryDark}}", theme->artPrimaryDark()},

@@ -24,9 +24,15 @@ void NavigationState::setCan(const CanFunction &can)
     rebuild();
 }
 
+void NavigationState::setOverride(const CanFunction &can)
+{
+    m_override = can;
+    rebuild();
+}
+
 void NavigationState::rebuild()
 {
-    QList<NavEntry> trimmed = filterNavigation(navigationTree(), m_can);
+    QList<NavEntry> trimmed = filterNavigation(navigationTree(), m_override ? m_override : m_can);
     if (trimmed == m_tree && !m_values.isEmpty())
         return;
     m_tree = std::move(trimmed);

@@ -25,6 +25,8 @@ public:
     // Follows the permissions: the tree is trimmed again whenever they change.
     void follow(PermissionsProvider *permissions);
     void setCan(const CanFunction &can);
+    // Takes precedence over the permissions while set.
+    void setOverride(const CanFunction &can);
 
     QVariantList tree() const { return m_values; }
     const QList<NavEntry> &entries() const { return m_tree; }
@@ -43,6 +45,7 @@ private:
     void rebuild();
 
     CanFunction m_can = [](const QString &) { return true; };
+    CanFunction m_override;
     QList<NavEntry> m_tree;
     QVariantList m_values;
 };

@@ -94,6 +94,8 @@ void Shell::updateInputs()
     inputs.permissionsReady = m_parts.permissions->ready();
     QPointer<PermissionsProvider> permissions(m_parts.permissions);
     inputs.can = [permissions](const QString &key) { return !permissions || permissions->can(key); };
+    if (m_override)
+        inputs.can = m_override;
     inputs.desktopHost = desktopHost();
     m_router->setInputs(inputs);
     if (inputs.initialized != m_ready) {
@@ -156,6 +158,13 @@ QString Shell::businessName() const
 {
     const std::optional<Business> business = m_parts.businesses->business();
     return business ? business->name : QString();
+}
+
+void Shell::overridePermissions(std::function<bool(const QString &)> can)
+{
+    m_override = std::move(can);
+    m_navigation->setOverride(m_override);
+    updateInputs();
 }
 
 QString Shell::formatKes(const QVariant &value) const { return tendaro::formatKes(value); }

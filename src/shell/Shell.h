@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -124,6 +126,10 @@ public:
     Q_INVOKABLE QString formatKes(const QVariant &value) const;
     Q_INVOKABLE QString initialsOf(const QString &displayName, const QString &phone) const;
     Q_INVOKABLE QString landingPath() const;
+    // What the checks and the navigation take the permissions to be, in
+    // place of the loaded ones (the screen tour shows the no-access screen
+    // with it); an empty function goes back to the loaded ones.
+    void overridePermissions(std::function<bool(const QString &)> can);
     // The view of a screen: the first "<name>.qml" among the built-in QML
     // modules, or the placeholder for a screen not built yet.
     Q_INVOKABLE QUrl screenUrl(const QString &name) const;
@@ -146,6 +152,7 @@ private:
     QString m_windowTitle = QString::fromLatin1(kProductName);
     bool m_ready = false;
     mutable QHash<QString, QUrl> m_screenUrls;
+    std::function<bool(const QString &)> m_override;
 };
 
 } // namespace tendaro

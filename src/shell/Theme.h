@@ -146,7 +146,9 @@ public:
                          kSidebarWidth = 280;
     static constexpr int kDurationShort = 120, kDurationMedium = 200;
 
-    explicit Theme(QObject *parent = nullptr);
+    // No default constructor: Qt 6.4 would build the QML singleton with it
+    // instead of asking create() for the application's instance.
+    explicit Theme(QObject *parent);
 
     // The application's instance, which QML's Theme singleton answers with.
     static void setInstance(Theme *theme);

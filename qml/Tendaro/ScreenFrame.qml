@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tendaro.Shell
 
-// The frame of every back-office screen: the title with the action at the
+// The frame of every back-office screen (Screen): the title with the action at the
 // end of its row, the error line, then the body. Sets the window title.
 Item {
     id: root
