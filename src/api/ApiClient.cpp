@@ -171,7 +171,13 @@ QCoro::Task<ApiClient::RawResponse> ApiClient::transmit(const ApiRequest &reques
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     response.received = status.isValid() && status.toInt() > 0;
     response.status = status.toInt();
-    response.body = reply->readAll();
+    response.body = reply->isOpen() ? reply->readAll() : QByteArray();
+    // A connection that closes halfway through the body can still end without
+    // an error; an answer cut short is no answer.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && reply->rawHeader("Content-Encoding").isEmpty()
+        && response.body.size() < length.toLongLong())
+        response.received = false;
     response.ok = reply->error() == QNetworkReply::NoError && response.received && response.status < 300;
     // Nothing here aborts a reply, so a cancelled one is the transfer timeout's doing.
     response.timedOut = !response.received
@@ -267,10 +273,10 @@ QCoro::Task<std::optional<QString>> ApiClient::refreshAccessToken()
     if (!response.ok) {
         if (SessionStorage::isSessionReplaced(body))
             m_session.endSession();
-        throw ApiError(response.received   ? QStringLiteral("Request failed with status code %1").arg(response.status)
-                       : response.timedOut ? QString::fromLatin1(kTimedOutMessage)
-                                           : QStringLiteral("Network Error"),
-                       response.received ? std::optional<int>(response.status) : std::nullopt);
+        throw ApiError(response.received ? QStringLiteral("Request failed with status code %1").arg(response.status)
+                : response.timedOut      ? QString::fromLatin1(kTimedOutMessage)
+                                         : QStringLiteral("Network Error"),
+            response.received ? std::optional<int>(response.status) : std::nullopt);
     }
     const QJsonObject data = unwrapData(body).toObject();
     const QJsonValue access = data.value(QLatin1String("access_token"));

@@ -152,7 +152,7 @@ QString LocalShopStore::openDatabase(SqlBridge &bridge)
     for (const AddedColumn &added : localAddedColumns()) {
         bool present = false;
         for (const QVariantMap &column :
-             bridge.select(address, QStringLiteral("SELECT name FROM pragma_table_info($1)"), {added.table}))
+            bridge.select(address, QStringLiteral("SELECT name FROM pragma_table_info($1)"), {added.table}))
             present = present || column.value(QStringLiteral("name")).toString() == added.column;
         if (present)
             continue;
@@ -313,8 +313,9 @@ void LocalShopStore::applyDeleteRule(const QString &businessId, const QString &e
                        "AND action = 'create' ORDER BY id LIMIT 1"),
         {businessId, entity, key});
     if (!create.isEmpty() && create.first().value(QStringLiteral("attempts")).toLongLong() == 0) {
-        m_db->execute(QStringLiteral("DELETE FROM outbox WHERE business_id = $1 AND entity = $2 AND client_local_id = $3"),
-                      {businessId, entity, key});
+        m_db->execute(
+            QStringLiteral("DELETE FROM outbox WHERE business_id = $1 AND entity = $2 AND client_local_id = $3"),
+            {businessId, entity, key});
         return;
     }
     // Sent after the create, it names the record by the till's key; the

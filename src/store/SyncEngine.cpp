@@ -313,16 +313,13 @@ void SyncEngine::acceptPush(const QString &businessId, qint64 rowId, const QStri
             attached = m_db.execute(attach, {businessId, key, serverId}).rowsAffected;
         }
         // A delete queued while the create was on the way learns the id now.
-        m_db.execute(QStringLiteral("UPDATE outbox SET payload_json = json_set(payload_json, '$.id', $4) WHERE business_id = $1 "
-                                    "AND entity = $2 AND client_local_id = $3 AND action = 'delete' AND status = 'pending' "
-                                    "AND COALESCE(json_extract(payload_json, '$.id'), '') = ''"),
-                     {businessId, entity, key, serverId});
-        const bool deleteQueued =
-            !m_db.select(QStringLiteral("SELECT id FROM outbox WHERE business_id = $1 AND entity = $2 AND client_local_id = $3 "
-                                        "AND action = 'delete' AND status = 'pending' LIMIT 1"),
-                         {businessId, entity, key})
-                 .isEmpty();
-        if (attached == 0 && action == QLatin1String("create") && !deleteQueued) {
+        m_db.execute(
+            QStringLiteral("UPDATE outbox SET payload_json = json_set(payload_json, '$.id', $4) WHERE business_id = $1 "
+                           "AND entity = $2 AND client_local_id = $3 AND action = 'delete' AND status = 'pending' "
+                           "AND COALESCE(json_extract(payload_json, '$.id'), '') = ''"),
+            {businessId, entity, key, serverId});
+        if (attached == 0 && action == QLatin1String("create")
+            && !isQueued(businessId, entity, key, QStringLiteral("delete"))) {
             // Gone from the till without a delete on the way: the server has
             // it now, so it must hear of the delete too.
             m_db.enqueue(businessId, entity, QStringLiteral("delete"), key,
@@ -332,14 +329,22 @@ void SyncEngine::acceptPush(const QString &businessId, qint64 rowId, const QStri
     if (action != QLatin1String("delete") && isMarkedDeleted(body) && !table.isEmpty()) {
         // The server deleted the record the till had changed; with nothing
         // more of the till's waiting for it, its answer stands.
-        const bool stillWaiting = !m_db.select(QStringLiteral("SELECT id FROM outbox WHERE business_id = $1 AND entity = $2 "
-                                                              "AND client_local_id = $3 AND status = 'pending' LIMIT 1"),
-                                               {businessId, entity, key})
-                                       .isEmpty();
-        if (!stillWaiting)
+        if (!isQueued(businessId, entity, key))
             removeLocalRow(businessId, entity, key);
     }
     transaction.commit();
+}
+
+bool SyncEngine::isQueued(const QString &businessId, const QString &entity, const QString &key, const QString &action)
+{
+    QString sql = QStringLiteral("SELECT id FROM outbox WHERE business_id = $1 AND entity = $2 AND client_local_id = $3 "
+                                 "AND status = 'pending'");
+    QVariantList params{businessId, entity, key};
+    if (!action.isEmpty()) {
+        sql += QStringLiteral(" AND action = $4");
+        params << action;
+    }
+    return !m_db.select(sql + QStringLiteral(" LIMIT 1"), params).isEmpty();
 }
 
 void SyncEngine::removeLocalRow(const QString &businessId, const QString &entity, const QString &key)
@@ -347,9 +352,10 @@ void SyncEngine::removeLocalRow(const QString &businessId, const QString &entity
     const QString table = tableOf(entity);
     if (table.isEmpty())
         return;
-    const qint64 removed =
-        m_db.execute(QStringLiteral("DELETE FROM %1 WHERE business_id = $1 AND client_local_id = $2").arg(table), {businessId, key})
-            .rowsAffected;
+    const qint64 removed
+        = m_db.execute(QStringLiteral("DELETE FROM %1 WHERE business_id = $1 AND client_local_id = $2").arg(table),
+                  {businessId, key})
+              .rowsAffected;
     if (removed > 0 && entity == QLatin1String("product"))
         m_db.productDeleted(businessId, key);
 }
@@ -469,8 +475,9 @@ void SyncEngine::mergeChanges(const QString &businessId, const QJsonValue &answe
             if (docId.isEmpty())
                 continue;
             if (isMarkedDeleted(document)) {
-                m_db.execute(QStringLiteral("DELETE FROM documents WHERE business_id = $1 AND kind = $2 AND doc_id = $3"),
-                             {businessId, kind, docId});
+                m_db.execute(
+                    QStringLiteral("DELETE FROM documents WHERE business_id = $1 AND kind = $2 AND doc_id = $3"),
+                    {businessId, kind, docId});
                 continue;
             }
             m_db.execute(QStringLiteral("INSERT INTO documents (business_id, kind, doc_id, body_json) VALUES ($1, $2, $3, $4) "

@@ -307,7 +307,7 @@ private Q_SLOTS:
         });
         MemoryKeyValueSettings settings;
         MemorySecretStore secrets;
-        SessionStorage session{settings, secrets};
+        SessionStorage session {settings, secrets};
         ApiClient client(session, QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(silent.serverPort())));
         QCOMPARE(client.transferTimeout(), 30000);
         QCOMPARE(client.uploadTimeout(), 120000);
@@ -318,9 +318,9 @@ private Q_SLOTS:
         request.method = "POST";
         request.path = QStringLiteral("/sync/sale/");
         if (upload)
-            request.upload = UploadFile{QStringLiteral("file"), QStringLiteral("stock.xlsx"), {}, "PK"};
+            request.upload = UploadFile {QStringLiteral("file"), QStringLiteral("stock.xlsx"), {}, "PK"};
         else
-            request.body = QJsonObject{{"action", "create"}};
+            request.body = QJsonObject {{"action", "create"}};
         try {
             run(client.send(request), 20000); // a hang fails here rather than waiting on
 
@@ -330,6 +330,34 @@ private Q_SLOTS:
             QVERIFY(!e.status().has_value());
         }
         QCOMPARE(held.size(), 1);
+    }
+
+    void anAnswerCutShortIsNoAnswer()
+    {
+        // The status line and half the body, then the connection closes.
+        QTcpServer cutting;
+        QVERIFY(cutting.listen(QHostAddress::LocalHost, 0));
+        connect(&cutting, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *socket = cutting.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nContent-Length: 40\r\n"
+                              "Connection: close\r\n\r\n{\"data\": {\"id\": \"S1\"");
+                socket->disconnectFromHost();
+            });
+        });
+        MemoryKeyValueSettings settings;
+        MemorySecretStore secrets;
+        SessionStorage session {settings, secrets};
+        ApiClient client(session, QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(cutting.serverPort())));
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            try {
+                run(client.post(QStringLiteral("/sync/sale/"), QJsonObject {{"action", "create"}}));
+                QFAIL("a cut answer was taken for a whole one");
+            } catch (const ApiError &e) {
+                QCOMPARE(e.message(), QStringLiteral("Network Error"));
+            }
+        }
     }
 
     void bodiesAndMethods()

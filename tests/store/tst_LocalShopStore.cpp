@@ -6,10 +6,10 @@
 #include "platform/NetworkState.h"
 #include "platform/SecretStore.h"
 #include "platform/SqlBridge.h"
+#include "records/Error.h"
 #include "store/LocalDatabase.h"
 #include "store/LocalSchema.h"
 #include "store/LocalShopStore.h"
-#include "records/Error.h"
 #include "support/RunTask.h"
 #include "support/ScriptedServer.h"
 
@@ -168,14 +168,16 @@ private Q_SLOTS:
         for (const QString &statement : schemaStatements(localSchema()))
             till.bridge.execute(address, statement);
         for (const char *key : {"prod-sent", "prod-unsent"})
-            till.bridge.execute(address, "INSERT INTO products (business_id, client_local_id, name, price, stock_qty, "
-                                         "is_trackable, is_active, updated_at) VALUES ('b1', $1, $1, '5', 1, 1, 1, '')",
-                                {key});
+            till.bridge.execute(address,
+                "INSERT INTO products (business_id, client_local_id, name, price, stock_qty, "
+                "is_trackable, is_active, updated_at) VALUES ('b1', $1, $1, '5', 1, 1, 1, '')",
+                {key});
         // The first create went out and its answer never came; the second never left.
-        till.bridge.execute(address, "INSERT INTO outbox (business_id, entity, action, client_local_id, payload_json, "
-                                     "updated_at, status, error) VALUES ('b1', 'product', 'create', 'prod-sent', '{}', "
-                                     "'2024-03-04T10:00:00.000Z', 'pending', 'Network Error'), ('b1', 'product', 'create', "
-                                     "'prod-unsent', '{}', '2024-03-04T10:01:00.000Z', 'pending', NULL)");
+        till.bridge.execute(address,
+            "INSERT INTO outbox (business_id, entity, action, client_local_id, payload_json, "
+            "updated_at, status, error) VALUES ('b1', 'product', 'create', 'prod-sent', '{}', "
+            "'2024-03-04T10:00:00.000Z', 'pending', 'Network Error'), ('b1', 'product', 'create', "
+            "'prod-unsent', '{}', '2024-03-04T10:01:00.000Z', 'pending', NULL)");
         till.bridge.close();
 
         for (int open = 0; open < 2; ++open) {

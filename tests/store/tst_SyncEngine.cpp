@@ -351,7 +351,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("answerLost");
         for (const char *entity : {"sale", "product", "expense"}) {
             QTest::addRow("%s removed while its create is on the way", entity) << QString::fromLatin1(entity) << false;
-            QTest::addRow("%s removed after its create's answer was lost", entity) << QString::fromLatin1(entity) << true;
+            QTest::addRow("%s removed after its create's answer was lost", entity)
+                << QString::fromLatin1(entity) << true;
         }
     }
     void aDeleteAfterItsCreateWentOutReachesTheServer()
@@ -381,19 +382,19 @@ private Q_SLOTS:
         till.before = [&](const SeenRequest &r) -> std::optional<ScriptedReply> {
             if (r.path == "/sync/changes/") {
                 // What the server holds: completed until the void arrives.
-                QJsonObject record{{"id", "S1"}, {"client_local_id", key}};
+                QJsonObject record {{"id", "S1"}, {"client_local_id", key}};
                 if (entity == "sale")
                     record.insert("status", deleteArrived ? "void" : "completed");
                 else
                     record.insert("is_deleted", deleteArrived);
-                return ScriptedReply::json(200, QJsonObject{{entity + 's', QJsonArray{record}}});
+                return ScriptedReply::json(200, QJsonObject {{entity + 's', QJsonArray {record}}});
             }
             if (r.method != "POST" || payloadOf(r).value("client_local_id").toString() != key)
                 return std::nullopt;
             const QString action = r.json().toObject().value("action").toString();
             deleteArrived = deleteArrived || action == "delete";
             if (action == "create" && answerLost)
-                return ScriptedReply{200, {}, {}, true}; // applied, but no answer comes back
+                return ScriptedReply {200, {}, {}, true}; // applied, but no answer comes back
             if (action == "create" && !removed) {
                 removed = true;
                 removeIt(); // the cashier acts while the create is on its way
@@ -413,7 +414,7 @@ private Q_SLOTS:
                 QCOMPARE(till.row("sales", key).value("status").toString(), QStringLiteral("void"));
             QCOMPARE(till.outbox().size(), 1);
             QCOMPARE(QJsonDocument::fromJson(till.outbox()[0].value("payload_json").toString().toUtf8()).object(),
-                     QJsonObject({{"client_local_id", key}, {"id", "S1"}}));
+                QJsonObject({{"client_local_id", key}, {"id", "S1"}}));
         }
         till.syncOnline();
 
@@ -441,20 +442,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QJsonObject>("record");
         QTest::newRow("product") << "products"
-                                 << QJsonObject{{"id", "77"}, {"client_local_id", "prod-x"}, {"name", "Tea"},
-                                                {"barcode", "6001"}, {"stock_qty", 4}};
+                                 << QJsonObject {{"id", "77"}, {"client_local_id", "prod-x"}, {"name", "Tea"},
+                                        {"barcode", "6001"}, {"stock_qty", 4}};
         QTest::newRow("expense") << "expenses"
-                                 << QJsonObject{{"id", "41"}, {"client_local_id", "exp-x"}, {"title", "Rent"}, {"amount", "100"}};
-        QTest::newRow("customer") << "customers" << QJsonObject{{"id", "21"}, {"client_local_id", "cust-x"}, {"name", "Wanjiku"}};
-        QTest::newRow("supplier") << "suppliers" << QJsonObject{{"id", "51"}, {"client_local_id", "sup-x"}, {"name", "Bidco"}};
-        QTest::newRow("sale") << "sales" << QJsonObject{{"id", "31"}, {"client_local_id", "sale-x"}, {"total", "90.00"}};
+                                 << QJsonObject {{"id", "41"}, {"client_local_id", "exp-x"}, {"title", "Rent"},
+                                        {"amount", "100"}};
+        QTest::newRow("customer") << "customers"
+                                  << QJsonObject {{"id", "21"}, {"client_local_id", "cust-x"}, {"name", "Wanjiku"}};
+        QTest::newRow("supplier") << "suppliers"
+                                  << QJsonObject {{"id", "51"}, {"client_local_id", "sup-x"}, {"name", "Bidco"}};
+        QTest::newRow("sale") << "sales"
+                              << QJsonObject {{"id", "31"}, {"client_local_id", "sale-x"}, {"total", "90.00"}};
     }
     void aRecordDeletedOnTheServerLeavesTheTill()
     {
         QFETCH(QString, list);
         QFETCH(QJsonObject, record);
         Till till;
-        till.changes = QJsonObject{{list, QJsonArray{record}}};
+        till.changes = QJsonObject {{list, QJsonArray {record}}};
         till.syncOnline();
         QCOMPARE(till.sql(QStringLiteral("SELECT * FROM %1").arg(list)).size(), 1);
         if (list == "products")
@@ -464,8 +469,9 @@ private Q_SLOTS:
         deleted.insert("is_deleted", true);
         deleted.insert("is_active", false);
         // A record deleted before this till ever saw it is not written at all.
-        const QJsonObject never{{"id", "99"}, {"client_local_id", "never-here"}, {"name", "Never"}, {"is_deleted", true}};
-        till.changes = QJsonObject{{list, QJsonArray{deleted, never}}, {"cursor", "c-2"}};
+        const QJsonObject never {
+            {"id", "99"}, {"client_local_id", "never-here"}, {"name", "Never"}, {"is_deleted", true}};
+        till.changes = QJsonObject {{list, QJsonArray {deleted, never}}, {"cursor", "c-2"}};
         till.syncOnline();
         QVERIFY(till.sql(QStringLiteral("SELECT * FROM %1").arg(list)).isEmpty());
         if (list == "products") {
@@ -487,13 +493,13 @@ private Q_SLOTS:
     {
         QFETCH(bool, answerSaysDeleted);
         Till till;
-        const QJsonObject tea{{"id", "77"}, {"client_local_id", "prod-x"}, {"name", "Tea"}, {"price", "12.00"}};
-        till.changes = QJsonObject{{"products", QJsonArray{tea}}};
+        const QJsonObject tea {{"id", "77"}, {"client_local_id", "prod-x"}, {"name", "Tea"}, {"price", "12.00"}};
+        till.changes = QJsonObject {{"products", QJsonArray {tea}}};
         till.syncOnline();
 
         QJsonObject deleted = tea;
         deleted.insert("is_deleted", true);
-        till.changes = QJsonObject{{"products", QJsonArray{deleted}}, {"cursor", "c-2"}};
+        till.changes = QJsonObject {{"products", QJsonArray {deleted}}, {"cursor", "c-2"}};
         bool edited = false;
         till.before = [&](const SeenRequest &r) -> std::optional<ScriptedReply> {
             if (r.path == "/sync/changes/" && !edited) {
@@ -504,14 +510,14 @@ private Q_SLOTS:
                 QJsonObject answer = tea;
                 answer.insert("price", "15.00");
                 answer.insert("is_deleted", answerSaysDeleted);
-                return ScriptedReply::json(200, QJsonObject{{"data", answer}});
+                return ScriptedReply::json(200, QJsonObject {{"data", answer}});
             }
             return std::nullopt;
         };
         till.syncOnline();
         QCOMPARE(till.row("products", "prod-x").value("price").toString(), QStringLiteral("15.00"));
 
-        till.changes = QJsonObject{{"cursor", "c-3"}};
+        till.changes = QJsonObject {{"cursor", "c-3"}};
         till.syncOnline();
         QCOMPARE(till.pushes().size(), 1);
         QCOMPARE(payloadOf(till.pushes()[0]).value("price").toString(), QStringLiteral("15.00"));
