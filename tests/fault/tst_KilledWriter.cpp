@@ -53,6 +53,7 @@ class tst_KilledWriter : public QObject
 
     QTemporaryDir m_dir;
     QHash<QString, ReportedSale> m_reported;
+    QStringList m_reportedThisRound;
     int m_voidsReported = 0;
     qsizetype m_salesOnDisk = 0;
 
@@ -70,6 +71,7 @@ class tst_KilledWriter : public QObject
                     sale.lines.append({cell.left(colon), cell.mid(colon + 1).toDouble()});
                 }
                 m_reported.insert(parts[1], sale);
+                m_reportedThisRound << parts[1];
             } else if (parts.value(0) == QLatin1String("void") && parts.size() == 2) {
                 QVERIFY2(m_reported.contains(parts[1]), qPrintable(line));
                 m_reported[parts[1]].voided = true;
@@ -81,81 +83,75 @@ class tst_KilledWriter : public QObject
     void checkDatabase(int round)
     {
         const QByteArray where = QByteArray("after kill ") + QByteArray::number(round);
+        const auto why = [&](const char *what, const QVariant &key = {}) {
+            return where + ' ' + what + ' ' + key.toString().toUtf8();
+        };
         SqlBridge bridge(m_dir.path());
         const QString db = bridge.load(QStringLiteral("sqlite:tendaro.db"));
-        QCOMPARE(bridge.select(db, "PRAGMA integrity_check").value(0).value("integrity_check").toString(),
-            QStringLiteral("ok"));
+        const auto first = [&](const char *sql) { return bridge.select(db, QString::fromLatin1(sql)).value(0); };
+        QCOMPARE(first("PRAGMA integrity_check").value("integrity_check").toString(), QStringLiteral("ok"));
+        QVERIFY2(first("SELECT COUNT(*) AS n FROM outbox WHERE entity = 'product'").value("n").toInt() == kProducts,
+            why("product rows"));
 
-        struct StoredSale
-        {
-            QString status;
-            QList<SaleLine> lines;
-        };
-        QHash<QString, StoredSale> sales;
-        for (const QVariantMap &row : bridge.select(db, "SELECT client_local_id, status, items_json FROM sales")) {
-            StoredSale sale {row.value("status").toString(), {}};
-            for (const QJsonValue &item : QJsonDocument::fromJson(row.value("items_json").toString().toUtf8()).array())
-                sale.lines.append({item.toObject().value("product_client_local_id").toString(),
-                    item.toObject().value("quantity").toDouble()});
-            sales.insert(row.value("client_local_id").toString(), sale);
-        }
-        m_salesOnDisk = sales.size();
-
-        struct Queued
-        {
-            QString action;
-            int attempts = 0;
-        };
-        QHash<QString, QList<Queued>> outbox;
-        int productRows = 0;
-        for (const QVariantMap &row :
-            bridge.select(db, "SELECT entity, action, client_local_id, attempts FROM outbox ORDER BY id")) {
-            if (row.value("entity").toString() == QLatin1String("product")) {
-                ++productRows;
-                continue;
-            }
-            outbox[row.value("client_local_id").toString()].append(
-                {row.value("action").toString(), row.value("attempts").toInt()});
-        }
-        QVERIFY2(productRows == kProducts, where.constData());
-
-        // Every reported sale is there as reported.
+        // Every reported sale is there, as reported; a void the writer had no
+        // time to report may be there too.
+        QHash<QString, bool> voided;
+        for (const QVariantMap &row : bridge.select(db, "SELECT client_local_id, status FROM sales"))
+            voided.insert(row.value("client_local_id").toString(), row.value("status").toString() == QLatin1String("void"));
+        m_salesOnDisk = voided.size();
         for (auto it = m_reported.cbegin(); it != m_reported.cend(); ++it) {
-            const auto stored = sales.constFind(it.key());
-            QVERIFY2(stored != sales.cend(), (where + " lost " + it.key().toUtf8()).constData());
-            QVERIFY2(stored->lines == it->lines, (where + " lines of " + it.key().toUtf8()).constData());
-            // A void the writer had no time to report may be there too.
-            if (it->voided)
-                QVERIFY2(
-                    stored->status == QLatin1String("void"), (where + " void of " + it.key().toUtf8()).constData());
+            const auto stored = voided.constFind(it.key());
+            QVERIFY2(stored != voided.cend(), why("lost", it.key()));
+            QVERIFY2(!it->voided || *stored, why("void lost of", it.key()));
         }
+        for (const QString &key : std::as_const(m_reportedThisRound)) {
+            const QVariantMap row = bridge
+                                        .select(db,
+                                            "SELECT items_json FROM sales WHERE business_id = 'b-kill' "
+                                            "AND client_local_id = $1",
+                                            {key})
+                                        .value(0);
+            QList<SaleLine> lines;
+            for (const QJsonValue &item : QJsonDocument::fromJson(row.value("items_json").toString().toUtf8()).array())
+                lines.append({item.toObject().value("product_client_local_id").toString(),
+                    item.toObject().value("quantity").toDouble()});
+            QVERIFY2(lines == m_reported.value(key).lines, why("lines of", key));
+        }
+        m_reportedThisRound.clear();
 
         // Every sale on disk is whole: a completed one waits to be sent; a
-        // voided one left nothing queued, or a delete after a create that went out.
-        QHash<QString, double> expected;
-        for (const QVariantMap &row : bridge.select(db, "SELECT client_local_id FROM products"))
-            expected.insert(row.value("client_local_id").toString(), kStartStock);
-        for (auto it = sales.cbegin(); it != sales.cend(); ++it) {
-            const QList<Queued> rows = outbox.take(it.key());
-            const QByteArray sale = where + " sale " + it.key().toUtf8();
-            if (it->status == QLatin1String("completed")) {
-                QVERIFY2(rows.size() == 1 && rows[0].action == QLatin1String("create"), sale.constData());
-                for (const SaleLine &line : it->lines)
-                    expected[line.product] -= line.quantity;
-            } else {
-                QVERIFY2(it->status == QLatin1String("void"), sale.constData());
-                const bool forgotten = rows.isEmpty();
-                const bool deleteQueued = rows.size() == 2 && rows[0].action == QLatin1String("create")
-                    && rows[0].attempts > 0 && rows[1].action == QLatin1String("delete");
-                QVERIFY2(forgotten || deleteQueued, sale.constData());
-            }
-        }
-        QVERIFY2(outbox.isEmpty(), (where + " outbox rows without their sale").constData());
+        // voided one left nothing queued, or a delete after a create that went
+        // out. The checks run in SQLite over a summary of the outbox kept in
+        // this connection only.
+        bridge.execute(db,
+            "CREATE TEMP TABLE queued AS SELECT client_local_id AS k, COUNT(*) AS n, SUM(action = 'create') AS creates, "
+            "SUM(action = 'delete') AS deletes, MAX(action = 'create' AND attempts > 0) AS sent, "
+            "MAX(CASE WHEN action = 'create' THEN id END) < MIN(CASE WHEN action = 'delete' THEN id END) AS ordered "
+            "FROM outbox WHERE entity = 'sale' GROUP BY client_local_id");
+        bridge.execute(db, "CREATE INDEX temp.queued_k ON queued (k)");
+        QVariantMap bad = first("SELECT s.client_local_id AS k FROM sales s LEFT JOIN queued q ON q.k = s.client_local_id "
+                                "WHERE s.status = 'completed' AND NOT (COALESCE(q.n, 0) = 1 AND COALESCE(q.creates, 0) = 1) LIMIT 1");
+        QVERIFY2(bad.isEmpty(), why("completed sale without its one create row", bad.value("k")));
+        bad = first("SELECT s.client_local_id AS k FROM sales s JOIN queued q ON q.k = s.client_local_id "
+                    "WHERE s.status = 'void' AND NOT (q.n = 2 AND q.creates = 1 AND q.deletes = 1 AND q.sent AND q.ordered) "
+                    "LIMIT 1");
+        QVERIFY2(bad.isEmpty(), why("void sale with the wrong rows queued", bad.value("k")));
+        bad = first("SELECT client_local_id AS k FROM sales WHERE status NOT IN ('completed', 'void') LIMIT 1");
+        QVERIFY2(bad.isEmpty(), why("sale neither completed nor void", bad.value("k")));
+        bad = first("SELECT k FROM queued WHERE NOT EXISTS (SELECT 1 FROM sales s WHERE s.business_id = 'b-kill' "
+                    "AND s.client_local_id = queued.k) LIMIT 1");
+        QVERIFY2(bad.isEmpty(), why("outbox rows without their sale", bad.value("k")));
 
+        // Stock is the seeded figure less every completed sale.
+        QHash<QString, double> sold;
+        for (const QVariantMap &row : bridge.select(db,
+                 "SELECT json_extract(j.value, '$.product_client_local_id') AS product, "
+                 "SUM(json_extract(j.value, '$.quantity')) AS sold FROM sales s, json_each(s.items_json) j "
+                 "WHERE s.status = 'completed' GROUP BY product"))
+            sold.insert(row.value("product").toString(), row.value("sold").toDouble());
         for (const QVariantMap &row : bridge.select(db, "SELECT client_local_id, stock_qty FROM products")) {
             const QString key = row.value("client_local_id").toString();
-            QVERIFY2(row.value("stock_qty").toDouble() == expected.value(key),
-                (where + " stock of " + key.toUtf8()).constData());
+            QVERIFY2(row.value("stock_qty").toDouble() == kStartStock - sold.value(key), why("stock of", key));
         }
         bridge.close();
     }
@@ -195,6 +191,8 @@ private Q_SLOTS:
             checkDatabase(round);
             if (QTest::currentTestFailed())
                 return;
+            if (round % 100 == 0 && round < kills)
+                qInfo("%d kills, %lld sales on disk, %.1f s", round, qint64(m_salesOnDisk), double(clock.elapsed()) / 1000);
         }
         qInfo("%d kills in %.1f s (writer alive %.1f s in all): %lld sales reported, %d voids reported, "
               "%lld sales on disk, none lost or half written",

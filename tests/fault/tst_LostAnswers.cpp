@@ -338,7 +338,7 @@ private Q_SLOTS:
             ? qEnvironmentVariableIntValue("TENDARO_FAULT_TICKS")
             : 150;
         const quint32 seed = qEnvironmentVariableIsSet("TENDARO_FAULT_SEED")
-            ? quint32(qEnvironmentVariableIntValue("TENDARO_FAULT_SEED"))
+            ? qEnvironmentVariable("TENDARO_FAULT_SEED").toUInt()
             : QRandomGenerator::global()->generate();
         qInfo("random seed %u (TENDARO_FAULT_SEED repeats it)", seed);
         QRandomGenerator random(seed);
