@@ -86,6 +86,24 @@ struct Till
         const QList<Expense> rows = run(store->listExpenses({})).rows;
         return std::any_of(rows.begin(), rows.end(), [&](const Expense &e) { return e.client_local_id == key; });
     }
+    // What the till lists, by key, read once for checks over many records.
+    struct Lists
+    {
+        QHash<QString, Sale> sales;
+        QHash<QString, Product> products;
+        QSet<QString> expenses;
+    };
+    Lists lists()
+    {
+        Lists lists;
+        for (const Sale &s : run(store->listSales({})).rows)
+            lists.sales.insert(s.client_local_id, s);
+        for (const Product &p : run(store->listProducts({})).rows)
+            lists.products.insert(p.client_local_id, p);
+        for (const Expense &e : run(store->listExpenses({})).rows)
+            lists.expenses.insert(e.client_local_id);
+        return lists;
+    }
     Sale sell(const Product &product, double quantity)
     {
         SaleInput input;
@@ -432,6 +450,8 @@ private Q_SLOTS:
             quietRounds = aOk && bOk && a->waiting() == 0 && b->waiting() == 0 ? quietRounds + 1 : 0;
         }
         QCOMPARE(quietRounds, 2);
+        const qint64 settledMs = settle.elapsed();
+        const QHash<Till *, Till::Lists> listed{{a.get(), a->lists()}, {b.get(), b->lists()}};
 
         // Every sale once on the service, voided where a till voided it, and
         // the same on both tills.
@@ -441,15 +461,15 @@ private Q_SLOTS:
             const qint64 copies = db().count("SELECT COUNT(*) FROM sales WHERE client_local_id = $1", {it.key()});
             if (!it->mayReachServer) {
                 QVERIFY2(copies == 0, what.constData());
-                QVERIFY2(!(it->till == a.get() ? b : a)->sale(it.key()), what.constData());
+                QVERIFY2(!listed[it->till == a.get() ? b.get() : a.get()].sales.contains(it.key()), what.constData());
                 continue;
             }
             ++expectedOnService;
             QVERIFY2(copies == 1, what.constData());
             const QString status = it->voided ? QStringLiteral("void") : QStringLiteral("completed");
             QVERIFY2(onService("sales", it.key()).value("status").toString() == status, what.constData());
-            for (Till *t : {a.get(), b.get()})
-                QVERIFY2(t->sale(it.key()).value_or(Sale {}).status == status, what.constData());
+            for (const Till::Lists &till : listed)
+                QVERIFY2(till.sales.value(it.key()).status == status, what.constData());
         }
         QCOMPARE(db().count("SELECT COUNT(*) FROM sales"), qint64(expectedOnService));
 
@@ -469,26 +489,25 @@ private Q_SLOTS:
             const QString key = row.value("client_local_id").toString();
             const bool deleted = !row.value("deleted_at").isNull();
             QCOMPARE(deleted, deletedProducts.contains(key));
-            for (Till *t : {a.get(), b.get()}) {
-                const std::optional<Product> local = t->product(key);
-                QVERIFY2(local.has_value() != deleted, key.toUtf8().constData());
-                if (local)
+            for (const Till::Lists &till : listed) {
+                const auto local = till.products.constFind(key);
+                QVERIFY2((local != till.products.cend()) != deleted, key.toUtf8().constData());
+                if (local != till.products.cend())
                     QVERIFY2(local->stock_qty == row.value("stock_qty").toDouble(), key.toUtf8().constData());
             }
         }
-        for (const QString &key : deletedProducts) {
-            QVERIFY(!a->product(key) && !b->product(key));
-        }
+        for (const QString &key : deletedProducts)
+            QVERIFY(!listed[a.get()].products.contains(key) && !listed[b.get()].products.contains(key));
         for (const QString &key : deletedExpenses) {
             const QVariantMap record = onService("expenses", key);
             QVERIFY(record.isEmpty() || !record.value("deleted_at").isNull());
-            QVERIFY(!a->hasExpense(key) && !b->hasExpense(key));
+            QVERIFY(!listed[a.get()].expenses.contains(key) && !listed[b.get()].expenses.contains(key));
         }
         for (Till *t : {a.get(), b.get()}) {
             for (const QString &key : expenses[t]) {
                 QVERIFY(onService("expenses", key).value("deleted_at").isNull());
                 QVERIFY(!onService("expenses", key).isEmpty());
-                QVERIFY(a->hasExpense(key) && b->hasExpense(key));
+                QVERIFY(listed[a.get()].expenses.contains(key) && listed[b.get()].expenses.contains(key));
             }
         }
 
@@ -498,7 +517,7 @@ private Q_SLOTS:
             ticks, qint64(sales.size()),
             qint64(std::count_if(sales.begin(), sales.end(), [](const Made &m) { return m.voided; })),
             qint64(deletedExpenses.size()), qint64(deletedProducts.size()), m_proxy->count(Fate::Pass),
-            m_proxy->count(Fate::Drop), m_proxy->count(Fate::Cut), m_proxy->count(Fate::Hold), settle.elapsed());
+            m_proxy->count(Fate::Drop), m_proxy->count(Fate::Cut), m_proxy->count(Fate::Hold), settledMs);
     }
 };
 
