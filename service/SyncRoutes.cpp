@@ -168,7 +168,8 @@ Reply changes(ServiceCore &core, Context &context)
         for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.* FROM sales x WHERE") + window, params))
             sales.append(saleJson(core, row));
     if (include(QStringLiteral("expense"), QStringLiteral("viewOwnReports")))
-        for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.* FROM expenses x WHERE x.deleted_at IS NULL AND") + window, params))
+        // Deleted ones too, marked so: tills drop their copies.
+        for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.* FROM expenses x WHERE") + window, params))
             expenses.append(expenseJson(row));
     if (include(QStringLiteral("supplier"), QStringLiteral("readProcurement")))
         for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.* FROM suppliers x WHERE") + window, params))

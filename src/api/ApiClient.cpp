@@ -80,6 +80,7 @@ struct ApiClient::RawResponse
 {
     bool ok = false;
     bool received = false; // a response arrived (any status)
+    bool timedOut = false; // given up after the transfer timeout
     int status = 0;
     QByteArray body;
 };
@@ -92,6 +93,12 @@ ApiClient::ApiClient(SessionStorage &session, QUrl baseUrl, QObject *parent)
 }
 
 ApiClient::~ApiClient() = default;
+
+void ApiClient::setTransferTimeouts(int requestMs, int uploadMs)
+{
+    m_timeoutMs = requestMs;
+    m_uploadTimeoutMs = uploadMs;
+}
 
 QUrl ApiClient::defaultBaseUrl()
 {
@@ -126,6 +133,8 @@ QCoro::Task<ApiClient::RawResponse> ApiClient::transmit(const ApiRequest &reques
 
     QNetworkRequest networkRequest(url);
     networkRequest.setRawHeader("Accept", "application/json");
+    // Without it a silent peer holds the request, and every sync behind it, for good.
+    networkRequest.setTransferTimeout(request.upload ? m_uploadTimeoutMs : m_timeoutMs);
     for (const QPair<QByteArray, QByteArray> &header : headers)
         networkRequest.setRawHeader(header.first, header.second);
 
@@ -162,8 +171,17 @@ QCoro::Task<ApiClient::RawResponse> ApiClient::transmit(const ApiRequest &reques
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     response.received = status.isValid() && status.toInt() > 0;
     response.status = status.toInt();
-    response.body = reply->readAll();
+    response.body = reply->isOpen() ? reply->readAll() : QByteArray();
+    // A connection that closes halfway through the body can still end without
+    // an error; an answer cut short is no answer.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && reply->rawHeader("Content-Encoding").isEmpty()
+        && response.body.size() < length.toLongLong())
+        response.received = false;
     response.ok = reply->error() == QNetworkReply::NoError && response.received && response.status < 300;
+    // Nothing here aborts a reply, so a cancelled one is the transfer timeout's doing.
+    response.timedOut = !response.received
+        && (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError);
     reply->deleteLater();
     co_return response;
 }
@@ -210,7 +228,9 @@ QCoro::Task<QJsonValue> ApiClient::send(ApiRequest request)
         const QJsonValue errorValue = object.value(QLatin1String("error"));
         const QJsonObject error = errorValue.toObject();
         QString transport;
-        if (!response.received)
+        if (response.timedOut)
+            transport = QString::fromLatin1(kTimedOutMessage);
+        else if (!response.received)
             transport = QStringLiteral("Network Error");
         else
             transport = QStringLiteral("Request failed with status code %1").arg(response.status);
@@ -254,8 +274,9 @@ QCoro::Task<std::optional<QString>> ApiClient::refreshAccessToken()
         if (SessionStorage::isSessionReplaced(body))
             m_session.endSession();
         throw ApiError(response.received ? QStringLiteral("Request failed with status code %1").arg(response.status)
+                : response.timedOut      ? QString::fromLatin1(kTimedOutMessage)
                                          : QStringLiteral("Network Error"),
-                       response.received ? std::optional<int>(response.status) : std::nullopt);
+            response.received ? std::optional<int>(response.status) : std::nullopt);
     }
     const QJsonObject data = unwrapData(body).toObject();
     const QJsonValue access = data.value(QLatin1String("access_token"));

@@ -52,6 +52,10 @@ class ApiClient : public QObject
 
 public:
     static constexpr auto kProductionBase = "https://api.tendaro.co.ke/api/v1";
+    // How long a request may go without a byte moving before it is given up.
+    static constexpr int kTransferTimeoutMs = 30000;
+    static constexpr int kUploadTimeoutMs = 120000;
+    static constexpr auto kTimedOutMessage = "The server did not answer in time";
 
     ApiClient(SessionStorage &session, QUrl baseUrl = defaultBaseUrl(), QObject *parent = nullptr);
     ~ApiClient() override;
@@ -62,6 +66,11 @@ public:
     QUrl baseUrl() const { return m_baseUrl; }
     SessionStorage &session() const { return m_session; }
     QNetworkAccessManager &network() const { return *m_network; }
+
+    // Transfer timeouts in milliseconds for ordinary calls and for uploads.
+    void setTransferTimeouts(int requestMs, int uploadMs);
+    int transferTimeout() const { return m_timeoutMs; }
+    int uploadTimeout() const { return m_uploadTimeoutMs; }
 
     // The answer body as received (null for an empty body); throws ApiError.
     QCoro::Task<QJsonValue> send(ApiRequest request);
@@ -116,6 +125,8 @@ private:
     SessionStorage &m_session;
     QUrl m_baseUrl;
     QNetworkAccessManager *m_network;
+    int m_timeoutMs = kTransferTimeoutMs;
+    int m_uploadTimeoutMs = kUploadTimeoutMs;
 };
 
 } // namespace tendaro

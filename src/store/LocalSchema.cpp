@@ -123,6 +123,16 @@ CREATE INDEX IF NOT EXISTS suppliers_server_id ON suppliers (business_id, server
 )");
 }
 
+QList<AddedColumn> localAddedColumns()
+{
+    // attempts: how often the row has been sent. A record whose create went
+    // out even once may be on the server, so deleting it must tell the server.
+    // A row with an error stored was sent by an earlier version.
+    return {
+        {QStringLiteral("outbox"), QStringLiteral("attempts"), QStringLiteral("attempts INTEGER NOT NULL DEFAULT 0"),
+            QStringLiteral("UPDATE outbox SET attempts = 1 WHERE error IS NOT NULL")}};
+}
+
 QStringList schemaStatements(const QString &schema)
 {
     QStringList statements;

@@ -13,6 +13,17 @@ QString localSchema();
 // lean on. Kept apart from the tables so the table text stays as it was.
 QString localIndexes();
 
+// A column added after the first release of its table. Opening adds it to a
+// file that lacks it and runs `backfill` for the rows already there.
+struct AddedColumn
+{
+    QString table;
+    QString column;
+    QString definition; // as ALTER TABLE ... ADD COLUMN takes it
+    QString backfill; // may be empty
+};
+QList<AddedColumn> localAddedColumns();
+
 // A schema text cut at every semicolon into trimmed, non-empty statements.
 QStringList schemaStatements(const QString &schema);
 

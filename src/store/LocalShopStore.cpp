@@ -149,6 +149,29 @@ QString LocalShopStore::openDatabase(SqlBridge &bridge)
         bridge.execute(address, statement);
     for (const QString &statement : schemaStatements(localIndexes()))
         bridge.execute(address, statement);
+    for (const AddedColumn &added : localAddedColumns()) {
+        bool present = false;
+        for (const QVariantMap &column :
+            bridge.select(address, QStringLiteral("SELECT name FROM pragma_table_info($1)"), {added.table}))
+            present = present || column.value(QStringLiteral("name")).toString() == added.column;
+        if (present)
+            continue;
+        // The column and its filling land together, or neither does.
+        bridge.execute(address, QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            bridge.execute(address, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(added.table, added.definition));
+            if (!added.backfill.isEmpty())
+                bridge.execute(address, added.backfill);
+            bridge.execute(address, QStringLiteral("COMMIT"));
+        } catch (...) {
+            try {
+                bridge.execute(address, QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                // SQLite may have rolled back by itself already.
+            }
+            throw;
+        }
+    }
     return address;
 }
 
@@ -282,9 +305,22 @@ void LocalShopStore::applyDeleteRule(const QString &businessId, const QString &e
                       {{QStringLiteral("client_local_id"), key}, {QStringLiteral("id"), *serverId}});
         return;
     }
-    // The server never saw the record: forget everything queued for it.
-    m_db->execute(QStringLiteral("DELETE FROM outbox WHERE business_id = $1 AND entity = $2 AND client_local_id = $3"),
-                  {businessId, entity, key});
+    // No server id yet is not proof that the server never saw the record: its
+    // create may be on the way, or its answer lost. Only a create still
+    // waiting and never sent is.
+    const QList<QVariantMap> create = m_db->select(
+        QStringLiteral("SELECT attempts FROM outbox WHERE business_id = $1 AND entity = $2 AND client_local_id = $3 "
+                       "AND action = 'create' ORDER BY id LIMIT 1"),
+        {businessId, entity, key});
+    if (!create.isEmpty() && create.first().value(QStringLiteral("attempts")).toLongLong() == 0) {
+        m_db->execute(
+            QStringLiteral("DELETE FROM outbox WHERE business_id = $1 AND entity = $2 AND client_local_id = $3"),
+            {businessId, entity, key});
+        return;
+    }
+    // Sent after the create, it names the record by the till's key; the
+    // create's answer fills in the server's id when it comes.
+    m_db->enqueue(businessId, entity, kDelete, key, {{QStringLiteral("client_local_id"), key}});
 }
 
 // Categories

@@ -51,6 +51,19 @@ QJsonValue firstOf(const QJsonObject &object, std::initializer_list<const char *
 
 QJsonObject parseObject(const QString &text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
 
+// The server keeps deleted records as tombstones and says so in the record.
+bool isMarkedDeleted(const QJsonValue &record)
+{
+    const QJsonObject object = record.toObject();
+    for (const char *key : {"is_deleted", "deleted"}) {
+        const QJsonValue flag = object.value(QLatin1String(key));
+        if (flag.toBool(false) || (flag.isDouble() && flag.toDouble() != 0)
+            || (flag.isString() && (flag.toString() == QLatin1String("true") || flag.toString() == QLatin1String("1"))))
+            return true;
+    }
+    return false;
+}
+
 // What a pull brought, grouped by entity.
 struct ChangeSet
 {
@@ -198,7 +211,7 @@ QCoro::Task<bool> SyncEngine::push(QString businessId)
 {
     QPointer<SyncEngine> self(this);
     const QList<QVariantMap> rows = m_db.select(
-        QStringLiteral("SELECT id, entity, action, client_local_id, payload_json, updated_at FROM outbox "
+        QStringLiteral("SELECT id, entity, action, client_local_id, updated_at FROM outbox "
                        "WHERE business_id = $1 AND status = $2 ORDER BY id"),
         {businessId, kPending});
 
@@ -211,19 +224,23 @@ QCoro::Task<bool> SyncEngine::push(QString businessId)
         if (!stillCurrent(businessId))
             co_return false;
         // A record created offline and deleted while earlier rows were being
-        // sent takes its queued rows with it; they must not go out.
+        // sent takes its queued rows with it; they must not go out. A delete
+        // may have learnt its server id from an earlier row's answer.
         const QList<QVariantMap> still = m_db.select(
-            QStringLiteral("SELECT id FROM outbox WHERE id = $1 AND status = $2"), {rowId, kPending});
+            QStringLiteral("SELECT payload_json FROM outbox WHERE id = $1 AND status = $2"), {rowId, kPending});
         if (still.isEmpty())
             continue;
 
-        QJsonObject payload = parseObject(row.value(QStringLiteral("payload_json")).toString());
+        QJsonObject payload = parseObject(still.first().value(QStringLiteral("payload_json")).toString());
         if (entity == QLatin1String("sale"))
             payload = rewriteSaleProducts(businessId, payload);
         const QJsonObject change{{QStringLiteral("action"), action},
                                  {QStringLiteral("updated_at"), updatedAt},
                                  {QStringLiteral("payload"), payload}};
         const HeaderItems headers{{"Idempotency-Key", idempotencyKey(businessId, rowId, key, updatedAt)}};
+        // Counted before it leaves: from here on the server may have it,
+        // whether or not an answer ever comes back.
+        m_db.execute(QStringLiteral("UPDATE outbox SET attempts = attempts + 1 WHERE id = $1"), {rowId});
 
         QJsonValue answer;
         std::exception_ptr failure;
@@ -283,6 +300,7 @@ void SyncEngine::acceptPush(const QString &businessId, qint64 rowId, const QStri
     const QString table = tableOf(entity);
 
     LocalDatabase::Transaction transaction(m_db);
+    m_db.execute(QStringLiteral("DELETE FROM outbox WHERE id = $1"), {rowId});
     if (!serverId.isEmpty() && !table.isEmpty()) {
         const QString attach =
             QStringLiteral("UPDATE %1 SET server_id = $3 WHERE business_id = $1 AND client_local_id = $2").arg(table);
@@ -294,15 +312,52 @@ void SyncEngine::acceptPush(const QString &businessId, qint64 rowId, const QStri
         } else {
             attached = m_db.execute(attach, {businessId, key, serverId}).rowsAffected;
         }
-        if (attached == 0 && action == QLatin1String("create")) {
-            // Deleted on the till while its create was on the way: the server
-            // has it now, so it must hear of the delete too.
+        // A delete queued while the create was on the way learns the id now.
+        m_db.execute(
+            QStringLiteral("UPDATE outbox SET payload_json = json_set(payload_json, '$.id', $4) WHERE business_id = $1 "
+                           "AND entity = $2 AND client_local_id = $3 AND action = 'delete' AND status = 'pending' "
+                           "AND COALESCE(json_extract(payload_json, '$.id'), '') = ''"),
+            {businessId, entity, key, serverId});
+        if (attached == 0 && action == QLatin1String("create")
+            && !isQueued(businessId, entity, key, QStringLiteral("delete"))) {
+            // Gone from the till without a delete on the way: the server has
+            // it now, so it must hear of the delete too.
             m_db.enqueue(businessId, entity, QStringLiteral("delete"), key,
                          QJsonObject{{QStringLiteral("client_local_id"), key}, {QStringLiteral("id"), serverId}});
         }
     }
-    m_db.execute(QStringLiteral("DELETE FROM outbox WHERE id = $1"), {rowId});
+    if (action != QLatin1String("delete") && isMarkedDeleted(body) && !table.isEmpty()) {
+        // The server deleted the record the till had changed; with nothing
+        // more of the till's waiting for it, its answer stands.
+        if (!isQueued(businessId, entity, key))
+            removeLocalRow(businessId, entity, key);
+    }
     transaction.commit();
+}
+
+bool SyncEngine::isQueued(const QString &businessId, const QString &entity, const QString &key, const QString &action)
+{
+    QString sql = QStringLiteral("SELECT id FROM outbox WHERE business_id = $1 AND entity = $2 AND client_local_id = $3 "
+                                 "AND status = 'pending'");
+    QVariantList params{businessId, entity, key};
+    if (!action.isEmpty()) {
+        sql += QStringLiteral(" AND action = $4");
+        params << action;
+    }
+    return !m_db.select(sql + QStringLiteral(" LIMIT 1"), params).isEmpty();
+}
+
+void SyncEngine::removeLocalRow(const QString &businessId, const QString &entity, const QString &key)
+{
+    const QString table = tableOf(entity);
+    if (table.isEmpty())
+        return;
+    const qint64 removed
+        = m_db.execute(QStringLiteral("DELETE FROM %1 WHERE business_id = $1 AND client_local_id = $2").arg(table),
+                  {businessId, key})
+              .rowsAffected;
+    if (removed > 0 && entity == QLatin1String("product"))
+        m_db.productDeleted(businessId, key);
 }
 
 QCoro::Task<> SyncEngine::pull(QString businessId)
@@ -385,6 +440,12 @@ void SyncEngine::mergeChanges(const QString &businessId, const QJsonValue &answe
         // The till's unsent change wins, whichever key the server used.
         if (pending.contains(entity + QLatin1Char('\n') + rowKey))
             return;
+        if (isMarkedDeleted(unwrapData(raw))) {
+            // Deleted on the server (by another till, say): gone here too. A
+            // record this till never had is not written at all.
+            removeLocalRow(businessId, entity, rowKey);
+            return;
+        }
         record.client_local_id = rowKey;
         record.id = record.server_id.value_or(rowKey);
         write(record);
@@ -413,6 +474,12 @@ void SyncEngine::mergeChanges(const QString &businessId, const QJsonValue &answe
             const QString docId = toText(firstOf(document, {"id", "client_local_id"}));
             if (docId.isEmpty())
                 continue;
+            if (isMarkedDeleted(document)) {
+                m_db.execute(
+                    QStringLiteral("DELETE FROM documents WHERE business_id = $1 AND kind = $2 AND doc_id = $3"),
+                    {businessId, kind, docId});
+                continue;
+            }
             m_db.execute(QStringLiteral("INSERT INTO documents (business_id, kind, doc_id, body_json) VALUES ($1, $2, $3, $4) "
                                         "ON CONFLICT (business_id, kind, doc_id) DO UPDATE SET body_json = excluded.body_json"),
                          {businessId, kind, docId,

@@ -73,6 +73,10 @@ private:
     void acceptPush(const QString &businessId, qint64 rowId, const QString &entity, const QString &action,
                     const QString &key, const QJsonValue &answer);
     void mergeChanges(const QString &businessId, const QJsonValue &answer);
+    // Whether a row for the record waits in the outbox (of that action, when given).
+    bool isQueued(const QString &businessId, const QString &entity, const QString &key, const QString &action = {});
+    // The record's row of the business, gone (and out of the catalogue).
+    void removeLocalRow(const QString &businessId, const QString &entity, const QString &key);
 
     LocalDatabase &m_db;
     ApiCatalogue &m_api;

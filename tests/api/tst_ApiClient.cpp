@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace tendaro;
@@ -284,6 +285,78 @@ private Q_SLOTS:
             QFAIL("expected an ApiError");
         } catch (const ApiError &e) {
             QCOMPARE(e.message(), QStringLiteral("Network Error"));
+        }
+    }
+
+    void aSilentServerTimesOut_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("ordinary call") << false;
+        QTest::newRow("upload") << true;
+    }
+    void aSilentServerTimesOut()
+    {
+        QFETCH(bool, upload);
+        // Accepts the connection, reads the request, never answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = silent.nextPendingConnection())
+                held << socket;
+        });
+        MemoryKeyValueSettings settings;
+        MemorySecretStore secrets;
+        SessionStorage session {settings, secrets};
+        ApiClient client(session, QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(silent.serverPort())));
+        QCOMPARE(client.transferTimeout(), 30000);
+        QCOMPARE(client.uploadTimeout(), 120000);
+        // Only the timeout for this kind of call is short: the other would hold the test.
+        client.setTransferTimeouts(upload ? 60000 : 200, upload ? 200 : 60000);
+
+        ApiRequest request;
+        request.method = "POST";
+        request.path = QStringLiteral("/sync/sale/");
+        if (upload)
+            request.upload = UploadFile {QStringLiteral("file"), QStringLiteral("stock.xlsx"), {}, "PK"};
+        else
+            request.body = QJsonObject {{"action", "create"}};
+        try {
+            run(client.send(request), 20000); // a hang fails here rather than waiting on
+
+            QFAIL("expected an ApiError");
+        } catch (const ApiError &e) {
+            QCOMPARE(e.message(), QStringLiteral("The server did not answer in time"));
+            QVERIFY(!e.status().has_value());
+        }
+        QCOMPARE(held.size(), 1);
+    }
+
+    void anAnswerCutShortIsNoAnswer()
+    {
+        // The status line and half the body, then the connection closes.
+        QTcpServer cutting;
+        QVERIFY(cutting.listen(QHostAddress::LocalHost, 0));
+        connect(&cutting, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *socket = cutting.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nContent-Length: 40\r\n"
+                              "Connection: close\r\n\r\n{\"data\": {\"id\": \"S1\"");
+                socket->disconnectFromHost();
+            });
+        });
+        MemoryKeyValueSettings settings;
+        MemorySecretStore secrets;
+        SessionStorage session {settings, secrets};
+        ApiClient client(session, QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(cutting.serverPort())));
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            try {
+                run(client.post(QStringLiteral("/sync/sale/"), QJsonObject {{"action", "create"}}));
+                QFAIL("a cut answer was taken for a whole one");
+            } catch (const ApiError &e) {
+                QCOMPARE(e.message(), QStringLiteral("Network Error"));
+            }
         }
     }
 

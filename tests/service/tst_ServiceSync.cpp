@@ -107,7 +107,9 @@ private slots:
         // An update of a record the server never saw creates it rather than blocking the outbox.
         QCOMPARE(push("expense", "update", {{"id", "exp-9"}, {"client_local_id", "exp-9"}, {"title", "Transport"}, {"amount", "300"}}).status, 201);
         QCOMPARE(push("expense", "delete", {{"client_local_id", "exp-9"}}).status, 200);
-        QCOMPARE(pull("0").value("expenses").toArray().size(), 0);
+        const QJsonArray expenses = pull("0").value("expenses").toArray();
+        QCOMPARE(expenses.size(), 1); // still sent, so that other tills drop it
+        QVERIFY(expenses.at(0).toObject().value("is_deleted").toBool());
 
         const ApiAnswer supplier = push("supplier", "create", {{"client_local_id", "sup-1"}, {"legal_name", "Bidco Kenya"}, {"phone", "0722000000"}});
         QCOMPARE(supplier.object().value("status").toString(), "draft");

@@ -6,9 +6,10 @@
 #include "platform/NetworkState.h"
 #include "platform/SecretStore.h"
 #include "platform/SqlBridge.h"
-#include "store/LocalDatabase.h"
-#include "store/LocalShopStore.h"
 #include "records/Error.h"
+#include "store/LocalDatabase.h"
+#include "store/LocalSchema.h"
+#include "store/LocalShopStore.h"
 #include "support/RunTask.h"
 #include "support/ScriptedServer.h"
 
@@ -154,6 +155,52 @@ private Q_SLOTS:
         QCOMPARE(LocalShopStore::openDatabase(till.bridge), QStringLiteral("sqlite:tendaro.db"));
         QVERIFY(QFile::exists(till.dir.filePath("tendaro.db")));
         QCOMPARE(till.sql("SELECT COUNT(*) AS n FROM products").value(0).value("n").toInt(), 1);
+    }
+
+    void anExistingDatabaseIsUpgradedInPlace()
+    {
+        // A file as an earlier version left it: the outbox without its send count.
+        Till till;
+        till.store.reset();
+        till.bridge.close();
+        QVERIFY(QFile::remove(till.dir.filePath("tendaro.db")));
+        const QString address = till.bridge.load("sqlite:tendaro.db");
+        for (const QString &statement : schemaStatements(localSchema()))
+            till.bridge.execute(address, statement);
+        for (const char *key : {"prod-sent", "prod-unsent"})
+            till.bridge.execute(address,
+                "INSERT INTO products (business_id, client_local_id, name, price, stock_qty, "
+                "is_trackable, is_active, updated_at) VALUES ('b1', $1, $1, '5', 1, 1, 1, '')",
+                {key});
+        // The first create went out and its answer never came; the second never left.
+        till.bridge.execute(address,
+            "INSERT INTO outbox (business_id, entity, action, client_local_id, payload_json, "
+            "updated_at, status, error) VALUES ('b1', 'product', 'create', 'prod-sent', '{}', "
+            "'2024-03-04T10:00:00.000Z', 'pending', 'Network Error'), ('b1', 'product', 'create', "
+            "'prod-unsent', '{}', '2024-03-04T10:01:00.000Z', 'pending', NULL)");
+        till.bridge.close();
+
+        for (int open = 0; open < 2; ++open) {
+            till.address = LocalShopStore::openDatabase(till.bridge);
+            QStringList attempts;
+            for (const QVariantMap &row : till.outbox())
+                attempts << row.value("client_local_id").toString() + '=' + row.value("attempts").toString();
+            QCOMPARE(attempts, QStringList({"prod-sent=1", "prod-unsent=0"}));
+            QCOMPARE(till.sql("SELECT COUNT(*) AS n FROM products").value(0).value("n").toInt(), 2);
+            till.bridge.close();
+        }
+
+        till.address = LocalShopStore::openDatabase(till.bridge);
+        till.store = std::make_unique<LocalShopStore>(till.bridge, till.address, till.api, till.network);
+        run(till.store->deleteProduct("prod-sent"));
+        run(till.store->deleteProduct("prod-unsent"));
+        // The server may hold the first: it hears of the delete, by the till's key.
+        const QList<QVariantMap> rows = till.outbox();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].value("action").toString(), QStringLiteral("create"));
+        QCOMPARE(rows[1].value("action").toString(), QStringLiteral("delete"));
+        QCOMPARE(till.payload(rows[1]), QJsonObject({{"client_local_id", "prod-sent"}}));
+        QCOMPARE(rows[1].value("attempts").toInt(), 0);
     }
 
     void localOperationsNeedABusiness_data()

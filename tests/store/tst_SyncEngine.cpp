@@ -345,6 +345,186 @@ private Q_SLOTS:
                  QJsonObject({{"client_local_id", sent.id}, {"id", "S1"}}));
     }
 
+    void aDeleteAfterItsCreateWentOutReachesTheServer_data()
+    {
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<bool>("answerLost");
+        for (const char *entity : {"sale", "product", "expense"}) {
+            QTest::addRow("%s removed while its create is on the way", entity) << QString::fromLatin1(entity) << false;
+            QTest::addRow("%s removed after its create's answer was lost", entity)
+                << QString::fromLatin1(entity) << true;
+        }
+    }
+    void aDeleteAfterItsCreateWentOutReachesTheServer()
+    {
+        QFETCH(QString, entity);
+        QFETCH(bool, answerLost);
+        Till till;
+        till.serverProduct("prod-x", "77", "Tea", 10);
+        QString key;
+        if (entity == "sale")
+            key = till.sell("77", 2, "prod-x").id;
+        else if (entity == "product")
+            key = till.product("Bread").id;
+        else
+            key = run(till.store->createExpense({{"title", "Rent"}, {"amount", "100.00"}})).id;
+        const auto removeIt = [&] {
+            if (entity == "sale")
+                (void)till.store->voidSale(key);
+            else if (entity == "product")
+                (void)till.store->deleteProduct(key);
+            else
+                (void)till.store->deleteExpense(key);
+        };
+
+        bool deleteArrived = false;
+        bool removed = false;
+        till.before = [&](const SeenRequest &r) -> std::optional<ScriptedReply> {
+            if (r.path == "/sync/changes/") {
+                // What the server holds: completed until the void arrives.
+                QJsonObject record {{"id", "S1"}, {"client_local_id", key}};
+                if (entity == "sale")
+                    record.insert("status", deleteArrived ? "void" : "completed");
+                else
+                    record.insert("is_deleted", deleteArrived);
+                return ScriptedReply::json(200, QJsonObject {{entity + 's', QJsonArray {record}}});
+            }
+            if (r.method != "POST" || payloadOf(r).value("client_local_id").toString() != key)
+                return std::nullopt;
+            const QString action = r.json().toObject().value("action").toString();
+            deleteArrived = deleteArrived || action == "delete";
+            if (action == "create" && answerLost)
+                return ScriptedReply {200, {}, {}, true}; // applied, but no answer comes back
+            if (action == "create" && !removed) {
+                removed = true;
+                removeIt(); // the cashier acts while the create is on its way
+            }
+            return std::nullopt;
+        };
+
+        if (answerLost) {
+            QCOMPARE(till.syncFailure(), QStringLiteral("Network Error"));
+            removed = true;
+            removeIt();
+            answerLost = false;
+        } else {
+            till.syncOnline();
+            // The void waits to be sent; the server's completed sale does not undo it.
+            if (entity == "sale")
+                QCOMPARE(till.row("sales", key).value("status").toString(), QStringLiteral("void"));
+            QCOMPARE(till.outbox().size(), 1);
+            QCOMPARE(QJsonDocument::fromJson(till.outbox()[0].value("payload_json").toString().toUtf8()).object(),
+                QJsonObject({{"client_local_id", key}, {"id", "S1"}}));
+        }
+        till.syncOnline();
+
+        QStringList actions;
+        for (const SeenRequest &push : till.pushes()) {
+            if (payloadOf(push).value("client_local_id").toString() == key)
+                actions << push.json().toObject().value("action").toString();
+        }
+        QCOMPARE(actions.constLast(), QStringLiteral("delete"));
+        QCOMPARE(actions.count("delete"), 1);
+        const QJsonObject sent = payloadOf(till.pushes().constLast());
+        QCOMPARE(sent.value("client_local_id").toString(), key);
+        QCOMPARE(sent.value("id").toString(), QStringLiteral("S1")); // learnt from the create's answer
+        QVERIFY(till.outbox().isEmpty());
+        if (entity == "sale") {
+            QCOMPARE(till.row("sales", key).value("status").toString(), QStringLiteral("void"));
+            QCOMPARE(till.row("products", "prod-x").value("stock_qty").toDouble(), 10.0);
+        } else {
+            QVERIFY(till.row(entity + 's', key).isEmpty());
+        }
+    }
+
+    void aRecordDeletedOnTheServerLeavesTheTill_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QJsonObject>("record");
+        QTest::newRow("product") << "products"
+                                 << QJsonObject {{"id", "77"}, {"client_local_id", "prod-x"}, {"name", "Tea"},
+                                        {"barcode", "6001"}, {"stock_qty", 4}};
+        QTest::newRow("expense") << "expenses"
+                                 << QJsonObject {{"id", "41"}, {"client_local_id", "exp-x"}, {"title", "Rent"},
+                                        {"amount", "100"}};
+        QTest::newRow("customer") << "customers"
+                                  << QJsonObject {{"id", "21"}, {"client_local_id", "cust-x"}, {"name", "Wanjiku"}};
+        QTest::newRow("supplier") << "suppliers"
+                                  << QJsonObject {{"id", "51"}, {"client_local_id", "sup-x"}, {"name", "Bidco"}};
+        QTest::newRow("sale") << "sales"
+                              << QJsonObject {{"id", "31"}, {"client_local_id", "sale-x"}, {"total", "90.00"}};
+    }
+    void aRecordDeletedOnTheServerLeavesTheTill()
+    {
+        QFETCH(QString, list);
+        QFETCH(QJsonObject, record);
+        Till till;
+        till.changes = QJsonObject {{list, QJsonArray {record}}};
+        till.syncOnline();
+        QCOMPARE(till.sql(QStringLiteral("SELECT * FROM %1").arg(list)).size(), 1);
+        if (list == "products")
+            QVERIFY(run(till.store->getByBarcode("6001")).has_value());
+
+        QJsonObject deleted = record;
+        deleted.insert("is_deleted", true);
+        deleted.insert("is_active", false);
+        // A record deleted before this till ever saw it is not written at all.
+        const QJsonObject never {
+            {"id", "99"}, {"client_local_id", "never-here"}, {"name", "Never"}, {"is_deleted", true}};
+        till.changes = QJsonObject {{list, QJsonArray {deleted, never}}, {"cursor", "c-2"}};
+        till.syncOnline();
+        QVERIFY(till.sql(QStringLiteral("SELECT * FROM %1").arg(list)).isEmpty());
+        if (list == "products") {
+            LookupOptions all;
+            all.include_inactive = true;
+            QVERIFY(run(till.store->listProducts({})).rows.isEmpty());
+            QVERIFY(run(till.store->lookupProducts("tea", all)).isEmpty());
+            QCOMPARE(run(till.store->getByBarcode("6001")), std::nullopt);
+        }
+    }
+
+    void anUnsentChangeOfARecordDeletedOnTheServerIsStillSent_data()
+    {
+        QTest::addColumn<bool>("answerSaysDeleted");
+        QTest::newRow("the server keeps it deleted") << true;
+        QTest::newRow("the server brings it back") << false;
+    }
+    void anUnsentChangeOfARecordDeletedOnTheServerIsStillSent()
+    {
+        QFETCH(bool, answerSaysDeleted);
+        Till till;
+        const QJsonObject tea {{"id", "77"}, {"client_local_id", "prod-x"}, {"name", "Tea"}, {"price", "12.00"}};
+        till.changes = QJsonObject {{"products", QJsonArray {tea}}};
+        till.syncOnline();
+
+        QJsonObject deleted = tea;
+        deleted.insert("is_deleted", true);
+        till.changes = QJsonObject {{"products", QJsonArray {deleted}}, {"cursor", "c-2"}};
+        bool edited = false;
+        till.before = [&](const SeenRequest &r) -> std::optional<ScriptedReply> {
+            if (r.path == "/sync/changes/" && !edited) {
+                edited = true; // a new price while the pull is on its way
+                (void)till.store->updateProduct("77", {{"price", "15.00"}});
+            }
+            if (r.method == "POST") {
+                QJsonObject answer = tea;
+                answer.insert("price", "15.00");
+                answer.insert("is_deleted", answerSaysDeleted);
+                return ScriptedReply::json(200, QJsonObject {{"data", answer}});
+            }
+            return std::nullopt;
+        };
+        till.syncOnline();
+        QCOMPARE(till.row("products", "prod-x").value("price").toString(), QStringLiteral("15.00"));
+
+        till.changes = QJsonObject {{"cursor", "c-3"}};
+        till.syncOnline();
+        QCOMPARE(till.pushes().size(), 1);
+        QCOMPARE(payloadOf(till.pushes()[0]).value("price").toString(), QStringLiteral("15.00"));
+        QCOMPARE(till.row("products", "prod-x").isEmpty(), answerSaysDeleted);
+        QCOMPARE(run(till.store->listProducts({})).rows.size(), answerSaysDeleted ? 0 : 1);
+    }
+
     void pullsMergeBothAnswerShapes_data()
     {
         QTest::addColumn<QJsonObject>("answer");
