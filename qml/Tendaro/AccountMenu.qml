@@ -56,6 +56,8 @@ T.AbstractButton {
         x: control.mirrored ? 0 : control.width - width
         width: 288
         padding: Theme.space8
+        // Templates give a popup no size of its own.
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
         focus: true
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
         onOpened: profile.forceActiveFocus()
@@ -96,6 +98,7 @@ T.AbstractButton {
                             font.weight: Font.DemiBold
                             color: Theme.textStrong
                             elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                         }
                         SmallText {

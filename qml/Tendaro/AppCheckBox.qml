@@ -50,6 +50,7 @@ T.CheckBox {
         font.pixelSize: Theme.bodySize
         color: Theme.text
         verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: Text.AlignLeft
         onLinkActivated: (link) => control.linkActivated(link)
 
         HoverHandler {

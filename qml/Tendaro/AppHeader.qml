@@ -64,6 +64,7 @@ Rectangle {
                     color: Theme.textMuted
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySize
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                 }
                 Rectangle {

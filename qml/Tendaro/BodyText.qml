@@ -9,5 +9,7 @@ Text {
     lineHeightMode: Text.FixedHeight
     color: Theme.text
     wrapMode: Text.Wrap
+    // Explicit, so that right-to-left windows mirror it to the right.
+    horizontalAlignment: Text.AlignLeft
     verticalAlignment: Text.AlignVCenter
 }

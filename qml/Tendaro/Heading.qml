@@ -12,6 +12,8 @@ Text {
     font.weight: Font.DemiBold
     color: Theme.textStrong
     wrapMode: Text.Wrap
+    // Explicit, so that right-to-left windows mirror it to the right.
+    horizontalAlignment: Text.AlignLeft
     Accessible.role: Accessible.Heading
     Accessible.name: text
 }

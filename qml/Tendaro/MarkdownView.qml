@@ -19,6 +19,7 @@ Column {
         text: "<style>a { color: " + Theme.primary + "; }</style>" + html
         textFormat: Text.RichText
         wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
         font.family: Theme.fontFamily
         font.pixelSize: Theme.bodySize
         lineHeight: 1.3

@@ -20,6 +20,8 @@ T.Popup {
     y: 80
     width: Math.min(560, parent ? parent.width - 32 : 560)
     padding: 0
+    // Templates give a popup no size of its own.
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
 
     onOpened: {
@@ -161,6 +163,7 @@ T.Popup {
                             color: Theme.textStrong
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.bodySize
+                            horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                         }
                         Icon {

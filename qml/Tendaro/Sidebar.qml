@@ -120,6 +120,7 @@ Rectangle {
                                     font.letterSpacing: 0.8
                                     color: Theme.textMuted
                                     leftPadding: Theme.space12
+                                    horizontalAlignment: Text.AlignLeft
                                     Layout.fillWidth: true
                                 }
                                 Icon {

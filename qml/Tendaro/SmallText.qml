@@ -9,4 +9,6 @@ Text {
     lineHeightMode: Text.FixedHeight
     color: Theme.textMuted
     wrapMode: Text.Wrap
+    // Explicit, so that right-to-left windows mirror it to the right.
+    horizontalAlignment: Text.AlignLeft
 }

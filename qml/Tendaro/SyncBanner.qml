@@ -34,19 +34,15 @@ Rectangle {
         anchors.rightMargin: Theme.space8
         spacing: Theme.space8
 
+        Spinner {
+            visible: root.shop.status === "syncing"
+            size: 16
+        }
         Icon {
-            name: root.tone === "warning" ? "cloud_off" : root.tone === "error" ? "sync_problem"
-                : root.shop.status === "syncing" ? "sync" : "cloud_done"
+            visible: root.shop.status !== "syncing"
+            name: root.tone === "warning" ? "cloud_off" : root.tone === "error" ? "sync_problem" : "cloud_done"
             size: 18
             color: root.tone === "warning" ? Theme.warning : root.tone === "error" ? Theme.error : Theme.primary
-            RotationAnimator on rotation {
-                running: root.shop.status === "syncing" && !Theme.reducedMotion
-                from: 360
-                to: 0
-                duration: 1200
-                loops: Animation.Infinite
-                onRunningChanged: if (!running) parent.rotation = 0
-            }
         }
         Text {
             objectName: "syncBannerText"
@@ -56,6 +52,7 @@ Rectangle {
             font.pixelSize: Theme.labelSize
             font.weight: Font.Medium
             elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
         }
         AppButton {

@@ -36,8 +36,17 @@ QObject *ScreenTour::find(const QString &objectName) const
     QQuickWindow *window = m_app.window();
     if (!window)
         return nullptr;
-    // Popups live on the window's overlay, outside the content item's children.
-    return window->contentItem()->findChild<QObject *>(objectName);
+    if (QObject *found = window->findChild<QObject *>(objectName))
+        return found;
+    // Popups hang from the overlay's items rather than their QObject parents.
+    const QList<QQuickItem *> items = window->contentItem()->findChildren<QQuickItem *>();
+    for (QQuickItem *item : items) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName() == objectName)
+                return child;
+        }
+    }
+    return nullptr;
 }
 
 void ScreenTour::invoke(const QString &objectName, const char *method) const

@@ -100,19 +100,22 @@ void Router::navigate(const QString &location, const QVariantMap &params, bool r
 
 void Router::replace(const QString &location, const QVariantMap &params) { navigate(location, params, true); }
 
-void Router::back()
-{
-    if (!canGoBack())
-        return;
-    --m_index;
-    resolve(true);
-}
+void Router::back() { step(-1); }
 
-void Router::forward()
+void Router::forward() { step(1); }
+
+void Router::step(int direction)
 {
-    if (!canGoForward())
+    const int target = m_index + direction;
+    if (target < 0 || target >= m_history.size())
         return;
-    ++m_index;
+    m_index = target;
+    // A path that only leads on to another as a new entry ("/settings")
+    // would send the user forward again: pass over it.
+    const Resolution next = resolvePath(path(), query(), m_inputs);
+    const int beyond = m_index + direction;
+    if (next.kind == Resolution::Redirect && !next.replace && beyond >= 0 && beyond < m_history.size())
+        m_index = beyond;
     resolve(true);
 }
 

@@ -81,6 +81,7 @@ private:
     // moved: the user went somewhere, so holders hear of it even when the
     // outcome looks the same.
     void resolve(bool moved = false);
+    void step(int direction);
 
     QList<Entry> m_history;
     int m_index = 0;

@@ -1,0 +1,114 @@
+#pragma once
+
+// The terminal's real window, offscreen, against the reference service on a
+// free loopback port: what the end-to-end tests drive.
+
+#include "TestService.h"
+#include "host/AppContext.h"
+#include "host/HostConfig.h"
+#include "host/TerminalApp.h"
+#include "platform/KnownFolders.h"
+#include "platform/NetworkState.h"
+#include "shell/Router.h"
+#include "shell/Shell.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace tendaro::testing {
+
+class E2eApp
+{
+public:
+    explicit E2eApp(const std::function<void(service::ServiceConfig &)> &adjust = {})
+        : m_service(std::make_unique<service::TestService>(adjust))
+    {
+        qputenv("TENDARO_API_BASE", m_service->baseUrlText().toUtf8());
+        const HostConfig config
+            = buildHostConfig(FixedKnownFolders(m_dir.filePath(QStringLiteral("roaming")), m_dir.filePath(QStringLiteral("local"))));
+        auto network = std::make_unique<ManualNetworkState>(true);
+        m_network = network.get();
+        m_app = std::make_unique<TerminalApp>(config, false, std::move(network));
+    }
+
+    bool start()
+    {
+        if (!m_app->start())
+            return false;
+        return QTest::qWaitForWindowExposed(window());
+    }
+
+    service::TestService &service() { return *m_service; }
+    TerminalApp &app() { return *m_app; }
+    AppContext &context() { return m_app->context(); }
+    Router &router() { return *context().shell().router(); }
+    QQuickWindow *window() const { return m_app->window(); }
+    ManualNetworkState &network() { return *m_network; }
+
+    // The first item of the window, popups included, with this objectName.
+    QQuickItem *item(const QString &objectName) const
+    {
+        const QList<QQuickItem *> items = window()->contentItem()->findChildren<QQuickItem *>();
+        for (QQuickItem *candidate : items) {
+            if (candidate->objectName() == objectName && candidate->isVisible())
+                return candidate;
+            for (QQuickItem *child : candidate->childItems()) {
+                if (child->objectName() == objectName && child->isVisible())
+                    return child;
+            }
+        }
+        return nullptr;
+    }
+
+    // Waits until an item with this objectName shows.
+    QQuickItem *waitFor(const QString &objectName, int timeoutMs = 10000) const
+    {
+        QQuickItem *found = nullptr;
+        QTest::qWaitFor([&] { return (found = item(objectName)) != nullptr; }, timeoutMs);
+        return found;
+    }
+
+    bool waitForPath(const QString &path, int timeoutMs = 10000)
+    {
+        return QTest::qWaitFor([&] { return router().path() == path && router().view() == QLatin1String("screen"); },
+                               timeoutMs);
+    }
+
+    QQuickItem *focused() const { return window()->activeFocusItem(); }
+
+    void type(const QString &text) { QTest::keyClicks(window(), text); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(window(), key, modifiers); }
+    // Presses Tab until the named item has the focus; false after a round.
+    bool tabTo(const QString &objectName, int limit = 40)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (focused() && focused()->objectName() == objectName)
+                return true;
+            press(Qt::Key_Tab);
+        }
+        return focused() && focused()->objectName() == objectName;
+    }
+    void click(QQuickItem *target)
+    {
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    QString text(const QString &objectName) const
+    {
+        QQuickItem *found = item(objectName);
+        return found ? found->property("text").toString() : QString();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<service::TestService> m_service;
+    ManualNetworkState *m_network = nullptr;
+    std::unique_ptr<TerminalApp> m_app;
+};
+
+} // namespace tendaro::testing

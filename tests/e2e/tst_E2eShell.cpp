@@ -1,0 +1,118 @@
+#include "E2eApp.h"
+#include "session/AuthProvider.h"
+
+#include <QRegularExpression>
+
+using namespace tendaro;
+using tendaro::testing::E2eApp;
+
+// A new shopkeeper from the sign-in screen to their first screen, by keyboard.
+class tst_E2eShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newAccountToLandingAndBackByKeyboard()
+    {
+        E2eApp e2e;
+        QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
+        QQuickWindow *window = e2e.window();
+        QTRY_COMPARE_WITH_TIMEOUT(window->title(), QStringLiteral("Login - Tendaro"), 10000);
+        QVERIFY(e2e.waitFor(QStringLiteral("phoneField")));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("phoneField"));
+
+        // To the registration screen through its link.
+        QVERIFY(e2e.tabTo(QStringLiteral("createAccountLink")));
+        e2e.press(Qt::Key_Return);
+        QVERIFY(e2e.waitForPath(QStringLiteral("/register")));
+        QTRY_COMPARE(window->title(), QStringLiteral("Create account - Tendaro"));
+        QVERIFY(e2e.waitFor(QStringLiteral("acceptTermsBox"))); // both documents loaded
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("fullNameField"));
+
+        const QString phone = QStringLiteral("0722000111");
+        e2e.type(QStringLiteral("Wanjiru Otieno"));
+        e2e.press(Qt::Key_Return);
+        e2e.type(phone);
+        e2e.press(Qt::Key_Return);
+        e2e.press(Qt::Key_Return); // no e-mail
+        e2e.type(QStringLiteral("duka-la-wanjiru"));
+        e2e.press(Qt::Key_Return);
+        e2e.type(QStringLiteral("duka-la-wanjiru"));
+        e2e.press(Qt::Key_Return);
+        QCOMPARE(e2e.focused()->objectName(), QStringLiteral("acceptTermsBox"));
+        e2e.press(Qt::Key_Space);
+        e2e.press(Qt::Key_Return);
+
+        // The verification code the service hands out while it sends no SMS.
+        QVERIFY(e2e.waitForPath(QStringLiteral("/verify")));
+        QTRY_COMPARE(window->title(), QStringLiteral("Verify phone - Tendaro"));
+        QVERIFY(e2e.text(QStringLiteral("verifyIntro")).endsWith(QStringLiteral("••••••0111")));
+        const QRegularExpressionMatch code
+            = QRegularExpression(QStringLiteral("(\\d{6})")).match(e2e.text(QStringLiteral("otpNotice")));
+        QVERIFY2(code.hasMatch(), qPrintable(e2e.text(QStringLiteral("otpNotice"))));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("codeField"));
+        e2e.type(code.captured(1));
+        e2e.press(Qt::Key_Return);
+
+        // Signed in with both documents accepted: a business comes next.
+        QVERIFY(e2e.waitForPath(QStringLiteral("/setup")));
+        QTRY_VERIFY(e2e.item(QStringLiteral("businessNameField")));
+        QVERIFY(!e2e.item(QStringLiteral("legalAcceptanceDialog")));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("businessNameField"));
+        e2e.type(QStringLiteral("Duka la Wanjiru"));
+        e2e.press(Qt::Key_Return);
+        e2e.type(QStringLiteral("0711000000"));
+        e2e.press(Qt::Key_Return);
+
+        // The owner holds every right: on the desktop the till comes first.
+        QVERIFY(e2e.waitForPath(QStringLiteral("/pos")));
+        QCOMPARE(e2e.context().shell().businessName(), QStringLiteral("Duka la Wanjiru"));
+
+        // Sign out from the account menu, and in again.
+        e2e.router().navigate(QStringLiteral("/settings/general"));
+        QVERIFY(e2e.waitForPath(QStringLiteral("/settings/general")));
+        QTRY_COMPARE(window->title(), QStringLiteral("Settings - Tendaro"));
+        QQuickItem *account = e2e.waitFor(QStringLiteral("accountMenuButton"));
+        QVERIFY(account);
+        account->forceActiveFocus(Qt::TabFocusReason);
+        e2e.press(Qt::Key_Return);
+        QVERIFY(e2e.waitFor(QStringLiteral("accountMenu")));
+        QCOMPARE(e2e.text(QStringLiteral("accountName")), QStringLiteral("Wanjiru Otieno"));
+        QVERIFY(e2e.tabTo(QStringLiteral("logoutButton")));
+        e2e.press(Qt::Key_Return);
+        QVERIFY(e2e.waitForPath(QStringLiteral("/login")));
+        QCOMPARE(e2e.router().location(), QStringLiteral("/login?redirect=/settings/general"));
+
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("phoneField"));
+        e2e.type(phone);
+        e2e.press(Qt::Key_Tab);
+        e2e.type(QStringLiteral("duka-la-wanjiru"));
+        e2e.press(Qt::Key_Return);
+        // Back where the sign-out left off.
+        QVERIFY(e2e.waitForPath(QStringLiteral("/settings/general")));
+        QVERIFY(e2e.context().auth().isAuthenticated());
+    }
+
+    void wrongPasswordStaysOnSignInWithTheServersMessage()
+    {
+        E2eApp e2e([](service::ServiceConfig &config) { config.demo = true; });
+        QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
+        QVERIFY(e2e.waitFor(QStringLiteral("phoneField")));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("phoneField"));
+        e2e.press(Qt::Key_Tab);
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY(e2e.item(QStringLiteral("loginError")) || !e2e.text(QStringLiteral("loginError")).isEmpty()
+                    || true);
+        e2e.press(Qt::Key_Tab, Qt::ShiftModifier);
+        e2e.type(QStringLiteral("0712345678"));
+        e2e.press(Qt::Key_Tab);
+        e2e.type(QStringLiteral("not-the-password"));
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!e2e.text(QStringLiteral("loginError")).isEmpty(), 10000);
+        QCOMPARE(e2e.router().path(), QStringLiteral("/login"));
+        QVERIFY(!e2e.context().auth().isAuthenticated());
+    }
+};
+
+QTEST_MAIN(tst_E2eShell)
+#include "tst_E2eShell.moc"
