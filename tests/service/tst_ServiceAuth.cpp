@@ -28,13 +28,13 @@ private slots:
 
     void signUpVerifyAndSignIn()
     {
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         const ApiAnswer registered = api.post("/auth/register/", {{"full_name", "Wanjiru Kamau"},
                                                                   {"phone", "0722 000-111"},
                                                                   {"email", "wanjiru@example.com"},
                                                                   {"password", "long-enough"}});
         QCOMPARE(registered.status, 201);
-        const QString otp = registered.object().value("otp").toString();
+        const QString otp = api.codeFor("0722000111");
         QCOMPARE(otp.size(), 6);
 
         const ApiAnswer early = api.post("/auth/login/", {{"phone", "0722000111"}, {"password", "long-enough"}});
@@ -76,7 +76,7 @@ private slots:
 
     void resendWaitsAMinuteAndStopsOnceVerified()
     {
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         QCOMPARE(api.post("/auth/register/", {{"full_name", "Otieno"}, {"phone", "0733000222"}, {"password", "long-enough"}}).status, 201);
         m_clock->advanceMs(20000);
         const ApiAnswer early = api.post("/auth/register/resend-otp/", {{"phone", "0733000222"}});
@@ -86,7 +86,7 @@ private slots:
         m_clock->advanceMs(41000);
         const ApiAnswer resent = api.post("/auth/register/resend-otp/", {{"phone", "0733000222"}});
         QCOMPARE(resent.status, 200);
-        const QString otp = resent.object().value("otp").toString();
+        const QString otp = api.codeFor("0733000222");
         QCOMPARE(api.post("/auth/register/verify/", {{"phone", "0733000222"}, {"otp", otp}}).status, 200);
         QCOMPARE(api.post("/auth/register/resend-otp/", {{"phone", "0733000222"}}).status, 409);
         QCOMPARE(api.post("/auth/register/resend-otp/", {{"phone", "0733999999"}}).status, 404);
@@ -94,9 +94,9 @@ private slots:
 
     void wrongCodesLockTheCode()
     {
-        ApiTestClient api(m_service->baseUrl());
-        const QString otp = api.post("/auth/register/", {{"full_name", "Akinyi"}, {"phone", "0744000333"}, {"password", "long-enough"}})
-                                .object().value("otp").toString();
+        ApiTestClient api(*m_service);
+        QCOMPARE(api.post("/auth/register/", {{"full_name", "Akinyi"}, {"phone", "0744000333"}, {"password", "long-enough"}}).status, 201);
+        const QString otp = api.codeFor("0744000333");
         const QString wrongCode = otp == "000000" ? "111111" : "000000";
         for (int i = 0; i < 5; ++i)
             QCOMPARE(api.post("/auth/register/verify/", {{"phone", "0744000333"}, {"otp", wrongCode}}).status, 401);
@@ -106,9 +106,9 @@ private slots:
 
     void newSignInReplacesTheSessionElsewhere()
     {
-        ApiTestClient first(m_service->baseUrl());
+        ApiTestClient first(*m_service);
         first.signUp("0711000444");
-        ApiTestClient second(m_service->baseUrl());
+        ApiTestClient second(*m_service);
         QCOMPARE(second.signIn("0711000444").status, 200);
 
         const ApiAnswer replaced = first.get("/auth/me/");
@@ -122,7 +122,7 @@ private slots:
 
     void refreshRotatesWithAShortGrace()
     {
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         api.signUp("0711000555");
         const QString original = api.refreshToken;
 
@@ -153,7 +153,7 @@ private slots:
 
     void signOutEndsTheSessionAndDeactivationFreesThePhone()
     {
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         api.signUp("0711000666");
         QCOMPARE(api.post("/auth/logout/", {{"refresh_token", api.refreshToken}}).status, 200);
         QCOMPARE(api.get("/auth/me/").code(), "SESSION_ENDED");
@@ -200,7 +200,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, code);
         QFETCH(QString, field);
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         const ApiAnswer answer = api.raw("POST", path, body, "application/json");
         QCOMPARE(answer.status, status);
         QCOMPARE(answer.code(), code);
@@ -212,7 +212,7 @@ private slots:
 
     void membersAndPermissionsAreCheckedPerBusiness()
     {
-        ApiTestClient owner(m_service->baseUrl());
+        ApiTestClient owner(*m_service);
         const QString shop = owner.signUpWithBusiness("0711000777", "Mama Mboga");
         QCOMPARE(owner.get("/businesses/").list().size(), 1);
         const ApiAnswer ownerPermissions = owner.get("/members/permissions/me/");
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(owner.post(QString("/businesses/%1/invitations/").arg(shop), {{"phone_number", "0722 000 888"}, {"role", "sales_rep"}}).status, 201);
         QCOMPARE(owner.post(QString("/businesses/%1/invitations/").arg(shop), {{"phone_number", "0722000888"}}).status, 409);
 
-        ApiTestClient rep(m_service->baseUrl());
+        ApiTestClient rep(*m_service);
         rep.signUp("0722000888", "secret-pass-1", "Juma Rep");
         rep.businessId = shop;
         QCOMPARE(rep.get("/members/permissions/me/").code(), "NOT_A_MEMBER");
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(rep.get("/businesses/").list().size(), 0);
 
         // Another business's id in the header is refused; no header is a bad request.
-        ApiTestClient stranger(m_service->baseUrl());
+        ApiTestClient stranger(*m_service);
         stranger.signUpWithBusiness("0733000999", "Other Shop");
         stranger.businessId = shop;
         QCOMPARE(stranger.get("/members/permissions/me/").status, 403);

@@ -41,7 +41,7 @@ private slots:
     void init()
     {
         m_service = std::make_unique<TestService>();
-        m_owner = std::make_unique<ApiTestClient>(m_service->baseUrl());
+        m_owner = std::make_unique<ApiTestClient>(*m_service);
         m_owner->signUpWithBusiness("0711222333");
     }
     void cleanup()
@@ -240,7 +240,7 @@ private slots:
     {
         const QString shop = m_owner->businessId;
         m_owner->post(QString("/businesses/%1/invitations/").arg(shop), {{"phone_number", "0799000123"}, {"role", "sales_rep"}});
-        ApiTestClient rep(m_service->baseUrl());
+        ApiTestClient rep(*m_service);
         rep.signUp("0799000123");
         rep.post("/invitations/" + rep.get("/invitations/pending/").list().at(0).toObject().value("id").toString() + "/accept/");
         rep.businessId = shop;
