@@ -96,6 +96,11 @@ struct HttpCallbacks
             request.method = QString::fromLatin1(method);
             request.path = QString::fromUtf8(url);
             MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectHeader, &request.headers);
+            qint64 headerBytes = qint64(std::strlen(method)) + qint64(std::strlen(url));
+            for (auto header = request.headers.cbegin(); header != request.headers.cend(); ++header)
+                headerBytes += header.key().size() + header.value().size() + 4;
+            if (headerBytes > server->m_limits.maxHeaderBytes)
+                return send(connection, refusal(431, "HEADERS_TOO_LARGE", "The request headers are too large."));
             QByteArray query;
             MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &collectArgument, &query);
             request.query = QUrlQuery(QString::fromUtf8(query));
@@ -201,9 +206,10 @@ quint16 HttpServer::listen(const QHostAddress &address, quint16 port)
         v4.sin_addr.s_addr = qToBigEndian(address.toIPv4Address());
         where = reinterpret_cast<const sockaddr *>(&v4);
     }
-    // The request line and headers must fit in a connection's memory; what is
-    // left of it buffers the body as it arrives.
-    const size_t memory = size_t(m_limits.maxHeaderBytes) + 16 * 1024;
+    // A connection's memory holds the request line and headers, then buffers
+    // the body as it arrives and the answer's headers. Headers beyond it are
+    // refused by the library (431); those between the limit and it, here.
+    const size_t memory = size_t(m_limits.maxHeaderBytes) + 4 * 1024;
     m_daemon = MHD_start_daemon(flags, port, nullptr, nullptr, &HttpCallbacks::request, this,
                                 MHD_OPTION_SOCK_ADDR, where,
                                 MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory,
