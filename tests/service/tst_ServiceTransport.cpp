@@ -17,6 +17,10 @@ class RawClient
 public:
     explicit RawClient(const QUrl &base)
     {
+        // Taken as soon as it arrives: a server that refuses closes the
+        // connection under a client still writing, and the socket then drops
+        // what it had not handed over.
+        QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] { m_received += m_socket.readAll(); });
         m_socket.connectToHost(QHostAddress::LocalHost, quint16(base.port()));
         m_socket.waitForConnected(5000);
     }
@@ -26,7 +30,7 @@ public:
     // Writes what it can; a server that refuses may close before all is written.
     void send(const QByteArray &bytes)
     {
-        for (qsizetype at = 0; at < bytes.size() && connected(); at += 64 * 1024) {
+        for (qsizetype at = 0; at < bytes.size() && connected() && m_received.isEmpty(); at += 64 * 1024) {
             m_socket.write(bytes.mid(at, 64 * 1024));
             m_socket.waitForBytesWritten(50);
         }
@@ -38,7 +42,8 @@ public:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < ms) {
-            m_received += m_socket.readAll();
+            if (m_socket.isOpen())
+                m_received += m_socket.readAll();
             const qsizetype end = m_received.indexOf("\r\n\r\n");
             if (end >= 0) {
                 const QByteArray length = header(m_received.left(end), "content-length");
@@ -57,10 +62,8 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        while (connected() && timer.elapsed() < ms) {
-            m_socket.readAll();
+        while (connected() && timer.elapsed() < ms)
             QTest::qWait(20);
-        }
         return !connected();
     }
 
