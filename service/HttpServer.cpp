@@ -109,10 +109,11 @@ struct HttpCallbacks
             exchange->bodyLimit = server->m_bodyLimit(QByteArray(method), request.path, request.headers.value("content-type"));
             const QByteArray declared = request.headers.value("content-length");
             if (!declared.isEmpty() && declared.trimmed().toLongLong() > exchange->bodyLimit) {
-                // Refused before the body is read. A client that writes its
-                // whole body before it reads (Qt's network access does) would
-                // lose an answer sent while it writes, so a body not far over
-                // the limit is read and dropped first and refused at its end.
+                // Far over its limit, a body is refused at once, before any
+                // of it is read. Not far over, it is read and dropped, never
+                // kept, and refused at its end: a client that writes its whole
+                // body before it reads (Qt's network access does, the
+                // terminal's too) would otherwise lose the answer.
                 const bool waitsForGoAhead = request.headers.value("expect").toLower().startsWith("100-continue");
                 if (waitsForGoAhead || declared.trimmed().toLongLong() > kDropFactor * exchange->bodyLimit)
                     return send(connection, refusal(413, "PAYLOAD_TOO_LARGE", "The request body is too large."));

@@ -120,8 +120,9 @@ void Service::step(const std::shared_ptr<Call> &call, const std::function<Reply(
         call->answer(std::move(reply));
         return;
     }
-    const std::shared_ptr<Offload> later = std::move(reply.later);
-    m_workers.start([this, call, later] {
+    // The worker gives its references up with the continuation, so that
+    // what the request holds is let go on this thread.
+    m_workers.start([this, call, later = std::move(reply.later)]() mutable {
         std::exception_ptr failure;
         try {
             later->work();
@@ -130,11 +131,13 @@ void Service::step(const std::shared_ptr<Call> &call, const std::function<Reply(
         }
         QMetaObject::invokeMethod(
             this,
-            [this, call, later, failure] {
-                step(call, [this, &current = *call, &later, &failure] {
+            [this, call = std::move(call), later = std::move(later), failure]() mutable {
+                const std::shared_ptr<Call> current = std::move(call);
+                const std::shared_ptr<Offload> then = std::move(later);
+                step(current, [this, &current, &then, &failure] {
                     if (failure)
                         std::rethrow_exception(failure);
-                    return finish(current, later->then);
+                    return finish(*current, then->then);
                 });
             },
             Qt::QueuedConnection);

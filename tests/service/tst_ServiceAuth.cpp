@@ -303,22 +303,20 @@ private slots:
         TestService service([](ServiceConfig &config) { config.passwordIterations = 100000; });
         ApiTestClient api(service);
         api.signUp("0711000321", "right-password");
-        auto median = [&](const QString &phone) {
-            QList<qint64> times;
-            for (int i = 0; i < 3; ++i) {
+        // Taken in turns, so that a busy moment of the machine falls on both.
+        QList<qint64> knownTimes, unknownTimes;
+        for (int i = 0; i < 4; ++i) {
+            for (const QString phone : {"0711000321", "0799000321"}) {
                 QElapsedTimer timer;
                 timer.start();
-                const int status = api.post("/auth/login/", {{"phone", phone}, {"password", "wrong-password"}}).status;
-                times << timer.nsecsElapsed();
-                if (status != 401)
-                    return qint64(-1);
+                QCOMPARE(api.post("/auth/login/", {{"phone", phone}, {"password", "wrong-password"}}).status, 401);
+                (phone == "0711000321" ? knownTimes : unknownTimes) << timer.nsecsElapsed();
             }
-            std::sort(times.begin(), times.end());
-            return times.at(1);
-        };
-        const qint64 known = median("0711000321");
-        const qint64 unknown = median("0799000321");
-        QVERIFY(known > 0 && unknown > 0);
+        }
+        std::sort(knownTimes.begin(), knownTimes.end());
+        std::sort(unknownTimes.begin(), unknownTimes.end());
+        const qint64 known = knownTimes.at(1);
+        const qint64 unknown = unknownTimes.at(1);
         QVERIFY2(unknown * 2 > known, qPrintable(QString("known %1 ms, unknown %2 ms").arg(known / 1000000).arg(unknown / 1000000)));
     }
 
