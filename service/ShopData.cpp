@@ -335,7 +335,8 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
         fields.error(QStringLiteral("items"), QStringLiteral("Add at least one item."));
     if (items.size() > 500)
         fields.error(QStringLiteral("items"), QStringLiteral("A sale holds at most 500 lines."));
-    for (qsizetype index = 0; index < items.size(); ++index) {
+    // Past the line cap the sale is refused anyway: its lines are not looked up.
+    for (qsizetype index = 0; index < qMin<qsizetype>(items.size(), 500); ++index) {
         const QJsonValue value = items.at(index);
         if (!value.isObject()) {
             fields.error(QStringLiteral("items"), QStringLiteral("Each item must be an object."));
