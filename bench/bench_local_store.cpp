@@ -283,7 +283,7 @@ void BM_CreateSale(benchmark::State &state)
 // A till signed in to the in-process reference service, for the push and the pull.
 struct Remote
 {
-    service::TestService service;
+    service::TestService service{&service::TestService::exposeCodes};
     QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/bench-remote-XXXXXX")};
     SqlBridge bridge{dir.path()};
     MemoryKeyValueSettings settings;

@@ -20,7 +20,8 @@ QString requirePhone(Fields &fields, const QString &key)
     return phone;
 }
 
-// Sets a fresh code on the account and answers it while no SMS gateway is set up.
+// Sets a fresh code on the account and sends it by SMS. Only a service
+// started for local development answers the code itself.
 QJsonObject issueOtp(ServiceCore &core, const QString &userId, const QString &phone)
 {
     const QString otp = crypto::randomOtp();
@@ -28,11 +29,26 @@ QJsonObject issueOtp(ServiceCore &core, const QString &userId, const QString &ph
                                 "WHERE id = $1"),
                  {userId, otpHash(userId, otp), ServiceCore::iso(core.nowDateTime().addSecs(core.config.otpLifetimeSeconds)),
                   core.now()});
+    core.sms->sendCode(phone, otp);
     QJsonObject answer{{QStringLiteral("phone"), phone},
                        {QStringLiteral("detail"), QStringLiteral("We sent a verification code to your phone.")}};
-    if (core.config.exposeOtp)
+    if (core.config.exposeCodes)
         answer.insert(QStringLiteral("otp"), otp);
     return answer;
+}
+
+// The unverified account already on this phone, if any; refuses a phone or
+// e-mail that another account holds.
+std::optional<QVariantMap> claimableAccount(ServiceCore &core, const QString &phone, const QString &email)
+{
+    const auto existing = core.db.row(QStringLiteral("SELECT id, is_verified FROM users WHERE phone = $1"), {phone});
+    if (existing && existing->value(QStringLiteral("is_verified")).toLongLong() != 0)
+        conflict(QStringLiteral("An account with this phone number already exists."), QStringLiteral("PHONE_TAKEN"));
+    const QString userId = existing ? existing->value(QStringLiteral("id")).toString() : QString();
+    if (!email.isEmpty()
+        && core.db.count(QStringLiteral("SELECT COUNT(*) FROM users WHERE lower(email) = $1 AND id <> $2"), {email, userId}) > 0)
+        conflict(QStringLiteral("An account with this email already exists."), QStringLiteral("EMAIL_TAKEN"));
+    return existing;
 }
 
 Reply registerAccount(ServiceCore &core, Context &context)
@@ -54,26 +70,30 @@ Reply registerAccount(ServiceCore &core, Context &context)
     else if (password.toString().size() > 128)
         fields.error(QStringLiteral("password"), QStringLiteral("Use at most 128 characters."));
     fields.check();
+    claimableAccount(core, phone, email);
 
-    const auto existing = core.db.row(QStringLiteral("SELECT id, is_verified FROM users WHERE phone = $1"), {phone});
-    if (existing && existing->value(QStringLiteral("is_verified")).toLongLong() != 0)
-        conflict(QStringLiteral("An account with this phone number already exists."), QStringLiteral("PHONE_TAKEN"));
-    const QString userId = existing ? existing->value(QStringLiteral("id")).toString() : core.newId();
-    if (!email.isEmpty()
-        && core.db.count(QStringLiteral("SELECT COUNT(*) FROM users WHERE lower(email) = $1 AND id <> $2"), {email, userId}) > 0)
-        conflict(QStringLiteral("An account with this email already exists."), QStringLiteral("EMAIL_TAKEN"));
-
-    const QString hash = crypto::hashPassword(password.toString(), core.config.passwordIterations);
-    if (existing) {
-        // An unverified sign-up may start again; the phone still has to prove itself.
-        core.db.exec(QStringLiteral("UPDATE users SET full_name = $2, email = $3, password_hash = $4, updated_at = $5 WHERE id = $1"),
-                     {userId, fullName, email.isEmpty() ? QVariant() : email, hash, core.now()});
-    } else {
-        core.db.exec(QStringLiteral("INSERT INTO users (id, full_name, phone, email, password_hash, created_at, updated_at) "
-                                    "VALUES ($1, $2, $3, $4, $5, $6, $6)"),
-                     {userId, fullName, phone, email.isEmpty() ? QVariant() : email, hash, core.now()});
-    }
-    return created(issueOtp(core, userId, phone));
+    // Hashing takes a while: it runs on a worker, and the account is written after.
+    auto hash = std::make_shared<QString>();
+    const QString secret = password.toString();
+    const int iterations = core.config.passwordIterations;
+    return offload([hash, secret, iterations] { *hash = crypto::hashPassword(secret, iterations); },
+                   [&core, hash, fullName, phone, email]() -> Reply {
+                       // Looked at again: another sign-up may have taken the phone or e-mail meanwhile.
+                       const auto existing = claimableAccount(core, phone, email);
+                       const QString userId = existing ? existing->value(QStringLiteral("id")).toString() : core.newId();
+                       const QVariant storedEmail = email.isEmpty() ? QVariant() : QVariant(email);
+                       if (existing) {
+                           // An unverified sign-up may start again; the phone still has to prove itself.
+                           core.db.exec(QStringLiteral("UPDATE users SET full_name = $2, email = $3, password_hash = $4, updated_at = $5 "
+                                                       "WHERE id = $1"),
+                                        {userId, fullName, storedEmail, *hash, core.now()});
+                       } else {
+                           core.db.exec(QStringLiteral("INSERT INTO users (id, full_name, phone, email, password_hash, created_at, updated_at) "
+                                                       "VALUES ($1, $2, $3, $4, $5, $6, $6)"),
+                                        {userId, fullName, phone, storedEmail, *hash, core.now()});
+                       }
+                       return created(issueOtp(core, userId, phone));
+                   });
 }
 
 Reply verify(ServiceCore &core, Context &context)
@@ -130,6 +150,15 @@ Reply resendOtp(ServiceCore &core, Context &context)
     return ok(issueOtp(core, user->value(QStringLiteral("id")).toString(), phone));
 }
 
+HttpError tooManySignIns(qint64 wait)
+{
+    HttpError error(429, QStringLiteral("TOO_MANY_ATTEMPTS"),
+                    QStringLiteral("Too many failed sign-ins. Try again in %1 seconds.").arg(wait),
+                    QJsonObject{{QStringLiteral("retry_after_seconds"), double(wait)}});
+    error.headers.append({QByteArrayLiteral("Retry-After"), QByteArray::number(wait)});
+    return error;
+}
+
 Reply login(ServiceCore &core, Context &context)
 {
     Fields fields(context.json());
@@ -137,18 +166,49 @@ Reply login(ServiceCore &core, Context &context)
     const QJsonValue password = context.json().value(QStringLiteral("password"));
     if (!password.isString() || password.toString().isEmpty())
         fields.error(QStringLiteral("password"), QStringLiteral("Password is required."));
+    else if (password.toString().size() > 128)
+        fields.error(QStringLiteral("password"), QStringLiteral("Use at most 128 characters."));
     fields.check();
 
-    const HttpError wrong(401, QStringLiteral("INVALID_CREDENTIALS"), QStringLiteral("Incorrect phone number or password."));
+    // Failures count per phone and per client address, known phones or not.
     const QString phone = ServiceCore::normalisePhone(typed);
+    const QString phoneKey = phone.isEmpty() ? typed : phone;
+    const QString addressKey = context.peer.toString();
+    const QDateTime started = core.nowDateTime();
+    qint64 wait = core.addressSignIns.start(addressKey, started);
+    if (wait == 0) {
+        wait = core.phoneSignIns.start(phoneKey, started);
+        if (wait > 0)
+            core.addressSignIns.finish(addressKey, false, false, started);
+    }
+    if (wait > 0)
+        throw tooManySignIns(wait);
+
+    // An unknown phone is checked against a decoy, so that it is refused in
+    // the same time as a wrong password and tells nobody who is registered.
     const auto user = phone.isEmpty()
                           ? std::nullopt
-                          : core.db.row(QStringLiteral("SELECT * FROM users WHERE phone = $1 AND is_active = 1"), {phone});
-    if (!user || !crypto::verifyPassword(password.toString(), user->value(QStringLiteral("password_hash")).toString()))
-        throw wrong;
-    if (user->value(QStringLiteral("is_verified")).toLongLong() == 0)
-        fail(403, QStringLiteral("PHONE_NOT_VERIFIED"), QStringLiteral("Verify your phone number before signing in."));
-    return ok(core.startSession(user->value(QStringLiteral("id")).toString()));
+                          : core.db.row(QStringLiteral("SELECT id, password_hash FROM users WHERE phone = $1 AND is_active = 1"), {phone});
+    const QString stored = user ? user->value(QStringLiteral("password_hash")).toString() : core.decoyPasswordHash;
+    const QString userId = user ? user->value(QStringLiteral("id")).toString() : QString();
+    auto match = std::make_shared<bool>(false);
+    const QString given = password.toString();
+    return offload([match, given, stored] { *match = crypto::verifyPassword(given, stored); },
+                   [&core, match, userId, stored, phoneKey, addressKey]() -> Reply {
+                       // The account may have changed while the password was checked.
+                       const auto current = userId.isEmpty()
+                                                ? std::nullopt
+                                                : core.db.row(QStringLiteral("SELECT * FROM users WHERE id = $1 AND is_active = 1"), {userId});
+                       const bool right = *match && current && current->value(QStringLiteral("password_hash")).toString() == stored;
+                       const QDateTime now = core.nowDateTime();
+                       core.phoneSignIns.finish(phoneKey, !right, right, now);
+                       core.addressSignIns.finish(addressKey, !right, false, now);
+                       if (!right)
+                           fail(401, QStringLiteral("INVALID_CREDENTIALS"), QStringLiteral("Incorrect phone number or password."));
+                       if (current->value(QStringLiteral("is_verified")).toLongLong() == 0)
+                           fail(403, QStringLiteral("PHONE_NOT_VERIFIED"), QStringLiteral("Verify your phone number before signing in."));
+                       return ok(core.startSession(userId));
+                   });
 }
 
 Reply refresh(ServiceCore &core, Context &context)

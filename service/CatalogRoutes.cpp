@@ -196,30 +196,39 @@ Reply deleteCategory(ServiceCore &core, Context &context)
     return done(QStringLiteral("Category deleted."));
 }
 
-Reply importProducts(ServiceCore &core, Context &context)
+// The file's rows, the header first; refuses a file that cannot be imported.
+// Touches nothing but its arguments: it runs on a worker.
+QList<QStringList> importRows(const QByteArray &contentType, const QByteArray &body)
 {
-    const QByteArray contentType = context.headers.value("content-type");
-    const auto file = multipartFile(contentType, context.body, "file");
+    const auto file = multipartFile(contentType, body, "file");
     if (!file)
         fail(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("Attach the spreadsheet in the form field \"file\"."),
              {{QStringLiteral("file"), QStringLiteral("This field is required.")}});
+    const SheetLimits limits;
     QList<QStringList> rows;
     const bool workbook = file->fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) || file->data.startsWith("PK");
     if (workbook) {
-        const auto sheet = readXlsxRows(file->data);
-        if (!sheet)
+        SheetRows sheet = readXlsxRows(file->data, limits);
+        if (sheet.outcome == SheetRows::TooLarge)
+            fail(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("This workbook is too large to import."),
+                 {{QStringLiteral("file"), QStringLiteral("A part of the workbook unpacks to more than %1 MB.").arg(limits.maxPartBytes / (1024 * 1024))}});
+        if (sheet.outcome != SheetRows::Read)
             fail(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("This workbook could not be read."),
                  {{QStringLiteral("file"), QStringLiteral("Not a readable .xlsx workbook.")}});
-        rows = *sheet;
+        rows = std::move(sheet.rows);
     } else {
-        rows = readCsvRows(file->data);
+        rows = readCsvRows(file->data, limits);
     }
     if (rows.isEmpty())
         fail(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("The file has no rows."), {{QStringLiteral("file"), QStringLiteral("The file is empty.")}});
-    if (rows.size() > 10001)
-        fail(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("Import at most 10000 products at a time."),
+    if (rows.size() > limits.maxRows)
+        fail(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("Import at most %1 products at a time.").arg(limits.maxRows - 1),
              {{QStringLiteral("file"), QStringLiteral("Too many rows.")}});
+    return rows;
+}
 
+Reply writeImportedRows(ServiceCore &core, Context &context, const QList<QStringList> &rows)
+{
     static const QHash<QString, QString> aliases{{QStringLiteral("cost"), QStringLiteral("cost_price")},
                                                  {QStringLiteral("stock"), QStringLiteral("stock_qty")},
                                                  {QStringLiteral("quantity"), QStringLiteral("stock_qty")},
@@ -267,6 +276,16 @@ Reply importProducts(ServiceCore &core, Context &context)
                           {QStringLiteral("errors"), problems}});
 }
 
+Reply importProducts(ServiceCore &core, Context &context)
+{
+    // Reading the file runs on a worker; the products are written back here.
+    auto rows = std::make_shared<QList<QStringList>>();
+    const QByteArray contentType = context.headers.value("content-type");
+    const QByteArray body = context.body;
+    return offload([rows, contentType, body] { *rows = importRows(contentType, body); },
+                   [&core, &context, rows] { return writeImportedRows(core, context, *rows); });
+}
+
 } // namespace
 
 void addCatalogRoutes(Router &router, ServiceCore &core)
@@ -288,7 +307,10 @@ void addCatalogRoutes(Router &router, ServiceCore &core)
                [c](Context &x) { return importProducts(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("products"), b, read, [c](Context &x) { return listProducts(*c, x); });
     router.add(QStringLiteral("POST"), QStringLiteral("products"), b, QStringLiteral("createProduct"),
-               [c](Context &x) { return created(writeProduct(*c, x.businessId(), x.json(), std::nullopt, true)); });
+               [c](Context &x) {
+                   return createOnce(*c, QStringLiteral("product"), x,
+                                     [&] { return writeProduct(*c, x.businessId(), x.json(), std::nullopt, true); });
+               });
     router.add(QStringLiteral("GET"), QStringLiteral("products/:id"), b, read,
                [c](Context &x) { return ok(productJson(requireProduct(*c, x.businessId(), x.param(QStringLiteral("id"))))); });
     router.add(QStringLiteral("PUT"), QStringLiteral("products/:id"), b, QStringLiteral("updateProduct"), [c](Context &x) {

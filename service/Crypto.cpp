@@ -68,6 +68,13 @@ QString hashPassword(const QString &password, int iterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(pbkdf2(password, salt, iterations).toBase64()));
 }
 
+QString decoyPasswordHash(int iterations)
+{
+    return QStringLiteral("pbkdf2_sha256$%1$%2$%3")
+        .arg(iterations)
+        .arg(QString::fromLatin1(randomBytes(16).toBase64()), QString::fromLatin1(randomBytes(32).toBase64()));
+}
+
 bool verifyPassword(const QString &password, const QString &stored)
 {
     const QStringList parts = stored.split(QLatin1Char('$'));

@@ -20,6 +20,9 @@ bool equalConstantTime(const QByteArray &a, const QByteArray &b);
 // "pbkdf2_sha256$<rounds>$<salt>$<hash>", salt and hash in base64.
 QString hashPassword(const QString &password, int iterations);
 bool verifyPassword(const QString &password, const QString &stored);
+// A stored form that no password matches and that costs as much to check as a
+// real hash of the same rounds.
+QString decoyPasswordHash(int iterations);
 
 // Compact HS256 JSON Web Tokens.
 QString signJwt(const QJsonObject &claims, const QByteArray &key);

@@ -84,7 +84,9 @@ void addCustomerRoutes(Router &router, ServiceCore &core)
     router.add(QStringLiteral("GET"), QStringLiteral("customers/lookup"), b, sale, [c](Context &x) { return lookupCustomers(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("customers"), b, sale, [c](Context &x) { return listCustomers(*c, x); });
     router.add(QStringLiteral("POST"), QStringLiteral("customers"), b, sale,
-               [c](Context &x) { return created(writeCustomer(*c, x.businessId(), x.json(), std::nullopt)); });
+               [c](Context &x) {
+                   return createOnce(*c, QStringLiteral("customer"), x, [&] { return writeCustomer(*c, x.businessId(), x.json(), std::nullopt); });
+               });
     router.add(QStringLiteral("GET"), QStringLiteral("customers/:id"), b, sale,
                [c](Context &x) { return ok(customerJson(requireCustomer(*c, x))); });
     router.add(QStringLiteral("PUT"), QStringLiteral("customers/:id"), b, sale,

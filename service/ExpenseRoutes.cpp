@@ -57,7 +57,10 @@ void addExpenseRoutes(Router &router, ServiceCore &core)
     const QString key = QStringLiteral("viewOwnReports");
     router.add(QStringLiteral("GET"), QStringLiteral("expenses"), b, key, [c](Context &x) { return listExpenses(*c, x); });
     router.add(QStringLiteral("POST"), QStringLiteral("expenses"), b, key,
-               [c](Context &x) { return created(writeExpense(*c, x.businessId(), x.userId(), x.json(), std::nullopt)); });
+               [c](Context &x) {
+                   return createOnce(*c, QStringLiteral("expense"), x,
+                                     [&] { return writeExpense(*c, x.businessId(), x.userId(), x.json(), std::nullopt); });
+               });
     router.add(QStringLiteral("GET"), QStringLiteral("expenses/:id"), b, key, [c](Context &x) { return ok(expenseJson(requireExpense(*c, x))); });
     router.add(QStringLiteral("PUT"), QStringLiteral("expenses/:id"), b, key,
                [c](Context &x) { return ok(writeExpense(*c, x.businessId(), x.userId(), x.json(), requireExpense(*c, x))); });

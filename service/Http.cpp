@@ -4,9 +4,52 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 
+#include <QtNumeric>
+
 #include <cmath>
+#include <limits>
 
 namespace tendaro::service {
+
+namespace {
+
+// A number that failed to read only for its size.
+bool tooLargeNumber(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return true;
+    bool ok = false;
+    if (value.isString())
+        value.toString().trimmed().toDouble(&ok);
+    return ok;
+}
+
+bool tooLongAmount(const QJsonValue &value)
+{
+    static const QRegularExpression digits(QStringLiteral("^-?\\d{16,}(?:\\.\\d*)?$"));
+    return value.isDouble() || (value.isString() && digits.match(value.toString().trimmed()).hasMatch());
+}
+
+// JSON forbids raw control characters inside strings; Qt's reader lets them in.
+bool rawControlInString(const QByteArray &json)
+{
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(json.at(i));
+        if (!inString) {
+            inString = byte == '"';
+        } else if (byte == '\\') {
+            ++i; // the escaped character, whatever it is
+        } else if (byte == '"') {
+            inString = false;
+        } else if (byte < 0x20) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 void fail(int status, const QString &code, const QString &message, const QJsonObject &details)
 {
@@ -29,6 +72,13 @@ Reply ok(const QJsonValue &data, int status)
 }
 
 Reply created(const QJsonValue &data) { return ok(data, 201); }
+
+Reply offload(std::function<void()> work, std::function<Reply()> then)
+{
+    Reply reply;
+    reply.later = std::make_shared<Offload>(Offload{std::move(work), std::move(then)});
+    return reply;
+}
 
 Reply done(const QString &detail)
 {
@@ -69,7 +119,7 @@ const QJsonObject &Context::json()
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
+    if (error.error != QJsonParseError::NoError || rawControlInString(body))
         fail(400, QStringLiteral("INVALID_JSON"), QStringLiteral("The request body is not valid JSON."));
     if (!document.isObject())
         fail(400, QStringLiteral("INVALID_JSON"), QStringLiteral("The request body must be a JSON object."));
@@ -131,13 +181,21 @@ std::optional<qint64> Fields::optionalMoney(const QString &key, bool allowNegati
 {
     if (!has(key))
         return std::nullopt;
-    const auto cents = parseMoney(m_object.value(key));
+    const QJsonValue value = m_object.value(key);
+    const auto cents = parseMoney(value);
+    const QString limit = allowNegative ? QStringLiteral("Must be between -%1 and %1.").arg(formatMoney(kMaxAmountCents))
+                                        : QStringLiteral("Must be at most %1.").arg(formatMoney(kMaxAmountCents));
     if (!cents) {
-        error(key, QStringLiteral("Enter an amount, e.g. 120.50."));
+        // A number too long to read is still named by its limit.
+        error(key, tooLongAmount(value) ? limit : QStringLiteral("Enter an amount, e.g. 120.50."));
         return std::nullopt;
     }
     if (!allowNegative && *cents < 0) {
         error(key, QStringLiteral("Must not be negative."));
+        return std::nullopt;
+    }
+    if (*cents > kMaxAmountCents || *cents < -kMaxAmountCents) {
+        error(key, limit);
         return std::nullopt;
     }
     return cents;
@@ -157,13 +215,21 @@ std::optional<double> Fields::optionalNumber(const QString &key, bool allowNegat
 {
     if (!has(key))
         return std::nullopt;
-    const auto value = parseNumber(m_object.value(key));
+    const QJsonValue raw = m_object.value(key);
+    const auto value = parseNumber(raw);
+    const QString quantity = QString::number(kMaxQuantity, 'f', 0);
+    const QString limit = allowNegative ? QStringLiteral("Must be between -%1 and %1.").arg(quantity)
+                                        : QStringLiteral("Must be at most %1.").arg(quantity);
     if (!value) {
-        error(key, QStringLiteral("Must be a number."));
+        error(key, tooLargeNumber(raw) ? limit : QStringLiteral("Must be a number."));
         return std::nullopt;
     }
     if (!allowNegative && *value < 0) {
         error(key, QStringLiteral("Must not be negative."));
+        return std::nullopt;
+    }
+    if (std::abs(*value) > kMaxQuantity) {
+        error(key, limit);
         return std::nullopt;
     }
     return value;
@@ -228,16 +294,48 @@ void Fields::error(const QString &key, const QString &message)
         m_details.insert(key, message);
 }
 
+QString Fields::firstError() const
+{
+    if (m_details.isEmpty())
+        return {};
+    return m_details.begin().key() + QStringLiteral(": ") + m_details.begin().value().toString();
+}
+
 void Fields::check() const
 {
     if (!m_details.isEmpty())
         fail(400, QStringLiteral("VALIDATION_ERROR"), m_details.begin().value().toString(), m_details);
 }
 
+qint64 clampCents(double cents)
+{
+    constexpr double kEdge = 9.0e18; // inside the range of qint64, with room to round
+    if (std::isnan(cents))
+        return 0;
+    return std::llround(qBound(-kEdge, cents, kEdge));
+}
+
+qint64 addCents(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (qAddOverflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
+qint64 subtractCents(qint64 a, qint64 b)
+{
+    qint64 difference = 0;
+    if (qSubOverflow(a, b, &difference))
+        return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return difference;
+}
+
 QString formatMoney(qint64 cents)
 {
     const bool negative = cents < 0;
-    const quint64 magnitude = negative ? quint64(-cents) : quint64(cents);
+    // Unsigned negation: the smallest qint64 has no positive twin.
+    const quint64 magnitude = negative ? quint64(0) - quint64(cents) : quint64(cents);
     return QStringLiteral("%1%2.%3")
         .arg(negative ? QStringLiteral("-") : QString())
         .arg(magnitude / 100)
@@ -246,7 +344,7 @@ QString formatMoney(qint64 cents)
 
 std::optional<qint64> parseMoney(const QJsonValue &value)
 {
-    constexpr double kLimit = 1e13; // cents; far beyond any shop's figures
+    constexpr double kLimit = 1e17; // cents; the callers hold amounts to far less
     if (value.isDouble()) {
         const double cents = std::round(value.toDouble() * 100.0);
         if (!std::isfinite(cents) || std::abs(cents) > kLimit)
@@ -255,7 +353,7 @@ std::optional<qint64> parseMoney(const QJsonValue &value)
     }
     if (!value.isString())
         return std::nullopt;
-    static const QRegularExpression pattern(QStringLiteral("^(-?)(\\d{1,13})(?:\\.(\\d*))?$"));
+    static const QRegularExpression pattern(QStringLiteral("^(-?)(\\d{1,15})(?:\\.(\\d*))?$"));
     const auto match = pattern.match(value.toString().trimmed());
     if (!match.hasMatch())
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -13,6 +14,8 @@
 #include <QVariant>
 
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tendaro::service {
@@ -40,12 +43,29 @@ public:
 [[noreturn]] void notFound(const QString &what);
 [[noreturn]] void conflict(const QString &message, const QString &code = QStringLiteral("CONFLICT"));
 
+struct Offload;
+
 struct Reply
 {
     int status = 200;
     QJsonObject body;
     HeaderList headers;
+    // Set when the handler still has slow work to do; see offload().
+    std::shared_ptr<Offload> later;
 };
+
+// Work too slow for the service's thread (hashing a password, reading a
+// workbook). `work` runs on a worker thread and must touch neither the
+// database nor the service's state; `then` runs back on the service's thread,
+// in a transaction of its own for a change, and makes the answer. What they
+// share, they share through captured pointers.
+struct Offload
+{
+    std::function<void()> work;
+    std::function<Reply()> then;
+};
+
+Reply offload(std::function<void()> work, std::function<Reply()> then);
 
 Reply ok(const QJsonValue &data, int status = 200);
 Reply created(const QJsonValue &data);
@@ -78,6 +98,7 @@ public:
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
+    QHostAddress peer; // the client's address
     qint64 maxJsonBytes = 1024 * 1024;
 
     std::optional<Caller> caller;
@@ -121,6 +142,8 @@ public:
 
     void error(const QString &key, const QString &message);
     bool hasErrors() const { return !m_details.isEmpty(); }
+    // "key: message" of the first bad field, for a list's entry.
+    QString firstError() const;
     // Throws the 400 answer when any field was bad.
     void check() const;
 
@@ -128,6 +151,19 @@ private:
     QJsonObject m_object;
     QJsonObject m_details;
 };
+
+// The largest figure the service takes for any amount of money (one billion
+// shillings, here in cents) and for any quantity. A sale line's total and a
+// sale's total are held to the same amount, so that no sum the service keeps
+// or reports can overflow.
+constexpr qint64 kMaxAmountCents = 100'000'000'000;
+constexpr double kMaxQuantity = 1'000'000;
+
+// Whole cents from a computed figure, rounded, and clamped where it would not
+// fit; and a sum that stops at the ends of the range instead of wrapping.
+qint64 clampCents(double cents);
+qint64 addCents(qint64 a, qint64 b);
+qint64 subtractCents(qint64 a, qint64 b);
 
 // Money travels as decimal text; inside the service it is whole cents.
 QString formatMoney(qint64 cents);

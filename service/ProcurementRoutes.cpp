@@ -19,7 +19,7 @@ namespace {
 
 QString text(const QVariantMap &row, const char *key) { return row.value(QLatin1String(key)).toString(); }
 
-QJsonArray linesJson(ServiceCore &core, const QString &type, const QString &documentId)
+QJsonArray linesJson(ServiceCore &core, const QString &type, const QString &documentId, qint64 *total = nullptr)
 {
     QJsonArray lines;
     for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT * FROM document_lines WHERE document_type = $1 AND document_id = $2 ORDER BY position"),
@@ -30,7 +30,10 @@ QJsonArray linesJson(ServiceCore &core, const QString &type, const QString &docu
         if (type != QLatin1String("rfq")) {
             const qint64 price = row.value(QStringLiteral("price_cents")).toLongLong();
             line.insert(QStringLiteral("product_id"), jsonValue(row.value(QStringLiteral("product_id"))));
-            line.insert(QStringLiteral("line_total"), formatMoney(std::llround(double(price) * text(row, "quantity").toDouble())));
+            const qint64 lineTotal = clampCents(double(price) * text(row, "quantity").toDouble());
+            line.insert(QStringLiteral("line_total"), formatMoney(lineTotal));
+            if (total)
+                *total = addCents(*total, lineTotal);
         }
         if (type == QLatin1String("requisition")) {
             line.insert(QStringLiteral("line_type"), text(row, "line_type"));
@@ -53,6 +56,8 @@ QString typedQuantity(Fields &fields, const QString &key, QString &error)
     const auto number = parseNumber(quantity);
     if (!number || *number <= 0)
         error = QStringLiteral("Each line needs a quantity above 0.");
+    else if (*number > kMaxQuantity)
+        error = QStringLiteral("A line's quantity must be at most %1.").arg(QString::number(kMaxQuantity, 'f', 0));
     return quantity;
 }
 
@@ -516,10 +521,8 @@ Reply publicRfq(ServiceCore &core, Context &context)
 
 QJsonObject requisitionJson(ServiceCore &core, const QVariantMap &row)
 {
-    const QJsonArray lines = linesJson(core, QStringLiteral("requisition"), text(row, "id"));
     qint64 estimate = 0;
-    for (const QJsonValue &line : lines)
-        estimate += parseMoney(line.toObject().value(QStringLiteral("line_total"))).value_or(0);
+    const QJsonArray lines = linesJson(core, QStringLiteral("requisition"), text(row, "id"), &estimate);
     return QJsonObject{{QStringLiteral("id"), text(row, "id")},
                        {QStringLiteral("title"), text(row, "title")},
                        {QStringLiteral("status"), text(row, "status")},
@@ -532,10 +535,8 @@ QJsonObject requisitionJson(ServiceCore &core, const QVariantMap &row)
 
 QJsonObject purchaseOrderJson(ServiceCore &core, const QVariantMap &row)
 {
-    const QJsonArray lines = linesJson(core, QStringLiteral("purchase_order"), text(row, "id"));
     qint64 total = 0;
-    for (const QJsonValue &line : lines)
-        total += parseMoney(line.toObject().value(QStringLiteral("line_total"))).value_or(0);
+    const QJsonArray lines = linesJson(core, QStringLiteral("purchase_order"), text(row, "id"), &total);
     return QJsonObject{{QStringLiteral("id"), text(row, "id")},
                        {QStringLiteral("number"), text(row, "number")},
                        {QStringLiteral("supplier_id"), text(row, "supplier_id")},
@@ -576,7 +577,9 @@ void addProcurementRoutes(Router &router, ServiceCore &core)
     router.add(get, QStringLiteral("procurement/suppliers/lookup"), b, read, [c](Context &x) { return lookupSuppliers(*c, x); });
     router.add(get, QStringLiteral("procurement/suppliers"), b, read, [c](Context &x) { return listSuppliers(*c, x); });
     router.add(post, QStringLiteral("procurement/suppliers"), b, manage,
-               [c](Context &x) { return created(writeSupplier(*c, x.businessId(), x.json(), std::nullopt)); });
+               [c](Context &x) {
+                   return createOnce(*c, QStringLiteral("supplier"), x, [&] { return writeSupplier(*c, x.businessId(), x.json(), std::nullopt); });
+               });
     router.add(get, QStringLiteral("procurement/suppliers/:id"), b, read, [c](Context &x) { return ok(supplierJson(requireSupplier(*c, x))); });
     router.add(post, QStringLiteral("procurement/suppliers/:id/submit"), b, manage, [c](Context &x) { return supplierStep(*c, x, QStringLiteral("submit")); });
     router.add(post, QStringLiteral("procurement/suppliers/:id/approve"), b, approve, [c](Context &x) { return supplierStep(*c, x, QStringLiteral("approve")); });

@@ -47,7 +47,13 @@ std::optional<UploadedFile> multipartFile(const QByteArray &contentTypeHeader, c
     return std::nullopt;
 }
 
-QList<QStringList> readCsvRows(const QByteArray &data)
+namespace {
+
+bool blank(const QStringList &row) { return row.join(QString()).trimmed().isEmpty(); }
+
+} // namespace
+
+QList<QStringList> readCsvRows(const QByteArray &data, const SheetLimits &limits)
 {
     QString text = QString::fromUtf8(data);
     if (text.startsWith(QChar(0xFEFF)))
@@ -56,6 +62,14 @@ QList<QStringList> readCsvRows(const QByteArray &data)
     QStringList row;
     QString cell;
     bool quoted = false;
+    auto endRow = [&] {
+        row << cell.trimmed();
+        cell.clear();
+        if (!blank(row))
+            rows << row;
+        row.clear();
+        return rows.size() > limits.maxRows;
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (quoted) {
@@ -74,18 +88,13 @@ QList<QStringList> readCsvRows(const QByteArray &data)
             row << cell.trimmed();
             cell.clear();
         } else if (c == QLatin1Char('\n')) {
-            row << cell.trimmed();
-            cell.clear();
-            rows << row;
-            row.clear();
+            if (endRow())
+                return rows;
         } else if (c != QLatin1Char('\r'))
             cell += c;
     }
-    if (!cell.isEmpty() || !row.isEmpty()) {
-        row << cell.trimmed();
-        rows << row;
-    }
-    rows.removeIf([](const QStringList &r) { return r.join(QString()).trimmed().isEmpty(); });
+    if (!cell.isEmpty() || !row.isEmpty())
+        endRow();
     return rows;
 }
 
@@ -96,101 +105,187 @@ struct ZipCloser
     void operator()(zip_t *archive) const { zip_discard(archive); }
 };
 
-std::optional<QByteArray> readEntry(zip_t *archive, const char *name)
+struct ZipFileCloser
 {
-    zip_stat_t stat;
-    if (zip_stat(archive, name, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > 64 * 1024 * 1024)
-        return std::nullopt;
-    zip_file_t *file = zip_fopen(archive, name, 0);
-    if (!file)
-        return std::nullopt;
-    QByteArray bytes(qsizetype(stat.size), '\0');
-    const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
-    zip_fclose(file);
-    if (read != zip_int64_t(stat.size))
-        return std::nullopt;
-    return bytes;
-}
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
 
-int columnIndex(const QString &reference)
+// Feeds one part of the archive to an XML reader a piece at a time, so that
+// a part that unpacks to far more than it claims is stopped at the limit
+// instead of being unpacked whole.
+class PartStream
+{
+public:
+    PartStream(zip_t *archive, const char *name, qint64 limit)
+        : m_file(zip_fopen(archive, name, 0))
+        , m_limit(limit)
+    {
+    }
+
+    bool opened() const { return m_file != nullptr; }
+    bool tooLarge() const { return m_tooLarge; }
+
+    // The next token; false at the end of the part or on a fault.
+    bool next(QXmlStreamReader &xml)
+    {
+        for (;;) {
+            xml.readNext();
+            if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                return !xml.atEnd() && !xml.hasError();
+            if (!feed(xml))
+                return false;
+        }
+    }
+
+private:
+    bool feed(QXmlStreamReader &xml)
+    {
+        if (m_ended)
+            return false;
+        char buffer[64 * 1024];
+        const zip_int64_t read = zip_fread(m_file.get(), buffer, sizeof buffer);
+        if (read <= 0) {
+            m_ended = true;
+            return false;
+        }
+        m_read += read;
+        if (m_read > m_limit) {
+            m_tooLarge = true;
+            return false;
+        }
+        xml.addData(QByteArray(buffer, qsizetype(read)));
+        return true;
+    }
+
+    std::unique_ptr<zip_file_t, ZipFileCloser> m_file;
+    qint64 m_limit;
+    qint64 m_read = 0;
+    bool m_ended = false;
+    bool m_tooLarge = false;
+};
+
+int columnIndex(QStringView reference)
 {
     int index = 0;
     for (const QChar c : reference) {
-        if (!c.isLetter())
+        if (!c.isLetter() || index > 100000)
             break;
         index = index * 26 + (c.toUpper().unicode() - 'A' + 1);
     }
     return index - 1;
 }
 
+constexpr qsizetype kMaxCellChars = 32 * 1024;
+
 } // namespace
 
-std::optional<QList<QStringList>> readXlsxRows(const QByteArray &data)
+SheetRows readXlsxRows(const QByteArray &data, const SheetLimits &limits)
 {
+    SheetRows result;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &error);
     if (!source)
-        return std::nullopt;
+        return result;
     std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!archive) {
         zip_source_free(source);
-        return std::nullopt;
+        return result;
     }
+
+    // Shared strings: more than a full sheet could use means a forged part.
+    const qsizetype maxShared = qsizetype(limits.maxRows) * limits.maxColumns;
     QStringList shared;
-    if (const auto strings = readEntry(archive.get(), "xl/sharedStrings.xml")) {
-        QXmlStreamReader xml(*strings);
+    PartStream strings(archive.get(), "xl/sharedStrings.xml", limits.maxPartBytes);
+    if (strings.opened()) {
+        QXmlStreamReader xml;
         QString current;
         bool inItem = false;
-        while (!xml.atEnd()) {
-            xml.readNext();
+        bool inText = false;
+        while (strings.next(xml)) {
             if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
                 inItem = true;
                 current.clear();
-            } else if (xml.isStartElement() && xml.name() == QLatin1String("t") && inItem) {
-                current += xml.readElementText();
+            } else if (xml.isStartElement() && xml.name() == QLatin1String("t")) {
+                inText = inItem;
+            } else if (xml.isCharacters() && inText) {
+                if (current.size() < kMaxCellChars)
+                    current += xml.text();
+            } else if (xml.isEndElement() && xml.name() == QLatin1String("t")) {
+                inText = false;
             } else if (xml.isEndElement() && xml.name() == QLatin1String("si")) {
                 shared << current;
                 inItem = false;
+                if (shared.size() > maxShared) {
+                    result.outcome = SheetRows::TooLarge;
+                    return result;
+                }
             }
         }
+        if (strings.tooLarge()) {
+            result.outcome = SheetRows::TooLarge;
+            return result;
+        }
+        if (xml.hasError())
+            return result;
     }
-    const auto sheet = readEntry(archive.get(), "xl/worksheets/sheet1.xml");
-    if (!sheet)
-        return std::nullopt;
-    QList<QStringList> rows;
-    QXmlStreamReader xml(*sheet);
+
+    PartStream sheet(archive.get(), "xl/worksheets/sheet1.xml", limits.maxPartBytes);
+    if (!sheet.opened())
+        return result;
+    QXmlStreamReader xml;
     QStringList row;
-    while (!xml.atEnd()) {
-        xml.readNext();
+    QString type;
+    QString value;
+    int column = -1;
+    bool inCell = false;
+    bool inValue = false;
+    bool stoppedAtLimit = false;
+    while (sheet.next(xml)) {
         if (xml.isStartElement() && xml.name() == QLatin1String("row")) {
             row.clear();
         } else if (xml.isEndElement() && xml.name() == QLatin1String("row")) {
-            if (!row.join(QString()).trimmed().isEmpty())
-                rows << row;
-        } else if (xml.isStartElement() && xml.name() == QLatin1String("c")) {
-            const QString type = xml.attributes().value(QLatin1String("t")).toString();
-            const int column = columnIndex(xml.attributes().value(QLatin1String("r")).toString());
-            QString value;
-            while (!(xml.isEndElement() && xml.name() == QLatin1String("c")) && !xml.atEnd()) {
-                xml.readNext();
-                if (xml.isStartElement() && (xml.name() == QLatin1String("v") || xml.name() == QLatin1String("t")))
-                    value += xml.readElementText();
+            if (!blank(row))
+                result.rows << row;
+            if (result.rows.size() > limits.maxRows) {
+                stoppedAtLimit = true; // the caller refuses the sheet; the rest need not be read
+                break;
             }
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("c")) {
+            inCell = true;
+            type = xml.attributes().value(QLatin1String("t")).toString();
+            column = columnIndex(xml.attributes().value(QLatin1String("r")));
+            value.clear();
+        } else if (inCell && xml.isStartElement() && (xml.name() == QLatin1String("v") || xml.name() == QLatin1String("t"))) {
+            inValue = true;
+        } else if (inValue && xml.isCharacters()) {
+            if (value.size() < kMaxCellChars)
+                value += xml.text();
+        } else if (xml.isEndElement() && (xml.name() == QLatin1String("v") || xml.name() == QLatin1String("t"))) {
+            inValue = false;
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
+            inCell = false;
             if (type == QLatin1String("s")) {
                 bool ok = false;
                 const int index = value.toInt(&ok);
                 value = ok && index >= 0 && index < shared.size() ? shared.at(index) : QString();
             }
-            const int at = column >= 0 && column < 200 ? column : int(row.size());
-            while (row.size() <= at)
-                row << QString();
-            row[at] = value.trimmed();
+            const qsizetype at = column >= 0 ? column : row.size();
+            if (at < limits.maxColumns) {
+                while (row.size() <= at)
+                    row << QString();
+                row[at] = value.trimmed();
+            }
         }
     }
-    if (xml.hasError())
-        return std::nullopt;
-    return rows;
+    if (sheet.tooLarge()) {
+        result.outcome = SheetRows::TooLarge;
+        return result;
+    }
+    if (!stoppedAtLimit && xml.hasError())
+        return result;
+    result.outcome = SheetRows::Read;
+    return result;
 }
 
 } // namespace tendaro::service

@@ -17,6 +17,10 @@ struct Range
     QDate lastDay;
 };
 
+// Sums come from TOTAL(), never SUM(): a real number, so that no stored figure
+// can make a report fail with an integer overflow.
+qint64 cents(const QVariantMap &row, const char *key) { return clampCents(row.value(QLatin1String(key)).toDouble()); }
+
 QDate localDate(const QDateTime &time) { return time.toUTC().addSecs(kDayOffsetSeconds).date(); }
 
 QDateTime localMidnight(const QDate &day)
@@ -70,38 +74,39 @@ Range rangeOf(ServiceCore &core, const Context &context, int defaultDays)
 
 QJsonObject summaryOf(ServiceCore &core, const QString &businessId, const Range &range)
 {
-    const auto sales = core.db.row(QStringLiteral("SELECT COUNT(*) AS n, COALESCE(SUM(total_cents), 0) AS total, COALESCE(SUM(cost_cents), 0) AS cost, "
-                                                  "COALESCE((SELECT SUM(i.quantity) FROM sale_items i JOIN sales s ON s.id = i.sale_id "
+    const auto sales = core.db.row(QStringLiteral("SELECT COUNT(*) AS n, TOTAL(total_cents) AS total, TOTAL(cost_cents) AS cost, "
+                                                  "COALESCE((SELECT TOTAL(i.quantity) FROM sale_items i JOIN sales s ON s.id = i.sale_id "
                                                   "  WHERE s.business_id = $1 AND s.status = 'completed' AND s.created_at BETWEEN $2 AND $3), 0) AS items "
                                                   "FROM sales WHERE business_id = $1 AND status = 'completed' AND created_at BETWEEN $2 AND $3"),
                                    {businessId, range.start, range.end});
-    const qint64 expenses = core.db.count(QStringLiteral("SELECT COALESCE(SUM(amount_cents), 0) FROM expenses WHERE business_id = $1 "
-                                                         "AND deleted_at IS NULL AND created_at BETWEEN $2 AND $3"),
-                                          {businessId, range.start, range.end});
+    const qint64 expenses = clampCents(core.db.value(QStringLiteral("SELECT TOTAL(amount_cents) FROM expenses WHERE business_id = $1 "
+                                                                    "AND deleted_at IS NULL AND created_at BETWEEN $2 AND $3"),
+                                                     {businessId, range.start, range.end})
+                                           .toDouble());
     const qint64 count = sales->value(QStringLiteral("n")).toLongLong();
-    const qint64 total = sales->value(QStringLiteral("total")).toLongLong();
-    const qint64 cost = sales->value(QStringLiteral("cost")).toLongLong();
+    const qint64 total = cents(*sales, "total");
+    const qint64 cost = cents(*sales, "cost");
     return QJsonObject{{QStringLiteral("start"), range.start},
                        {QStringLiteral("end"), range.end},
                        {QStringLiteral("total_sales"), formatMoney(total)},
                        {QStringLiteral("total_expenses"), formatMoney(expenses)},
                        {QStringLiteral("cost_of_goods"), formatMoney(cost)},
-                       {QStringLiteral("gross_profit"), formatMoney(total - cost)},
-                       {QStringLiteral("net_profit"), formatMoney(total - cost - expenses)},
+                       {QStringLiteral("gross_profit"), formatMoney(subtractCents(total, cost))},
+                       {QStringLiteral("net_profit"), formatMoney(subtractCents(subtractCents(total, cost), expenses))},
                        {QStringLiteral("total_transactions"), double(count)},
                        {QStringLiteral("total_items_sold"), sales->value(QStringLiteral("items")).toDouble()},
-                       {QStringLiteral("average_sale_value"), formatMoney(count ? qint64(std::llround(double(total) / double(count))) : 0)}};
+                       {QStringLiteral("average_sale_value"), formatMoney(count ? clampCents(double(total) / double(count)) : 0)}};
 }
 
 QJsonArray salesByDay(ServiceCore &core, const QString &businessId, const Range &range)
 {
     QHash<QString, QPair<qint64, qint64>> byDay;
-    for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT date(created_at, '+3 hours') AS day, SUM(total_cents) AS total, COUNT(*) AS n "
+    for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT date(created_at, '+3 hours') AS day, TOTAL(total_cents) AS total, COUNT(*) AS n "
                                                               "FROM sales WHERE business_id = $1 AND status = 'completed' AND created_at BETWEEN $2 AND $3 "
                                                               "GROUP BY day"),
                                                {businessId, range.start, range.end}))
         byDay.insert(row.value(QStringLiteral("day")).toString(),
-                     {row.value(QStringLiteral("total")).toLongLong(), row.value(QStringLiteral("n")).toLongLong()});
+                     {cents(row, "total"), row.value(QStringLiteral("n")).toLongLong()});
     QJsonArray days;
     QDate day = range.lastDay.addDays(-qMin<qint64>(range.firstDay.daysTo(range.lastDay), 731));
     for (; day <= range.lastDay; day = day.addDays(1)) {
@@ -117,14 +122,14 @@ QJsonArray topProducts(ServiceCore &core, const QString &businessId, const Range
 {
     QJsonArray list;
     for (const QVariantMap &row : core.db.rows(
-             QStringLiteral("SELECT i.product_id, MAX(i.product_name) AS product_name, SUM(i.line_total_cents) AS revenue, SUM(i.quantity) AS qty "
+             QStringLiteral("SELECT i.product_id, MAX(i.product_name) AS product_name, TOTAL(i.line_total_cents) AS revenue, TOTAL(i.quantity) AS qty "
                             "FROM sale_items i JOIN sales s ON s.id = i.sale_id WHERE s.business_id = $1 AND s.status = 'completed' "
                             "AND s.created_at BETWEEN $2 AND $3 GROUP BY COALESCE(i.product_id, i.product_name) "
                             "ORDER BY revenue DESC, product_name LIMIT $4"),
              {businessId, range.start, range.end, limit}))
         list.append(QJsonObject{{QStringLiteral("product_id"), jsonValue(row.value(QStringLiteral("product_id")))},
                                 {QStringLiteral("product_name"), row.value(QStringLiteral("product_name")).toString()},
-                                {QStringLiteral("revenue"), formatMoney(row.value(QStringLiteral("revenue")).toLongLong())},
+                                {QStringLiteral("revenue"), formatMoney(cents(row, "revenue"))},
                                 {QStringLiteral("qty"), row.value(QStringLiteral("qty")).toDouble()}});
     return list;
 }
@@ -133,12 +138,12 @@ QJsonArray expenseCategories(ServiceCore &core, const QString &businessId, const
 {
     QJsonArray list;
     for (const QVariantMap &row : core.db.rows(
-             QStringLiteral("SELECT CASE WHEN trim(category) = '' THEN 'Uncategorised' ELSE category END AS name, SUM(amount_cents) AS total, "
+             QStringLiteral("SELECT CASE WHEN trim(category) = '' THEN 'Uncategorised' ELSE category END AS name, TOTAL(amount_cents) AS total, "
                             "COUNT(*) AS n FROM expenses WHERE business_id = $1 AND deleted_at IS NULL AND created_at BETWEEN $2 AND $3 "
                             "GROUP BY name ORDER BY total DESC, name"),
              {businessId, range.start, range.end}))
         list.append(QJsonObject{{QStringLiteral("category"), row.value(QStringLiteral("name")).toString()},
-                                {QStringLiteral("total"), formatMoney(row.value(QStringLiteral("total")).toLongLong())},
+                                {QStringLiteral("total"), formatMoney(cents(row, "total"))},
                                 {QStringLiteral("count"), double(row.value(QStringLiteral("n")).toLongLong())}});
     return list;
 }
@@ -146,24 +151,25 @@ QJsonArray expenseCategories(ServiceCore &core, const QString &businessId, const
 QJsonObject paymentMix(ServiceCore &core, const QString &businessId, const Range &range)
 {
     qint64 cash = 0, mpesa = 0, other = 0;
-    for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT p.method, SUM(p.amount_cents) AS amount FROM sale_payments p JOIN sales s ON s.id = p.sale_id "
+    for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT p.method, TOTAL(p.amount_cents) AS amount FROM sale_payments p JOIN sales s ON s.id = p.sale_id "
                                                               "WHERE s.business_id = $1 AND s.status = 'completed' AND s.created_at BETWEEN $2 AND $3 "
                                                               "AND p.method <> 'credit' GROUP BY p.method"),
                                                {businessId, range.start, range.end})) {
         const QString method = row.value(QStringLiteral("method")).toString();
-        const qint64 amount = row.value(QStringLiteral("amount")).toLongLong();
-        (method == QLatin1String("cash") ? cash : method == QLatin1String("mpesa") ? mpesa : other) += amount;
+        qint64 &bucket = method == QLatin1String("cash") ? cash : method == QLatin1String("mpesa") ? mpesa : other;
+        bucket = addCents(bucket, cents(row, "amount"));
     }
-    const qint64 credit = core.db.count(QStringLiteral("SELECT COALESCE(SUM(unpaid_cents), 0) FROM sales WHERE business_id = $1 "
-                                                       "AND status = 'completed' AND created_at BETWEEN $2 AND $3"),
-                                        {businessId, range.start, range.end});
+    const qint64 credit = clampCents(core.db.value(QStringLiteral("SELECT TOTAL(unpaid_cents) FROM sales WHERE business_id = $1 "
+                                                                  "AND status = 'completed' AND created_at BETWEEN $2 AND $3"),
+                                                   {businessId, range.start, range.end})
+                                         .toDouble());
     return QJsonObject{{QStringLiteral("start"), range.start},
                        {QStringLiteral("end"), range.end},
                        {QStringLiteral("amounts"), QJsonObject{{QStringLiteral("cash"), formatMoney(cash)},
                                                                {QStringLiteral("mpesa"), formatMoney(mpesa)},
                                                                {QStringLiteral("other"), formatMoney(other)},
                                                                {QStringLiteral("credit"), formatMoney(credit)}}},
-                       {QStringLiteral("collected"), formatMoney(cash + mpesa + other)}};
+                       {QStringLiteral("collected"), formatMoney(addCents(addCents(cash, mpesa), other))}};
 }
 
 Reply report(ServiceCore &core, Context &context)

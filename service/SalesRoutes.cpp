@@ -97,14 +97,14 @@ Reply closeShift(ServiceCore &core, Context &context)
         conflict(QStringLiteral("This shift is already closed."), QStringLiteral("SHIFT_CLOSED"));
 
     const QJsonObject figures = shiftJson(core, *shift);
-    const qint64 expected = parseMoney(figures.value(QStringLiteral("expected_cash"))).value_or(0);
-    const qint64 difference = counted - expected;
+    const qint64 expected = expectedShiftCash(core, *shift);
+    const qint64 difference = subtractCents(counted, expected);
     core.db.exec(QStringLiteral("UPDATE shifts SET status = 'closed', closed_at = $2, closing_cash_cents = $3, expected_cash_cents = $4, "
                                 "cash_difference_cents = $5, closing_notes = $6 WHERE id = $1"),
                  {shift->value(QStringLiteral("id")), core.now(), counted, expected, difference, notes});
     if (difference != 0) {
         const QString who = figures.value(QStringLiteral("user_name")).toString();
-        const QString amount = QStringLiteral("KES ") + formatMoney(qAbs(difference));
+        const QString amount = QStringLiteral("KES ") + formatMoney(difference < 0 ? subtractCents(0, difference) : difference);
         core.notify(context.businessId(), QStringLiteral("viewOwnReports"), QStringLiteral("sales"),
                     difference < 0 ? QStringLiteral("error") : QStringLiteral("warning"),
                     difference < 0 ? QStringLiteral("Till short by %1").arg(amount) : QStringLiteral("Till over by %1").arg(amount),

@@ -4,10 +4,8 @@
 #include "LegalDocuments.h"
 #include "ServiceCore.h"
 
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponse>
 #include <QJsonDocument>
+#include <QThread>
 
 namespace tendaro::service {
 
@@ -15,31 +13,18 @@ namespace {
 
 const QString kApiPrefix = QStringLiteral("/api/v1");
 
-QString methodName(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Post:
-        return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Put:
-        return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Patch:
-        return QStringLiteral("PATCH");
-    case QHttpServerRequest::Method::Delete:
-        return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Head:
-        return QStringLiteral("HEAD");
-    case QHttpServerRequest::Method::Options:
-        return QStringLiteral("OPTIONS");
-    default:
-        return QStringLiteral("OTHER");
-    }
-}
-
 void unauthorised(const QString &code, const QString &message) { fail(401, code, message); }
 
 } // namespace
+
+struct Service::Call
+{
+    RawRequest request;
+    std::function<void(Reply)> answer;
+    Context context;
+    const Route *route = nullptr;
+    QString idempotencyKey; // set when a signed-in POST names one
+};
 
 Service::Service(ServiceConfig config, QObject *parent)
     : QObject(parent)
@@ -59,38 +44,44 @@ Service::Service(ServiceConfig config, QObject *parent)
     addNotificationRoutes(*m_router, core);
     addProcurementRoutes(*m_router, core);
     ensureLegalDocuments(core);
+    m_workers.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
 }
 
-Service::~Service() = default;
+Service::~Service()
+{
+    // Waiting requests are answered 503; work still on a worker finishes, and
+    // its continuation is dropped with this object.
+    m_server.reset();
+    m_workers.waitForDone();
+}
 
 ServiceCore &Service::core() { return *m_core; }
 Database &Service::db() { return m_core->db; }
 
 quint16 Service::listen()
 {
-    m_server = std::make_unique<QHttpServer>();
-    // Every request goes through our own dispatcher: 6.4's router has no
-    // catch-all and we need the same error shape for unknown paths.
-    m_server->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-        RawRequest raw;
-        raw.method = methodName(request.method());
-        raw.path = request.url().path(QUrl::FullyEncoded);
-        raw.query = request.query();
-        for (const auto &header : request.headers())
-            raw.headers.insert(header.first.toLower(), header.second);
-        raw.body = request.body();
-        const Reply reply = handle(raw);
-        QHttpServerResponse response(QByteArrayLiteral("application/json"),
-                                     QJsonDocument(reply.body).toJson(QJsonDocument::Compact),
-                                     QHttpServerResponse::StatusCode(reply.status));
-        for (const auto &header : reply.headers)
-            response.addHeader(header.first, header.second);
-        response.write(std::move(responder));
-    });
-    m_port = m_server->listen(m_core->config.listenAddress, m_core->config.port);
+    const ServiceConfig &config = m_core->config;
+    HttpLimits limits;
+    limits.maxHeaderBytes = config.maxHeaderBytes;
+    limits.maxConnections = config.maxConnections;
+    limits.idleTimeoutSeconds = config.idleTimeoutSeconds;
+    m_server = std::make_unique<HttpServer>(
+        limits,
+        [this](const QByteArray &, const QString &path, const QByteArray &contentType) { return bodyLimit(path, contentType); },
+        [this](RawRequest request, HttpServer::Answer answer) { serve(std::move(request), std::move(answer)); });
+    m_port = m_server->listen(config.listenAddress, config.port);
     if (m_port == 0)
         m_server.reset();
     return m_port;
+}
+
+qint64 Service::bodyLimit(const QString &path, const QByteArray &contentType) const
+{
+    // Only the product import takes a file; every other body is a JSON object.
+    const QString route = path.endsWith(QLatin1Char('/')) ? path.chopped(1) : path;
+    if (contentType.trimmed().toLower().startsWith("multipart/") && route == kApiPrefix + QStringLiteral("/products/import"))
+        return m_core->config.maxUploadBytes;
+    return m_core->config.maxJsonBytes;
 }
 
 QUrl Service::baseUrl() const
@@ -106,29 +97,65 @@ QUrl Service::baseUrl() const
     return url;
 }
 
-Reply Service::handle(const RawRequest &request)
+void Service::serve(RawRequest request, std::function<void(Reply)> answer)
 {
-    try {
-        return dispatch(request);
-    } catch (const HttpError &error) {
-        return errorReply(error);
-    } catch (const std::exception &error) {
-        qWarning("tendaro-service: %s %s failed: %s", qPrintable(request.method), qPrintable(request.path), error.what());
-        return errorReply(HttpError(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("Something went wrong on the server.")));
-    }
+    auto call = std::make_shared<Call>();
+    call->request = std::move(request);
+    call->answer = std::move(answer);
+    step(call, [this, &current = *call] { return begin(current); });
 }
 
-Reply Service::dispatch(const RawRequest &request)
+void Service::step(const std::shared_ptr<Call> &call, const std::function<Reply()> &body)
 {
-    Database &db = m_core->db;
+    Reply reply;
+    try {
+        reply = body();
+    } catch (const HttpError &error) {
+        reply = errorReply(error);
+    } catch (const std::exception &error) {
+        qWarning("tendaro-service: %s %s failed: %s", qPrintable(call->request.method), qPrintable(call->request.path), error.what());
+        reply = errorReply(HttpError(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("Something went wrong on the server.")));
+    }
+    if (!reply.later) {
+        call->answer(std::move(reply));
+        return;
+    }
+    // The worker gives its references up with the continuation, so that
+    // what the request holds is let go on this thread.
+    m_workers.start([this, call, later = std::move(reply.later)]() mutable {
+        std::exception_ptr failure;
+        try {
+            later->work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, call = std::move(call), later = std::move(later), failure]() mutable {
+                const std::shared_ptr<Call> current = std::move(call);
+                const std::shared_ptr<Offload> then = std::move(later);
+                step(current, [this, &current, &then, &failure] {
+                    if (failure)
+                        std::rethrow_exception(failure);
+                    return finish(*current, then->then);
+                });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+Reply Service::begin(Call &call)
+{
+    const RawRequest &request = call.request;
     if (!request.path.startsWith(kApiPrefix + QLatin1Char('/')) && request.path != kApiPrefix)
         notFound(QStringLiteral("This address"));
 
-    Context context;
+    Context &context = call.context;
     context.method = request.method;
     context.query = request.query;
     context.headers = request.headers;
     context.body = request.body;
+    context.peer = request.peer;
     context.maxJsonBytes = m_core->config.maxJsonBytes;
     for (const QString &segment : request.path.mid(kApiPrefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts))
         context.segments << QUrl::fromPercentEncoding(segment.toUtf8());
@@ -140,47 +167,71 @@ Reply Service::dispatch(const RawRequest &request)
             fail(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("This method is not allowed here."));
         notFound(QStringLiteral("This address"));
     }
+    call.route = route;
 
-    const bool isUpload = context.header("content-type").startsWith(QLatin1String("multipart/"));
-    const qint64 limit = isUpload ? m_core->config.maxUploadBytes : m_core->config.maxJsonBytes;
-    if (request.body.size() > limit)
+    if (request.body.size() > bodyLimit(request.path, request.headers.value("content-type")))
         fail(413, QStringLiteral("PAYLOAD_TOO_LARGE"), QStringLiteral("The request body is too large."));
 
     authenticate(context, route->access != Access::Public);
     admit(context, *route);
 
     // A repeated submission with the same key answers what the first one did.
-    const QString idempotencyKey = context.header("idempotency-key").trimmed().left(200);
-    const bool idempotent = request.method == QLatin1String("POST") && !idempotencyKey.isEmpty() && context.caller;
-    if (idempotent) {
-        const auto stored = db.row(QStringLiteral("SELECT * FROM idempotency WHERE user_id = $1 AND key = $2"),
-                                   {context.userId(), idempotencyKey});
-        if (stored) {
-            if (stored->value(QStringLiteral("path")).toString() != request.path)
-                conflict(QStringLiteral("This Idempotency-Key was already used for another request."),
-                         QStringLiteral("IDEMPOTENCY_KEY_REUSED"));
-            Reply replay;
-            replay.status = stored->value(QStringLiteral("status")).toInt();
-            replay.body = QJsonDocument::fromJson(stored->value(QStringLiteral("body")).toString().toUtf8()).object();
-            replay.headers.append({QByteArrayLiteral("Idempotent-Replayed"), QByteArrayLiteral("true")});
-            return replay;
-        }
+    const QString key = context.header("idempotency-key").trimmed().left(200);
+    if (request.method == QLatin1String("POST") && !key.isEmpty() && context.caller) {
+        call.idempotencyKey = key;
+        if (auto stored = replay(call))
+            return *stored;
     }
 
     if (request.method == QLatin1String("GET"))
         return route->handler(context);
 
     // Every change runs in one transaction, so a refused request stores nothing.
-    return tendaro::service::inTransaction(db, [&] {
+    return tendaro::service::inTransaction(m_core->db, [&] {
         Reply reply = route->handler(context);
-        if (idempotent && reply.status >= 200 && reply.status < 300) {
-            db.exec(QStringLiteral("INSERT INTO idempotency (user_id, key, method, path, status, body, created_at) "
-                                   "VALUES ($1, $2, $3, $4, $5, $6, $7)"),
-                    {context.userId(), idempotencyKey, request.method, request.path, reply.status,
-                     QString::fromUtf8(QJsonDocument(reply.body).toJson(QJsonDocument::Compact)), m_core->now()});
-        }
+        remember(call, reply);
         return reply;
     });
+}
+
+Reply Service::finish(Call &call, const std::function<Reply()> &then)
+{
+    if (call.request.method == QLatin1String("GET"))
+        return then();
+    return tendaro::service::inTransaction(m_core->db, [&] {
+        // The same key may have been answered while this request waited on its worker.
+        if (!call.idempotencyKey.isEmpty())
+            if (auto stored = replay(call))
+                return *stored;
+        Reply reply = then();
+        remember(call, reply);
+        return reply;
+    });
+}
+
+std::optional<Reply> Service::replay(Call &call)
+{
+    const auto stored = m_core->db.row(QStringLiteral("SELECT * FROM idempotency WHERE user_id = $1 AND key = $2"),
+                                       {call.context.userId(), call.idempotencyKey});
+    if (!stored)
+        return std::nullopt;
+    if (stored->value(QStringLiteral("path")).toString() != call.request.path)
+        conflict(QStringLiteral("This Idempotency-Key was already used for another request."), QStringLiteral("IDEMPOTENCY_KEY_REUSED"));
+    Reply reply;
+    reply.status = stored->value(QStringLiteral("status")).toInt();
+    reply.body = QJsonDocument::fromJson(stored->value(QStringLiteral("body")).toString().toUtf8()).object();
+    reply.headers.append({QByteArrayLiteral("Idempotent-Replayed"), QByteArrayLiteral("true")});
+    return reply;
+}
+
+void Service::remember(Call &call, const Reply &reply)
+{
+    if (call.idempotencyKey.isEmpty() || reply.later || reply.status < 200 || reply.status >= 300)
+        return;
+    m_core->db.exec(QStringLiteral("INSERT INTO idempotency (user_id, key, method, path, status, body, created_at) "
+                                   "VALUES ($1, $2, $3, $4, $5, $6, $7)"),
+                    {call.context.userId(), call.idempotencyKey, call.request.method, call.request.path, reply.status,
+                     QString::fromUtf8(QJsonDocument(reply.body).toJson(QJsonDocument::Compact)), m_core->now()});
 }
 
 void Service::authenticate(Context &context, bool required)

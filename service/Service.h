@@ -1,14 +1,15 @@
 #pragma once
 
 #include "Http.h"
+#include "HttpServer.h"
 #include "ServiceConfig.h"
 
 #include <QObject>
+#include <QThreadPool>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
-
-class QHttpServer;
 
 namespace tendaro::service {
 
@@ -17,17 +18,9 @@ class Router;
 struct Route;
 class ServiceCore;
 
-// One request as it reached the service, before routing.
-struct RawRequest
-{
-    QString method;
-    QString path; // percent-encoded, as on the wire
-    QUrlQuery query;
-    QHash<QByteArray, QByteArray> headers; // names in lower case
-    QByteArray body;
-};
-
 // The reference REST service: routes under /api/v1 over one SQLite file.
+// Requests are served one at a time on the thread that made the service; only
+// the slow steps a handler offloads run on worker threads.
 class Service : public QObject
 {
     Q_OBJECT
@@ -40,19 +33,28 @@ public:
     quint16 port() const { return m_port; }
     QUrl baseUrl() const;
 
-    Reply handle(const RawRequest &request);
+    // Serves one request; `answer` is called on this thread, at once or later.
+    void serve(RawRequest request, std::function<void(Reply)> answer);
 
     ServiceCore &core();
     Database &db();
 
 private:
-    Reply dispatch(const RawRequest &request);
+    struct Call;
+
+    void step(const std::shared_ptr<Call> &call, const std::function<Reply()> &body);
+    Reply begin(Call &call);
+    Reply finish(Call &call, const std::function<Reply()> &then);
+    std::optional<Reply> replay(Call &call);
+    void remember(Call &call, const Reply &reply);
     void authenticate(Context &context, bool required);
     void admit(Context &context, const Route &route);
+    qint64 bodyLimit(const QString &path, const QByteArray &contentType) const;
 
     std::unique_ptr<ServiceCore> m_core;
     std::unique_ptr<Router> m_router;
-    std::unique_ptr<QHttpServer> m_server;
+    QThreadPool m_workers;
+    std::unique_ptr<HttpServer> m_server;
     quint16 m_port = 0;
 };
 

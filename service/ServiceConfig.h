@@ -30,11 +30,17 @@ struct ServiceConfig
     int otpResendSeconds = 60;
     int otpLifetimeSeconds = 10 * 60;
     int otpMaxAttempts = 5;
-    // Without an SMS gateway the registration answer carries the code itself.
-    bool exposeOtp = true;
+    // For local development only: the registration and resend answers carry
+    // the verification code. Off, the code goes only through the SMS gateway.
+    bool exposeCodes = false;
 
     qint64 maxJsonBytes = 1024 * 1024;
     qint64 maxUploadBytes = 8 * 1024 * 1024;
+    // The request line and headers together.
+    qint64 maxHeaderBytes = 16 * 1024;
+    int maxConnections = 128;
+    // Idle and stalled connections are closed after this long.
+    int idleTimeoutSeconds = 30;
 };
 
 } // namespace tendaro::service

@@ -46,6 +46,8 @@ ServiceCore::ServiceCore(ServiceConfig configuration)
     : config(std::move(configuration))
     , db(config.dataDir)
     , signingKey(config.secret.isEmpty() ? loadOrCreateSecret(config.dataDir) : config.secret)
+    , sms(std::make_unique<SmsOutboxFile>(config.dataDir))
+    , decoyPasswordHash(crypto::decoyPasswordHash(config.passwordIterations))
 {
 }
 

@@ -3,11 +3,14 @@
 #include "Database.h"
 #include "Http.h"
 #include "ServiceConfig.h"
+#include "SignInThrottle.h"
+#include "SmsGateway.h"
 
 #include <QDateTime>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tendaro::service {
@@ -50,6 +53,13 @@ public:
     ServiceConfig config;
     Database db;
     QByteArray signingKey;
+    std::unique_ptr<SmsGateway> sms;
+    // Failed sign-ins per phone number and per client address.
+    SignInThrottle phoneSignIns{{5, 30, 3600}};
+    SignInThrottle addressSignIns{{20, 30, 3600}};
+    // Checked against when the phone is unknown, so that the refusal takes as
+    // long as a wrong password's.
+    QString decoyPasswordHash;
 
     QDateTime nowDateTime() const;
     QString now() const;

@@ -11,6 +11,8 @@ namespace {
 QString text(const QVariantMap &row, const char *key) { return row.value(QLatin1String(key)).toString(); }
 qint64 integer(const QVariantMap &row, const char *key) { return row.value(QLatin1String(key)).toLongLong(); }
 QString money(const QVariantMap &row, const char *key) { return formatMoney(integer(row, key)); }
+// A TOTAL() of cents, which SQLite answers as a real number.
+qint64 summedCents(const QVariantMap &row, const char *key) { return clampCents(row.value(QLatin1String(key)).toDouble()); }
 
 QString newLocalId(ServiceCore &core, const QString &prefix) { return prefix + QLatin1Char('-') + core.newId(); }
 
@@ -333,7 +335,9 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
         fields.error(QStringLiteral("items"), QStringLiteral("Add at least one item."));
     if (items.size() > 500)
         fields.error(QStringLiteral("items"), QStringLiteral("A sale holds at most 500 lines."));
-    for (const QJsonValue &value : items) {
+    // Past the line cap the sale is refused anyway: its lines are not looked up.
+    for (qsizetype index = 0; index < qMin<qsizetype>(items.size(), 500); ++index) {
+        const QJsonValue value = items.at(index);
         if (!value.isObject()) {
             fields.error(QStringLiteral("items"), QStringLiteral("Each item must be an object."));
             break;
@@ -350,7 +354,7 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
             item.error(QStringLiteral("quantity"), QStringLiteral("Must be more than 0."));
         line.unitPrice = item.money(QStringLiteral("unit_price"), true);
         if (item.hasErrors()) {
-            fields.error(QStringLiteral("items"), QStringLiteral("Each item needs a quantity above 0 and a unit price."));
+            fields.error(QStringLiteral("items"), QStringLiteral("Line %1, %2").arg(index + 1).arg(item.firstError()));
             break;
         }
         auto product = findProduct(core, businessId, productId, true);
@@ -362,14 +366,28 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
                 line.name = text(*product, "name");
             if (line.productClientLocalId.isEmpty())
                 line.productClientLocalId = text(*product, "client_local_id");
-            line.cost = std::llround(double(integer(*product, "cost_cents")) * line.quantity);
+            // What the goods cost is reported, never refused: a product's cost may be anything stored.
+            line.cost = clampCents(double(integer(*product, "cost_cents")) * line.quantity);
         } else if (strict && !productId.isEmpty()) {
             fields.error(QStringLiteral("items"), QStringLiteral("Unknown product %1.").arg(productId));
             break;
         }
-        line.lineTotal = std::llround(double(line.unitPrice) * line.quantity);
+        const double lineTotal = std::round(double(line.unitPrice) * line.quantity);
+        if (lineTotal > double(kMaxAmountCents)) {
+            fields.error(QStringLiteral("items"), QStringLiteral("A line's total must be at most %1.").arg(formatMoney(kMaxAmountCents)));
+            break;
+        }
+        line.lineTotal = qint64(lineTotal);
         lines.append(line);
     }
+    qint64 total = 0;
+    qint64 cost = 0;
+    for (const Line &line : lines) {
+        total += line.lineTotal; // at most 500 lines within the limit: no overflow
+        cost = addCents(cost, line.cost);
+    }
+    if (total > kMaxAmountCents)
+        fields.error(QStringLiteral("items"), QStringLiteral("A sale's total must be at most %1.").arg(formatMoney(kMaxAmountCents)));
 
     QVariant customerId;
     const QString customerKey = fields.id(QStringLiteral("customer_id"));
@@ -389,14 +407,22 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
         qint64 applied = 0;
     };
     QList<Payment> payments;
-    for (const QJsonValue &value : fields.list(QStringLiteral("payments"))) {
+    const QJsonArray paymentList = fields.list(QStringLiteral("payments"));
+    if (paymentList.size() > 20)
+        fields.error(QStringLiteral("payments"), QStringLiteral("A sale takes at most 20 payments."));
+    for (qsizetype i = 0; i < qMin<qsizetype>(paymentList.size(), 20); ++i) {
+        const QJsonValue value = paymentList.at(i);
         Fields payment(value.toObject());
         QString method = payment.text(QStringLiteral("method"), false, 30).toLower();
         if (method.isEmpty())
             method = payment.text(QStringLiteral("payment_method"), false, 30).toLower();
         const qint64 amount = payment.money(QStringLiteral("amount"), true);
-        if (!value.isObject() || payment.hasErrors()) {
+        if (!value.isObject()) {
             fields.error(QStringLiteral("payments"), QStringLiteral("Each payment needs a method and an amount."));
+            break;
+        }
+        if (payment.hasErrors()) {
+            fields.error(QStringLiteral("payments"), QStringLiteral("Payment %1, %2").arg(i + 1).arg(payment.firstError()));
             break;
         }
         if (amount > 0)
@@ -405,12 +431,6 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
     const QString fallbackMethod = fields.text(QStringLiteral("payment_method"), false, 30).toLower();
     fields.check();
 
-    qint64 total = 0;
-    qint64 cost = 0;
-    for (const Line &line : lines) {
-        total += line.lineTotal;
-        cost += line.cost;
-    }
     if (payments.isEmpty() && total > 0)
         payments.append({fallbackMethod.isEmpty() ? QStringLiteral("cash") : fallbackMethod, total, total});
 
@@ -610,24 +630,66 @@ QJsonObject writeSupplier(ServiceCore &core, const QString &businessId, const QJ
     return supplierJson(*findSupplier(core, businessId, id));
 }
 
+std::optional<QJsonObject> storedByLocalId(ServiceCore &core, const QString &entity, const QString &businessId, const QJsonObject &body)
+{
+    const QJsonValue given = body.value(QStringLiteral("client_local_id"));
+    const QString localId = given.isString() ? given.toString().trimmed() : QString();
+    if (localId.isEmpty())
+        return std::nullopt;
+    const QString exact = QStringLiteral(" AND x.client_local_id = $2");
+    if (entity == QLatin1String("product")) {
+        const auto row = findBy(core, kProductSelect, businessId, localId, exact);
+        return row ? std::optional(productJson(*row)) : std::nullopt;
+    }
+    if (entity == QLatin1String("customer")) {
+        const auto row = findBy(core, QStringLiteral("SELECT x.* FROM customers x"), businessId, localId, exact);
+        return row ? std::optional(customerJson(*row)) : std::nullopt;
+    }
+    if (entity == QLatin1String("expense")) {
+        const auto row = findBy(core, QStringLiteral("SELECT x.* FROM expenses x"), businessId, localId, exact);
+        return row ? std::optional(expenseJson(*row)) : std::nullopt;
+    }
+    const auto row = findBy(core, QStringLiteral("SELECT x.* FROM suppliers x"), businessId, localId, exact);
+    return row ? std::optional(supplierJson(*row)) : std::nullopt;
+}
+
+Reply createOnce(ServiceCore &core, const QString &entity, Context &context, const std::function<QJsonObject()> &create)
+{
+    if (const auto stored = storedByLocalId(core, entity, context.businessId(), context.json()))
+        return ok(*stored);
+    return created(create());
+}
+
+qint64 expectedShiftCash(ServiceCore &core, const QVariantMap &shift)
+{
+    const QVariantMap cash{{QStringLiteral("amount"),
+                            core.db.value(QStringLiteral("SELECT TOTAL(p.amount_cents) FROM sale_payments p JOIN sales s ON s.id = p.sale_id "
+                                                         "WHERE s.shift_id = $1 AND s.status = 'completed' AND p.method = 'cash'"),
+                                          {shift.value(QStringLiteral("id"))})}};
+    return addCents(integer(shift, "opening_float_cents"), summedCents(cash, "amount"));
+}
+
 QJsonObject shiftJson(ServiceCore &core, const QVariantMap &row)
 {
     const QString id = text(row, "id");
-    const auto totals = core.db.row(QStringLiteral("SELECT COUNT(*) AS sale_count, COALESCE(SUM(total_cents), 0) AS sales_total "
+    // TOTAL() rather than SUM(): whatever is stored, the figures cannot fail
+    // with an overflow and the shift can always be closed.
+    const auto totals = core.db.row(QStringLiteral("SELECT COUNT(*) AS sale_count, TOTAL(total_cents) AS sales_total "
                                                    "FROM sales WHERE shift_id = $1 AND status = 'completed'"),
                                     {id});
     QJsonObject payments;
     qint64 cash = 0;
-    for (const QVariantMap &payment : core.db.rows(QStringLiteral("SELECT p.method, SUM(p.amount_cents) AS amount FROM sale_payments p "
+    for (const QVariantMap &payment : core.db.rows(QStringLiteral("SELECT p.method, TOTAL(p.amount_cents) AS amount FROM sale_payments p "
                                                                   "JOIN sales s ON s.id = p.sale_id WHERE s.shift_id = $1 AND s.status = 'completed' "
                                                                   "GROUP BY p.method ORDER BY MIN(p.id)"),
                                                    {id})) {
-        payments.insert(text(payment, "method"), money(payment, "amount"));
+        const qint64 amount = summedCents(payment, "amount");
+        payments.insert(text(payment, "method"), formatMoney(amount));
         if (text(payment, "method") == QLatin1String("cash"))
-            cash = integer(payment, "amount");
+            cash = amount;
     }
     const bool open = text(row, "status") == QLatin1String("open");
-    const qint64 expected = open ? integer(row, "opening_float_cents") + cash : integer(row, "expected_cash_cents");
+    const qint64 expected = open ? addCents(integer(row, "opening_float_cents"), cash) : integer(row, "expected_cash_cents");
     auto optionalMoney = [&](const char *column) -> QJsonValue {
         return isNull(row.value(QLatin1String(column))) ? QJsonValue(QJsonValue::Null) : QJsonValue(money(row, column));
     };
@@ -646,7 +708,7 @@ QJsonObject shiftJson(ServiceCore &core, const QVariantMap &row)
                        {QStringLiteral("cash_difference"), optionalMoney("cash_difference_cents")},
                        {QStringLiteral("closing_notes"), text(row, "closing_notes")},
                        {QStringLiteral("sale_count"), double(integer(*totals, "sale_count"))},
-                       {QStringLiteral("sales_total"), money(*totals, "sales_total")},
+                       {QStringLiteral("sales_total"), formatMoney(summedCents(*totals, "sales_total"))},
                        {QStringLiteral("payments"), payments}};
 }
 

@@ -46,7 +46,16 @@ std::optional<QVariantMap> findSupplier(ServiceCore &core, const QString &busine
 QJsonObject writeSupplier(ServiceCore &core, const QString &businessId, const QJsonObject &body,
                           const std::optional<QVariantMap> &existing);
 
+// A create naming a client_local_id that the business already has is a retry
+// after a lost answer: the stored record ("product", "customer", "expense",
+// "supplier") is the answer, whatever else the body says.
+std::optional<QJsonObject> storedByLocalId(ServiceCore &core, const QString &entity, const QString &businessId, const QJsonObject &body);
+// Answers the stored record (200), or creates one with `create` (201).
+Reply createOnce(ServiceCore &core, const QString &entity, Context &context, const std::function<QJsonObject()> &create);
+
 QJsonObject shiftJson(ServiceCore &core, const QVariantMap &row);
+// The opening float and the cash the shift's sales kept.
+qint64 expectedShiftCash(ServiceCore &core, const QVariantMap &shift);
 
 // A lookup's rows: names that start with the term first.
 int lookupLimit(const Context &context);

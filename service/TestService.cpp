@@ -1,5 +1,10 @@
 #include "TestService.h"
 
+#include "SmsGateway.h"
+
+#include <QDir>
+#include <QFile>
+
 #include <stdexcept>
 
 namespace tendaro::service {
@@ -22,5 +27,23 @@ TestService::TestService(const std::function<void(ServiceConfig &)> &adjust)
 }
 
 TestService::~TestService() = default;
+
+} // namespace tendaro::service
+
+namespace tendaro::service {
+
+QString TestService::lastCodeFor(const QString &phone) const
+{
+    QFile file(QDir(m_dir.path()).filePath(SmsOutboxFile::fileName()));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString code;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() == 3 && QString::fromUtf8(parts.at(1)) == phone)
+            code = QString::fromUtf8(parts.at(2));
+    }
+    return code;
+}
 
 } // namespace tendaro::service

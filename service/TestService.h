@@ -24,6 +24,13 @@ public:
     QString dataDir() const { return m_dir.path(); }
     Service &service() { return *m_service; }
 
+    // The last verification code sent to the phone (as the service stores it,
+    // 07XXXXXXXX), read from the development SMS outbox; empty when none.
+    QString lastCodeFor(const QString &phone) const;
+
+    // For a terminal's end-to-end test that reads the code from the answer.
+    static void exposeCodes(ServiceConfig &config) { config.exposeCodes = true; }
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Service> m_service;

@@ -34,6 +34,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption demoPasswordOption(QStringLiteral("demo-password"),
                                                 QStringLiteral("Password of the demo owner (else TENDARO_DEMO_PASSWORD, else a printed default)."),
                                                 QStringLiteral("PASSWORD"));
+    const QCommandLineOption exposeCodesOption(QStringLiteral("dev-expose-codes"),
+                                               QStringLiteral("Local development only: answer verification codes in the registration "
+                                                              "and resend answers."));
     const QCommandLineOption publishOption(QStringLiteral("publish-legal"),
                                            QStringLiteral("Publish a new version of a legal document (terms or privacy) from --legal-file, then exit."),
                                            QStringLiteral("KIND"));
@@ -42,8 +45,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption effectiveOption(QStringLiteral("legal-effective"), QStringLiteral("Effective date, YYYY-MM-DD (default today)."),
                                              QStringLiteral("DATE"));
     const QCommandLineOption optionalOption(QStringLiteral("legal-no-acceptance"), QStringLiteral("Publish without asking users to accept again."));
-    parser.addOptions({dataOption, portOption, listenOption, secretOption, demoOption, demoPasswordOption, publishOption, fileOption,
-                       summaryOption, effectiveOption, optionalOption});
+    parser.addOptions({dataOption, portOption, listenOption, secretOption, demoOption, demoPasswordOption, exposeCodesOption,
+                       publishOption, fileOption, summaryOption, effectiveOption, optionalOption});
     parser.process(app);
 
     ServiceConfig config;
@@ -61,6 +64,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     config.secret = parser.isSet(secretOption) ? parser.value(secretOption).toUtf8() : qgetenv("TENDARO_SERVICE_SECRET");
+    config.exposeCodes = parser.isSet(exposeCodesOption);
     QDir().mkpath(config.dataDir);
 
     if (parser.isSet(publishOption)) {
@@ -83,6 +87,9 @@ int main(int argc, char *argv[])
         }
     }
 
+    if (config.exposeCodes)
+        std::fprintf(stderr, "tendaro-service: WARNING: --dev-expose-codes is on: verification codes are sent back in the answers, "
+                             "so anyone can verify any phone. Use it for local development only.\n");
     Service service(config);
     QString demoNote;
     if (parser.isSet(demoOption)) {

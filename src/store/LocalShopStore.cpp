@@ -7,6 +7,7 @@
 #include "api/SessionStorage.h"
 #include "platform/NetworkState.h"
 #include "platform/SqlBridge.h"
+#include "records/AmountLimits.h"
 #include "records/Conversions.h"
 #include "records/Error.h"
 
@@ -229,6 +230,7 @@ QCoro::Task<std::optional<Product>> LocalShopStore::getByBarcode(QString barcode
 
 Product LocalShopStore::insertNewProduct(const QString &businessId, const QJsonObject &input)
 {
+    checkProductAmounts(input);
     QJsonObject source;
     for (const char *field : {"name", "price", "description", "category", "cost_price", "stock_qty", "min_stock_level",
                               "unit", "barcode", "sku", "is_trackable", "is_active"}) {
@@ -255,6 +257,7 @@ QCoro::Task<Product> LocalShopStore::createProduct(QJsonObject input)
 QCoro::Task<Product> LocalShopStore::updateProduct(QString id, QJsonObject changes)
 {
     const QString business = requireBusiness();
+    checkProductAmounts(changes);
     const Product *found = m_db->catalogue(business).find(id);
     if (!found)
         throw Error(QStringLiteral("Product not found"));
@@ -567,6 +570,7 @@ QCoro::Task<Page<Sale>> LocalShopStore::listSales(ListQuery query)
 QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
 {
     const QString business = requireBusiness();
+    checkSaleAmounts(input);
     const QString key = input.client_local_id.isEmpty() ? newLocalId(QString::fromLatin1(LocalIdPrefix::Sale))
                                                         : input.client_local_id;
     const ProductCatalogue &catalogue = m_db->catalogue(business);
@@ -700,6 +704,7 @@ QCoro::Task<Page<Expense>> LocalShopStore::listExpenses(ListQuery query)
 QCoro::Task<Expense> LocalShopStore::createExpense(QJsonObject input)
 {
     const QString business = requireBusiness();
+    checkExpenseAmounts(input);
     const QString key = newLocalId(QString::fromLatin1(LocalIdPrefix::Expense));
     QJsonObject payload = inputFields(input);
     payload.insert(QStringLiteral("client_local_id"), key);
@@ -717,6 +722,7 @@ QCoro::Task<Expense> LocalShopStore::createExpense(QJsonObject input)
 QCoro::Task<Expense> LocalShopStore::updateExpense(QString id, QJsonObject changes)
 {
     const QString business = requireBusiness();
+    checkExpenseAmounts(changes);
     const QVariantMap row = rowById("expenses", business, id);
     if (row.isEmpty())
         throw Error(QStringLiteral("Expense not found"));

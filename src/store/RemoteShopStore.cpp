@@ -1,6 +1,7 @@
 #include "RemoteShopStore.h"
 
 #include "api/ApiCatalogue.h"
+#include "records/AmountLimits.h"
 
 // Every operation passes its arguments through unchanged; the catalogue builds
 // the request and normalises the answer (the barcode call answers nothing on
@@ -27,16 +28,19 @@ QCoro::Task<std::optional<Product>> RemoteShopStore::getByBarcode(QString barcod
 
 QCoro::Task<Product> RemoteShopStore::createProduct(QJsonObject input)
 {
+    checkProductAmounts(input);
     co_return co_await m_api.createProduct(std::move(input));
 }
 
 QCoro::Task<Product> RemoteShopStore::updateProduct(QString id, QJsonObject changes)
 {
+    checkProductAmounts(changes);
     co_return co_await m_api.updateProduct(std::move(id), std::move(changes));
 }
 
 QCoro::Task<Product> RemoteShopStore::setStock(QString id, double stockQty)
 {
+    checkProductAmounts({{QStringLiteral("stock_qty"), stockQty}});
     co_return co_await m_api.setStock(std::move(id), std::move(stockQty));
 }
 
@@ -107,6 +111,7 @@ QCoro::Task<Page<Sale>> RemoteShopStore::listSales(ListQuery query)
 
 QCoro::Task<Sale> RemoteShopStore::createSale(SaleInput input)
 {
+    checkSaleAmounts(input);
     co_return co_await m_api.createSale(std::move(input));
 }
 
@@ -137,11 +142,13 @@ QCoro::Task<Page<Expense>> RemoteShopStore::listExpenses(ListQuery query)
 
 QCoro::Task<Expense> RemoteShopStore::createExpense(QJsonObject input)
 {
+    checkExpenseAmounts(input);
     co_return co_await m_api.createExpense(std::move(input));
 }
 
 QCoro::Task<Expense> RemoteShopStore::updateExpense(QString id, QJsonObject changes)
 {
+    checkExpenseAmounts(changes);
     co_return co_await m_api.updateExpense(std::move(id), std::move(changes));
 }
 

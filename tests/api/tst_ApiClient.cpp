@@ -6,6 +6,9 @@
 #include <QTcpServer>
 #include <QTest>
 
+// Declared before any use, so that every build type sees the same type id.
+Q_DECLARE_METATYPE(tendaro::testing::ScriptedReply)
+
 using namespace tendaro;
 using namespace tendaro::testing;
 
@@ -499,8 +502,6 @@ private Q_SLOTS:
         QCOMPARE(ApiClient::pathSegment(QStringLiteral("AB/12 ?")), QStringLiteral("AB%2F12%20%3F"));
     }
 };
-
-Q_DECLARE_METATYPE(tendaro::testing::ScriptedReply)
 
 QTEST_GUILESS_MAIN(tst_ApiClient)
 #include "tst_ApiClient.moc"

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ServiceCore.h"
+#include "TestService.h"
+
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,7 +34,8 @@ struct ApiAnswer
 class ApiTestClient
 {
 public:
-    explicit ApiTestClient(QUrl base) : m_base(std::move(base)) {}
+    // Codes are read from the service's SMS outbox.
+    explicit ApiTestClient(const tendaro::service::TestService &service) : m_base(service.baseUrl()), m_service(&service) {}
 
     QString token;
     QString refreshToken;
@@ -100,10 +104,8 @@ public:
     QJsonObject signUp(const QString &phone, const QString &password = QStringLiteral("secret-pass-1"),
                        const QString &name = QStringLiteral("Test User"))
     {
-        const ApiAnswer registered = post(QStringLiteral("/auth/register/"),
-                                          {{"full_name", name}, {"phone", phone}, {"password", password}});
-        const ApiAnswer verified = post(QStringLiteral("/auth/register/verify/"),
-                                        {{"phone", phone}, {"otp", registered.object().value("otp").toString()}});
+        post(QStringLiteral("/auth/register/"), {{"full_name", name}, {"phone", phone}, {"password", password}});
+        const ApiAnswer verified = post(QStringLiteral("/auth/register/verify/"), {{"phone", phone}, {"otp", codeFor(phone)}});
         keepSession(verified.object());
         return verified.object();
     }
@@ -114,6 +116,12 @@ public:
         if (answer.status == 200)
             keepSession(answer.object());
         return answer;
+    }
+
+    // The last code the service sent to the phone.
+    QString codeFor(const QString &phone) const
+    {
+        return m_service->lastCodeFor(tendaro::service::ServiceCore::normalisePhone(phone));
     }
 
     void keepSession(const QJsonObject &session)
@@ -132,5 +140,6 @@ public:
 
 private:
     QUrl m_base;
+    const tendaro::service::TestService *m_service;
     QNetworkAccessManager m_network;
 };

@@ -4,6 +4,9 @@
 #include "TestService.h"
 #include "platform/Clock.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 using namespace tendaro;
@@ -28,13 +31,13 @@ private slots:
 
     void signUpVerifyAndSignIn()
     {
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         const ApiAnswer registered = api.post("/auth/register/", {{"full_name", "Wanjiru Kamau"},
                                                                   {"phone", "0722 000-111"},
                                                                   {"email", "wanjiru@example.com"},
                                                                   {"password", "long-enough"}});
         QCOMPARE(registered.status, 201);
-        const QString otp = registered.object().value("otp").toString();
+        const QString otp = api.codeFor("0722000111");
         QCOMPARE(otp.size(), 6);
 
         const ApiAnswer early = api.post("/auth/login/", {{"phone", "0722000111"}, {"password", "long-enough"}});
@@ -76,7 +79,7 @@ private slots:
 
     void resendWaitsAMinuteAndStopsOnceVerified()
     {
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         QCOMPARE(api.post("/auth/register/", {{"full_name", "Otieno"}, {"phone", "0733000222"}, {"password", "long-enough"}}).status, 201);
         m_clock->advanceMs(20000);
         const ApiAnswer early = api.post("/auth/register/resend-otp/", {{"phone", "0733000222"}});
@@ -86,7 +89,7 @@ private slots:
         m_clock->advanceMs(41000);
         const ApiAnswer resent = api.post("/auth/register/resend-otp/", {{"phone", "0733000222"}});
         QCOMPARE(resent.status, 200);
-        const QString otp = resent.object().value("otp").toString();
+        const QString otp = api.codeFor("0733000222");
         QCOMPARE(api.post("/auth/register/verify/", {{"phone", "0733000222"}, {"otp", otp}}).status, 200);
         QCOMPARE(api.post("/auth/register/resend-otp/", {{"phone", "0733000222"}}).status, 409);
         QCOMPARE(api.post("/auth/register/resend-otp/", {{"phone", "0733999999"}}).status, 404);
@@ -94,9 +97,9 @@ private slots:
 
     void wrongCodesLockTheCode()
     {
-        ApiTestClient api(m_service->baseUrl());
-        const QString otp = api.post("/auth/register/", {{"full_name", "Akinyi"}, {"phone", "0744000333"}, {"password", "long-enough"}})
-                                .object().value("otp").toString();
+        ApiTestClient api(*m_service);
+        QCOMPARE(api.post("/auth/register/", {{"full_name", "Akinyi"}, {"phone", "0744000333"}, {"password", "long-enough"}}).status, 201);
+        const QString otp = api.codeFor("0744000333");
         const QString wrongCode = otp == "000000" ? "111111" : "000000";
         for (int i = 0; i < 5; ++i)
             QCOMPARE(api.post("/auth/register/verify/", {{"phone", "0744000333"}, {"otp", wrongCode}}).status, 401);
@@ -106,9 +109,9 @@ private slots:
 
     void newSignInReplacesTheSessionElsewhere()
     {
-        ApiTestClient first(m_service->baseUrl());
+        ApiTestClient first(*m_service);
         first.signUp("0711000444");
-        ApiTestClient second(m_service->baseUrl());
+        ApiTestClient second(*m_service);
         QCOMPARE(second.signIn("0711000444").status, 200);
 
         const ApiAnswer replaced = first.get("/auth/me/");
@@ -122,7 +125,7 @@ private slots:
 
     void refreshRotatesWithAShortGrace()
     {
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         api.signUp("0711000555");
         const QString original = api.refreshToken;
 
@@ -153,7 +156,7 @@ private slots:
 
     void signOutEndsTheSessionAndDeactivationFreesThePhone()
     {
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         api.signUp("0711000666");
         QCOMPARE(api.post("/auth/logout/", {{"refresh_token", api.refreshToken}}).status, 200);
         QCOMPARE(api.get("/auth/me/").code(), "SESSION_ENDED");
@@ -200,7 +203,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, code);
         QFETCH(QString, field);
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         const ApiAnswer answer = api.raw("POST", path, body, "application/json");
         QCOMPARE(answer.status, status);
         QCOMPARE(answer.code(), code);
@@ -210,9 +213,145 @@ private slots:
         QCOMPARE(m_service->service().db().count("SELECT COUNT(*) FROM users"), 0);
     }
 
+    void codesGoToTheSmsOutboxAndAnswersOnlyWhenAsked()
+    {
+        ApiTestClient api(*m_service);
+        const ApiAnswer registered = api.post("/auth/register/", {{"full_name", "Juma"}, {"phone", "0722 000 555"}, {"password", "long-enough"}});
+        QCOMPARE(registered.status, 201);
+        QVERIFY(!registered.object().contains("otp"));
+
+        // One line a message: time, phone, code; readable by the service's user only.
+        QFile outbox(QDir(m_service->dataDir()).filePath("sms-outbox.log"));
+        QVERIFY(outbox.open(QIODevice::ReadOnly));
+        const QList<QByteArray> fields = outbox.readAll().trimmed().split('\t');
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(fields.at(0), QByteArray("2026-03-05T09:00:00.000Z"));
+        QCOMPARE(fields.at(1), QByteArray("0722000555"));
+        QCOMPARE(fields.at(2).size(), 6);
+        QCOMPARE(outbox.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        m_clock->advanceMs(61000);
+        const ApiAnswer resent = api.post("/auth/register/resend-otp/", {{"phone", "0722000555"}});
+        QCOMPARE(resent.status, 200);
+        QVERIFY(!resent.object().contains("otp"));
+        outbox.seek(0);
+        QCOMPARE(outbox.readAll().count('\n'), 2);
+        QCOMPARE(api.post("/auth/register/verify/", {{"phone", "0722000555"}, {"otp", api.codeFor("0722000555")}}).status, 200);
+
+        // Only a service started for local development answers the code.
+        TestService development(&TestService::exposeCodes);
+        ApiTestClient local(development);
+        const ApiAnswer shown = local.post("/auth/register/", {{"full_name", "Juma"}, {"phone", "0722000555"}, {"password", "long-enough"}});
+        QCOMPARE(shown.object().value("otp").toString(), local.codeFor("0722000555"));
+    }
+
+    void anInvitedPhoneCannotBeTakenWithoutItsCode()
+    {
+        ApiTestClient owner(*m_service);
+        const QString shop = owner.signUpWithBusiness("0711000888", "Duka");
+        QCOMPARE(owner.post(QString("/businesses/%1/invitations/").arg(shop), {{"phone_number", "0733000888"}, {"role", "manager"}}).status, 201);
+
+        ApiTestClient stranger(*m_service);
+        const ApiAnswer registered = stranger.post("/auth/register/", {{"full_name", "Stranger"}, {"phone", "0733000888"}, {"password", "long-enough"}});
+        QCOMPARE(registered.status, 201);
+        QVERIFY(!registered.raw.contains(stranger.codeFor("0733000888").toUtf8()));
+        const QString guess = stranger.codeFor("0733000888") == "123456" ? "654321" : "123456";
+        QCOMPARE(stranger.post("/auth/register/verify/", {{"phone", "0733000888"}, {"otp", guess}}).status, 401);
+        QCOMPARE(stranger.signIn("0733000888", "long-enough").status, 403);
+        QVERIFY(stranger.token.isEmpty());
+    }
+
+    void failedSignInsAreLimitedPerPhone()
+    {
+        ApiTestClient api(*m_service);
+        api.signUp("0711000999", "right-password");
+        auto wrong = [&] { return api.post("/auth/login/", {{"phone", "0711000999"}, {"password", "wrong-password"}}); };
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(wrong().status, 401);
+        // From the fifth failure on, each locks the phone for longer, the right password too.
+        const ApiAnswer locked = wrong();
+        QCOMPARE(locked.status, 429);
+        QCOMPARE(locked.code(), "TOO_MANY_ATTEMPTS");
+        QCOMPARE(locked.details().value("retry_after_seconds").toInt(), 30);
+        QCOMPARE(locked.headers.value("retry-after"), QByteArray("30"));
+        QCOMPARE(api.signIn("0711000999", "right-password").status, 429);
+
+        m_clock->advanceMs(31000);
+        QCOMPARE(wrong().status, 401);
+        QCOMPARE(wrong().details().value("retry_after_seconds").toInt(), 60);
+        m_clock->advanceMs(61000);
+        QCOMPARE(api.signIn("0711000999", "right-password").status, 200);
+        // A right password starts the count afresh; other phones were never held up.
+        QCOMPARE(wrong().status, 401);
+        QCOMPARE(api.signIn("0711000999", "right-password").status, 200);
+    }
+
+    void failedSignInsAreLimitedPerAddress()
+    {
+        ApiTestClient api(*m_service);
+        // Twenty numbers tried from one place, none of them known.
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(api.post("/auth/login/", {{"phone", QString("07220010%1").arg(i, 2, 10, QChar('0'))}, {"password", "guess-guess"}}).status, 401);
+        const ApiAnswer locked = api.post("/auth/login/", {{"phone", "0722001099"}, {"password", "guess-guess"}});
+        QCOMPARE(locked.status, 429);
+        QVERIFY(locked.details().value("retry_after_seconds").toInt() > 0);
+    }
+
+    void unknownPhonesAreRefusedAsSlowlyAsWrongPasswords()
+    {
+        // Real rounds, so that a check the server skips would show.
+        TestService service([](ServiceConfig &config) { config.passwordIterations = 100000; });
+        ApiTestClient api(service);
+        api.signUp("0711000321", "right-password");
+        // Taken in turns, so that a busy moment of the machine falls on both.
+        QList<qint64> knownTimes, unknownTimes;
+        for (int i = 0; i < 4; ++i) {
+            for (const QString phone : {"0711000321", "0799000321"}) {
+                QElapsedTimer timer;
+                timer.start();
+                QCOMPARE(api.post("/auth/login/", {{"phone", phone}, {"password", "wrong-password"}}).status, 401);
+                (phone == "0711000321" ? knownTimes : unknownTimes) << timer.nsecsElapsed();
+            }
+        }
+        std::sort(knownTimes.begin(), knownTimes.end());
+        std::sort(unknownTimes.begin(), unknownTimes.end());
+        const qint64 known = knownTimes.at(1);
+        const qint64 unknown = unknownTimes.at(1);
+        QVERIFY2(unknown * 2 > known, qPrintable(QString("known %1 ms, unknown %2 ms").arg(known / 1000000).arg(unknown / 1000000)));
+    }
+
+    void passwordChecksDoNotHoldUpOtherRequests()
+    {
+        TestService service([](ServiceConfig &config) { config.passwordIterations = 300000; });
+        ApiTestClient api(service);
+        api.signUp("0711000654", "right-password");
+
+        QNetworkAccessManager network;
+        QStringList finished;
+        auto send = [&](const QString &name, const QString &path, const QByteArray &body) {
+            QUrl url = service.baseUrl();
+            url.setPath(url.path() + path);
+            QNetworkRequest request(url);
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            request.setRawHeader("Authorization", "Bearer " + api.token.toUtf8());
+            QNetworkReply *reply = body.isNull() ? network.get(request) : network.post(request, body);
+            QObject::connect(reply, &QNetworkReply::finished, reply, [&finished, name, reply] {
+                finished << name;
+                reply->deleteLater();
+            });
+        };
+        for (int i = 0; i < 4; ++i)
+            send(QString("sign-in %1").arg(i), "/auth/login/", R"({"phone":"0711000654","password":"wrong-password"})");
+        QTest::qWait(20);
+        send("profile", "/auth/me/", QByteArray());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 5, 20000);
+        // The profile is answered while the hashes are still being worked out.
+        QVERIFY2(finished.indexOf("profile") < 4, qPrintable(finished.join(", ")));
+    }
+
     void membersAndPermissionsAreCheckedPerBusiness()
     {
-        ApiTestClient owner(m_service->baseUrl());
+        ApiTestClient owner(*m_service);
         const QString shop = owner.signUpWithBusiness("0711000777", "Mama Mboga");
         QCOMPARE(owner.get("/businesses/").list().size(), 1);
         const ApiAnswer ownerPermissions = owner.get("/members/permissions/me/");
@@ -221,7 +360,7 @@ private slots:
         QCOMPARE(owner.post(QString("/businesses/%1/invitations/").arg(shop), {{"phone_number", "0722 000 888"}, {"role", "sales_rep"}}).status, 201);
         QCOMPARE(owner.post(QString("/businesses/%1/invitations/").arg(shop), {{"phone_number", "0722000888"}}).status, 409);
 
-        ApiTestClient rep(m_service->baseUrl());
+        ApiTestClient rep(*m_service);
         rep.signUp("0722000888", "secret-pass-1", "Juma Rep");
         rep.businessId = shop;
         QCOMPARE(rep.get("/members/permissions/me/").code(), "NOT_A_MEMBER");
@@ -255,7 +394,7 @@ private slots:
         QCOMPARE(rep.get("/businesses/").list().size(), 0);
 
         // Another business's id in the header is refused; no header is a bad request.
-        ApiTestClient stranger(m_service->baseUrl());
+        ApiTestClient stranger(*m_service);
         stranger.signUpWithBusiness("0733000999", "Other Shop");
         stranger.businessId = shop;
         QCOMPARE(stranger.get("/members/permissions/me/").status, 403);

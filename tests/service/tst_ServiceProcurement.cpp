@@ -14,7 +14,7 @@ private slots:
     void supplierToReceiptToClaim()
     {
         TestService service;
-        ApiTestClient owner(service.baseUrl());
+        ApiTestClient owner(service);
         owner.signUpWithBusiness("0711777888");
         const QString flour = owner.post("/products/", {{"name", "Flour 2kg"}, {"price", "180"}, {"cost_price", "150"}, {"stock_qty", 2}})
                                   .object().value("id").toString();
@@ -68,7 +68,7 @@ private slots:
                                 .object().value("id").toString();
         const QString token = owner.post("/procurement/rfqs/" + rfq + "/publish/").object().value("token").toString();
         QVERIFY(token.size() >= 20);
-        ApiTestClient outsider(service.baseUrl());
+        ApiTestClient outsider(service);
         const ApiAnswer published = outsider.get("/public/rfqs/" + token + "/");
         QCOMPARE(published.status, 200);
         QCOMPARE(published.object().value("lines").toArray().size(), 1);
@@ -81,10 +81,10 @@ private slots:
     void salesRepsSeeNoPurchasing()
     {
         TestService service;
-        ApiTestClient owner(service.baseUrl());
+        ApiTestClient owner(service);
         const QString shop = owner.signUpWithBusiness("0711777999");
         owner.post(QString("/businesses/%1/invitations/").arg(shop), {{"phone_number", "0711777990"}, {"role", "sales_rep"}});
-        ApiTestClient rep(service.baseUrl());
+        ApiTestClient rep(service);
         rep.signUp("0711777990");
         rep.post("/invitations/" + rep.get("/invitations/pending/").list().at(0).toObject().value("id").toString() + "/accept/");
         rep.businessId = shop;

@@ -36,7 +36,7 @@ private slots:
 
     void reportsOfAKnownWeek()
     {
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         api.signUpWithBusiness("0711000001");
         const QString maize = api.post("/products/", {{"name", "Maize flour"}, {"price", "100"}, {"cost_price", "60"}, {"stock_qty", 100}}).object().value("id").toString();
         const QString customer = api.post("/customers/", {{"name", "Njeri"}, {"is_credit_allowed", true}}).object().value("id").toString();
@@ -103,7 +103,7 @@ private slots:
 
     void legalVersionsAndAcceptance()
     {
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         const ApiAnswer terms = api.get("/legal/terms/");
         QCOMPARE(terms.status, 200);
         QCOMPARE(terms.object().value("version").toString(), "1");
@@ -130,7 +130,7 @@ private slots:
 
     void notificationFeed()
     {
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         api.signUpWithBusiness("0711000003");
         const QString shift = api.post("/sales/shifts/", {{"opening_float", "100"}}).object().value("id").toString();
         api.post("/sales/shifts/" + shift + "/close/", {{"closing_cash", "90"}});
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(api.post("/notifications/read-all/").object().value("unread_count").toInt(), 0);
 
         // Another person's notices are not reachable by id.
-        ApiTestClient other(m_service->baseUrl());
+        ApiTestClient other(*m_service);
         other.signUpWithBusiness("0711000004");
         QCOMPARE(other.post("/notifications/" + newest.value("id").toString() + "/read/").status, 404);
         QCOMPARE(api.post("/notifications/clear/").status, 200);
@@ -164,7 +164,7 @@ private slots:
         Clock::setInstance(nullptr);
         QVERIFY(seedDemo(m_service->service().core(), "demo-password"));
         QVERIFY(!seedDemo(m_service->service().core(), "other-password"));
-        ApiTestClient api(m_service->baseUrl());
+        ApiTestClient api(*m_service);
         QCOMPARE(api.signIn(kDemoPhone, "demo-password").status, 200);
         api.businessId = api.get("/businesses/").list().at(0).toObject().value("id").toString();
         QVERIFY(api.get("/products/").meta().value("total").toInt() >= 40);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 using namespace tendaro::service;
 
@@ -37,11 +38,35 @@ private:
         return m_owner->raw("POST", "/products/import/", body, "multipart/form-data; boundary=" + boundary);
     }
 
+    // A workbook holding just the given sheet XML, deflated as a real one is.
+    static QByteArray workbookWithSheet(const QByteArray &sheetXml)
+    {
+        QTemporaryDir dir;
+        const QByteArray path = dir.filePath("forged.xlsx").toLocal8Bit();
+        int error = 0;
+        zip_t *archive = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        zip_source_t *source = zip_source_buffer(archive, sheetXml.constData(), zip_uint64_t(sheetXml.size()), 0);
+        zip_file_add(archive, "xl/worksheets/sheet1.xml", source, ZIP_FL_OVERWRITE);
+        zip_close(archive);
+        QFile file(dir.filePath("forged.xlsx"));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    static QByteArray sheetRows(int count, const QByteArray &cells)
+    {
+        QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?><worksheet><sheetData>)"
+                         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>name</t></is></c><c r="B1" t="inlineStr"><is><t>price</t></is></c></row>)";
+        for (int r = 2; r <= count + 1; ++r)
+            xml += "<row r=\"" + QByteArray::number(r) + "\">" + cells + "</row>";
+        return xml + "</sheetData></worksheet>";
+    }
+
 private slots:
     void init()
     {
         m_service = std::make_unique<TestService>();
-        m_owner = std::make_unique<ApiTestClient>(m_service->baseUrl());
+        m_owner = std::make_unique<ApiTestClient>(*m_service);
         m_owner->signUpWithBusiness("0711222333");
     }
     void cleanup()
@@ -240,7 +265,7 @@ private slots:
     {
         const QString shop = m_owner->businessId;
         m_owner->post(QString("/businesses/%1/invitations/").arg(shop), {{"phone_number", "0799000123"}, {"role", "sales_rep"}});
-        ApiTestClient rep(m_service->baseUrl());
+        ApiTestClient rep(*m_service);
         rep.signUp("0799000123");
         rep.post("/invitations/" + rep.get("/invitations/pending/").list().at(0).toObject().value("id").toString() + "/accept/");
         rep.businessId = shop;
@@ -289,7 +314,43 @@ private slots:
         QCOMPARE(m_owner->get("/products/barcode/OMO1/").object().value("price").toString(), "265.50");
 
         QCOMPARE(upload("broken.xlsx", "PK not really a zip").status, 400);
+        QCOMPARE(upload("cut.xlsx", workbookWithSheet(sheetRows(3, R"(<c r="A2" t="inlineStr"><is><t>Soap</t></is></c>)").chopped(40))).status, 400);
         QCOMPARE(m_owner->raw("POST", "/products/import/", "{}", "application/json").status, 400);
+    }
+
+    void workbooksAreReadWithinTheirLimits_data()
+    {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QString>("message");
+        const QByteArray product = R"(<c r="A2" t="inlineStr"><is><t>Soap</t></is></c><c r="B2"><v>45</v></c>)";
+        // A few hundred kilobytes that unpack to tens of megabytes of rows.
+        QByteArray bomb = sheetRows(1, product).chopped(int(qstrlen("</sheetData></worksheet>")));
+        // Rows of nothing, which no row count stops.
+        const QByteArray same = R"(<row><c r="A2"><v> </v></c></row>)";
+        bomb.reserve(40 * 1024 * 1024);
+        while (bomb.size() < 40 * 1024 * 1024)
+            bomb += same;
+        QTest::newRow("part unpacking past its limit") << bomb + "</sheetData></worksheet>" << "unpacks to more than 8 MB";
+        QTest::newRow("one row past the limit") << sheetRows(10001, product) << "at most 10000 products";
+    }
+
+    void workbooksAreReadWithinTheirLimits()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QString, message);
+        const QByteArray workbook = workbookWithSheet(sheet);
+        QVERIFY(workbook.size() < 1024 * 1024);
+        const ApiAnswer answer = upload("stock.xlsx", workbook);
+        QCOMPARE(answer.status, 400);
+        QVERIFY2((answer.error().value("message").toString() + answer.details().value("file").toString()).contains(message), answer.raw.constData());
+        QCOMPARE(m_service->service().db().count("SELECT COUNT(*) FROM products"), 0);
+    }
+
+    void aWorkbookAtTheRowLimitIsImported()
+    {
+        const ApiAnswer answer = upload("stock.xlsx", workbookWithSheet(sheetRows(10000, R"(<c r="A2" t="inlineStr"><is><t>Soap</t></is></c>)")));
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.object().value("created").toInt(), 10000);
     }
 };
 

@@ -32,7 +32,7 @@ private slots:
     void init()
     {
         m_service = std::make_unique<TestService>();
-        m_till = std::make_unique<ApiTestClient>(m_service->baseUrl());
+        m_till = std::make_unique<ApiTestClient>(*m_service);
         m_till->signUpWithBusiness("0711555666");
     }
     void cleanup()
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(m_till->get("/products/" + soap + "/").object().value("stock_qty").toDouble(), 9.0);
 
         // Keys belong to the caller: another account using the same key gets its own answer.
-        ApiTestClient other(m_service->baseUrl());
+        ApiTestClient other(*m_service);
         other.signUpWithBusiness("0711999888");
         const ApiAnswer theirs = other.post("/expenses/", {{"title", "Water"}, {"amount", "100"}}, key);
         QCOMPARE(theirs.status, 201);

@@ -64,7 +64,8 @@ private Q_SLOTS:
         Clock::setInstance(&clock);
         auto restoreClock = qScopeGuard([] { Clock::setInstance(nullptr); });
 
-        service::TestService service;
+        // The verification screen shows the code the answer carries, as on a demo service.
+        service::TestService service(&service::TestService::exposeCodes);
         MemoryKeyValueSettings settings;
         MemorySecretStore secrets;
         SessionStorage session(settings, secrets);

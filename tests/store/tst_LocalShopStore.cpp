@@ -392,6 +392,52 @@ private Q_SLOTS:
         QCOMPARE(run(till.store->listProducts({})).rows.size(), 1);
     }
 
+    // What the service would refuse for its size is refused here, before it
+    // is kept or queued: an outbox row it can never deliver would block the rest.
+    void amountsBeyondTheLimitsAreRefusedBeforeAnythingIsKept_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sale total that wraps") << "sale" << "The price of Item can be at most KES 1,000,000,000.00.";
+        QTest::newRow("sale line over") << "sale line" << "The total for Item can be at most KES 1,000,000,000.00.";
+        QTest::newRow("new product price") << "product" << "The price can be at most KES 1,000,000,000.00.";
+        QTest::newRow("changed stock") << "stock" << "Stock must be between -1,000,000 and 1,000,000.";
+        QTest::newRow("new expense") << "expense" << "The amount can be at most KES 1,000,000,000.00.";
+        QTest::newRow("changed expense") << "expense change" << "The amount can be at most KES 1,000,000,000.00.";
+    }
+
+    void amountsBeyondTheLimitsAreRefusedBeforeAnythingIsKept()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, message);
+        Till till;
+        const Product tea = till.product("Tea", 5);
+        const Expense rent = run(till.store->createExpense({{"title", "Rent"}, {"amount", "100"}}));
+        const int queued = int(till.outbox().size());
+        QString failure;
+        if (operation == "sale") {
+            SaleInput input;
+            input.items = {line(tea.id, 1000000, "99999999999")};
+            failure = failureOf(till.store->createSale(input));
+        } else if (operation == "sale line") {
+            SaleInput input;
+            input.items = {line(tea.id, 1000000, "1000.01")};
+            failure = failureOf(till.store->createSale(input));
+        } else if (operation == "product") {
+            failure = failureOf(till.store->createProduct({{"name", "Lorry"}, {"price", "1000000000.01"}}));
+        } else if (operation == "stock") {
+            failure = failureOf(till.store->setStock(tea.id, -2000000));
+        } else if (operation == "expense") {
+            failure = failureOf(till.store->createExpense({{"title", "Rent"}, {"amount", 5e9}}));
+        } else {
+            failure = failureOf(till.store->updateExpense(rent.id, {{"amount", "1e10"}}));
+        }
+        QCOMPARE(failure, message);
+        QCOMPARE(till.outbox().size(), queued);
+        QVERIFY(till.sql("SELECT * FROM sales").isEmpty());
+        QCOMPARE(till.stockOf(tea.id), 5.0);
+    }
+
     // The in-memory product lists must give exactly what reading the table
     // and running the shared list helpers gives, also after changes.
     void productListsMatchTheTableRead()

@@ -1,4 +1,6 @@
+#include "records/AmountLimits.h"
 #include "records/Conversions.h"
+#include "records/Error.h"
 #include "records/Records.h"
 #include "records/SaleInput.h"
 
@@ -460,6 +462,65 @@ private slots:
         input.customer_id = QStringLiteral("cust-7");
         QCOMPARE(tendaro::salePayload(input, QStringLiteral("sale-2")).value(QLatin1String("customer_id")),
             QJsonValue("cust-7"));
+    }
+
+    void amountLimits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QJsonObject>("fields"); // a sale: lines of [quantity, price] and payments
+        QTest::addColumn<QString>("message");    // empty when allowed
+        const auto sale = [](std::initializer_list<QJsonArray> lines, const QJsonArray &payments = {}) {
+            QJsonArray list;
+            for (const QJsonArray &line : lines)
+                list.append(line);
+            return QJsonObject{{"lines", list}, {"payments", payments}};
+        };
+        QTest::newRow("sale at the limits") << "sale" << sale({QJsonArray{1000000, "1000"}}, {"1000000000"}) << "";
+        QTest::newRow("quantity over") << "sale" << sale({QJsonArray{1000000.5, "0.01"}})
+                                       << "The quantity of Item can be at most 1,000,000.";
+        QTest::newRow("price over") << "sale" << sale({QJsonArray{1, "1000000000.01"}})
+                                    << "The price of Item can be at most KES 1,000,000,000.00.";
+        QTest::newRow("sale total over") << "sale" << sale({QJsonArray{1, "600000000"}, QJsonArray{1, "600000000"}})
+                                         << "A sale's total can be at most KES 1,000,000,000.00.";
+        QTest::newRow("payment over") << "sale" << sale({QJsonArray{1, "10"}}, {"1e10"})
+                                      << "A payment can be at most KES 1,000,000,000.00.";
+        QTest::newRow("product within") << "product" << QJsonObject{{"price", "1000000000"}, {"stock_qty", -1000000}} << "";
+        QTest::newRow("cost over") << "product" << QJsonObject{{"cost_price", 2e9}} << "The cost price can be at most KES 1,000,000,000.00.";
+        QTest::newRow("minimum stock over") << "product" << QJsonObject{{"min_stock_level", 1e7}}
+                                            << "The minimum stock can be at most 1,000,000.";
+        QTest::newRow("expense over") << "expense" << QJsonObject{{"amount", "99999999999"}}
+                                      << "The amount can be at most KES 1,000,000,000.00.";
+        QTest::newRow("expense without an amount") << "expense" << QJsonObject{{"title", "Rent"}} << "";
+    }
+
+    void amountLimits()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QJsonObject, fields);
+        QFETCH(QString, message);
+        QString failure;
+        try {
+            if (kind == "sale") {
+                SaleInput input;
+                for (const QJsonValue &value : fields.value("lines").toArray()) {
+                    SaleItem item;
+                    item.name = "Item";
+                    item.quantity = value.toArray().at(0).toDouble();
+                    item.unit_price = value.toArray().at(1).toString();
+                    input.items << item;
+                }
+                for (const QJsonValue &amount : fields.value("payments").toArray())
+                    input.payments << SalePayment{"cash", amount.toString()};
+                checkSaleAmounts(input);
+            } else if (kind == "product") {
+                checkProductAmounts(fields);
+            } else {
+                checkExpenseAmounts(fields);
+            }
+        } catch (const Error &error) {
+            failure = error.message();
+        }
+        QCOMPARE(failure, message);
     }
 };
 

@@ -56,7 +56,7 @@ class tst_SyncService : public QObject
     std::unique_ptr<service::TestService> m_service;
 
 private Q_SLOTS:
-    void init() { m_service = std::make_unique<service::TestService>(); }
+    void init() { m_service = std::make_unique<service::TestService>(&service::TestService::exposeCodes); }
     void cleanup() { m_service.reset(); }
 
     void changesMadeOfflineReachAnotherTillOnce()

@@ -1,0 +1,73 @@
+#include "AmountLimits.h"
+
+#include "Conversions.h"
+#include "Error.h"
+#include "Limits.h"
+#include "SaleInput.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace tendaro {
+
+namespace {
+
+QString kes(double amount) { return QStringLiteral("KES ") + QLocale(QLocale::English, QLocale::Kenya).toString(amount, 'f', 2); }
+QString count(double quantity) { return QLocale(QLocale::English, QLocale::Kenya).toString(quantity, 'f', 0); }
+
+// A value that does not read as a number is left to the checks of its form.
+double number(const QJsonValue &value) { return toNumber(value, 0); }
+
+void checkAmount(double amount, const QString &what)
+{
+    if (!std::isfinite(amount) || amount > kMaxAmount)
+        throw Error(QStringLiteral("%1 can be at most %2.").arg(what, kes(kMaxAmount)));
+}
+
+void checkQuantity(double quantity, const QString &what, bool mayBeNegative)
+{
+    if (std::isfinite(quantity) && quantity <= kMaxQuantity && (mayBeNegative ? quantity >= -kMaxQuantity : true))
+        return;
+    if (mayBeNegative)
+        throw Error(QStringLiteral("%1 must be between -%2 and %2.").arg(what, count(kMaxQuantity)));
+    throw Error(QStringLiteral("%1 can be at most %2.").arg(what, count(kMaxQuantity)));
+}
+
+} // namespace
+
+void checkSaleAmounts(const SaleInput &input)
+{
+    double total = 0;
+    for (const SaleItem &item : input.items) {
+        checkQuantity(item.quantity, QStringLiteral("The quantity of %1").arg(item.name), false);
+        const double price = number(item.unit_price);
+        checkAmount(price, QStringLiteral("The price of %1").arg(item.name));
+        const double line = toNumber(formatMoney(item.quantity * price));
+        checkAmount(line, QStringLiteral("The total for %1").arg(item.name));
+        total += line;
+    }
+    checkAmount(total, QStringLiteral("A sale's total"));
+    for (const SalePayment &payment : input.payments)
+        checkAmount(number(payment.amount), QStringLiteral("A payment"));
+}
+
+void checkProductAmounts(const QJsonObject &fields)
+{
+    if (fields.contains(QLatin1String("price")))
+        checkAmount(number(fields.value(QLatin1String("price"))), QStringLiteral("The price"));
+    if (fields.contains(QLatin1String("cost_price")))
+        checkAmount(number(fields.value(QLatin1String("cost_price"))), QStringLiteral("The cost price"));
+    if (fields.contains(QLatin1String("stock_qty")))
+        checkQuantity(number(fields.value(QLatin1String("stock_qty"))), QStringLiteral("Stock"), true);
+    if (fields.contains(QLatin1String("min_stock_level")))
+        checkQuantity(number(fields.value(QLatin1String("min_stock_level"))), QStringLiteral("The minimum stock"), false);
+}
+
+void checkExpenseAmounts(const QJsonObject &fields)
+{
+    if (fields.contains(QLatin1String("amount")))
+        checkAmount(number(fields.value(QLatin1String("amount"))), QStringLiteral("The amount"));
+}
+
+} // namespace tendaro
