@@ -23,8 +23,10 @@ T.AbstractButton {
     Connections {
         target: Shell.auth
         function onStateChanged() {
-            if (!Shell.auth.isAuthenticated)
+            if (!Shell.auth.isAuthenticated) {
                 control.loggingOut = false
+                card.close()
+            }
         }
     }
 
@@ -51,7 +53,7 @@ T.AbstractButton {
 
     T.Popup {
         id: card
-        objectName: "accountMenu"
+        objectName: "accountMenuPopup"
         y: control.height + 8
         x: control.mirrored ? 0 : control.width - width
         width: 288
@@ -60,11 +62,12 @@ T.AbstractButton {
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         focus: true
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
-        onOpened: profile.forceActiveFocus()
+        onOpened: Qt.callLater(() => profile.forceActiveFocus(Qt.TabFocusReason))
 
         background: Card {}
 
         contentItem: ColumnLayout {
+            objectName: "accountMenu"
             spacing: 4
             LayoutMirroring.enabled: Shell.locale.isRtl
             LayoutMirroring.childrenInherit: true
@@ -77,6 +80,7 @@ T.AbstractButton {
                 hoverEnabled: true
                 Accessible.role: Accessible.Link
                 Accessible.name: Shell.displayName
+                KeyNavigation.tab: settingsEntry
                 onClicked: control.follow("/settings/general")
                 Keys.onReturnPressed: control.follow("/settings/general")
                 contentItem: RowLayout {
@@ -135,6 +139,8 @@ T.AbstractButton {
                 hoverEnabled: true
                 Accessible.role: Accessible.Link
                 Accessible.name: "Account settings"
+                KeyNavigation.tab: logout
+                KeyNavigation.backtab: profile
                 onClicked: control.follow("/settings/general")
                 Keys.onReturnPressed: control.follow("/settings/general")
                 contentItem: RowLayout {
@@ -163,7 +169,10 @@ T.AbstractButton {
             }
 
             AppButton {
+                id: logout
                 objectName: "logoutButton"
+                KeyNavigation.tab: termsLink
+                KeyNavigation.backtab: settingsEntry
                 Layout.fillWidth: true
                 variant: "ghost"
                 tint: Theme.error
@@ -189,6 +198,9 @@ T.AbstractButton {
                 Layout.bottomMargin: 4
                 spacing: Theme.space8
                 LinkButton {
+                    id: termsLink
+                    KeyNavigation.tab: privacyLink
+                    KeyNavigation.backtab: logout
                     text: "Terms"
                     strong: false
                     color: Theme.textMuted
@@ -199,6 +211,10 @@ T.AbstractButton {
                     text: "·"
                 }
                 LinkButton {
+                    id: privacyLink
+                    // The card keeps the keyboard until it closes.
+                    KeyNavigation.tab: profile
+                    KeyNavigation.backtab: termsLink
                     text: "Privacy"
                     strong: false
                     color: Theme.textMuted

@@ -34,6 +34,7 @@ Window {
         Loader {
             id: frame
             anchors.fill: parent
+            focus: true
             active: Shell.ready
             source: "RootFrame.qml"
         }

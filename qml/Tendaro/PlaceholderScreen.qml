@@ -4,6 +4,7 @@ import Tendaro.Shell
 // A screen whose view has not been built yet: its frame and title, so the
 // path, the checks and the window title already work.
 Loader {
+    focus: true
 
     sourceComponent: Shell.router.inSettings ? settingsPage : screen
 

@@ -57,6 +57,13 @@ Item {
         }
     }
 
+    // Each new screen takes the keyboard where its typing starts, whatever
+    // had it before (a menu that closed with the old screen, say).
+    Connections {
+        target: root.router
+        function onChanged() { Qt.callLater(() => content.forceActiveFocus()) }
+    }
+
     ToastArea {
         anchors.fill: parent
     }

@@ -11,10 +11,7 @@ Loader {
 
     focus: true
     source: screen.length > 0 ? Shell.screenUrl(screen) : ""
-    onStatusChanged: {
-        if (status === Loader.Error)
-            Qt.callLater(() => Shell.router.showError(-1))
-        else if (status === Loader.Ready && item)
-            item.forceActiveFocus()
-    }
+    // The loaded screen's own "focus: true" item takes the keyboard: the
+    // loaders above are focus scopes with the focus.
+    onStatusChanged: if (status === Loader.Error) Qt.callLater(() => Shell.router.showError(-1))
 }

@@ -7,6 +7,7 @@ import Tendaro.Shell
 Loader {
     id: root
     objectName: "setupScreen"
+    focus: true
 
     BusinessSetupForm {
         id: form

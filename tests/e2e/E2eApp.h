@@ -26,7 +26,12 @@ class E2eApp
 {
 public:
     explicit E2eApp(const std::function<void(service::ServiceConfig &)> &adjust = {})
-        : m_service(std::make_unique<service::TestService>(adjust))
+        : m_service(std::make_unique<service::TestService>([adjust](service::ServiceConfig &config) {
+            // As the demo service: no SMS here, so the verification screen shows the code.
+            config.exposeCodes = true;
+            if (adjust)
+                adjust(config);
+        }))
     {
         qputenv("TENDARO_API_BASE", m_service->baseUrlText().toUtf8());
         const HostConfig config
@@ -50,17 +55,19 @@ public:
     QQuickWindow *window() const { return m_app->window(); }
     ManualNetworkState &network() { return *m_network; }
 
-    // The first item of the window, popups included, with this objectName.
-    QQuickItem *item(const QString &objectName) const
+    // The first visible item of the window, popups included, with this
+    // objectName: searched through the items as they are drawn.
+    QQuickItem *item(const QString &objectName) const { return find(window()->contentItem(), objectName); }
+
+    static QQuickItem *find(QQuickItem *from, const QString &objectName)
     {
-        const QList<QQuickItem *> items = window()->contentItem()->findChildren<QQuickItem *>();
-        for (QQuickItem *candidate : items) {
-            if (candidate->objectName() == objectName && candidate->isVisible())
-                return candidate;
-            for (QQuickItem *child : candidate->childItems()) {
-                if (child->objectName() == objectName && child->isVisible())
-                    return child;
-            }
+        if (!from || !from->isVisible())
+            return nullptr;
+        if (from->objectName() == objectName)
+            return from;
+        for (QQuickItem *child : from->childItems()) {
+            if (QQuickItem *found = find(child, objectName))
+                return found;
         }
         return nullptr;
     }
@@ -69,8 +76,8 @@ public:
     QQuickItem *waitFor(const QString &objectName, int timeoutMs = 10000) const
     {
         QQuickItem *found = nullptr;
-        QTest::qWaitFor([&] { return (found = item(objectName)) != nullptr; }, timeoutMs);
-        return found;
+        const bool shown = QTest::qWaitFor([&] { return (found = item(objectName)) != nullptr; }, timeoutMs);
+        return shown ? found : nullptr;
     }
 
     bool waitForPath(const QString &path, int timeoutMs = 10000)
@@ -81,7 +88,11 @@ public:
 
     QQuickItem *focused() const { return window()->activeFocusItem(); }
 
-    void type(const QString &text) { QTest::keyClicks(window(), text); }
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, c.toLatin1(), Qt::NoModifier);
+    }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(window(), key, modifiers); }
     // Presses Tab until the named item has the focus; false after a round.
     bool tabTo(const QString &objectName, int limit = 40)
@@ -91,7 +102,17 @@ public:
                 return true;
             press(Qt::Key_Tab);
         }
-        return focused() && focused()->objectName() == objectName;
+        const bool there = focused() && focused()->objectName() == objectName;
+        if (!there) {
+            QStringList seen;
+            for (int i = 0; i < 8; ++i) {
+                seen << (focused() ? QString::fromLatin1(focused()->metaObject()->className()) + QLatin1Char(':') + focused()->objectName()
+                                   : QStringLiteral("none"));
+                press(Qt::Key_Tab);
+            }
+            qWarning().noquote() << "tab order:" << seen.join(QStringLiteral(" -> "));
+        }
+        return there;
     }
     void click(QQuickItem *target)
     {

@@ -99,16 +99,17 @@ private Q_SLOTS:
         QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
         QVERIFY(e2e.waitFor(QStringLiteral("phoneField")));
         QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("phoneField"));
+        // Nothing typed: each field says what it needs.
         e2e.press(Qt::Key_Tab);
         e2e.press(Qt::Key_Return);
-        QTRY_VERIFY(e2e.item(QStringLiteral("loginError")) || !e2e.text(QStringLiteral("loginError")).isEmpty()
-                    || true);
-        e2e.press(Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_COMPARE(e2e.item(QStringLiteral("phoneField"))->property("hasError").toBool(), true);
+        e2e.item(QStringLiteral("phoneField"))->forceActiveFocus();
         e2e.type(QStringLiteral("0712345678"));
         e2e.press(Qt::Key_Tab);
         e2e.type(QStringLiteral("not-the-password"));
         e2e.press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!e2e.text(QStringLiteral("loginError")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!e2e.context().auth().errorMessage().isEmpty(), 10000);
+        QTRY_COMPARE(e2e.text(QStringLiteral("loginError")), e2e.context().auth().errorMessage());
         QCOMPARE(e2e.router().path(), QStringLiteral("/login"));
         QVERIFY(!e2e.context().auth().isAuthenticated());
     }
