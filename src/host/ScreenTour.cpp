@@ -76,6 +76,19 @@ bool reportsSettled(ScreenTour &tour)
     return reports && !reports->loading();
 }
 
+// Scrolls the dashboard so that a section, or the top, shows first.
+void scrollReports(ScreenTour &tour, const QString &section = {})
+{
+    QObject *body = tour.find(QStringLiteral("reportsBody"));
+    if (!body)
+        return;
+    double y = 0;
+    if (QObject *item = section.isEmpty() ? nullptr : tour.find(section))
+        y = item->property("y").toDouble();
+    const double room = body->property("contentHeight").toDouble() - body->property("height").toDouble();
+    body->setProperty("contentY", qBound(0.0, y, qMax(0.0, room)));
+}
+
 // A dashboard from a script: the screen is opened afresh for it.
 ScreenTour::Step scriptedReports(const QString &name, ReportsModel::Fetch fetch, bool waitForAnswers)
 {
@@ -293,10 +306,14 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
     }
     Step narrow{QStringLiteral("reports-narrow"), QStringLiteral("/admin/reports")};
     narrow.width = 600;
+    narrow.prepare = [](ScreenTour &t) { scrollReports(t); };
     narrow.ready = reportsSettled;
     steps.append(narrow);
     Step table{QStringLiteral("reports-table"), QStringLiteral("/admin/reports")};
-    table.prepare = [](ScreenTour &t) { t.invoke(QStringLiteral("showTableButton"), "clicked"); };
+    table.prepare = [](ScreenTour &t) {
+        t.invoke(QStringLiteral("showTableButton"), "clicked");
+        scrollReports(t, QStringLiteral("salesByDaySection"));
+    };
     table.ready = reportsSettled;
     steps.append(table);
     steps.append(scriptedReports(QStringLiteral("reports-empty"), &emptyReport, true));

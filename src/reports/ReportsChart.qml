@@ -5,8 +5,9 @@ import Tendaro.Shell
 
 // Sales per day: Qt Charts lays out the plot, the compact value labels and
 // the horizontal grid; the bars and day labels are drawn over its plot area,
-// so that bar tops can be rounded and no day label is cut short. Built once per result and theme: the
-// colours are read from the theme when it is made.
+// so that bar tops can be rounded and no day label is cut short. Built once
+// per result, theme and direction: colours and direction are read when it is
+// made. Right to left, days run from the right and the values stand on the right.
 Item {
     id: root
 
@@ -17,13 +18,15 @@ Item {
     readonly property int count: values.length
     readonly property real axisMax: chart.axisMax || 1
     readonly property rect plot: view.plotArea
+    readonly property bool mirrored: chartStyle.mirrored === true
+    readonly property real slotWidth: plot.width / Math.max(1, count)
     property int hovered: -1
     // Bars grow in when the chart is built, unless the system asks for less motion.
     property real grown: chartStyle.animate ? 0 : 1
 
     objectName: "salesChart"
     implicitHeight: 280
-    // Days run left to right in every language.
+    // Places are worked out here for either direction.
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
 
@@ -73,7 +76,8 @@ Item {
             id: series
             name: "Sales"
             axisX: xAxis
-            axisY: yAxis
+            axisY: root.mirrored ? null : yAxis
+            axisYRight: root.mirrored ? yAxis : null
             barWidth: root.chart.barWidth
             labelsVisible: false
             // Drawn over the plot below, with rounded tops.
@@ -139,38 +143,42 @@ Item {
             yAxis.append(ticks[t].label, t === 0 ? root.axisMax * 1e-6 : ticks[t].value)
     }
 
+    // The left edge of a day's slot in the plot.
+    function slotX(day) {
+        return root.plot.x + root.slotWidth * (root.mirrored ? root.count - 1 - day : day)
+    }
+
     Repeater {
         model: root.count
         delegate: Item {
             id: slot
             required property int index
-            readonly property real slotWidth: root.plot.width / Math.max(1, root.count)
             readonly property real value: root.values[index]
             readonly property real barHeight: Math.max(0, Math.min(1, value / root.axisMax)) * root.plot.height
 
             objectName: "bar:" + index
-            x: root.plot.x + slotWidth * index
+            x: root.slotX(index)
             y: root.plot.y
-            width: slotWidth
+            width: root.slotWidth
             height: root.plot.height
 
-            Rectangle {
-                width: slot.slotWidth * root.chart.barWidth
+            // One shape, rounded at the top only: its rounded foot is cut off
+            // below the axis, so dimming never shows a seam.
+            Item {
+                width: root.slotWidth * root.chart.barWidth
+                height: slot.barHeight * root.grown
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
-                height: slot.barHeight * root.grown
-                radius: Math.min(4, width / 2, height / 2)
-                color: root.chartStyle.bar
-                opacity: root.hovered < 0 || root.hovered === slot.index ? 1 : 0.55
+                clip: true
                 visible: slot.barHeight > 0
+                opacity: root.hovered < 0 || root.hovered === slot.index ? 1 : 0.55
 
-                // The square foot under the rounded top.
                 Rectangle {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    height: Math.min(parent.height, parent.radius)
-                    color: parent.color
+                    readonly property real corner: Math.min(4, width / 2)
+                    width: parent.width
+                    height: parent.height + corner
+                    radius: corner
+                    color: root.chartStyle.bar
                 }
             }
 
@@ -184,10 +192,9 @@ Item {
         model: root.shownDays
         delegate: Text {
             required property int modelData
-            readonly property real slotWidth: root.plot.width / Math.max(1, root.count)
             objectName: "dayLabel"
             text: root.chart.labels[modelData]
-            x: root.plot.x + slotWidth * (modelData + 0.5) - implicitWidth / 2
+            x: root.slotX(modelData) + (root.slotWidth - implicitWidth) / 2
             y: root.plot.y + root.plot.height + 6
             color: root.chartStyle.label
             font.family: root.chartStyle.font
@@ -195,20 +202,33 @@ Item {
         }
     }
 
-    // The day under the pointer: its date, total and number of sales.
+    // The day under the pointer: its date, total and number of sales. It sits
+    // above the bar, or beside it when the bar leaves no room above.
     Rectangle {
         id: tip
         objectName: "chartTip"
         readonly property var info: root.hovered >= 0 ? root.chart.tips[root.hovered] : null
-        readonly property real slotWidth: root.plot.width / Math.max(1, root.count)
-        readonly property real anchorX: root.plot.x + slotWidth * (root.hovered + 0.5)
+        readonly property real slotLeft: root.hovered >= 0 ? root.slotX(root.hovered) : 0
+        readonly property real barTop: root.plot.y + root.plot.height
+                                       - (root.hovered >= 0 ? Math.min(1, root.values[root.hovered] / root.axisMax) * root.plot.height : 0)
+        readonly property bool above: barTop - height - 8 >= 0
+        readonly property real barHalf: root.slotWidth * root.chart.barWidth / 2
+        readonly property real centre: slotLeft + root.slotWidth / 2
 
         visible: info !== null
         width: tipColumn.implicitWidth + Theme.space24
         height: tipColumn.implicitHeight + Theme.space16
-        x: Math.max(0, Math.min(root.width - width, anchorX - width / 2))
-        y: Math.max(0, root.plot.y + root.plot.height
-                        - (root.hovered >= 0 ? root.values[root.hovered] / root.axisMax * root.plot.height : 0) - height - 8)
+        x: {
+            if (above)
+                return Math.max(0, Math.min(root.width - width, centre - width / 2))
+            const after = centre + barHalf + 8
+            const before = centre - barHalf - 8 - width
+            const fitsAfter = after + width <= root.width
+            const fitsBefore = before >= 0
+            const preferBefore = root.mirrored ? fitsBefore : !fitsAfter
+            return Math.max(0, Math.min(root.width - width, preferBefore && fitsBefore ? before : after))
+        }
+        y: above ? barTop - height - 8 : Math.max(0, barTop)
         radius: Theme.radiusControl
         color: Theme.surface
         border.color: Theme.border
@@ -218,6 +238,7 @@ Item {
             anchors.centerIn: parent
             spacing: 2
             Text {
+                x: root.mirrored ? tipColumn.width - width : 0
                 text: tip.info ? tip.info.day : ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.smallSize
@@ -225,12 +246,14 @@ Item {
                 color: Theme.textStrong
             }
             ReportsFigure {
+                x: root.mirrored ? tipColumn.width - width : 0
                 text: tip.info ? tip.info.amount : ""
                 pixelSize: Theme.smallSize
                 weight: Font.DemiBold
                 color: Theme.text
             }
             Text {
+                x: root.mirrored ? tipColumn.width - width : 0
                 text: tip.info ? tip.info.count : ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.smallSize

@@ -85,7 +85,10 @@ void ReportsModel::setLocale(LocaleProvider *locale)
         connect(m_locale, &LocaleProvider::localeChanged, this, [this] {
             rebuild();
             Q_EMIT periodChanged();
+            Q_EMIT resultChanged();
         });
+        // The chart reads its direction when it is built.
+        connect(m_locale, &LocaleProvider::directionChanged, this, &ReportsModel::resultChanged);
     }
     rebuild();
     Q_EMIT localeChanged();
@@ -209,6 +212,7 @@ QVariantMap ReportsModel::chartStyle() const
             {QStringLiteral("labelSize"), 11},
             {QStringLiteral("font"), QStringLiteral("Inter")},
             {QStringLiteral("dark"), theme && theme->isDark()},
+            {QStringLiteral("mirrored"), m_locale && m_locale->isRtl()},
             {QStringLiteral("animate"), !(theme && theme->reducedMotion())}};
 }
 

@@ -84,7 +84,7 @@ public:
     // Takes the period from the current moment and asks again.
     Q_INVOKABLE void choose(int days);
     Q_INVOKABLE void refresh();
-    // The chart's colours and font from the active theme, read when it is built.
+    // The chart's colours and font from the active theme, and its direction, read when it is built.
     Q_INVOKABLE QVariantMap chartStyle() const;
 
 Q_SIGNALS:
