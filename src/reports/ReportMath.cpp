@@ -52,7 +52,11 @@ ReportPeriod reportPeriod(int days, const QDateTime &now, const QTimeZone &zone)
     return period;
 }
 
-double reportNumber(const QJsonValue &value) { return toNumber(value, 0); }
+double reportNumber(const QJsonValue &value)
+{
+    // A flag is no figure: true must not count as 1.
+    return value.isBool() ? 0 : toNumber(value, 0);
+}
 
 QString formatCount(double value)
 {

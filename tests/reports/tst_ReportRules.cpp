@@ -236,7 +236,7 @@ private Q_SLOTS:
     {
         ReportAnswers answers;
         answers.summary = QJsonObject{{"total_sales", "1000"}, {"net_profit", -50}, {"total_expenses", "Infinity"},
-                                      {"total_transactions", "abc"}, {"average_sale_value", QJsonValue::Null}};
+                                      {"total_transactions", "abc"}, {"average_sale_value", true}};
         answers.previousSummary = QJsonArray{1, 2}; // not an object: empty
         answers.salesByDay = QJsonArray{QJsonObject{{"date", "2026-02-28"}, {"total", "150.50"}, {"count", 3}}, 7, "x",
                                         QJsonObject{{"date", "not a date"}, {"total", "NaN"}}};
@@ -250,6 +250,7 @@ private Q_SLOTS:
         QCOMPARE(screen.summary.profit, -50.0);
         QCOMPARE(screen.summary.expenses, 0.0);
         QCOMPARE(screen.summary.count, 0.0);
+        QCOMPARE(screen.summary.average, 0.0);
         QCOMPARE(screen.previous.sales, 0.0);
         QCOMPARE(screen.days.size(), 2);
         QCOMPARE(screen.days.at(0).total, 150.5);
