@@ -33,7 +33,7 @@ AppDialog {
     // Escape or a click outside closed it: the owner decides.
     onClosed: if (show) rules.requestClose()
 
-    FormModalState {
+    readonly property FormModalState modalRules: FormModalState {
         id: rules
         onSubmitRequested: root.submitRequested()
         onCloseRequested: root.closeRequested()
@@ -75,12 +75,19 @@ AppDialog {
         }
     }
 
-    ColumnLayout {
-        id: fieldColumn
+    // The fields, in a holder that hears Enter from any of them.
+    body: Item {
+        implicitWidth: fieldColumn.implicitWidth
+        implicitHeight: fieldColumn.implicitHeight
         width: root.availableWidth
-        spacing: Theme.space16
         Keys.onReturnPressed: (event) => { event.accepted = rules.submit() }
         Keys.onEnterPressed: (event) => { event.accepted = rules.submit() }
+
+        ColumnLayout {
+            id: fieldColumn
+            width: parent.width
+            spacing: Theme.space16
+        }
     }
 
     buttons: [

@@ -60,7 +60,9 @@ Item {
 
         GridLayout {
             Layout.fillWidth: true
-            columns: Shell.breakpoints.mdAndUp ? 2 : 1
+            id: band
+            readonly property bool wide: root.width >= 880
+            columns: wide ? 2 : 1
             columnSpacing: Theme.space16
             rowSpacing: Theme.space12
 
@@ -84,13 +86,13 @@ Item {
 
             RowLayout {
                 spacing: Theme.space8
-                Layout.alignment: Qt.AlignVCenter | (Shell.breakpoints.mdAndUp ? Qt.AlignRight : Qt.AlignLeft)
+                Layout.alignment: Qt.AlignVCenter | (band.wide ? Qt.AlignRight : Qt.AlignLeft)
 
                 AppTextField {
                     id: searchField
                     objectName: "tableSearch"
                     Layout.preferredWidth: 240
-                    Layout.fillWidth: !Shell.breakpoints.mdAndUp
+                    Layout.fillWidth: !band.wide
                     size: 36
                     placeholderText: "Search"
                     leadingIcon: "search"
@@ -161,6 +163,15 @@ Item {
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
+
+                // Right to left, the first column sits at the right end: start there.
+                readonly property bool rtl: Shell.locale.isRtl
+                function startAtFirstColumn() {
+                    contentX = rtl ? Math.max(0, contentWidth - width) : 0
+                }
+                onRtlChanged: startAtFirstColumn()
+                onContentWidthChanged: startAtFirstColumn()
+                onWidthChanged: startAtFirstColumn()
 
                 ListView {
                     id: list
@@ -328,7 +339,7 @@ Item {
                                         anchors.left: parent.left
                                         anchors.leftMargin: Theme.space12
                                         sourceComponent: cell.modelData.delegate
-                                        onLoaded: if (item.hasOwnProperty("row")) item.row = Qt.binding(() => rowItem.row)
+                                        onLoaded: if ("row" in item) item.row = Qt.binding(() => rowItem.row)
                                     }
                                 }
                             }

@@ -1,3 +1,4 @@
+#include "DemoSeed.h"
 #include "E2eApp.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
@@ -46,21 +47,26 @@ class tst_E2eListsAndSettings : public QObject
 private Q_SLOTS:
     void demoShopListsPickersAndSettings()
     {
-        E2eApp e2e([](service::ServiceConfig &config) {
-            config.demo = true;
-            config.demoPassword = kPassword;
-        });
+        E2eApp e2e;
+        QVERIFY(service::seedDemo(e2e.service().service().core(), kPassword));
         QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
         AppContext &context = e2e.context();
         QTRY_VERIFY_WITH_TIMEOUT(context.shell().ready(), 10000);
         testing::run(context.auth().login(kPhone, kPassword));
-        QTRY_VERIFY_WITH_TIMEOUT(context.businesses().ready() && context.permissions().ready(), 10000);
+        QVERIFY2(context.auth().isAuthenticated(), qPrintable(context.auth().errorMessage()));
+        QTRY_VERIFY_WITH_TIMEOUT(context.businesses().ready(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(context.permissions().ready(), 10000);
+        // The demo owner has documents to accept before any screen works.
         LegalAcceptance *legal = context.shell().legal();
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(legal->isOpen(), 10000);
         while (legal->isOpen()) {
             legal->setAgreed(true);
             testing::run(legal->acceptCurrent());
         }
+        // Gone, not only closing: its backdrop takes clicks until then.
+        QObject *legalDialog = e2e.window()->findChild<QObject *>(QStringLiteral("legalAcceptanceDialog"));
+        QVERIFY(legalDialog);
+        QTRY_VERIFY(!legalDialog->property("visible").toBool());
         // The till's own copy of the shop, pulled from the service.
         QTRY_VERIFY_WITH_TIMEOUT(context.shop().lastSyncedAt().has_value() && context.shop().status() == QLatin1String("idle"),
                                  20000);
@@ -122,7 +128,10 @@ private Q_SLOTS:
         QCOMPARE(e2e.item(QStringLiteral("profileInitials"))->property("initials").toString(), QStringLiteral("AW"));
         QCOMPARE(e2e.text(QStringLiteral("profilePhoneRow")), kPhone);
         QCOMPARE(e2e.text(QStringLiteral("businessNameRow")), QStringLiteral("Amina's Duka"));
-        e2e.click(e2e.item(QStringLiteral("deleteAccountButton")));
+        // By keyboard: the card is further down than the window shows.
+        QQuickItem *deleteButton = e2e.item(QStringLiteral("deleteAccountButton"));
+        deleteButton->forceActiveFocus(Qt::TabFocusReason);
+        e2e.press(Qt::Key_Return);
         QVERIFY(e2e.waitFor(QStringLiteral("confirmModalTitle")));
         QCOMPARE(e2e.text(QStringLiteral("confirmModalTitle")), QStringLiteral("Delete your account?"));
         QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("confirmModalAction"));
@@ -143,8 +152,11 @@ private Q_SLOTS:
         // Deleting the account ends the session and leads to the sign-in screen.
         e2e.router().navigate(QStringLiteral("/settings/general"));
         QVERIFY(e2e.waitForPath(QStringLiteral("/settings/general")));
-        e2e.click(e2e.waitFor(QStringLiteral("deleteAccountButton")));
+        deleteButton = e2e.waitFor(QStringLiteral("deleteAccountButton"));
+        deleteButton->forceActiveFocus(Qt::TabFocusReason);
+        e2e.press(Qt::Key_Return);
         QVERIFY(e2e.waitFor(QStringLiteral("confirmModalAction")));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("confirmModalAction"));
         e2e.press(Qt::Key_Return);
         QVERIFY(e2e.waitForPath(QStringLiteral("/login")));
         QCOMPARE(e2e.router().location(), QStringLiteral("/login"));

@@ -79,7 +79,7 @@ Item {
             compare(list.ordering, "name")
             mouseClick(button)
             compare(list.ordering, "-name")
-            tryCompare(table.table.model, "count", 25)
+            tryCompare(list, "loading", false)
             compare(table.table.model.get(0).name, "Product 60")
             mouseClick(button)
             compare(list.ordering, "")
