@@ -44,7 +44,8 @@ public:
 QCoro::Task<Page<QVariantMap>> lateAnswer(ListOperation operation, ListQuery query)
 {
     co_await QCoro::sleepFor(3s);
-    co_return co_await operation(std::move(query));
+    Page<QVariantMap> page = co_await operation(std::move(query));
+    co_return page;
 }
 
 ServerList *demoList(ScreenTour &t) { return qobject_cast<ServerList *>(t.find(QStringLiteral("demoList"))); }

@@ -46,7 +46,8 @@ QCoro::Task<QString> chooseExportPath(QString fileName, QString filter)
     SaveDialog *dialog = SaveDialog::instance();
     if (!dialog)
         throw Error(QStringLiteral("Files cannot be saved here"));
-    co_return co_await dialog->choosePath(std::move(fileName), std::move(filter));
+    QString path = co_await dialog->choosePath(std::move(fileName), std::move(filter));
+    co_return path;
 }
 
 } // namespace
