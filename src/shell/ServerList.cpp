@@ -256,8 +256,8 @@ QCoro::Task<Page<QVariantMap>> ServerList::fetchPage(int page, int pageSize)
     const ListOperation operation = m_operation;
     if (!operation)
         throw Error(QStringLiteral("This list has nothing to read from"));
-    Page<QVariantMap> page = co_await operation(std::move(q));
-    co_return page;
+    Page<QVariantMap> answer = co_await operation(std::move(q));
+    co_return answer;
 }
 
 } // namespace tendaro
