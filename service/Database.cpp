@@ -498,7 +498,17 @@ qint64 Database::currentVersion()
 {
     if (m_engine == Engine::Sqlite)
         return value(QStringLiteral("SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'version'")).toLongLong();
-    return value(QStringLiteral("SELECT pg_snapshot_xmin(pg_current_snapshot())::text::bigint - 1")).toLongLong();
+    // Below the oldest transaction of this database still running, else below
+    // the next one to start: every change up to there is committed. Those of
+    // other databases on the server (xids are shared) hold nothing back. A
+    // transaction that ends between the two reads is committed before the
+    // rows are read.
+    return value(QStringLiteral(
+                     "SELECT COALESCE((SELECT MIN(x::text::bigint) FROM pg_snapshot_xip(s.snap) AS x "
+                     "WHERE x::text::bigint % 4294967296 IN (SELECT backend_xid::text::bigint FROM pg_stat_activity "
+                     "WHERE datname = current_database() AND backend_xid IS NOT NULL)), "
+                     "pg_snapshot_xmax(s.snap)::text::bigint) - 1 FROM (SELECT pg_current_snapshot() AS snap) s"))
+        .toLongLong();
 }
 
 QString Database::filePath() const
