@@ -344,10 +344,10 @@ struct Processes
     std::vector<quint16> ports;
     QByteArray token;
     QByteArray business;
-    QByteArray product;
+    QList<QByteArray> products; // one a till, as the tills of a chain sell different goods
     QString failure;
 
-    Processes(bool postgres, int count)
+    Processes(bool postgres, int count, int tills)
     {
         if (postgres) {
             if (!g_cluster.start()) {
@@ -396,10 +396,13 @@ struct Processes
                     .value("access_token").toString().toUtf8();
         business = object(api.send("POST", "/api/v1/businesses/", R"({"name":"Chain Duka"})", {"Authorization: Bearer " + token}))
                        .value("id").toString().toUtf8();
-        product = object(api.send("POST", "/api/v1/products/", R"({"name":"Soda 500ml","price":"60","stock_qty":1000000})", headers()))
-                      .value("id").toString().toUtf8();
-        if (product.isEmpty())
-            failure = QStringLiteral("the shop could not be set up");
+        for (int till = 0; till < tills; ++till) {
+            const QByteArray body = QJsonDocument(QJsonObject{{"name", QString("Item %1").arg(till)}, {"price", "60"}, {"stock_qty", 1000000}})
+                                        .toJson(QJsonDocument::Compact);
+            products << object(api.send("POST", "/api/v1/products/", body, headers())).value("id").toString().toUtf8();
+            if (products.last().isEmpty())
+                failure = QStringLiteral("the shop could not be set up");
+        }
     }
     ~Processes()
     {
@@ -412,10 +415,10 @@ struct Processes
 
     QByteArrayList headers() const { return {"Authorization: Bearer " + token, "X-Business-Id: " + business}; }
 
-    QByteArray sale(const QString &key) const
+    QByteArray sale(const QString &key, int till) const
     {
         return QJsonDocument(QJsonObject{{"client_local_id", key},
-                                         {"items", QJsonArray{QJsonObject{{"product_id", QString::fromUtf8(product)},
+                                         {"items", QJsonArray{QJsonObject{{"product_id", QString::fromUtf8(products.at(till % products.size()))},
                                                                           {"quantity", 1},
                                                                           {"unit_price", "60.00"}}}},
                                          {"payments", QJsonArray{QJsonObject{{"method", "cash"}, {"amount", "60.00"}}}}})
@@ -428,9 +431,12 @@ struct Processes
         Connection api(ports.back());
         const QJsonObject listed = QJsonDocument::fromJson(api.send("GET", "/api/v1/sales/?page_size=1", {}, headers()).body).object();
         const qint64 sold = qint64(listed.value("meta").toObject().value("total").toDouble());
-        const double stock = QJsonDocument::fromJson(api.send("GET", "/api/v1/products/" + product + "/", {}, headers()).body)
-                                 .object().value("data").toObject().value("stock_qty").toDouble();
-        return sold == expected && stock == 1000000.0 - double(expected);
+        double stock = 0;
+        const QJsonArray rows = QJsonDocument::fromJson(api.send("GET", "/api/v1/products/?page_size=200", {}, headers()).body)
+                                    .object().value("data").toArray();
+        for (const QJsonValue &row : rows)
+            stock += row.toObject().value("stock_qty").toDouble();
+        return sold == expected && stock == 1000000.0 * double(products.size()) - double(expected);
     }
 };
 
@@ -444,7 +450,7 @@ void BM_SalesByEngine(benchmark::State &state)
     const int each = int(state.range(2));
     for (auto _ : state) {
         state.PauseTiming();
-        Processes processes(engine > 0, engine == 2 ? 2 : 1);
+        Processes processes(engine > 0, engine == 2 ? 2 : 1, clients);
         if (!processes.failure.isEmpty()) {
             state.SkipWithError(qPrintable(processes.failure));
             break;
@@ -453,7 +459,7 @@ void BM_SalesByEngine(benchmark::State &state)
         const Figures figures = load(
             0, clients, each,
             [&](Connection &connection, int client, int n) {
-                return connection.send("POST", "/api/v1/sales/", processes.sale(QString("sale-%1-%2").arg(client).arg(n)),
+                return connection.send("POST", "/api/v1/sales/", processes.sale(QString("sale-%1-%2").arg(client).arg(n), client),
                                        processes.headers());
             },
             false, [&](int client) { return processes.ports.at(size_t(client) % processes.ports.size()); });
