@@ -17,6 +17,7 @@ AuthLayout {
     ColumnLayout {
         spacing: 4
         Layout.fillWidth: true
+        Layout.bottomMargin: Theme.space8
         Heading {
             level: "page"
             text: "Sign in"

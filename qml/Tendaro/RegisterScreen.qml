@@ -24,6 +24,7 @@ AuthLayout {
     ColumnLayout {
         spacing: 4
         Layout.fillWidth: true
+        Layout.bottomMargin: Theme.space8
         Heading {
             level: "page"
             text: "Create account"

@@ -31,6 +31,7 @@ Loader {
             ColumnLayout {
                 spacing: 4
                 Layout.fillWidth: true
+                Layout.bottomMargin: Theme.space8
                 Heading {
                     level: "page"
                     text: "Create a business"

@@ -19,6 +19,7 @@ AuthLayout {
     ColumnLayout {
         spacing: 4
         Layout.fillWidth: true
+        Layout.bottomMargin: Theme.space8
         Heading {
             level: "page"
             text: "Verify phone"

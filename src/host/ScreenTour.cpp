@@ -266,6 +266,9 @@ QCoro::Task<int> ScreenTour::run()
                        QString::fromLatin1(theme));
     }
     context.theme().setTendaroTheme(QStringLiteral("light"));
+    context.theme().setMonochromeMode(true);
+    co_await shoot({QStringLiteral("settings-appearance"), QStringLiteral("/settings/appearance")}, QStringLiteral("monochrome"));
+    context.theme().setMonochromeMode(false);
     context.locale().updateLocale(QStringLiteral("en"));
     co_return m_failures;
 }

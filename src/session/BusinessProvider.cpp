@@ -110,6 +110,7 @@ QCoro::Task<> BusinessProvider::refresh()
     const quint64 generation = ++m_generation;
     if (!m_auth.isAuthenticated()) {
         setBusinesses({});
+        m_settledFor = sessionKey();
         setReady(true);
         Q_EMIT refreshed();
         co_return;
@@ -139,9 +140,17 @@ QCoro::Task<> BusinessProvider::refresh()
         else
             m_session.setCurrentBusinessId(std::nullopt);
     }
+    m_settledFor = sessionKey();
     setReady(true);
     Q_EMIT refreshed();
 }
+
+QString BusinessProvider::sessionKey() const
+{
+    return m_auth.isAuthenticated() ? QStringLiteral("user:") + m_auth.userId() : QStringLiteral("signed-out");
+}
+
+bool BusinessProvider::settledForSession() const { return m_ready && m_settledFor == sessionKey(); }
 
 QCoro::Task<Business> BusinessProvider::createBusiness(QString name, QString phoneNumber, QString currency)
 {

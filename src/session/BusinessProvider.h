@@ -51,6 +51,9 @@ public:
     std::optional<Business> business() const;
     QVariant businessValue() const;
     Gate gate() const;
+    // Ready, and for the session the user has now: holders that hear of a
+    // new sign-in before this provider does must not decide on the old list.
+    bool settledForSession() const;
 
     // Loads the list and checks the stored choice against it.
     QCoro::Task<> refresh();
@@ -81,6 +84,9 @@ private:
     QList<Business> m_businesses;
     std::optional<QString> m_businessId;
     quint64 m_generation = 0;
+    QString m_settledFor;
+
+    QString sessionKey() const;
 };
 
 } // namespace tendaro

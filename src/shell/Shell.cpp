@@ -37,7 +37,11 @@ Shell::Shell(const Parts &parts, QObject *parent)
 {
     m_navigation->follow(parts.permissions);
 
-    connect(parts.auth, &AuthProvider::stateChanged, this, &Shell::updateInputs);
+    // The session's changes, not every state change: the holders below
+    // (businesses, permissions) hear of a new session first and mark
+    // themselves as loading, so no check decides on the old session's answer.
+    connect(parts.auth, &AuthProvider::sessionChanged, this, &Shell::updateInputs);
+    connect(parts.businesses, &BusinessProvider::refreshed, this, &Shell::updateInputs);
     connect(parts.auth, &AuthProvider::stateChanged, this, &Shell::profileChanged);
     connect(parts.businesses, &BusinessProvider::readyChanged, this, &Shell::updateInputs);
     connect(parts.businesses, &BusinessProvider::businessIdChanged, this, &Shell::updateInputs);
@@ -89,7 +93,7 @@ void Shell::updateInputs()
     ResolveInputs inputs;
     inputs.initialized = m_parts.auth->isInitialized() && m_parts.shop->isReady();
     inputs.authenticated = m_parts.auth->isAuthenticated();
-    inputs.businessReady = m_parts.businesses->ready();
+    inputs.businessReady = m_parts.businesses->settledForSession();
     inputs.hasBusiness = !m_parts.businesses->businessIdText().isEmpty();
     inputs.permissionsReady = m_parts.permissions->ready();
     QPointer<PermissionsProvider> permissions(m_parts.permissions);

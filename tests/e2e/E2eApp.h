@@ -3,6 +3,7 @@
 // The terminal's real window, offscreen, against the reference service on a
 // free loopback port: what the end-to-end tests drive.
 
+#include "DemoSeed.h"
 #include "TestService.h"
 #include "host/AppContext.h"
 #include "host/HostConfig.h"
@@ -39,6 +40,26 @@ public:
         auto network = std::make_unique<ManualNetworkState>(true);
         m_network = network.get();
         m_app = std::make_unique<TerminalApp>(config, false, std::move(network));
+    }
+
+    static constexpr auto kDemoPassword = "tendaro-demo";
+
+    // The demo shop, owned by 0712345678 with kDemoPassword.
+    void seedDemo() { service::seedDemo(m_service->service().core(), QString::fromLatin1(kDemoPassword)); }
+
+    // Signs in on the sign-in screen by keyboard and waits for the landing.
+    bool signIn(const QString &phone = service::kDemoPhone, const QString &password = QString::fromLatin1(kDemoPassword))
+    {
+        if (!waitFor(QStringLiteral("phoneField")))
+            return false;
+        item(QStringLiteral("phoneField"))->forceActiveFocus();
+        type(phone);
+        press(Qt::Key_Tab);
+        type(password);
+        press(Qt::Key_Return);
+        return QTest::qWaitFor([&] { return context().shell().ready() && router().path() != QLatin1String("/login")
+                                            && router().view() == QLatin1String("screen"); },
+                               15000);
     }
 
     bool start()

@@ -1,5 +1,7 @@
 #include "E2eApp.h"
 #include "session/AuthProvider.h"
+#include "session/LegalAcceptance.h"
+#include "session/BusinessProvider.h"
 
 #include <QRegularExpression>
 
@@ -95,7 +97,8 @@ private Q_SLOTS:
 
     void wrongPasswordStaysOnSignInWithTheServersMessage()
     {
-        E2eApp e2e([](service::ServiceConfig &config) { config.demo = true; });
+        E2eApp e2e;
+        e2e.seedDemo();
         QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
         QVERIFY(e2e.waitFor(QStringLiteral("phoneField")));
         QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("phoneField"));
@@ -112,6 +115,60 @@ private Q_SLOTS:
         QTRY_COMPARE(e2e.text(QStringLiteral("loginError")), e2e.context().auth().errorMessage());
         QCOMPARE(e2e.router().path(), QStringLiteral("/login"));
         QVERIFY(!e2e.context().auth().isAuthenticated());
+    }
+
+    void searchFindsAScreenByKeyboard()
+    {
+        E2eApp e2e;
+        e2e.seedDemo();
+        QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
+        QVERIFY(e2e.signIn());
+        QCOMPARE(e2e.router().path(), QStringLiteral("/pos"));
+        e2e.router().navigate(QStringLiteral("/stock/products"));
+        QVERIFY(e2e.waitForPath(QStringLiteral("/stock/products")));
+        // The demo owner has documents to accept first.
+        if (QTest::qWaitFor([&] { return e2e.context().shell().legal()->isOpen(); }, 2000)) {
+            while (e2e.context().shell().legal()->isOpen()) {
+                QQuickItem *agree = e2e.waitFor(QStringLiteral("legalAgree"));
+                QVERIFY(agree);
+                e2e.click(agree);
+                e2e.click(e2e.waitFor(QStringLiteral("legalAccept")));
+                QTest::qWait(200);
+            }
+        }
+
+        // "/" opens the search from anywhere but a text field.
+        QTRY_VERIFY(e2e.focused());
+        e2e.press(Qt::Key_Slash);
+        QVERIFY(e2e.waitFor(QStringLiteral("searchField")));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("searchField"));
+        e2e.type(QStringLiteral("zzqx"));
+        QTRY_COMPARE(e2e.text(QStringLiteral("searchHeading")), QStringLiteral("No Result Found"));
+        for (int i = 0; i < 4; ++i)
+            e2e.press(Qt::Key_Backspace);
+        e2e.type(QStringLiteral("re")); // Requisitions, Reports
+        QTRY_COMPARE(e2e.text(QStringLiteral("searchHeading")), QStringLiteral("Search Result"));
+        // Down to the second result, Up past the field wraps to the last.
+        e2e.press(Qt::Key_Down);
+        QCOMPARE(e2e.focused()->objectName(), QStringLiteral("searchResult0"));
+        e2e.press(Qt::Key_Up);
+        QCOMPARE(e2e.focused()->objectName(), QStringLiteral("searchField"));
+        e2e.press(Qt::Key_Up);
+        QVERIFY(e2e.focused()->objectName().startsWith(QStringLiteral("searchResult")));
+        e2e.press(Qt::Key_Down);
+        QCOMPARE(e2e.focused()->objectName(), QStringLiteral("searchField"));
+        e2e.press(Qt::Key_Down);
+        e2e.press(Qt::Key_Down);
+        QCOMPARE(e2e.focused()->objectName(), QStringLiteral("searchResult1"));
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY(!e2e.item(QStringLiteral("searchField")));
+        QVERIFY(e2e.waitForPath(QStringLiteral("/admin/reports")));
+
+        // Escape closes it without going anywhere.
+        e2e.press(Qt::Key_Slash);
+        QVERIFY(e2e.waitFor(QStringLiteral("searchField")));
+        e2e.press(Qt::Key_Escape);
+        QTRY_VERIFY(!e2e.item(QStringLiteral("searchField")));
     }
 };
 
