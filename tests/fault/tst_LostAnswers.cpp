@@ -85,8 +85,9 @@ private Q_SLOTS:
         SessionStorage session(settings, secrets);
         ApiClient client(session, m_service->baseUrl());
         ApiCatalogue api(client);
-        const QJsonObject registered = run(api.registerAccount("Amina Wekesa", "0711222333", "", "secret-pass-1"));
-        const QJsonObject verified = run(api.verifyRegistration("0711222333", registered.value("otp").toString()));
+        run(api.registerAccount("Amina Wekesa", "0711222333", "", "secret-pass-1"));
+        // The code goes out by SMS only: read from the service's outbox.
+        const QJsonObject verified = run(api.verifyRegistration("0711222333", m_service->lastCodeFor("0711222333")));
         m_token = verified.value("access_token").toString();
         session.setAccessToken(m_token);
         m_business = run(api.createBusiness({{"name", "Duka la Amina"}})).id;
