@@ -39,6 +39,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace tendaro;
@@ -160,6 +161,25 @@ Figures load(quint16 port, int clients, int each, const std::function<Answer(Con
     return figures;
 }
 
+QJsonObject dataOf(const Answer &answer) { return QJsonDocument::fromJson(answer.body).object().value("data").toObject(); }
+
+// Signs an owner up (the service answers the code: it runs for development)
+// and opens a business; gives the token and the business's id.
+std::pair<QByteArray, QByteArray> openShop(Connection &api, const QString &phone, const QString &name)
+{
+    const QString otp = dataOf(api.send("POST", "/api/v1/auth/register/",
+                                        QJsonDocument(QJsonObject{{"full_name", "Load Owner"}, {"phone", phone}, {"password", "secret-pass-1"}})
+                                            .toJson(QJsonDocument::Compact)))
+                            .value("otp").toString();
+    const QByteArray token = dataOf(api.send("POST", "/api/v1/auth/register/verify/",
+                                             QJsonDocument(QJsonObject{{"phone", phone}, {"otp", otp}}).toJson(QJsonDocument::Compact)))
+                                 .value("access_token").toString().toUtf8();
+    const QByteArray business = dataOf(api.send("POST", "/api/v1/businesses/", QJsonDocument(QJsonObject{{"name", name}}).toJson(QJsonDocument::Compact),
+                                                {"Authorization: Bearer " + token}))
+                                    .value("id").toString().toUtf8();
+    return {token, business};
+}
+
 // A fresh service with an owner, a business and one product with stock.
 struct Shop
 {
@@ -173,16 +193,8 @@ struct Shop
     {
         whileServing([this] {
             Connection api(service.service().port());
-            auto object = [](const Answer &answer) { return QJsonDocument::fromJson(answer.body).object().value("data").toObject(); };
-            const QString otp = object(api.send("POST", "/api/v1/auth/register/",
-                                                R"({"full_name":"Load Owner","phone":"0711000777","password":"secret-pass-1"})"))
-                                    .value("otp").toString();
-            token = object(api.send("POST", "/api/v1/auth/register/verify/",
-                                    QJsonDocument(QJsonObject{{"phone", "0711000777"}, {"otp", otp}}).toJson(QJsonDocument::Compact)))
-                        .value("access_token").toString().toUtf8();
-            business = object(api.send("POST", "/api/v1/businesses/", R"({"name":"Load Duka"})", {"Authorization: Bearer " + token}))
-                           .value("id").toString().toUtf8();
-            product = object(api.send("POST", "/api/v1/products/", R"({"name":"Soda 500ml","price":"60","stock_qty":1000000})",
+            std::tie(token, business) = openShop(api, "0711000777", "Load Duka");
+            product = dataOf(api.send("POST", "/api/v1/products/", R"({"name":"Soda 500ml","price":"60","stock_qty":1000000})",
                                       headers()))
                           .value("id").toString().toUtf8();
             sampleAnswer = api.send("POST", "/api/v1/sales/", sale("sale-sample"), headers()).body;
@@ -387,19 +399,11 @@ struct Processes
         if (!failure.isEmpty())
             return;
         Connection api(ports.front());
-        auto object = [](const Answer &answer) { return QJsonDocument::fromJson(answer.body).object().value("data").toObject(); };
-        const QString otp = object(api.send("POST", "/api/v1/auth/register/",
-                                            R"({"full_name":"Chain Owner","phone":"0711000888","password":"secret-pass-1"})"))
-                                .value("otp").toString();
-        token = object(api.send("POST", "/api/v1/auth/register/verify/",
-                                QJsonDocument(QJsonObject{{"phone", "0711000888"}, {"otp", otp}}).toJson(QJsonDocument::Compact)))
-                    .value("access_token").toString().toUtf8();
-        business = object(api.send("POST", "/api/v1/businesses/", R"({"name":"Chain Duka"})", {"Authorization: Bearer " + token}))
-                       .value("id").toString().toUtf8();
+        std::tie(token, business) = openShop(api, "0711000888", "Chain Duka");
         for (int till = 0; till < tills; ++till) {
             const QByteArray body = QJsonDocument(QJsonObject{{"name", QString("Item %1").arg(till)}, {"price", "60"}, {"stock_qty", 1000000}})
                                         .toJson(QJsonDocument::Compact);
-            products << object(api.send("POST", "/api/v1/products/", body, headers())).value("id").toString().toUtf8();
+            products << dataOf(api.send("POST", "/api/v1/products/", body, headers())).value("id").toString().toUtf8();
             if (products.last().isEmpty())
                 failure = QStringLiteral("the shop could not be set up");
         }

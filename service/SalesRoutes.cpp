@@ -129,10 +129,9 @@ void addSalesRoutes(Router &router, ServiceCore &core)
     router.add(QStringLiteral("POST"), QStringLiteral("sales/shifts/:id/close"), b, sale, [c](Context &x) { return closeShift(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("sales"), b, sale, [c](Context &x) { return listSales(*c, x); });
     router.add(QStringLiteral("POST"), QStringLiteral("sales"), b, sale, [c](Context &x) {
-        const QString key = x.json().value(QStringLiteral("client_local_id")).toString();
-        const bool known = !key.isEmpty() && findSale(*c, x.businessId(), key).has_value();
-        const QJsonObject sale = createSale(*c, x.businessId(), x.userId(), x.json(), true);
-        return ok(sale, known ? 200 : 201);
+        bool made = false;
+        const QJsonObject sale = createSale(*c, x.businessId(), x.userId(), x.json(), true, {}, &made);
+        return ok(sale, made ? 201 : 200);
     });
     router.add(QStringLiteral("GET"), QStringLiteral("sales/:id"), b, sale, [c](Context &x) { return ok(saleJson(*c, requireSale(*c, x))); });
     router.add(QStringLiteral("DELETE"), QStringLiteral("sales/:id"), b, sale, [c](Context &x) {

@@ -22,6 +22,12 @@ QString clientLocalIdFrom(Fields &fields, ServiceCore &core, const QString &pref
     return given.isEmpty() ? newLocalId(core, prefix) : given;
 }
 
+// Finds a record of a business by the till's id alone.
+std::optional<QVariantMap> findByLocalId(ServiceCore &core, const QString &select, const QString &businessId, const QString &localId)
+{
+    return core.db.row(select + QStringLiteral(" WHERE x.business_id = $1 AND x.client_local_id = $2"), {businessId, localId});
+}
+
 // Finds a record of a business by its server id or the till's id.
 std::optional<QVariantMap> findBy(ServiceCore &core, const QString &select, const QString &businessId, const QString &id,
                                   const QString &extra = {})
@@ -316,13 +322,14 @@ std::optional<QVariantMap> findSale(ServiceCore &core, const QString &businessId
 }
 
 QJsonObject createSale(ServiceCore &core, const QString &businessId, const QString &userId, const QJsonObject &payload,
-                       bool strict, const QString &createdAt)
+                       bool strict, const QString &createdAt, bool *created)
 {
+    if (created)
+        *created = false;
     Fields fields(payload);
     const QString clientLocalId = clientLocalIdFrom(fields, core, QStringLiteral("sale"));
     // The same sale sent again (a retry after a lost answer) is the same sale.
-    if (const auto existing = findBy(core, QStringLiteral("SELECT x.* FROM sales x"), businessId, clientLocalId,
-                                     QStringLiteral(" AND x.client_local_id = $2")))
+    if (const auto existing = findByLocalId(core, QStringLiteral("SELECT x.* FROM sales x"), businessId, clientLocalId))
         return saleJson(core, *existing);
 
     struct Line
@@ -490,6 +497,8 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
         if (!isNull(line.productId))
             changeStock(core, businessId, line.productId.toString(), -line.quantity, true);
     }
+    if (created)
+        *created = true;
     for (const Payment &payment : payments)
         core.db.exec(QStringLiteral("INSERT INTO sale_payments (sale_id, method, amount_cents, tendered_cents) VALUES ($1, $2, $3, $4)"),
                      {id, payment.method, payment.applied, payment.tendered});
@@ -648,20 +657,19 @@ std::optional<QJsonObject> storedByLocalId(ServiceCore &core, const QString &ent
     const QString localId = given.isString() ? given.toString().trimmed() : QString();
     if (localId.isEmpty())
         return std::nullopt;
-    const QString exact = QStringLiteral(" AND x.client_local_id = $2");
     if (entity == QLatin1String("product")) {
-        const auto row = findBy(core, kProductSelect, businessId, localId, exact);
+        const auto row = findByLocalId(core, kProductSelect, businessId, localId);
         return row ? std::optional(productJson(*row)) : std::nullopt;
     }
     if (entity == QLatin1String("customer")) {
-        const auto row = findBy(core, QStringLiteral("SELECT x.* FROM customers x"), businessId, localId, exact);
+        const auto row = findByLocalId(core, QStringLiteral("SELECT x.* FROM customers x"), businessId, localId);
         return row ? std::optional(customerJson(*row)) : std::nullopt;
     }
     if (entity == QLatin1String("expense")) {
-        const auto row = findBy(core, QStringLiteral("SELECT x.* FROM expenses x"), businessId, localId, exact);
+        const auto row = findByLocalId(core, QStringLiteral("SELECT x.* FROM expenses x"), businessId, localId);
         return row ? std::optional(expenseJson(*row)) : std::nullopt;
     }
-    const auto row = findBy(core, QStringLiteral("SELECT x.* FROM suppliers x"), businessId, localId, exact);
+    const auto row = findByLocalId(core, QStringLiteral("SELECT x.* FROM suppliers x"), businessId, localId);
     return row ? std::optional(supplierJson(*row)) : std::nullopt;
 }
 

@@ -31,8 +31,9 @@ QJsonObject writeCustomer(ServiceCore &core, const QString &businessId, const QJ
 
 QJsonObject saleJson(ServiceCore &core, const QVariantMap &row);
 std::optional<QVariantMap> findSale(ServiceCore &core, const QString &businessId, const QString &id);
+// `created` tells a new sale from one the business already had under its client_local_id.
 QJsonObject createSale(ServiceCore &core, const QString &businessId, const QString &userId, const QJsonObject &payload,
-                       bool strict, const QString &createdAt = {});
+                       bool strict, const QString &createdAt = {}, bool *created = nullptr);
 // Returns false when the sale was already void.
 bool voidSale(ServiceCore &core, const QVariantMap &sale);
 
