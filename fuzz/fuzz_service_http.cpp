@@ -2,8 +2,8 @@
 // authentication, JSON and multipart bodies, every handler), in-process, on
 // a fresh copy of a database with a demo shop for every input. The input is
 // one or more requests as they would come on one connection: request line,
-// headers, blank line, then a body of Content-Length bytes (the rest of the
-// input when there is no such header). "{{token}}", "{{refresh}}" and
+// headers, blank line, then a body of Content-Length bytes (what is left of
+// the input when it names more). "{{token}}", "{{refresh}}" and
 // "{{business}}" anywhere in a request stand for the demo owner's access and
 // refresh tokens and the demo shop's business id.
 // The few lines below that split the bytes do what the transport does before
@@ -72,9 +72,9 @@ QList<RawRequest> readRequests(QByteArray input, const QHash<QByteArray, QByteAr
         }
         request.peer = QHostAddress(QHostAddress::LocalHost);
 
-        bool known = false;
-        const qint64 length = request.headers.value("content-length").toLongLong(&known);
-        const qsizetype bodySize = known && length >= 0 ? qsizetype(qMin<qint64>(length, input.size())) : input.size();
+        // No Content-Length, no body, as in HTTP/1.1; one past the input's end takes what is left.
+        const qint64 length = qMax<qint64>(0, request.headers.value("content-length").trimmed().toLongLong());
+        const qsizetype bodySize = qsizetype(qMin<qint64>(length, input.size()));
         request.body = input.left(bodySize);
         input = input.mid(bodySize);
         for (auto it = placeholders.cbegin(); it != placeholders.cend(); ++it)
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const Reply reply = answer(service, request);
         if (verbose)
             std::fprintf(stderr, "%s %s -> %d %s\n", qPrintable(request.method), qPrintable(request.path), reply.status,
-                         QJsonDocument(reply.body).toJson(QJsonDocument::Compact).left(200).constData());
+                         QJsonDocument(reply.body).toJson(QJsonDocument::Compact).left(4000).constData());
         if (reply.status == 500)
             fuzz::finding(QStringLiteral("%1 %2 answered 500").arg(request.method, request.path));
     }
