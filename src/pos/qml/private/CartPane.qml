@@ -1,0 +1,151 @@
+import QtQuick
+import QtQuick.Layouts
+import Tendaro
+import Tendaro.Shell
+import Tendaro.Pos
+
+// The cart side of the till: customer, lines, payments and the sale just
+// made scroll together; the charge bar stays at the foot.
+Rectangle {
+    id: root
+
+    required property TillModel till
+
+    color: Theme.surface
+
+    ListView {
+        id: lines
+        objectName: "cartLines"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: bar.top
+        anchors.leftMargin: Theme.space16
+        anchors.rightMargin: Theme.space16
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.till.cart
+
+        header: ColumnLayout {
+            width: lines.width
+            spacing: Theme.space12
+
+            TillCustomerSlot {
+                till: root.till
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.space16
+            }
+
+            RowLayout {
+                spacing: Theme.space8
+                Layout.fillWidth: true
+                Layout.minimumHeight: 36
+                Heading {
+                    text: "Cart"
+                    wrapMode: Text.NoWrap
+                }
+                Rectangle {
+                    implicitWidth: countText.implicitWidth + Theme.space12
+                    implicitHeight: 22
+                    radius: 11
+                    color: Theme.surfaceMuted
+                    Text {
+                        id: countText
+                        objectName: "cartCount"
+                        anchors.centerIn: parent
+                        text: root.till.cart.itemCountText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.smallSize
+                        font.weight: Font.Medium
+                        color: Theme.textMuted
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                AppButton {
+                    objectName: "clearCartButton"
+                    visible: root.till.cart.count > 0
+                    variant: "ghost"
+                    tint: Theme.error
+                    size: 36
+                    text: "Clear"
+                    focusPolicy: Qt.TabFocus
+                    onClicked: root.till.clearCart()
+                }
+            }
+
+            Rectangle {
+                height: 1
+                color: Theme.divider
+                Layout.fillWidth: true
+            }
+        }
+
+        delegate: CartLineRow {
+            width: lines.width
+            till: root.till
+        }
+
+        footer: ColumnLayout {
+            width: lines.width
+            spacing: Theme.space16
+
+            ColumnLayout {
+                objectName: "emptyCart"
+                visible: root.till.cart.count === 0
+                spacing: Theme.space4
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.space16
+                Art {
+                    name: "empty-cart"
+                    Layout.preferredWidth: 96
+                    Layout.preferredHeight: 72
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                BodyText {
+                    text: "Cart is empty"
+                    font.weight: Font.DemiBold
+                    color: Theme.textStrong
+                    horizontalAlignment: Text.AlignHCenter
+                    Layout.fillWidth: true
+                }
+                SmallText {
+                    text: "Scan or tap a product to start the sale."
+                    horizontalAlignment: Text.AlignHCenter
+                    Layout.fillWidth: true
+                }
+            }
+
+            PaymentSection {
+                till: root.till
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.space8
+            }
+
+            LastSalePanel {
+                visible: root.till.lastSaleVisible
+                till: root.till
+                Layout.fillWidth: true
+            }
+
+            Item { implicitHeight: Theme.space4 }
+        }
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: bar.top
+        height: 1
+        color: Theme.divider
+        visible: !lines.atYEnd
+    }
+
+    ChargeBar {
+        id: bar
+        till: root.till
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.space16
+    }
+}
