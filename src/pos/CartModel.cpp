@@ -139,9 +139,9 @@ void CartModel::clear()
     if (m_lines.isEmpty())
         return;
     const QList<CartLine> old = m_lines;
-    beginResetModel();
+    beginRemoveRows({}, 0, int(m_lines.size()) - 1);
     m_lines.clear();
-    endResetModel();
+    endRemoveRows();
     for (const CartLine &line : old)
         Q_EMIT productChanged(line.product_id);
     Q_EMIT changed();

@@ -165,9 +165,16 @@ void PaymentRows::removeRow(int row)
 
 void PaymentRows::reset()
 {
-    beginResetModel();
-    m_rows = {PaymentRow{}};
-    endResetModel();
+    // Row by row rather than a model reset: the first row's views stay.
+    if (m_rows.size() > 1) {
+        beginRemoveRows({}, 1, int(m_rows.size()) - 1);
+        m_rows.resize(1);
+        endRemoveRows();
+    }
+    if (!(m_rows.first().method == QLatin1String("cash") && m_rows.first().amount.isEmpty())) {
+        m_rows[0] = PaymentRow{};
+    }
+    Q_EMIT dataChanged(index(0), index(0));
     Q_EMIT changed();
 }
 

@@ -610,6 +610,12 @@ QCoro::Task<> TillModel::chargeNow()
     Q_EMIT lastSaleChanged();
     Q_EMIT checkoutChanged();
     Q_EMIT saleCompleted();
+    // The next customer's first scan goes to the search, wherever the
+    // keyboard was (an amount field that the reset removed, say).
+    Q_EMIT focusSearchRequested();
+    // The header counts what waits to sync.
+    if (m_shop)
+        m_shop->refreshPending();
     schedulePrint();
     reloadProducts();
 }

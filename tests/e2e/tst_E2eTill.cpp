@@ -104,13 +104,13 @@ private Q_SLOTS:
         const double total = 165 + 10 + toNumber(QJsonValue(till->topTiles()->products().first().price));
         QCOMPARE(e2e.text(QStringLiteral("chargeBarTotal")), till::kes(total));
 
-        // Cash 500, the rest by M-Pesa.
+        // Cash 100, the rest by M-Pesa.
         e2e.click(e2e.item(QStringLiteral("amountField0")));
         QVERIFY(isTextField(e2e.focused()));
-        e2e.type(QStringLiteral("500"));
+        e2e.type(QStringLiteral("100"));
         e2e.press(Qt::Key_F8);
         QCOMPARE(till->payments()->rows().at(1).method, QStringLiteral("mpesa"));
-        QCOMPARE(till::readAmount(till->payments()->rows().at(1).amount), total - 500);
+        QCOMPARE(till::readAmount(till->payments()->rows().at(1).amount), total - 100);
         e2e.press(Qt::Key_F9);
         e2e.press(Qt::Key_F9);
         QVERIFY(e2e.waitFor(QStringLiteral("lastSalePanel")));
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(receipt.lines.size(), 3);
         QCOMPARE(receipt.tenders.size(), 2);
         QCOMPARE(receipt.tenders.at(0).method, QStringLiteral("cash"));
-        QCOMPARE(receipt.tenders.at(0).amount, 500.0);
+        QCOMPARE(receipt.tenders.at(0).amount, 100.0);
         QCOMPARE(receipt.tenders.at(1).method, QStringLiteral("mpesa"));
         QCOMPARE(receipt.change, 0.0);
         QTRY_COMPARE(printer->printed().size(), 1);
@@ -157,15 +157,15 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(productNamed(*till, QStringLiteral("Sukari 1kg"))->stock_qty, 2.0);
 
-        // The drawer: 2,000 float, 500 and 165 in cash; 15 short.
+        // The drawer: 2,000 float, 100 and 165 in cash; 15 short.
         e2e.click(e2e.item(QStringLiteral("shiftButton")));
         QTRY_VERIFY_WITH_TIMEOUT(e2e.item(QStringLiteral("countedCashField")), 10000);
         QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("countedCashField"));
-        e2e.type(QStringLiteral("2665"));
+        e2e.type(QStringLiteral("2265"));
         QCOMPARE(e2e.text(QStringLiteral("differenceLine")), QStringLiteral("Balanced"));
         for (int i = 0; i < 4; ++i)
             e2e.press(Qt::Key_Backspace);
-        e2e.type(QStringLiteral("2,650"));
+        e2e.type(QStringLiteral("2,250"));
         QCOMPARE(e2e.text(QStringLiteral("differenceLine")), QStringLiteral("Short by KES 15.00"));
         e2e.press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(till->closeForm()->closed(), 10000);
@@ -175,8 +175,8 @@ private Q_SLOTS:
         QCOMPARE(till->shift()->status(), QStringLiteral("none"));
         const QList<QVariantMap> shifts = reader.select(
             db, QStringLiteral("SELECT closing_cash_cents, expected_cash_cents FROM shifts WHERE status = 'closed' ORDER BY closed_at DESC"));
-        QCOMPARE(shifts.value(0).value(QStringLiteral("closing_cash_cents")).toLongLong(), 265000);
-        QCOMPARE(shifts.value(0).value(QStringLiteral("expected_cash_cents")).toLongLong(), 266500);
+        QCOMPARE(shifts.value(0).value(QStringLiteral("closing_cash_cents")).toLongLong(), 225000);
+        QCOMPARE(shifts.value(0).value(QStringLiteral("expected_cash_cents")).toLongLong(), 226500);
     }
 };
 

@@ -33,105 +33,111 @@ Item {
         color: Theme.divider
     }
 
-    GridLayout {
+    RowLayout {
         id: layout
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        columns: 3
-        columnSpacing: Theme.space12
-        rowSpacing: Theme.space4
+        spacing: Theme.space12
 
         InitialsBadge {
             initials: row.initials
             tone: row.tone
             size: 40
-            Layout.rowSpan: 2
             Layout.alignment: Qt.AlignTop
         }
+
         ColumnLayout {
-            spacing: 0
-            Layout.fillWidth: true
-            Text {
-                objectName: "cartLineName"
-                text: row.name
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.bodySize
-                font.weight: Font.DemiBold
-                color: Theme.textStrong
-                elide: Text.ElideRight
-                horizontalAlignment: Text.AlignLeft
-                Layout.fillWidth: true
-            }
-            SmallText {
-                text: row.priceText
-                wrapMode: Text.NoWrap
-                elide: Text.ElideRight
-                Layout.fillWidth: true
-            }
-        }
-        IconButton {
-            iconName: "delete_outline"
-            label: row.removeLabel
-            size: 36
-            focusPolicy: Qt.TabFocus
-            Layout.alignment: Qt.AlignTop
-            onClicked: row.till.cart.remove(row.index)
-        }
-
-        RowLayout {
-            spacing: 0
-            Layout.columnSpan: 2
+            spacing: Theme.space4
             Layout.fillWidth: true
 
-            Rectangle {
-                implicitWidth: stepper.implicitWidth
-                implicitHeight: 40
-                radius: Theme.radiusControl
-                color: Theme.surface
-                border.width: 1
-                border.color: Theme.border
-                Row {
-                    id: stepper
-                    anchors.verticalCenter: parent.verticalCenter
-                    IconButton {
-                        iconName: "remove"
-                        label: row.decreaseLabel
-                        size: 40
-                        iconColor: Theme.textStrong
-                        focusPolicy: Qt.TabFocus
-                        onClicked: row.till.cart.decrease(row.index)
-                    }
+            RowLayout {
+                spacing: Theme.space8
+                Layout.fillWidth: true
+                ColumnLayout {
+                    spacing: 0
+                    Layout.fillWidth: true
                     Text {
-                        objectName: "cartLineQuantity"
-                        width: 36
-                        height: 40
-                        text: row.quantity
+                        objectName: "cartLineName"
+                        text: row.name
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.bodySize
                         font.weight: Font.DemiBold
                         color: Theme.textStrong
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignLeft
+                        Layout.fillWidth: true
                     }
-                    IconButton {
-                        iconName: "add"
-                        label: row.increaseLabel
-                        size: 40
-                        iconColor: Theme.textStrong
-                        focusPolicy: Qt.TabFocus
-                        onClicked: row.till.cart.increase(row.index)
+                    SmallText {
+                        text: row.priceText
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
                     }
                 }
+                IconButton {
+                    iconName: "delete_outline"
+                    label: row.removeLabel
+                    size: 36
+                    focusPolicy: Qt.TabFocus
+                    Layout.alignment: Qt.AlignTop
+                    onClicked: row.till.cart.remove(row.index)
+                }
             }
-            Item { Layout.fillWidth: true }
-            Text {
-                objectName: "cartLineAmount"
-                text: row.amountText
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.sectionSize
-                font.weight: Font.DemiBold
-                color: Theme.textStrong
+
+            RowLayout {
+                spacing: 0
+                Layout.fillWidth: true
+
+                Rectangle {
+                    implicitWidth: stepper.implicitWidth
+                    implicitHeight: 40
+                    radius: Theme.radiusControl
+                    color: Theme.surface
+                    border.width: 1
+                    border.color: Theme.border
+                    Row {
+                        id: stepper
+                        anchors.verticalCenter: parent.verticalCenter
+                        IconButton {
+                            iconName: "remove"
+                            label: row.decreaseLabel
+                            size: 40
+                            iconColor: Theme.textStrong
+                            focusPolicy: Qt.TabFocus
+                            onClicked: row.till.cart.decrease(row.index)
+                        }
+                        Text {
+                            objectName: "cartLineQuantity"
+                            width: 36
+                            height: 40
+                            text: row.quantity
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.bodySize
+                            font.weight: Font.DemiBold
+                            color: Theme.textStrong
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        IconButton {
+                            iconName: "add"
+                            label: row.increaseLabel
+                            size: 40
+                            iconColor: Theme.textStrong
+                            focusPolicy: Qt.TabFocus
+                            onClicked: row.till.cart.increase(row.index)
+                        }
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                Text {
+                    objectName: "cartLineAmount"
+                    text: row.amountText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.sectionSize
+                    font.weight: Font.DemiBold
+                    color: Theme.textStrong
+                }
             }
         }
     }

@@ -10,6 +10,9 @@ Rectangle {
     id: root
 
     required property TillModel till
+    // Short and wide (the narrow window's cart): the charge bar stands
+    // beside the lines instead of under them.
+    readonly property bool barBeside: height < 480 && width >= 640
 
     color: Theme.surface
 
@@ -17,11 +20,12 @@ Rectangle {
         id: lines
         objectName: "cartLines"
         anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.right: root.barBeside ? bar.left : parent.right
         anchors.top: parent.top
-        anchors.bottom: bar.top
+        anchors.bottom: root.barBeside ? parent.bottom : bar.top
         anchors.leftMargin: Theme.space16
         anchors.rightMargin: Theme.space16
+        anchors.bottomMargin: root.barBeside ? 0 : Theme.space16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: root.till.cart
@@ -135,15 +139,26 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: bar.top
+        anchors.bottomMargin: Theme.space16
         height: 1
         color: Theme.divider
-        visible: !lines.atYEnd
+        visible: !root.barBeside && !lines.atYEnd
+    }
+    Rectangle {
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: bar.left
+        anchors.rightMargin: Theme.space16
+        width: 1
+        color: Theme.divider
+        visible: root.barBeside
     }
 
     ChargeBar {
         id: bar
         till: root.till
-        anchors.left: parent.left
+        width: root.barBeside ? 320 : undefined
+        anchors.left: root.barBeside ? undefined : parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: Theme.space16

@@ -37,9 +37,11 @@ AppDialog {
             implicitHeight: summary.implicitHeight + Theme.space16 * 2
             Layout.fillWidth: true
 
-            ColumnLayout {
+            Column {
                 id: summary
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
                 anchors.margins: Theme.space16
                 spacing: 6
                 Repeater {
@@ -48,8 +50,8 @@ AppDialog {
                         id: line
                         required property var modelData
                         required property int index
+                        width: summary.width
                         implicitHeight: modelData.separator ? 9 : Math.max(labelText.implicitHeight, amountText.implicitHeight)
-                        Layout.fillWidth: true
 
                         Rectangle {
                             visible: line.modelData.separator === true
@@ -60,7 +62,7 @@ AppDialog {
                             Row {
                                 spacing: 4
                                 Repeater {
-                                    model: Math.ceil(line.width / 8)
+                                    model: Math.max(0, Math.ceil(line.width / 8))
                                     Rectangle {
                                         width: 4
                                         height: 1

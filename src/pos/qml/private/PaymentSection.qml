@@ -44,121 +44,125 @@ ColumnLayout {
         }
     }
 
-    Repeater {
-        model: root.rows
-        delegate: ColumnLayout {
-            id: paymentRow
-            required property int index
-            required property string method
-            required property string amount
-            required property string label
-            required property string switchLabel
-            required property string amountLabel
-            required property string removeLabel
-            required property string placeholder
+    // A plain column: the rows come and go under it.
+    Column {
+        spacing: Theme.space12
+        Layout.fillWidth: true
 
-            spacing: Theme.space4
-            Layout.fillWidth: true
+        Repeater {
+            model: root.rows
+            delegate: ColumnLayout {
+                id: paymentRow
+                required property int index
+                required property string method
+                required property string amount
+                required property string label
+                required property string switchLabel
+                required property string amountLabel
+                required property string removeLabel
+                required property string placeholder
 
-            RowLayout {
-                visible: root.rows.count > 1
-                spacing: Theme.space8
-                Layout.fillWidth: true
-                Text {
-                    text: paymentRow.label
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.labelSize
-                    font.weight: Font.Medium
-                    color: Theme.textMuted
+                spacing: Theme.space4
+                width: parent.width
+
+                RowLayout {
+                    visible: root.rows.count > 1
+                    spacing: Theme.space8
                     Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignLeft
+                    Text {
+                        text: paymentRow.label
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.labelSize
+                        font.weight: Font.Medium
+                        color: Theme.textMuted
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    IconButton {
+                        iconName: "close"
+                        label: paymentRow.removeLabel
+                        size: 28
+                        focusPolicy: Qt.TabFocus
+                        onClicked: root.rows.removeRow(paymentRow.index)
+                    }
                 }
-                IconButton {
-                    iconName: "close"
-                    label: paymentRow.removeLabel
-                    size: 28
-                    focusPolicy: Qt.TabFocus
-                    onClicked: root.rows.removeRow(paymentRow.index)
-                }
-            }
 
-            GridLayout {
-                columns: root.width >= 360 ? 2 : 1
-                columnSpacing: Theme.space8
-                rowSpacing: Theme.space8
-                Layout.fillWidth: true
+                RowLayout {
+                    spacing: Theme.space8
+                    Layout.fillWidth: true
 
-                Rectangle {
-                    objectName: "methodSwitch" + paymentRow.index
-                    implicitWidth: switchRow.implicitWidth + 8
-                    implicitHeight: 44
-                    radius: Theme.radiusControl
-                    color: Theme.surfaceMuted
-                    Layout.fillWidth: parent.columns === 1
-                    Accessible.role: Accessible.Grouping
-                    Accessible.name: paymentRow.switchLabel
-                    Row {
-                        id: switchRow
-                        anchors.centerIn: parent
-                        spacing: 2
-                        Repeater {
-                            model: [{ value: "cash", text: "Cash", key: "F4" }, { value: "mpesa", text: "M-Pesa", key: "F5" }]
-                            delegate: T.AbstractButton {
-                                id: option
-                                required property var modelData
-                                readonly property bool selected: paymentRow.method === modelData.value
-                                objectName: "method-" + modelData.value + paymentRow.index
-                                height: 36
-                                implicitWidth: optionRow.implicitWidth + Theme.space12 * 2
-                                focusPolicy: Qt.TabFocus
-                                hoverEnabled: true
-                                Accessible.role: Accessible.RadioButton
-                                Accessible.name: modelData.text
-                                Accessible.checked: selected
-                                onClicked: root.rows.setMethod(paymentRow.index, modelData.value)
-                                background: Rectangle {
-                                    radius: Theme.radiusControl - 2
-                                    color: option.selected ? Theme.surface : option.hovered ? Theme.hover : "transparent"
-                                    border.width: option.selected ? 1 : 0
-                                    border.color: Theme.border
-                                    FocusRing {
-                                        baseRadius: parent.radius
-                                        visible: option.visualFocus
+                    Rectangle {
+                        objectName: "methodSwitch" + paymentRow.index
+                        implicitWidth: switchRow.implicitWidth + 8
+                        implicitHeight: 44
+                        radius: Theme.radiusControl
+                        color: Theme.surfaceMuted
+                        Layout.minimumWidth: implicitWidth
+                        Accessible.role: Accessible.Grouping
+                        Accessible.name: paymentRow.switchLabel
+                        Row {
+                            id: switchRow
+                            anchors.centerIn: parent
+                            spacing: 2
+                            Repeater {
+                                model: [{ value: "cash", text: "Cash", key: "F4" }, { value: "mpesa", text: "M-Pesa", key: "F5" }]
+                                delegate: T.AbstractButton {
+                                    id: option
+                                    required property var modelData
+                                    readonly property bool selected: paymentRow.method === modelData.value
+                                    objectName: "method-" + modelData.value + paymentRow.index
+                                    height: 36
+                                    implicitWidth: optionRow.implicitWidth + Theme.space12 * 2
+                                    focusPolicy: Qt.TabFocus
+                                    hoverEnabled: true
+                                    Accessible.role: Accessible.RadioButton
+                                    Accessible.name: modelData.text
+                                    Accessible.checked: selected
+                                    onClicked: root.rows.setMethod(paymentRow.index, modelData.value)
+                                    background: Rectangle {
+                                        radius: Theme.radiusControl - 2
+                                        color: option.selected ? Theme.surface : option.hovered ? Theme.hover : "transparent"
+                                        border.width: option.selected ? 1 : 0
+                                        border.color: Theme.border
+                                        FocusRing {
+                                            baseRadius: parent.radius
+                                            visible: option.visualFocus
+                                        }
                                     }
-                                }
-                                contentItem: Row {
-                                    id: optionRow
-                                    spacing: 6
-                                    Text {
-                                        text: option.modelData.text
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: Theme.labelSize
-                                        font.weight: option.selected ? Font.DemiBold : Font.Medium
-                                        color: option.selected ? Theme.primary : Theme.text
-                                        anchors.verticalCenter: parent.verticalCenter
-                                    }
-                                    KeyHint {
-                                        visible: paymentRow.index === 0
-                                        text: option.modelData.key
-                                        anchors.verticalCenter: parent.verticalCenter
+                                    contentItem: Row {
+                                        id: optionRow
+                                        spacing: 6
+                                        Text {
+                                            text: option.modelData.text
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: Theme.labelSize
+                                            font.weight: option.selected ? Font.DemiBold : Font.Medium
+                                            color: option.selected ? Theme.primary : Theme.text
+                                            anchors.verticalCenter: parent.verticalCenter
+                                        }
+                                        KeyHint {
+                                            visible: paymentRow.index === 0
+                                            text: option.modelData.key
+                                            anchors.verticalCenter: parent.verticalCenter
+                                        }
                                     }
                                 }
                             }
                         }
                     }
-                }
 
-                AppTextField {
-                    objectName: "amountField" + paymentRow.index
-                    size: 44
-                    prefixText: "KES"
-                    placeholderText: paymentRow.placeholder
-                    Accessible.name: paymentRow.amountLabel
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    text: paymentRow.amount
-                    onTextEdited: root.rows.setAmount(paymentRow.index, text)
-                    Layout.fillWidth: true
-                    implicitWidth: 120
+                    AppTextField {
+                        objectName: "amountField" + paymentRow.index
+                        size: 44
+                        prefixText: "KES"
+                        placeholderText: paymentRow.placeholder
+                        Accessible.name: paymentRow.amountLabel
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        text: paymentRow.amount
+                        onTextEdited: root.rows.setAmount(paymentRow.index, text)
+                        Layout.fillWidth: true
+                        implicitWidth: 120
+                    }
                 }
             }
         }

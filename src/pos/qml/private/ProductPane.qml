@@ -140,7 +140,16 @@ FocusScope {
             cellWidth: width / pane.columns
             cellHeight: 172 + Theme.space12
             model: pane.till.moreTiles
+            // No current tile: a list that changes must not scroll to one.
+            currentIndex: -1
+            highlightFollowsCurrentItem: false
+            keyNavigationEnabled: false
             Layout.fillWidth: true
+            // The header grows when products arrive; a view that was at its
+            // top stays there instead of keeping the first "more" tile in place.
+            property bool keepTop: true
+            onMovementEnded: keepTop = atYBeginning
+            onOriginYChanged: if (keepTop) positionViewAtBeginning()
             Layout.fillHeight: true
 
             header: Column {

@@ -16,6 +16,8 @@ T.Popup {
     signal backOffice()
 
     parent: T.Overlay.overlay
+    // Under the application's own dialogs (the legal documents come first).
+    z: -1
     x: 0
     y: 0
     width: parent ? parent.width : 0
@@ -25,10 +27,10 @@ T.Popup {
     closePolicy: T.Popup.NoAutoClose
     visible: shift.gateVisible
 
-    T.Overlay.modal: Rectangle {
+    // The gate is the whole window: it dims the till itself.
+    background: Rectangle {
         color: Theme.backdrop
     }
-    background: Item {}
 
     onOpened: if (opening.visible) opening.forceActiveFocus()
 

@@ -166,7 +166,7 @@ Rectangle {
             Accessible.name: "Business"
             onClicked: businessMenu.open()
             Text {
-                text: root.till.businessIndex >= 0 ? root.till.businessNames[root.till.businessIndex] : "Business"
+                text: root.till.businessNames[root.till.businessIndex] ?? "Business"
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.labelSize
                 font.weight: Font.DemiBold
