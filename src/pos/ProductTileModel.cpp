@@ -4,6 +4,8 @@
 #include "TillRules.h"
 #include "records/Conversions.h"
 
+#include <algorithm>
+
 namespace tendaro {
 
 ProductTileModel::ProductTileModel(CartModel &cart, bool withKeyHints, QObject *parent)
@@ -12,7 +14,7 @@ ProductTileModel::ProductTileModel(CartModel &cart, bool withKeyHints, QObject *
     connect(&m_cart, &CartModel::productChanged, this, &ProductTileModel::onProductChanged);
 }
 
-int ProductTileModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_products.size()); }
+int ProductTileModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_count); }
 
 QString ProductTileModel::keyHint(int row)
 {
@@ -23,9 +25,9 @@ QString ProductTileModel::keyHint(int row)
 
 QVariant ProductTileModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_products.size())
+    if (!index.isValid() || index.row() >= m_count)
         return {};
-    const Product &product = m_products.at(index.row());
+    const Product &product = this->product(index.row());
     switch (role) {
     case ProductIdRole:
         return product.id;
@@ -69,38 +71,42 @@ QHash<int, QByteArray> ProductTileModel::roleNames() const
             {AccessibleNameRole, "accessibleName"}};
 }
 
-void ProductTileModel::setProducts(const QList<Product> &products)
+void ProductTileModel::setProducts(const QList<Product> &source, qsizetype from, qsizetype count)
 {
-    if (products == m_products)
+    from = std::clamp<qsizetype>(from, 0, source.size());
+    count = std::clamp<qsizetype>(count, 0, source.size() - from);
+    const qsizetype oldCount = m_count;
+    if (count == oldCount
+        && std::equal(source.cbegin() + from, source.cbegin() + from + count, m_source.cbegin() + m_from)) {
+        m_source = source;
+        m_from = from;
         return;
-    const int oldCount = int(m_products.size());
-    const int newCount = int(products.size());
+    }
     // Rows that stay are changed in place, so a tile under the finger does
     // not flicker when its stock figure follows a sale.
-    const int common = std::min(oldCount, newCount);
-    if (newCount < oldCount) {
-        beginRemoveRows({}, newCount, oldCount - 1);
-        m_products.resize(newCount);
+    const qsizetype common = std::min(oldCount, count);
+    if (count < oldCount)
+        beginRemoveRows({}, int(count), int(oldCount - 1));
+    m_source = source;
+    m_from = from;
+    m_count = common;
+    if (count < oldCount)
         endRemoveRows();
-    }
-    for (int row = 0; row < common; ++row)
-        m_products[row] = products.at(row);
     if (common > 0)
-        Q_EMIT dataChanged(index(0), index(common - 1));
-    if (newCount > oldCount) {
-        beginInsertRows({}, oldCount, newCount - 1);
-        for (int row = oldCount; row < newCount; ++row)
-            m_products.append(products.at(row));
+        Q_EMIT dataChanged(index(0), index(int(common - 1)));
+    if (count > oldCount) {
+        beginInsertRows({}, int(oldCount), int(count - 1));
+        m_count = count;
         endInsertRows();
     }
-    if (newCount != oldCount)
+    if (count != oldCount)
         Q_EMIT countChanged();
 }
 
 void ProductTileModel::onProductChanged(const QString &productId)
 {
-    for (int row = 0; row < m_products.size(); ++row) {
-        if (m_products.at(row).id == productId)
+    for (int row = 0; row < m_count; ++row) {
+        if (product(row).id == productId)
             Q_EMIT dataChanged(index(row), index(row), {CartQuantityRole, AccessibleNameRole});
     }
 }

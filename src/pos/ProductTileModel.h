@@ -42,10 +42,14 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_products.size()); }
-    const QList<Product> &products() const { return m_products; }
-    // Replaces the tiles, keeping delegates where the products stay the same.
-    void setProducts(const QList<Product> &products);
+    int count() const { return int(m_count); }
+    const Product &product(int row) const { return m_source.at(m_from + row); }
+    QList<Product> products() const { return m_source.mid(m_from, m_count); }
+    // Shows `count` products of `source` from `from` on. The list is shared,
+    // not copied: a scan that empties the search puts 200 tiles back, and
+    // the cashier waits for that. Delegates stay where the products do.
+    void setProducts(const QList<Product> &source, qsizetype from, qsizetype count);
+    void setProducts(const QList<Product> &products) { setProducts(products, 0, products.size()); }
 
     // Hint for a row: "1".."9", "0" for the tenth; empty without hints.
     static QString keyHint(int row);
@@ -58,7 +62,9 @@ private:
 
     CartModel &m_cart;
     bool m_withKeyHints;
-    QList<Product> m_products;
+    QList<Product> m_source;
+    qsizetype m_from = 0;
+    qsizetype m_count = 0;
 };
 
 } // namespace tendaro

@@ -302,16 +302,11 @@ void TillModel::refreshCategories()
 
 void TillModel::refreshTiles()
 {
-    const QList<Product> &base = lookupActive() ? m_lookupItems : m_products;
-    QList<Product> top;
-    QList<Product> more;
-    for (const Product &product : base) {
-        if (!m_category.isEmpty() && product.category.trimmed() != m_category)
-            continue;
-        (top.size() < kTopTiles ? top : more).append(product);
-    }
-    m_topTiles.setProducts(top);
-    m_moreTiles.setProducts(more);
+    QList<Product> shown = lookupActive() ? m_lookupItems : m_products;
+    if (!m_category.isEmpty())
+        shown.removeIf([this](const Product &product) { return product.category.trimmed() != m_category; });
+    m_topTiles.setProducts(shown, 0, kTopTiles);
+    m_moreTiles.setProducts(shown, kTopTiles, shown.size());
     Q_EMIT tilesChanged();
 }
 
@@ -474,8 +469,9 @@ void TillModel::addProduct(const Product &product)
 void TillModel::addTile(const QString &productId)
 {
     for (const ProductTileModel *tiles : {&m_topTiles, &m_moreTiles}) {
-        for (const Product &product : tiles->products()) {
-            if (product.id == productId) {
+        for (int row = 0; row < tiles->count(); ++row) {
+            if (tiles->product(row).id == productId) {
+                const Product product = tiles->product(row);
                 addProduct(product);
                 return;
             }
@@ -488,7 +484,8 @@ bool TillModel::addByKeyHint(int digit)
     const int row = digit == 0 ? 9 : digit - 1;
     if (digit < 0 || digit > 9 || row >= m_topTiles.count())
         return false;
-    addProduct(m_topTiles.products().at(row));
+    const Product product = m_topTiles.product(row);
+    addProduct(product);
     return true;
 }
 
