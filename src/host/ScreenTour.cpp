@@ -290,6 +290,7 @@ void ScreenTour::saveReceipt(const TillModel &till)
         return;
     const ReceiptLayout layout = layoutReceipt(*receipt);
     QImage image(QSize(qCeil(layout.width * 2), qCeil(layout.height * 2)), QImage::Format_RGB32);
+    image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -20,12 +20,12 @@ Rectangle {
         id: lines
         objectName: "cartLines"
         anchors.left: parent.left
-        anchors.right: root.barBeside ? bar.left : parent.right
+        anchors.right: parent.right
         anchors.top: parent.top
-        anchors.bottom: root.barBeside ? parent.bottom : bar.top
+        anchors.bottom: parent.bottom
         anchors.leftMargin: Theme.space16
-        anchors.rightMargin: Theme.space16
-        anchors.bottomMargin: root.barBeside ? 0 : Theme.space16
+        anchors.rightMargin: root.barBeside ? bar.width + Theme.space16 * 3 : Theme.space16
+        anchors.bottomMargin: root.barBeside ? 0 : bar.height + Theme.space16 * 2
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: root.till.cart
@@ -157,8 +157,7 @@ Rectangle {
     ChargeBar {
         id: bar
         till: root.till
-        width: root.barBeside ? 320 : undefined
-        anchors.left: root.barBeside ? undefined : parent.left
+        width: root.barBeside ? 320 : root.width - Theme.space16 * 2
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: Theme.space16

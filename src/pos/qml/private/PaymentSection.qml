@@ -87,17 +87,28 @@ ColumnLayout {
                     }
                 }
 
-                RowLayout {
-                    spacing: Theme.space8
+                // Method and amount side by side when the amount's hint fits
+                // beside the switch, else the amount under it.
+                GridLayout {
+                    id: entry
+                    readonly property bool sideBySide: width >= switchBox.naturalWidth + Theme.space8 + 260
+                    columns: sideBySide ? 2 : 1
+                    columnSpacing: Theme.space8
+                    rowSpacing: Theme.space8
                     Layout.fillWidth: true
 
                     Rectangle {
+                        id: switchBox
                         objectName: "methodSwitch" + paymentRow.index
-                        implicitWidth: switchRow.implicitWidth + 8
+                        // The options' own widths: stacked, they stretch.
+                        readonly property real naturalWidth: options.count === 2 && options.itemAt(1)
+                                                             ? options.itemAt(0).implicitWidth + options.itemAt(1).implicitWidth + switchRow.spacing + 8
+                                                             : 0
+                        implicitWidth: naturalWidth
                         implicitHeight: 44
                         radius: Theme.radiusControl
                         color: Theme.surfaceMuted
-                        Layout.minimumWidth: implicitWidth
+                        Layout.fillWidth: !entry.sideBySide
                         Accessible.role: Accessible.Grouping
                         Accessible.name: paymentRow.switchLabel
                         Row {
@@ -105,6 +116,7 @@ ColumnLayout {
                             anchors.centerIn: parent
                             spacing: 2
                             Repeater {
+                                id: options
                                 model: [{ value: "cash", text: "Cash", key: "F4" }, { value: "mpesa", text: "M-Pesa", key: "F5" }]
                                 delegate: T.AbstractButton {
                                     id: option
@@ -112,7 +124,12 @@ ColumnLayout {
                                     readonly property bool selected: paymentRow.method === modelData.value
                                     objectName: "method-" + modelData.value + paymentRow.index
                                     height: 36
-                                    implicitWidth: optionRow.implicitWidth + Theme.space12 * 2
+                                    leftPadding: Theme.space12
+                                    rightPadding: Theme.space12
+                                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                                    // Stacked, the two halves share the width.
+                                    width: entry.sideBySide ? implicitWidth
+                                                            : Math.max(implicitWidth, (switchBox.width - 8 - switchRow.spacing) / 2)
                                     focusPolicy: Qt.TabFocus
                                     hoverEnabled: true
                                     Accessible.role: Accessible.RadioButton
@@ -129,21 +146,26 @@ ColumnLayout {
                                             visible: option.visualFocus
                                         }
                                     }
-                                    contentItem: Row {
-                                        id: optionRow
-                                        spacing: 6
-                                        Text {
-                                            text: option.modelData.text
-                                            font.family: Theme.fontFamily
-                                            font.pixelSize: Theme.labelSize
-                                            font.weight: option.selected ? Font.DemiBold : Font.Medium
-                                            color: option.selected ? Theme.primary : Theme.text
-                                            anchors.verticalCenter: parent.verticalCenter
-                                        }
-                                        KeyHint {
-                                            visible: paymentRow.index === 0
-                                            text: option.modelData.key
-                                            anchors.verticalCenter: parent.verticalCenter
+                                    contentItem: Item {
+                                        implicitWidth: optionRow.implicitWidth
+                                        implicitHeight: optionRow.implicitHeight
+                                        Row {
+                                            id: optionRow
+                                            anchors.centerIn: parent
+                                            spacing: 6
+                                            Text {
+                                                text: option.modelData.text
+                                                font.family: Theme.fontFamily
+                                                font.pixelSize: Theme.labelSize
+                                                font.weight: option.selected ? Font.DemiBold : Font.Medium
+                                                color: option.selected ? Theme.primary : Theme.text
+                                                anchors.verticalCenter: parent.verticalCenter
+                                            }
+                                            KeyHint {
+                                                visible: paymentRow.index === 0
+                                                text: option.modelData.key
+                                                anchors.verticalCenter: parent.verticalCenter
+                                            }
                                         }
                                     }
                                 }

@@ -12,6 +12,8 @@ FocusScope {
 
     required property TillModel till
     property int columns: 3
+    // Every tile alike, as tall as a tile needs to be.
+    readonly property int tileHeight: 188
     readonly property alias searchField: search
 
     function focusSearch() {
@@ -138,7 +140,7 @@ FocusScope {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             cellWidth: width / pane.columns
-            cellHeight: 172 + Theme.space12
+            cellHeight: pane.tileHeight + Theme.space12
             model: pane.till.moreTiles
             // No current tile: a list that changes must not scroll to one.
             currentIndex: -1
@@ -165,8 +167,11 @@ FocusScope {
                         text: pane.till.sectionTitle
                         elide: Text.ElideRight
                         wrapMode: Text.NoWrap
-                        Layout.maximumWidth: implicitWidth
-                        Layout.fillWidth: true
+                        // Its whole width while there is room; elided only when
+                        // a long category meets a narrow window.
+                        Layout.preferredWidth: implicitWidth
+                        Layout.minimumWidth: Math.min(implicitWidth, 96)
+                        Layout.fillWidth: false
                     }
                     SmallText {
                         text: "Press 1–9, 0 to add"
@@ -189,6 +194,7 @@ FocusScope {
                         model: pane.till.topTiles
                         delegate: ProductTile {
                             width: grid.cellWidth - Theme.space12
+                            height: pane.tileHeight
                             onClicked: pane.till.addTile(productId)
                         }
                     }
@@ -242,6 +248,7 @@ FocusScope {
 
             delegate: ProductTile {
                 width: grid.cellWidth - Theme.space12
+                height: pane.tileHeight
                 onClicked: pane.till.addTile(productId)
             }
         }

@@ -25,7 +25,8 @@ T.AbstractButton {
     readonly property color stockColor: stockStatus === "out" ? Theme.error : stockStatus === "low" ? Theme.warning : Theme.success
 
     objectName: "tile-" + productId
-    implicitHeight: 172
+    // Badge, two lines of name, category, stock and price, with the padding.
+    implicitHeight: 188
     padding: Theme.space12
     hoverEnabled: true
     // A tap adds the product; typing stays in the search field.
