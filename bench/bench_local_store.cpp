@@ -11,6 +11,10 @@
 #include "platform/SqlBridge.h"
 #include "pos/ReceiptPrinter.h"
 #include "pos/TillModel.h"
+#include "shell/DelayTimer.h"
+#include "shell/ServerList.h"
+#include "shell/StoreLists.h"
+#include "shell/TableExport.h"
 #include "store/LocalDatabase.h"
 #include "store/LocalShopStore.h"
 #include "store/SyncEngine.h"
@@ -19,7 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +31,7 @@
 #include <QNetworkReply>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <chrono>
@@ -242,6 +247,31 @@ void BM_ListProducts(benchmark::State &state)
     }
 }
 
+// The list state over the store, as a back-office list uses it: from the
+// committed search to the rows in the list's model. Two spellings of the
+// same search take turns so that every round is a new query doing the work
+// of BM_ListProducts.
+void BM_ServerListPage(benchmark::State &state)
+{
+    Shop &s = shop();
+    ServerList list;
+    auto *timer = new ManualDelayTimer(&list);
+    list.setSearchTimer(timer);
+    list.setOrdering(QStringLiteral("-price,name"));
+    list.setListOperation(storeListOperation(s.store.get(), QStringLiteral("listProducts")));
+    while (list.loading())
+        QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        list.setSearchInput(i++ % 2 ? QStringLiteral("2kg sugar") : QString::fromLatin1(kTerm));
+        timer->fire();
+        while (list.loading())
+            QCoreApplication::processEvents();
+        if (list.rows()->count() != 25)
+            state.SkipWithError("expected a page of 25");
+    }
+}
+
 // Not a target: the till's first screen, every product by name, one page.
 void BM_ListProductsByNameUnfiltered(benchmark::State &state)
 {
@@ -283,6 +313,50 @@ void BM_CreateSale(benchmark::State &state)
         benchmark::DoNotOptimize(run(s.store->createSale(input)));
     }
 }
+
+// The rows of an export: 10,000 products read in pages of 200, as the table does.
+void BM_ExportRead10000(benchmark::State &state)
+{
+    Shop &s = shop();
+    const ListOperation operation = storeListOperation(s.store.get(), QStringLiteral("listProducts"));
+    for (auto _ : state) {
+        const QList<QVariantMap> rows = run(fetchAllPages(operation, ListQuery{0, 0, {}, QStringLiteral("name"), {}}));
+        if (rows.size() != kFetchAllCap)
+            state.SkipWithError("expected 10,000 rows");
+    }
+}
+
+// The table of text of 10,000 products in six columns (a landscape PDF).
+const TextTable &exportTable()
+{
+    static const TextTable table = [] {
+        Shop &s = shop();
+        const ListOperation operation = storeListOperation(s.store.get(), QStringLiteral("listProducts"));
+        const QList<QVariantMap> rows = run(fetchAllPages(operation, ListQuery{0, 0, {}, QStringLiteral("name"), {}}));
+        TextTable text{{"Name", "Category", "Price", "Stock", "SKU", "Barcode"}};
+        for (const QVariantMap &row : rows) {
+            text << QStringList{row.value("name").toString(), row.value("category").toString(),
+                                row.value("price").toString(), row.value("stock_qty").toString(),
+                                row.value("sku").toString(), row.value("barcode").toString()};
+        }
+        return text;
+    }();
+    return table;
+}
+
+void exportTo(benchmark::State &state, ExportFormat format)
+{
+    const TextTable &table = exportTable();
+    const QString path = shop().dir.filePath(QStringLiteral("export") + exportFormatInfo(format).extension);
+    for (auto _ : state)
+        writeExportFile(path, format, QStringLiteral("tendaro-products"), table);
+    state.counters["rows"] = double(table.size() - 1);
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+
+void BM_ExportXlsx10000(benchmark::State &state) { exportTo(state, ExportFormat::Xlsx); }
+void BM_ExportPdf10000(benchmark::State &state) { exportTo(state, ExportFormat::Pdf); }
+void BM_ExportDocx10000(benchmark::State &state) { exportTo(state, ExportFormat::Docx); }
 
 // The till over the same 100,000 products: what a cashier waits for.
 struct Till
@@ -670,7 +744,12 @@ BENCHMARK(BM_GetByBarcode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor_InMemorySubstringScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListProducts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerListPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListProductsByNameUnfiltered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportRead10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportXlsx10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportDocx10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Floor_DurableInsert)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateSale)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor_ModelInsert)->Unit(benchmark::kMicrosecond);
@@ -687,7 +766,10 @@ BENCHMARK(BM_CsvImport10000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The PDF export lays out text: fonts need a GUI application, here without a screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -705,6 +787,7 @@ int main(int argc, char **argv)
         {"getByBarcode", "BM_GetByBarcode", "BM_Floor_IndexedBarcodeLookup", 10, false},
         {"lookupProducts (25, two words)", "BM_LookupProducts", "BM_Floor_InMemorySubstringScan", 5, false},
         {"listProducts (page of 25, search, ordering)", "BM_ListProducts", "BM_Floor_InMemorySubstringScan", 10, false},
+        {"list state: page of 25, search, ordering", "BM_ServerListPage", "BM_ListProducts", 1.2, false},
         {"listProducts (page of 200 by name, no search)", "BM_ListProductsByNameUnfiltered",
          "BM_Floor_InMemorySubstringScan", 0, false},
         {"createSale (3 lines)", "BM_CreateSale", "BM_Floor_DurableInsert", 3, false},
@@ -739,6 +822,18 @@ int main(int argc, char **argv)
         }
         std::printf("%-48s %12s %12s %8.2fx  %s\n", line.what, human(measured->second).c_str(),
                     human(floorSeconds).c_str(), ratio, target.c_str());
+    }
+    // Exports have no floor: their times are the figure (a few seconds at most).
+    const std::pair<const char *, const char *> exports[] = {
+        {"export: read 10,000 rows in pages of 200", "BM_ExportRead10000"},
+        {"export: 10,000 rows to .xlsx", "BM_ExportXlsx10000"},
+        {"export: 10,000 rows to .pdf (landscape)", "BM_ExportPdf10000"},
+        {"export: 10,000 rows to .docx", "BM_ExportDocx10000"},
+    };
+    for (const auto &[what, name] : exports) {
+        const auto measured = reporter.seconds.find(name);
+        if (measured != reporter.seconds.end())
+            std::printf("%-48s %12s\n", what, human(measured->second).c_str());
     }
     benchmark::Shutdown();
     return 0;

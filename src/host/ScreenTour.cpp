@@ -8,10 +8,14 @@
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/LegalAcceptance.h"
+#include "records/Error.h"
 #include "session/PermissionsProvider.h"
 #include "shell/BreakpointsContext.h"
+#include "shell/GeneralSettings.h"
 #include "shell/LocaleProvider.h"
 #include "shell/Router.h"
+#include "shell/SaveDialog.h"
+#include "shell/ServerList.h"
 #include "shell/Shell.h"
 #include "shell/ThemeProvider.h"
 
@@ -33,6 +37,32 @@
 namespace tendaro {
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// The tour never opens a real save dialog: every export is cancelled.
+class NoSaveDialog final : public SaveDialog
+{
+public:
+    QCoro::Task<QString> choosePath(QString, QString) override { co_return QString(); }
+};
+
+// The list's own answers, late: long enough for a picture of the loading state.
+QCoro::Task<Page<QVariantMap>> lateAnswer(ListOperation operation, ListQuery query)
+{
+    co_await QCoro::sleepFor(3s);
+    Page<QVariantMap> page = co_await operation(std::move(query));
+    co_return page;
+}
+
+ServerList *demoList(ScreenTour &t) { return qobject_cast<ServerList *>(t.find(QStringLiteral("demoList"))); }
+
+GeneralSettings *generalSettings(ScreenTour &t)
+{
+    return qobject_cast<GeneralSettings *>(t.find(QStringLiteral("generalSettings")));
+}
+
+} // namespace
 
 ScreenTour::ScreenTour(TerminalApp &app, QString outDir, QString phone, QString password, QObject *parent)
     : QObject(parent), m_app(app), m_outDir(std::move(outDir)), m_phone(std::move(phone)), m_password(std::move(password))
@@ -172,6 +202,61 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
     };
     for (const auto &[name, path] : routes)
         steps.append({QString::fromLatin1(name), QString::fromLatin1(path)});
+
+    // The shared list and pickers, on the test screen.
+    steps.append({QStringLiteral("list-rows"), QStringLiteral("/dev/lists")});
+    steps.append({QStringLiteral("list-loading"), QStringLiteral("/dev/lists"), {},
+                  [](ScreenTour &t) {
+                      if (ServerList *list = demoList(t)) {
+                          const ListOperation operation = list->listOperation();
+                          list->setListOperation(
+                              [operation](ListQuery query) { return lateAnswer(operation, std::move(query)); });
+                      }
+                  },
+                  [](ScreenTour &t) {
+                      // Back to the store's own operation.
+                      if (ServerList *list = demoList(t)) {
+                          QObject *store = list->storeObject();
+                          list->setStore(nullptr);
+                          list->setStore(store);
+                      }
+                  }});
+    steps.append({QStringLiteral("list-empty"), QStringLiteral("/dev/lists"), {},
+                  [](ScreenTour &t) {
+                      if (ServerList *list = demoList(t))
+                          list->setSearchInput(QStringLiteral("zzqx"));
+                  },
+                  [](ScreenTour &t) {
+                      if (ServerList *list = demoList(t))
+                          list->setSearchInput(QString());
+                  }});
+    steps.append({QStringLiteral("picker-open"), QStringLiteral("/dev/lists"), {},
+                  [](ScreenTour &t) {
+                      if (QObject *picker = t.find(QStringLiteral("customerPicker")))
+                          QMetaObject::invokeMethod(picker, "search", Q_ARG(QString, QStringLiteral("ma")));
+                  },
+                  [](ScreenTour &t) {
+                      if (QObject *picker = t.find(QStringLiteral("customerPicker"))) {
+                          if (QObject *model = picker->property("model").value<QObject *>())
+                              QMetaObject::invokeMethod(model, "closeList");
+                      }
+                  }});
+    steps.append({QStringLiteral("delete-account"), QStringLiteral("/settings/general"), {},
+                  [](ScreenTour &t) { t.invoke(QStringLiteral("generalSettings"), "openDelete"); },
+                  [](ScreenTour &t) { t.invoke(QStringLiteral("generalSettings"), "closeDelete"); }});
+    steps.append({QStringLiteral("delete-account-error"), QStringLiteral("/settings/general"), {},
+                  [](ScreenTour &t) {
+                      // A refusal made here: the demo account must stay.
+                      if (GeneralSettings *settings = generalSettings(t)) {
+                          settings->setDeactivate([]() -> QCoro::Task<> {
+                              co_await QCoro::sleepFor(10ms);
+                              throw Error(QStringLiteral("The server did not answer in time"));
+                          });
+                          settings->openDelete();
+                          settings->confirmDelete();
+                      }
+                  },
+                  [](ScreenTour &t) { t.invoke(QStringLiteral("generalSettings"), "closeDelete"); }});
 
     steps.append({QStringLiteral("search"), QStringLiteral("/stock/products"), {},
                   [](ScreenTour &t) {
@@ -315,6 +400,11 @@ QCoro::Task<int> ScreenTour::run()
     waited.start();
     while (!context.shell().ready() && waited.elapsed() < 10000)
         co_await QCoro::sleepFor(50ms);
+
+    NoSaveDialog noDialog;
+    SaveDialog *const previousDialog = SaveDialog::instance();
+    SaveDialog::setInstance(&noDialog);
+    const auto restoreDialog = qScopeGuard([previousDialog] { SaveDialog::setInstance(previousDialog); });
 
     const QStringList variants{QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("ar")};
     if (context.auth().isAuthenticated())

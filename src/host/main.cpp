@@ -1,4 +1,5 @@
 #include "AppIdentity.h"
+#include "FileSaveDialog.h"
 #include "HostConfig.h"
 #include "LegacyMigration.h"
 #include "ScreenTour.h"
@@ -61,6 +62,10 @@ int main(int argc, char *argv[])
                                      QStringLiteral("folder"));
     parser.addOption(screens);
     parser.process(app);
+
+    // Exports ask where to save through the system's dialog.
+    FileSaveDialog saveDialog;
+    SaveDialog::setInstance(&saveDialog);
 
     TerminalApp terminal(config, parser.isSet(onlineOnly));
     if (!terminal.start()) {

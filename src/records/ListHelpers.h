@@ -178,10 +178,15 @@ QList<T> lookupRows(
     return result;
 }
 
+// Told after each page how many rows are in and what the page said; false
+// stops the reading there.
+using FetchProgress = std::function<bool(qsizetype rows, const PageMeta &meta)>;
+
 // Reads a list page by page (200 rows each) until it ends or cap rows are in.
 // list is any callable taking a ListQuery and returning QCoro::Task<Page<T>>.
 template <typename ListFn, typename T = typename detail::PageRowType<std::invoke_result_t<ListFn &, ListQuery>>::type>
-QCoro::Task<QList<T>> fetchAllPages(ListFn list, ListQuery filters = {}, int cap = kFetchAllCap)
+QCoro::Task<QList<T>> fetchAllPages(ListFn list, ListQuery filters = {}, int cap = kFetchAllCap,
+                                    FetchProgress progress = {})
 {
     QList<T> rows;
     for (int page = 1; rows.size() < cap; ++page) {
@@ -192,6 +197,8 @@ QCoro::Task<QList<T>> fetchAllPages(ListFn list, ListQuery filters = {}, int cap
         if (result.rows.isEmpty())
             break;
         rows.append(result.rows);
+        if (progress && !progress(std::min<qsizetype>(rows.size(), cap), result.meta))
+            break;
         if (!result.meta.has_next)
             break;
     }

@@ -30,6 +30,12 @@ QString formatKes(const QVariant &value)
     return QStringLiteral("KES ") + text;
 }
 
+QString formatCount(qint64 count)
+{
+    static const QLocale kenya(QLocale::English, QLocale::Kenya);
+    return kenya.toString(count);
+}
+
 QString displayName(const QString &fullName, const QString &name)
 {
     if (!fullName.trimmed().isEmpty())

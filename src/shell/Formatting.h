@@ -9,6 +9,10 @@ namespace tendaro {
 // grouped in thousands with exactly two decimals.
 QString formatKes(const QVariant &value);
 
+// A count with thousands grouping, as the rest of the terminal writes
+// numbers: 10000 gives "10,000".
+QString formatCount(qint64 count);
+
 // The name shown for a user: full name, else name, else "Account".
 QString displayName(const QString &fullName, const QString &name);
 // Initials from the display name, or from the phone when the display name is

@@ -26,6 +26,8 @@ const QList<RouteInfo> &routeTable()
         {QStringLiteral("/admin/reports"), QStringLiteral("Reports"), QStringLiteral("ReportsScreen"), K::FrameScreen},
         {QStringLiteral("/settings/general"), QStringLiteral("Settings"), QStringLiteral("GeneralSettingsScreen"), K::FrameScreen, true},
         {QStringLiteral("/settings/appearance"), QStringLiteral("Settings"), QStringLiteral("AppearanceSettingsScreen"), K::FrameScreen, true},
+        // In no navigation: a test screen for the shared lists and pickers.
+        {QStringLiteral("/dev/lists"), QStringLiteral("Lists"), QStringLiteral("ListsDemoScreen"), K::FrameScreen},
     };
     return table;
 }

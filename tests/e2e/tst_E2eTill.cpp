@@ -105,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(e2e.text(QStringLiteral("chargeBarTotal")), till::kes(total));
 
         // Cash 100, the rest by M-Pesa.
-        e2e.click(e2e.item(QStringLiteral("amountField0")));
+        QVERIFY(e2e.tabTo(QStringLiteral("amountField0")));
         QVERIFY(isTextField(e2e.focused()));
         e2e.type(QStringLiteral("100"));
         e2e.press(Qt::Key_F8);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         e2e.press(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(till->closeForm()->closed(), 10000);
         QCOMPARE(e2e.text(QStringLiteral("differenceLine")), QStringLiteral("Short by KES 15.00"));
-        e2e.click(e2e.item(QStringLiteral("closeShiftCancel")));
+        e2e.click(e2e.item(QStringLiteral("formModalCancel")));
         QVERIFY(e2e.waitFor(QStringLiteral("shiftGate")));
         QCOMPARE(till->shift()->status(), QStringLiteral("none"));
         const QList<QVariantMap> shifts = reader.select(

@@ -165,7 +165,7 @@ class tst_LostAnswers : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_service = std::make_unique<service::TestService>();
+        m_service = std::make_unique<service::TestService>(&service::TestService::exposeCodes);
         m_proxy = std::make_unique<LossyProxy>(quint16(m_service->baseUrl().port()));
         MemoryKeyValueSettings settings;
         MemorySecretStore secrets;

@@ -16,6 +16,15 @@ Rectangle {
 
     color: Theme.surface
 
+    // Scrolls the cart just enough for the item to be in sight.
+    function reveal(item) {
+        const top = item.mapToItem(lines.contentItem, 0, 0).y
+        if (top < lines.contentY)
+            lines.contentY = top
+        else if (top + item.height > lines.contentY + lines.height)
+            lines.contentY = top + item.height - lines.height
+    }
+
     ListView {
         id: lines
         objectName: "cartLines"
@@ -121,6 +130,7 @@ Rectangle {
 
             PaymentSection {
                 till: root.till
+                onRevealRequested: (item) => root.reveal(item)
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.space8
             }
@@ -132,6 +142,28 @@ Rectangle {
             }
 
             Item { implicitHeight: Theme.space4 }
+        }
+    }
+
+    // What just changed stays in sight: a new line, a new payment row, the
+    // sale just made.
+    Connections {
+        target: root.till.cart
+        function onRowsInserted(parent, first, last) {
+            Qt.callLater(() => lines.positionViewAtIndex(last, ListView.Contain))
+        }
+    }
+    Connections {
+        target: root.till.payments
+        function onRowsInserted() {
+            Qt.callLater(() => lines.positionViewAtEnd())
+        }
+    }
+    Connections {
+        target: root.till
+        function onLastSaleChanged() {
+            if (root.till.lastSaleVisible)
+                Qt.callLater(() => lines.positionViewAtEnd())
         }
     }
 

@@ -1,24 +1,30 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
 import Tendaro.Pos
 
 // Counting the drawer at the end of a shift: the server's figures, the cash
 // counted with its difference, then the closed shift.
-AppDialog {
+FormModal {
     id: dialog
 
     required property CloseShiftForm form
 
     title: form.title
-    subtitle: form.description
+    description: form.description
     preferredWidth: 480
-    closePolicy: form.closable ? T.Popup.CloseOnEscape : T.Popup.NoAutoClose
-    visible: form.isOpen
-    // Escape or the close control: the form decides what leaving means.
-    onClosed: if (form.isOpen) form.dismiss()
+    show: form.isOpen
+    busy: form.closing
+    submitDisabled: !form.canSubmit
+    hideSubmit: form.closed
+    submitLabel: "Close shift"
+    busyLabel: "Closing…"
+    cancelLabel: form.cancelText
+    // Cancel, Done, Escape or the close control: the form decides what
+    // leaving means.
+    onCloseRequested: form.dismiss()
+    onSubmitRequested: form.submit()
     onOpened: if (counting) counted.forceActiveFocus()
 
     // The counted cash takes the keyboard once there are figures to count against.
@@ -27,8 +33,8 @@ AppDialog {
 
     ColumnLayout {
         objectName: "closeShiftBody"
-        width: dialog.availableWidth
         spacing: Theme.space16
+        Layout.fillWidth: true
 
         Rectangle {
             visible: dialog.form.summary.length > 0
@@ -139,7 +145,6 @@ AppDialog {
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 text: dialog.form.counted
                 onTextEdited: dialog.form.counted = text
-                onAccepted: dialog.form.submit()
             }
         }
 
@@ -193,24 +198,4 @@ AppDialog {
             Layout.fillWidth: true
         }
     }
-
-    buttons: [
-        AppButton {
-            objectName: "closeShiftCancel"
-            variant: "outline"
-            text: dialog.form.cancelText
-            enabled: dialog.form.closable
-            size: 44
-            onClicked: dialog.form.dismiss()
-        },
-        AppButton {
-            objectName: "closeShiftSubmit"
-            visible: !dialog.form.closed
-            text: dialog.form.submitText
-            busy: dialog.form.closing
-            enabled: dialog.form.canSubmit
-            size: 44
-            onClicked: dialog.form.submit()
-        }
-    ]
 }

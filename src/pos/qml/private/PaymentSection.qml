@@ -15,6 +15,9 @@ ColumnLayout {
 
     spacing: Theme.space8
 
+    // A field took the keyboard: the cart scrolls it into sight.
+    signal revealRequested(Item item)
+
     RowLayout {
         spacing: Theme.space8
         Layout.fillWidth: true
@@ -182,6 +185,7 @@ ColumnLayout {
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
                         text: paymentRow.amount
                         onTextEdited: root.rows.setAmount(paymentRow.index, text)
+                        onActiveFocusChanged: if (activeFocus) root.revealRequested(this)
                         Layout.fillWidth: true
                         implicitWidth: 120
                     }

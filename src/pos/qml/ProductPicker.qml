@@ -1,0 +1,6 @@
+import Tendaro.Pos
+
+// A product by name, SKU or barcode; the detail shows price, stock and SKU.
+LookupPicker {
+    kind: "product"
+}
