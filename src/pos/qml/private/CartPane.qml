@@ -38,6 +38,15 @@ Rectangle {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: root.till.cart
+        // Held at the end while what was asked to be seen there (a payment
+        // row, the sale just made) settles its height; a touch lets go.
+        property bool keepEnd: false
+        onMovementStarted: keepEnd = false
+        onContentHeightChanged: if (keepEnd) positionViewAtEnd()
+        function showEnd() {
+            keepEnd = true
+            Qt.callLater(() => lines.positionViewAtEnd())
+        }
 
         header: ColumnLayout {
             width: lines.width
@@ -150,20 +159,21 @@ Rectangle {
     Connections {
         target: root.till.cart
         function onRowsInserted(parent, first, last) {
+            lines.keepEnd = false
             Qt.callLater(() => lines.positionViewAtIndex(last, ListView.Contain))
         }
     }
     Connections {
         target: root.till.payments
         function onRowsInserted() {
-            Qt.callLater(() => lines.positionViewAtEnd())
+            lines.showEnd()
         }
     }
     Connections {
         target: root.till
         function onLastSaleChanged() {
             if (root.till.lastSaleVisible)
-                Qt.callLater(() => lines.positionViewAtEnd())
+                lines.showEnd()
         }
     }
 
