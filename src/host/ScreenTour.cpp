@@ -5,6 +5,9 @@
 #include "api/ApiError.h"
 #include "records/Error.h"
 #include "reports/ReportsModel.h"
+#include "pos/Receipt.h"
+#include "pos/ReceiptPrinter.h"
+#include "pos/TillModel.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/LegalAcceptance.h"
@@ -24,10 +27,14 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtMath>
 
 #include <chrono>
 #include <cstdio>
@@ -444,6 +451,7 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
                       t.app().context().shell().router()->navigate(QStringLiteral("/admin/members"));
                   },
                   [](ScreenTour &t) { t.app().context().shell().overridePermissions({}); }});
+    steps.append(tillSteps());
     steps.append({QStringLiteral("not-found"), QStringLiteral("/stores")});
     for (int status : {401, 429, 500}) {
         steps.append({QStringLiteral("error-%1").arg(status), QStringLiteral("/stock/products"), {},
@@ -454,8 +462,93 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
     return steps;
 }
 
+TillModel *ScreenTour::till() const
+{
+    QObject *screen = find(QStringLiteral("tillScreen"));
+    return screen ? qvariant_cast<TillModel *>(screen->property("model")) : nullptr;
+}
+
+// The till from the shift gate to the closed shift: a cart, a split, a
+// search, the shortcuts, a sale with its receipt, the narrow window.
+QList<ScreenTour::Step> ScreenTour::tillSteps()
+{
+    const auto withTill = [](std::function<void(TillModel &)> act) {
+        return [act](ScreenTour &t) {
+            if (TillModel *till = t.till())
+                act(*till);
+            else
+                std::fprintf(stderr, "screens: no till\n");
+        };
+    };
+    const auto fillCart = [](TillModel &till) {
+        till.clearCart();
+        for (int digit : {1, 4, 4, 7})
+            till.addByKeyHint(digit);
+    };
+    QList<Step> steps;
+    steps.append({QStringLiteral("till-gate"), QStringLiteral("/pos"), {}, withTill([](TillModel &till) {
+                      till.shift()->setOpeningCash(QStringLiteral("2,000"));
+                      till.shift()->setOpeningNote(QStringLiteral("Float from the safe"));
+                  })});
+    steps.append({QStringLiteral("till-empty"), {}, {}, withTill([](TillModel &till) { till.shift()->submitOpen(); })});
+    steps.append({QStringLiteral("till-cart"), {}, {}, withTill(fillCart)});
+    steps.append({QStringLiteral("till-split"), {}, {}, withTill([](TillModel &till) {
+                      till.payments()->setAmount(0, QStringLiteral("120"));
+                      till.payments()->addRow();
+                  })});
+    steps.append({QStringLiteral("till-short"), {}, {}, withTill([](TillModel &till) {
+                      till.payments()->removeRow(1);
+                      till.payments()->setAmount(0, QStringLiteral("200"));
+                  }),
+                  withTill([](TillModel &till) { till.payments()->reset(); })});
+    steps.append({QStringLiteral("till-search"), {}, {}, withTill([](TillModel &till) { till.setSearchText(QStringLiteral("su")); }),
+                  withTill([](TillModel &till) { till.clearSearch(); })});
+    steps.append({QStringLiteral("till-shortcuts"), {}, {}, withTill([](TillModel &till) { till.setHelpOpen(true); }),
+                  withTill([](TillModel &till) { till.setHelpOpen(false); })});
+    steps.append({QStringLiteral("till-last-sale"), {}, {}, [](ScreenTour &t) {
+                      if (TillModel *till = t.till()) {
+                          till->charge();
+                          t.saveReceipt(*till);
+                      }
+                  }});
+    steps.append({QStringLiteral("till-narrow"), {}, {}, withTill(fillCart), {}, 900});
+    steps.append({QStringLiteral("till-close-shift"), {}, {}, withTill([](TillModel &till) {
+                      till.openCloseShift();
+                      till.closeForm()->setCounted(QStringLiteral("2,450"));
+                  })});
+    steps.append({QStringLiteral("till-shift-closed"), {}, {}, withTill([](TillModel &till) { till.closeForm()->submit(); }),
+                  withTill([](TillModel &till) {
+                      till.closeForm()->dismiss();
+                      till.clearCart();
+                  })});
+    return steps;
+}
+
+void ScreenTour::saveReceipt(const TillModel &till)
+{
+    const std::optional<ReceiptData> receipt = till.receipt();
+    if (!receipt)
+        return;
+    const ReceiptLayout layout = layoutReceipt(*receipt);
+    QImage image(QSize(qCeil(layout.width * 2), qCeil(layout.height * 2)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(2, 2);
+    paintReceipt(painter, layout);
+    painter.end();
+    const QString file = QDir(m_outDir).filePath(QStringLiteral("till-receipt.png"));
+    if (image.save(file))
+        std::printf("%s\n", qPrintable(file));
+}
+
 QCoro::Task<int> ScreenTour::run()
 {
+    // Receipts go to PDF files here: no print dialog in the middle of the walk.
+    QTemporaryDir receipts;
+    ReceiptPrinter::setDefaultFactory([&receipts] { return std::make_unique<PdfReceiptPrinter>(receipts.path()); });
+    const auto restore = qScopeGuard([] { ReceiptPrinter::setDefaultFactory({}); });
     QPointer<ScreenTour> self(this);
     QDir().mkpath(m_outDir);
     AppContext &context = m_app.context();

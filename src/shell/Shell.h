@@ -108,6 +108,7 @@ public:
     ShopProvider *shop() const { return m_parts.shop; }
     QObject *shopObject() const;
     PermissionsProvider *permissions() const { return m_parts.permissions; }
+    SessionStorage *session() const { return m_parts.session; }
     LegalService *legalService() const { return m_parts.legalService; }
     LegalAcceptance *legal() const { return m_parts.legal; }
     Router *router() const { return m_router; }
