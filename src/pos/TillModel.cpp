@@ -140,10 +140,13 @@ void TillModel::setSettings(KeyValueSettings *settings)
     if (m_settings)
         disconnect(m_settings, nullptr, this, nullptr);
     m_settings = settings;
+    m_receiptPrinter.reset();
     if (m_settings) {
         connect(m_settings, &KeyValueSettings::changed, this, [this](const QString &key) {
             if (key == QLatin1String(kAutoPrintKey))
                 Q_EMIT autoPrintChanged();
+            if (ReceiptPrinterSettings::isKey(key))
+                m_receiptPrinter.reset();
         });
     }
     Q_EMIT autoPrintChanged();
@@ -655,15 +658,42 @@ void TillModel::schedulePrint()
         if (seq != m_receiptSeq || m_autoPrinted == seq || !autoPrint() || !m_receipt)
             return;
         m_autoPrinted = seq;
-        if (m_printer)
-            m_printer->print(*m_receipt);
+        sendToPrinter(*m_receipt);
     });
 }
 
 void TillModel::printReceipt()
 {
-    if (m_receipt && m_printer)
-        m_printer->print(*m_receipt);
+    if (m_receipt)
+        sendToPrinter(*m_receipt);
+}
+
+ReceiptPrinter *TillModel::currentPrinter()
+{
+    const ReceiptPrinterSettings chosen = ReceiptPrinterSettings::read(m_settings);
+    if (!chosen.receiptPrinter)
+        return m_printer.get();
+    if (!m_receiptPrinter) {
+        m_receiptPrinter = std::make_unique<EscPosReceiptPrinter>(chosen.connection,
+                                                                  escpos::Options{chosen.columns, chosen.openDrawer});
+        m_receiptPrinter->setReport([this](const QString &problem) { setPrintProblem(problem); });
+    }
+    return m_receiptPrinter.get();
+}
+
+void TillModel::sendToPrinter(const ReceiptData &receipt)
+{
+    setPrintProblem({});
+    if (ReceiptPrinter *printer = currentPrinter())
+        printer->print(receipt);
+}
+
+void TillModel::setPrintProblem(const QString &problem)
+{
+    if (problem == m_printProblem)
+        return;
+    m_printProblem = problem;
+    Q_EMIT printProblemChanged();
 }
 
 void TillModel::openCloseShift()

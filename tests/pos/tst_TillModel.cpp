@@ -1,6 +1,7 @@
 #include "TillFixture.h"
 #include "records/Error.h"
 #include "records/ListHelpers.h"
+#include "support/FakeReceiptPrinter.h"
 #include "support/StubShopStore.h"
 
 #include <QCoroSignal>
@@ -485,6 +486,42 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(f.printer->printed().size(), 1);
         QCOMPARE(f.printer->printed().first().number, till.lastSale()->client_local_id);
+    }
+
+    void aReceiptPrinterTakesTheSaleAndOpensTheDrawerForCash()
+    {
+        TillFixture f;
+        f.product("Tea", "20.00", 10);
+        FakeReceiptPrinter fake;
+        f.settings.setValue(ReceiptPrinterSettings::kModeKey, "receipt");
+        f.settings.setValue(ReceiptPrinterSettings::kHostKey, "127.0.0.1");
+        f.settings.setValue(ReceiptPrinterSettings::kPortKey, QString::number(fake.port()));
+        f.settings.setValue(ReceiptPrinterSettings::kDrawerKey, "on");
+        TillModel &till = f.open();
+        till.addByKeyHint(1);
+        till.payments()->setAmount(0, "50");
+        run(till.chargeNow());
+        QTRY_COMPARE(fake.statusRequests(), 1);
+        QCOMPARE(fake.bytes(), escpos::receipt(*till.receipt(), {48, true}));
+        QVERIFY(fake.bytes().endsWith(escpos::drawerPulse()));
+        QVERIFY(f.printer->printed().isEmpty()); // not the system printer
+        QCOMPARE(till.printProblem(), QString());
+
+        // A printer that is gone is told about; the sale stands.
+        QTcpServer gone;
+        gone.listen(QHostAddress::LocalHost);
+        const quint16 port = gone.serverPort();
+        gone.close();
+        f.settings.setValue(ReceiptPrinterSettings::kPortKey, QString::number(port));
+        till.printReceipt();
+        QTRY_COMPARE(till.printProblem(), kPrinterNotAnswering);
+        QVERIFY(till.lastSaleVisible());
+        QCOMPARE(f.sql("SELECT id FROM outbox WHERE entity = 'sale'").size(), 1);
+        // Back to the system printer: the dialog's place takes it again.
+        f.settings.setValue(ReceiptPrinterSettings::kModeKey, "system");
+        till.printReceipt();
+        QCOMPARE(f.printer->printed().size(), 1);
+        QCOMPARE(till.printProblem(), QString());
     }
 
     void keysThatEditTheCart()
