@@ -176,7 +176,7 @@ QByteArray receipt(const ReceiptData &receipt, const Options &options)
     w.row(QStringLiteral("TOTAL (KES)"), till::amountText(receipt.total));
     w.raw(size(1, 1) + bold(false));
     for (const ReceiptData::Tender &tender : receipt.tenders)
-        w.row(till::receiptMethodLabel(tender.method), till::amountText(tender.amount));
+        w.row(till::receiptMethodLabel(tender.method), till::amountText(tender.amount), tenderDetail(tender));
     if (receipt.tenders.isEmpty())
         w.row(QStringLiteral("Paid by"), till::receiptMethodLabel(receipt.paymentMethod));
     if (receipt.change > 0)

@@ -239,6 +239,7 @@ private:
     // Made from the receipt printer settings while they choose one.
     std::unique_ptr<ReceiptPrinter> m_receiptPrinter;
     QString m_printProblem;
+    QCoro::Task<> checkReference(int row, QString code);
     ReceiptPrinter *currentPrinter();
     void sendToPrinter(const ReceiptData &receipt);
     void setPrintProblem(const QString &problem);

@@ -567,6 +567,19 @@ QCoro::Task<Page<Sale>> LocalShopStore::listSales(ListQuery query)
     co_return queryRows(rows, query, &saleSearchText, keys);
 }
 
+QCoro::Task<std::optional<Sale>> LocalShopStore::saleWithPaymentReference(QString reference)
+{
+    if (reference.isEmpty())
+        co_return std::nullopt;
+    for (const Sale &sale : m_db->sales(requireBusiness())) {
+        for (const SalePayment &payment : sale.payments) {
+            if (payment.reference.compare(reference, Qt::CaseInsensitive) == 0)
+                co_return sale;
+        }
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
 {
     const QString business = requireBusiness();

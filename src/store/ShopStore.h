@@ -69,6 +69,13 @@ public:
     virtual QCoro::Task<Page<Sale>> listSales(ListQuery query) = 0; // filters: start, end, payment_method
     virtual QCoro::Task<Sale> createSale(SaleInput input) = 0;
     virtual QCoro::Task<> voidSale(QString id) = 0;
+    // A sale of the current business that a payment with this reference
+    // paid, as far as this store knows; none by default.
+    virtual QCoro::Task<std::optional<Sale>> saleWithPaymentReference(QString reference)
+    {
+        Q_UNUSED(reference);
+        co_return std::nullopt;
+    }
 
     // Till shifts.
     virtual QCoro::Task<std::optional<Shift>> currentShift() = 0;
