@@ -196,12 +196,28 @@ const ProductCatalogue &LocalDatabase::catalogue(const QString &businessId)
 {
     if (!m_catalogue || m_catalogue->businessId() != businessId) {
         m_catalogue.reset();
-        const QList<QVariantMap> rows = select(
-            QStringLiteral("SELECT * FROM products WHERE business_id = $1 ORDER BY name, client_local_id"), {businessId});
+        // Read in slices along the key, so that the rows as read (many times
+        // the size of the products) never all sit in memory at once; the
+        // catalogue puts them in name order itself.
+        static const QString first = QStringLiteral(
+            "SELECT * FROM products WHERE business_id = $1 ORDER BY client_local_id LIMIT 2000");
+        static const QString next = QStringLiteral(
+            "SELECT * FROM products WHERE business_id = $1 AND client_local_id > $2 ORDER BY client_local_id LIMIT 2000");
         QList<Product> products;
-        products.reserve(rows.size());
-        for (const QVariantMap &row : rows)
-            products.append(productFromRow(row));
+        products.reserve(select(QStringLiteral("SELECT COUNT(*) AS n FROM products WHERE business_id = $1"), {businessId})
+                             .value(0)
+                             .value(QStringLiteral("n"))
+                             .toLongLong());
+        QVariant after; // the last key read, as stored
+        for (;;) {
+            const QList<QVariantMap> rows =
+                after.isValid() ? select(next, {businessId, after}) : select(first, {businessId});
+            for (const QVariantMap &row : rows)
+                products.append(productFromRow(row));
+            if (rows.size() < 2000)
+                break;
+            after = rows.last().value(QStringLiteral("client_local_id"));
+        }
         auto catalogue = std::make_unique<ProductCatalogue>(businessId);
         catalogue->load(std::move(products));
         m_catalogue = std::move(catalogue);
