@@ -145,7 +145,17 @@ public:
         }
         std::sort(pairs.begin(), pairs.end());
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-        m_bytes.reserve(pairs.size() + pairs.size() / 4);
+        // Sized exactly before filling: a grown and trimmed buffer would leave
+        // its first copy behind as a hole in the heap.
+        size_t bytes = 0;
+        size_t lists = 0;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const bool first = i == 0 || pairs[i - 1] >> 32 != pairs[i] >> 32;
+            lists += first;
+            bytes += gapBytes(first ? quint32(pairs[i]) : quint32(pairs[i]) - quint32(pairs[i - 1]));
+        }
+        m_bytes.reserve(bytes);
+        m_lists.reserve(lists);
         quint32 previous = 0;
         for (const quint64 pair : pairs) {
             const auto trigram = quint32(pair >> 32);
@@ -164,8 +174,6 @@ public:
             }
             previous = slot;
         }
-        m_bytes.shrink_to_fit();
-        m_lists.shrink_to_fit();
     }
 
     // The slots whose indexed text holds every sequence of the words, in
@@ -218,6 +226,16 @@ private:
         quint32 count;
         size_t offset;
     };
+
+    static size_t gapBytes(quint32 gap)
+    {
+        size_t bytes = 1;
+        while (gap >= 0x80) {
+            gap >>= 7;
+            ++bytes;
+        }
+        return bytes;
+    }
 
     // Byte sequences without a space: a search word never holds one.
     template<typename Fn> static void forEachTrigram(const std::string &text, Fn &&fn)
@@ -373,14 +391,31 @@ void ProductCatalogue::load(QList<Product> products)
     m_slots.clear();
     m_freeSlots.clear();
     m_unindexed.clear();
-    m_entries.reserve(products.size());
-    m_slots.reserve(products.size());
-    m_byKey.reserve(products.size());
-    m_byServerId.reserve(products.size());
-    m_byBarcode.reserve(products.size());
+    reserve(products.size());
     for (Product &product : products)
-        m_entries.push_back(adopt(std::move(product)));
+        add(std::move(product));
     products = {};
+    finishLoading();
+}
+
+void ProductCatalogue::reserve(qsizetype count)
+{
+    const auto size = size_t(count);
+    m_entries.reserve(size);
+    m_slots.reserve(size);
+    m_byKey.reserve(size);
+    m_byServerId.reserve(size);
+    m_byBarcode.reserve(size);
+}
+
+void ProductCatalogue::add(Product product)
+{
+    m_entries.push_back(adopt(std::move(product)));
+    m_orderDirty = true;
+}
+
+void ProductCatalogue::finishLoading()
+{
     const auto less = [](const std::unique_ptr<Entry> &a, const std::unique_ptr<Entry> &b) { return before(*a, *b); };
     if (!std::is_sorted(m_entries.begin(), m_entries.end(), less))
         std::stable_sort(m_entries.begin(), m_entries.end(), less);

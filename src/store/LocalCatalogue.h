@@ -53,6 +53,11 @@ public:
 
     // Rows as read from the table, in any order.
     void load(QList<Product> products);
+    // The same, a product at a time as the rows come in: reserve, add each,
+    // then finish before anything else.
+    void reserve(qsizetype count);
+    void add(Product product);
+    void finishLoading();
     // Insert or replace by client_local_id.
     void put(const Product &product);
     void remove(const QString &clientLocalId);
