@@ -590,10 +590,11 @@ namespace {
 // Each product's place in the natural order of one of its texts, by list
 // position (equal texts share a place). The collation keys live only while
 // this runs: kept on every product they would cost more than the product.
+// byText: the positions in that order, equal texts in list order.
 template<typename Entries, typename Text>
-void rankEntries(const Entries &entries, Text &&text, std::vector<qint32> &ranks)
+void rankEntries(const Entries &entries, Text &&text, std::vector<qint32> &ranks, std::vector<qint32> &byText)
 {
-    std::vector<qint32> byText(entries.size());
+    byText.resize(entries.size());
     std::iota(byText.begin(), byText.end(), 0);
     {
         std::vector<detail::SortValue> values;
@@ -618,7 +619,7 @@ void ProductCatalogue::ensureRanks() const
 {
     if (m_ranksValid)
         return;
-    rankEntries(ordered(), [](const Entry &e) -> const QString & { return e.product.name; }, m_nameRanks);
+    rankEntries(ordered(), [](const Entry &e) -> const QString & { return e.product.name; }, m_nameRanks, m_nameOrder);
     m_ranksValid = true;
 }
 
@@ -626,7 +627,9 @@ void ProductCatalogue::ensureUpdatedRanks() const
 {
     if (m_updatedRanksValid)
         return;
-    rankEntries(ordered(), [](const Entry &e) -> const QString & { return e.product.updated_at; }, m_updatedRanks);
+    std::vector<qint32> byUpdated;
+    rankEntries(ordered(), [](const Entry &e) -> const QString & { return e.product.updated_at; }, m_updatedRanks,
+                byUpdated);
     m_updatedRanksValid = true;
 }
 
@@ -696,7 +699,41 @@ Page<Product> ProductCatalogue::query(const ListQuery &query) const
     const QList<detail::OrderKey> order = detail::parseOrdering(query.ordering);
     const bool known = std::all_of(order.begin(), order.end(),
                                    [](const detail::OrderKey &key) { return kKeys.contains(key.key); });
-    if (!order.isEmpty() && known) {
+    if (order.size() == 1 && known && kKeys.value(order[0].key) == Key::Name && kept.size() >= m_entries.size() / 8) {
+        // Most of the list by name: walk the order of names worked out
+        // before, which takes one pass instead of a sort.
+        ensureRanks();
+        std::vector<char> wanted;
+        const bool all = kept.size() == m_entries.size();
+        if (!all) {
+            wanted.assign(m_entries.size(), 0);
+            for (const qint32 position : kept)
+                wanted[size_t(position)] = 1;
+        }
+        std::vector<qint32> sorted;
+        sorted.reserve(kept.size());
+        const auto take = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                const qint32 position = m_nameOrder[i];
+                if (all || wanted[size_t(position)])
+                    sorted.push_back(position);
+            }
+        };
+        if (!order[0].descending) {
+            take(0, m_nameOrder.size());
+        } else {
+            // Groups of equal names from the last, each still in list order.
+            for (size_t end = m_nameOrder.size(); end > 0;) {
+                size_t start = end - 1;
+                const qint32 rank = m_nameRanks[size_t(m_nameOrder[start])];
+                while (start > 0 && m_nameRanks[size_t(m_nameOrder[start - 1])] == rank)
+                    --start;
+                take(start, end);
+                end = start;
+            }
+        }
+        kept.swap(sorted);
+    } else if (!order.isEmpty() && known) {
         // Every key as one number per row, side by side: the sort compares
         // numbers in arrays instead of following a pointer per comparison.
         struct SortKey

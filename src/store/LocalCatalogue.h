@@ -156,6 +156,7 @@ private:
     EntryTable m_byBarcode{[](const Entry &e) { return &e.product.barcode; }};
     // The natural order of names and of updated_at, by list position.
     mutable std::vector<qint32> m_nameRanks;
+    mutable std::vector<qint32> m_nameOrder; // positions by name
     mutable std::vector<qint32> m_updatedRanks;
     // Texts many products repeat (category, unit, prices), held once.
     QSet<QString> m_shared;

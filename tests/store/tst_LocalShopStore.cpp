@@ -502,6 +502,8 @@ private Q_SLOTS:
                 {1, 200, "", "-updated_at", {{"low_stock", true}}},
                 {3, 7, "o", "price,unknown", {}},
                 {1, 500, "élan", "created_at", {}},
+                {2, 40, "", "-name", {}},
+                {1, 60, "", "-name", {{"category", "Food"}}},
             };
             for (const ListQuery &query : queries) {
                 QList<Product> filtered;
