@@ -9,6 +9,7 @@
 #include "session/BusinessProvider.h"
 #include "session/LegalAcceptance.h"
 #include "session/PermissionsProvider.h"
+#include "shell/ServerList.h"
 #include "store/ShopProvider.h"
 #include "support/RunTask.h"
 
@@ -83,6 +84,7 @@ private Q_SLOTS:
         // A product by keyboard; Enter in the last field adds it.
         e2e.router().navigate(QStringLiteral("/stock/products"));
         QVERIFY(e2e.waitForPath(QStringLiteral("/stock/products")));
+        QVERIFY(e2e.waitFor(QStringLiteral("productsScreen")));
         auto *products = named<ProductsPage>(e2e, QStringLiteral("productsPage"));
         QVERIFY(products);
         QTRY_VERIFY(products->list()->total() > 0);
@@ -96,23 +98,30 @@ private Q_SLOTS:
         e2e.press(Qt::Key_Return);
         QTRY_VERIFY(!products->addOpen());
         QVERIFY(products->error().isEmpty());
+        // Gone, not only closing: its backdrop takes clicks until then.
+        QObject *addDialog = e2e.window()->findChild<QObject *>(QStringLiteral("addProductDialog"));
+        QVERIFY(addDialog);
+        QTRY_VERIFY(!addDialog->property("visible").toBool());
 
         // A supplier's price list; the line without a name is refused.
         QTemporaryDir folder;
         const QString csvPath = folder.filePath(QStringLiteral("supplier.csv"));
         QFile csv(csvPath);
         QVERIFY(csv.open(QIODevice::WriteOnly));
-        csv.write("name,price,stock_qty,barcode\nMandazi,20,40,6001111000024\nSamosa,30,25,6001111000031\n,5,1,\n");
+        csv.write("name,price,stock_qty,barcode\nKaimati Pack,20,40,6001111000024\nSamosa Tray,30,25,6001111000031\n,5,1,\n");
         csv.close();
         FixedOpenDialog dialog(csvPath);
         OpenFileDialog::setInstance(&dialog);
         e2e.click(e2e.item(QStringLiteral("importButton")));
+        QTRY_VERIFY2(!products->importMessage().isEmpty() || !products->error().isEmpty(), "the import did not start");
+        QVERIFY2(products->error().isEmpty(), qPrintable(products->error()));
         QTRY_COMPARE(e2e.text(QStringLiteral("importMessage")), QStringLiteral("Import finished: 2 added, 0 updated, 1 refused."));
         OpenFileDialog::setInstance(nullptr);
 
         // Two products scanned, then counted over.
         e2e.router().navigate(QStringLiteral("/stock/count"));
         QVERIFY(e2e.waitForPath(QStringLiteral("/stock/count")));
+        QVERIFY(e2e.waitFor(QStringLiteral("stockTakeScreen")));
         auto *stock = named<StockTake>(e2e, QStringLiteral("stockTake"));
         QVERIFY(stock);
         QTRY_VERIFY(!stock->loading() && stock->count() > 3);
@@ -125,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(stock->error().isEmpty());
         QCOMPARE(e2e.text(QStringLiteral("scanField")), QString());
         auto *rows = e2e.item(QStringLiteral("stockTakeRows"));
-        for (const auto &[name, counted] : {std::pair{"Chai Masala 100g", "9"}, std::pair{"Mandazi", "35"}}) {
+        for (const auto &[name, counted] : {std::pair{"Chai Masala 100g", "9"}, std::pair{"Kaimati Pack", "35"}}) {
             int row = -1;
             for (int i = 0; i < stock->count(); ++i) {
                 if (stock->data(stock->index(i), StockTake::NameRole).toString() == QLatin1String(name))
@@ -148,6 +157,7 @@ private Q_SLOTS:
         // The rent, paid by M-Pesa.
         e2e.router().navigate(QStringLiteral("/admin/expenses"));
         QVERIFY(e2e.waitForPath(QStringLiteral("/admin/expenses")));
+        QVERIFY(e2e.waitFor(QStringLiteral("expensesScreen")));
         auto *expenses = named<ExpensesPage>(e2e, QStringLiteral("expensesPage"));
         QVERIFY(expenses);
         e2e.click(e2e.waitFor(QStringLiteral("addExpenseButton")));
@@ -159,6 +169,7 @@ private Q_SLOTS:
         e2e.press(Qt::Key_Return);
         QTRY_VERIFY(!expenses->addOpen());
         QVERIFY(expenses->error().isEmpty());
+        QTRY_VERIFY(!e2e.window()->findChild<QObject *>(QStringLiteral("addExpenseDialog"))->property("visible").toBool());
         QTRY_VERIFY(expenses->list()->total() > 0);
 
         // Everything reaches the service.
@@ -174,8 +185,8 @@ private Q_SLOTS:
         QCOMPARE(chai->value("stock_qty").toDouble(), 9.0);
         QCOMPARE(chai->value("unit").toString(), QStringLiteral("pcs"));
         QCOMPARE(chai->value("barcode").toString(), QStringLiteral("6001111000017"));
-        QCOMPARE(productRow("Mandazi")->value("stock_qty").toDouble(), 35.0);
-        QCOMPARE(productRow("Samosa")->value("stock_qty").toDouble(), 25.0);
+        QCOMPARE(productRow("Kaimati Pack")->value("stock_qty").toDouble(), 35.0);
+        QCOMPARE(productRow("Samosa Tray")->value("stock_qty").toDouble(), 25.0);
         const auto rent = db.row(QStringLiteral("SELECT * FROM expenses WHERE title = $1"), {QStringLiteral("Shop rent March")});
         QVERIFY(rent);
         QCOMPARE(rent->value("amount_cents").toInt(), 1500000);

@@ -152,7 +152,6 @@ ScreenFrame {
                         BodyText {
                             text: line.expected
                             horizontalAlignment: Text.AlignRight
-                            font.features: { "tnum": 1 }
                             Layout.preferredWidth: root.expectedWidth
                         }
                         AppTextField {
