@@ -16,6 +16,7 @@ ColumnLayout {
     Text {
         visible: root.label.length > 0
         text: root.label
+        horizontalAlignment: Text.AlignLeft
         font.family: Theme.fontFamily
         font.pixelSize: Theme.labelSize
         font.weight: Font.Medium
@@ -36,6 +37,7 @@ ColumnLayout {
     Text {
         visible: root.help.length > 0
         text: root.help
+        horizontalAlignment: Text.AlignLeft
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily
         font.pixelSize: Theme.smallSize
@@ -48,6 +50,7 @@ ColumnLayout {
     Text {
         visible: root.error.length > 0
         text: root.error
+        horizontalAlignment: Text.AlignLeft
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily
         font.pixelSize: Theme.smallSize
