@@ -6,31 +6,26 @@
 
 namespace tendaro {
 
-CategoriesPage::CategoriesPage(QObject *parent) : BackOfficeScreen(parent), m_list(new ServerList(this))
+CategoriesPage::CategoriesPage(QObject *parent) : BackOfficeScreen(QStringLiteral("listCategories"), parent)
 {
-    m_list->setOperation(QStringLiteral("listCategories"));
-    m_list->setOrdering(QStringLiteral("name"));
-    connect(this, &BackOfficeScreen::storeChanged, this, [this] { m_list->setStore(storeObject()); });
+    list()->setOrdering(QStringLiteral("name"));
 
-    auto *name = new DataColumn(QStringLiteral("name"), QStringLiteral("Name"), this);
+    auto *name = addColumn(QStringLiteral("name"), QStringLiteral("Name"));
     name->setSortKey(QStringLiteral("name"));
-    auto *actions = new DataColumn(QStringLiteral("actions"), QStringLiteral("Actions"), this);
+    auto *actions = addColumn(QStringLiteral("actions"), QStringLiteral("Actions"));
     actions->setAlign(QStringLiteral("end"));
     actions->setWidth(140);
     actions->setRenderFunction([](const QVariantMap &) { return QString(); });
-    m_columns = {name, actions};
 }
 
 CategoriesPage::~CategoriesPage() = default;
-
-QQmlListProperty<DataColumn> CategoriesPage::columns() { return {this, &m_columns}; }
 
 void CategoriesPage::setActionsDelegate(QQmlComponent *component)
 {
     if (component == m_actionsDelegate)
         return;
     m_actionsDelegate = component;
-    m_columns.last()->setDelegate(component);
+    column(QStringLiteral("actions"))->setDelegate(component);
     Q_EMIT actionsDelegateChanged();
 }
 
@@ -73,7 +68,7 @@ QCoro::Task<> CategoriesPage::addCategory()
         co_return;
     if (failure.isEmpty()) {
         setName(QString());
-        m_list->reload();
+        list()->reload();
     } else {
         setError(failure);
     }
@@ -95,7 +90,7 @@ QCoro::Task<> CategoriesPage::removeCategory(QString id)
     if (!self)
         co_return;
     if (failure.isEmpty())
-        m_list->reload();
+        list()->reload();
     else
         setError(failure);
 }

@@ -3,15 +3,10 @@
 #include "BackOfficeScreen.h"
 
 #include <QCoroTask>
-#include <QList>
 #include <QPointer>
 #include <QQmlComponent>
-#include <QQmlListProperty>
 
 namespace tendaro {
-
-class DataColumn;
-class ServerList;
 
 // The categories screen: the add form over the paged list, and deleting a
 // category at once, without a question.
@@ -19,10 +14,6 @@ class CategoriesPage : public BackOfficeScreen
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("shell/ServerList.h")
-    Q_MOC_INCLUDE("shell/DataColumn.h")
-    Q_PROPERTY(tendaro::ServerList *list READ list CONSTANT)
-    Q_PROPERTY(QQmlListProperty<tendaro::DataColumn> columns READ columns CONSTANT)
     // The actions cell, a component with `property var row`.
     Q_PROPERTY(QQmlComponent *actionsDelegate READ actionsDelegate WRITE setActionsDelegate NOTIFY actionsDelegateChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -33,9 +24,6 @@ public:
     explicit CategoriesPage(QObject *parent = nullptr);
     ~CategoriesPage() override;
 
-    ServerList *list() const { return m_list; }
-    QQmlListProperty<DataColumn> columns();
-    const QList<DataColumn *> &columnList() const { return m_columns; }
     QQmlComponent *actionsDelegate() const { return m_actionsDelegate; }
     void setActionsDelegate(QQmlComponent *component);
 
@@ -57,8 +45,6 @@ Q_SIGNALS:
 private:
     void setBusy(bool busy);
 
-    ServerList *m_list;
-    QList<DataColumn *> m_columns;
     QPointer<QQmlComponent> m_actionsDelegate;
     QString m_name;
     bool m_busy = false;

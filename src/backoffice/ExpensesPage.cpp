@@ -14,43 +14,28 @@
 namespace tendaro {
 
 ExpensesPage::ExpensesPage(QObject *parent)
-    : BackOfficeScreen(parent), m_list(new ServerList(this)), m_form(new ExpenseForm(this))
+    : BackOfficeScreen(QStringLiteral("listExpenses"), parent), m_form(new ExpenseForm(this))
 {
-    m_list->setOperation(QStringLiteral("listExpenses"));
-    connect(this, &BackOfficeScreen::storeChanged, this, [this] { m_list->setStore(storeObject()); });
-
-    auto *title = new DataColumn(QStringLiteral("title"), QStringLiteral("Title"), this);
+    auto *title = addColumn(QStringLiteral("title"), QStringLiteral("Title"));
     title->setSortKey(QStringLiteral("title"));
     title->setWidth(240);
-    auto *category = new DataColumn(QStringLiteral("category"), QStringLiteral("Category"), this);
+    auto *category = addColumn(QStringLiteral("category"), QStringLiteral("Category"));
     category->setRenderFunction([](const QVariantMap &row) { return orDash(row.value(QStringLiteral("category")).toString()); });
-    auto *method = new DataColumn(QStringLiteral("method"), QStringLiteral("Method"), this);
+    auto *method = addColumn(QStringLiteral("method"), QStringLiteral("Method"));
     method->setField(QStringLiteral("payment_method"));
     method->setRenderFunction(
         [](const QVariantMap &row) { return paymentMethodText(row.value(QStringLiteral("payment_method")).toString()); });
-    auto *amount = new DataColumn(QStringLiteral("amount"), QStringLiteral("Amount"), this);
+    auto *amount = addColumn(QStringLiteral("amount"), QStringLiteral("Amount"));
     amount->setAlign(QStringLiteral("end"));
     amount->setSortKey(QStringLiteral("amount"));
     amount->setRenderFunction([](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("amount"))); });
-    auto *date = new DataColumn(QStringLiteral("date"), QStringLiteral("Date"), this);
+    auto *date = addColumn(QStringLiteral("date"), QStringLiteral("Date"));
     date->setField(QStringLiteral("created_at"));
     date->setSortKey(QStringLiteral("created_at"));
     date->setRenderFunction([](const QVariantMap &row) { return dateText(row.value(QStringLiteral("created_at")).toString()); });
-    m_columns = {title, category, method, amount, date};
 }
 
 ExpensesPage::~ExpensesPage() = default;
-
-QQmlListProperty<DataColumn> ExpensesPage::columns() { return {this, &m_columns}; }
-
-DataColumn *ExpensesPage::column(const QString &key) const
-{
-    for (DataColumn *column : m_columns) {
-        if (column->key() == key)
-            return column;
-    }
-    return nullptr;
-}
 
 QVariantList ExpensesPage::paymentMethods() const
 {
@@ -68,62 +53,27 @@ QString ExpensesPage::dateText(const QString &createdAt)
     return when.isValid() ? QLocale().toString(when.toLocalTime().date(), QLocale::ShortFormat) : createdAt;
 }
 
-void ExpensesPage::openAdd()
-{
-    if (m_addOpen)
-        return;
-    m_addOpen = true;
-    Q_EMIT addChanged();
-}
-
-bool ExpensesPage::closeAdd()
-{
-    if (m_adding)
-        return false;
-    if (m_addOpen) {
-        m_addOpen = false;
-        Q_EMIT addChanged();
-    }
-    return true;
-}
-
-void ExpensesPage::setAdding(bool adding)
-{
-    if (adding == m_adding)
-        return;
-    m_adding = adding;
-    Q_EMIT addChanged();
-}
-
 void ExpensesPage::submitAdd()
 {
-    if (m_form->canSubmit() && !m_adding)
+    if (m_form->canSubmit() && !adding())
         addExpense();
 }
 
 QCoro::Task<> ExpensesPage::addExpense()
 {
-    if (!m_form->canSubmit() || m_adding)
+    if (!m_form->canSubmit() || adding())
         co_return;
-    QPointer<ExpensesPage> self(this);
-    setAdding(true);
-    clearError();
-    QString failure;
-    try {
-        co_await requireStore().createExpense(m_form->input());
-    } catch (...) {
-        failure = currentErrorText();
-    }
-    if (!self)
-        co_return;
-    if (failure.isEmpty()) {
-        m_form->reset();
-        m_addOpen = false;
-        m_list->reload();
-    } else {
-        setError(failure);
-    }
-    setAdding(false);
+    const QJsonObject input = m_form->input();
+    QPointer<ExpenseForm> form = m_form;
+    // Named rather than temporaries in the awaited call: GCC 12 destroys those twice.
+    const std::function<QCoro::Task<>(ShopStore &)> create = [input](ShopStore &store) -> QCoro::Task<> {
+        co_await store.createExpense(input);
+    };
+    const std::function<void()> done = [form] {
+        if (form)
+            form->reset();
+    };
+    co_await runAdd(create, done);
 }
 
 } // namespace tendaro

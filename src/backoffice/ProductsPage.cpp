@@ -33,45 +33,30 @@ QVariant textOrDash(const QVariantMap &row, const char *field) { return orDash(r
 } // namespace
 
 ProductsPage::ProductsPage(QObject *parent)
-    : BackOfficeScreen(parent), m_list(new ServerList(this)), m_form(new ProductForm(this))
+    : BackOfficeScreen(QStringLiteral("listProducts"), parent), m_form(new ProductForm(this))
 {
-    m_list->setOperation(QStringLiteral("listProducts"));
-    connect(this, &BackOfficeScreen::storeChanged, this, [this] { m_list->setStore(storeObject()); });
-
-    auto *name = new DataColumn(QStringLiteral("name"), QStringLiteral("Name"), this);
+    auto *name = addColumn(QStringLiteral("name"), QStringLiteral("Name"));
     name->setSortKey(QStringLiteral("name"));
     name->setWidth(260);
-    auto *category = new DataColumn(QStringLiteral("category"), QStringLiteral("Category"), this);
+    auto *category = addColumn(QStringLiteral("category"), QStringLiteral("Category"));
     category->setRenderFunction([](const QVariantMap &row) { return textOrDash(row, "category"); });
-    auto *price = new DataColumn(QStringLiteral("price"), QStringLiteral("Price"), this);
+    auto *price = addColumn(QStringLiteral("price"), QStringLiteral("Price"));
     price->setAlign(QStringLiteral("end"));
     price->setSortKey(QStringLiteral("price"));
     price->setRenderFunction([](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("price"))); });
-    auto *stock = new DataColumn(QStringLiteral("stock"), QStringLiteral("Stock"), this);
+    auto *stock = addColumn(QStringLiteral("stock"), QStringLiteral("Stock"));
     stock->setField(QStringLiteral("stock_qty"));
     stock->setAlign(QStringLiteral("end"));
     stock->setSortKey(QStringLiteral("stock"));
     stock->setRenderFunction([](const QVariantMap &row) { return stockText(row); });
-    auto *status = new DataColumn(QStringLiteral("status"), QStringLiteral("Status"), this);
+    auto *status = addColumn(QStringLiteral("status"), QStringLiteral("Status"));
     status->setRenderFunction([](const QVariantMap &row) { return listStockStatus(row); });
     status->setExportFunction([](const QVariantMap &row) { return listStockStatus(row); });
-    auto *barcode = new DataColumn(QStringLiteral("barcode"), QStringLiteral("Barcode"), this);
+    auto *barcode = addColumn(QStringLiteral("barcode"), QStringLiteral("Barcode"));
     barcode->setRenderFunction([](const QVariantMap &row) { return textOrDash(row, "barcode"); });
-    m_columns = {name, category, price, stock, status, barcode};
 }
 
 ProductsPage::~ProductsPage() = default;
-
-QQmlListProperty<DataColumn> ProductsPage::columns() { return {this, &m_columns}; }
-
-DataColumn *ProductsPage::column(const QString &key) const
-{
-    for (DataColumn *column : m_columns) {
-        if (column->key() == key)
-            return column;
-    }
-    return nullptr;
-}
 
 void ProductsPage::setStatusDelegate(QQmlComponent *component)
 {
@@ -88,75 +73,39 @@ void ProductsPage::setLowStock(bool on)
         return;
     m_lowStock = on;
     // A new filter takes the list back to its first page.
-    m_list->setFilters(on ? QVariantMap{{QStringLiteral("low_stock"), true}} : QVariantMap{});
+    list()->setFilters(on ? QVariantMap{{QStringLiteral("low_stock"), true}} : QVariantMap{});
     Q_EMIT lowStockChanged();
 }
 
 QString ProductsPage::statusOf(const QVariantMap &product) const { return listStockStatus(product); }
 
-void ProductsPage::openAdd()
-{
-    if (m_addOpen)
-        return;
-    m_addOpen = true;
-    Q_EMIT addChanged();
-}
-
-bool ProductsPage::closeAdd()
-{
-    if (m_adding)
-        return false;
-    if (m_addOpen) {
-        m_addOpen = false;
-        Q_EMIT addChanged();
-    }
-    return true;
-}
-
-void ProductsPage::setAdding(bool adding)
-{
-    if (adding == m_adding)
-        return;
-    m_adding = adding;
-    Q_EMIT addChanged();
-}
-
 void ProductsPage::submitAdd()
 {
-    if (m_form->canSubmit() && !m_adding)
+    if (m_form->canSubmit() && !adding())
         addProduct();
 }
 
 QCoro::Task<> ProductsPage::addProduct()
 {
-    if (!m_form->canSubmit() || m_adding)
+    if (!m_form->canSubmit() || adding())
         co_return;
-    QPointer<ProductsPage> self(this);
-    setAdding(true);
-    clearError();
+    // Checked here rather than sent: the store would read it as no stock at all.
     const QString problem = m_form->problem();
     if (!problem.isEmpty()) {
         setError(problem);
-        setAdding(false);
         co_return;
     }
-    QString failure;
-    try {
-        co_await requireStore().createProduct(m_form->input());
-    } catch (...) {
-        failure = currentErrorText();
-    }
-    if (!self)
-        co_return;
-    if (failure.isEmpty()) {
-        m_form->reset();
-        m_addOpen = false;
-        m_list->reload();
-    } else {
-        // The dialog stays open with what was typed.
-        setError(failure);
-    }
-    setAdding(false);
+    const QJsonObject input = m_form->input();
+    QPointer<ProductForm> form = m_form;
+    // Named rather than temporaries in the awaited call: GCC 12 destroys those twice.
+    const std::function<QCoro::Task<>(ShopStore &)> create = [input](ShopStore &store) -> QCoro::Task<> {
+        co_await store.createProduct(input);
+    };
+    const std::function<void()> done = [form] {
+        if (form)
+            form->reset();
+    };
+    co_await runAdd(create, done);
 }
 
 void ProductsPage::setImportState(bool importing, const QString &message)
@@ -221,7 +170,7 @@ QCoro::Task<> ProductsPage::importPath(QString path)
         co_return;
     if (failure.isEmpty()) {
         setImportState(false, importSummaryText(summary));
-        m_list->reload();
+        list()->reload();
     } else {
         setError(failure);
         setImportState(false, QString());
