@@ -16,11 +16,12 @@ ColumnLayout {
     Text {
         visible: root.label.length > 0
         text: root.label
-        horizontalAlignment: Text.AlignLeft
         font.family: Theme.fontFamily
         font.pixelSize: Theme.labelSize
         font.weight: Font.Medium
         color: Theme.textStrong
+        // Explicit, so that right-to-left windows mirror it.
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
     }
 
@@ -37,24 +38,24 @@ ColumnLayout {
     Text {
         visible: root.help.length > 0
         text: root.help
-        horizontalAlignment: Text.AlignLeft
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily
         font.pixelSize: Theme.smallSize
         lineHeight: Theme.smallLine
         lineHeightMode: Text.FixedHeight
         color: Theme.textMuted
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
     }
 
     Text {
         visible: root.error.length > 0
         text: root.error
-        horizontalAlignment: Text.AlignLeft
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily
         font.pixelSize: Theme.smallSize
         color: Theme.error
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         Accessible.role: Accessible.AlertMessage
     }
