@@ -701,7 +701,8 @@ private Q_SLOTS:
                                 "Salt,\n"
                                 "Cooking oil,249,50,5,litre,extra\n"
                                 "   \n";
-        run(till.store->importProducts({"stock.CSV", "", file}));
+        const ImportSummary summary = run(till.store->importProducts({"stock.CSV", "", file}));
+        QCOMPARE(summary, (ImportSummary{true, 3, 0, 1})); // the line without a name is refused
         const QList<Product> rows = run(till.store->listProducts({})).rows;
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].name, QStringLiteral("Cooking oil"));
