@@ -1,6 +1,7 @@
 #include "ScreenTour.h"
 
 #include "AppContext.h"
+#include "PurchasingTour.h"
 #include "TerminalApp.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
@@ -195,6 +196,8 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
     };
     for (const auto &[name, path] : routes)
         steps.append({QString::fromLatin1(name), QString::fromLatin1(path)});
+
+    steps.append(purchasingTourSteps());
 
     // The shared list and pickers, on the test screen.
     steps.append({QStringLiteral("list-rows"), QStringLiteral("/dev/lists")});
