@@ -62,14 +62,14 @@ QList<ScreenTour::Step> purchasingTourSteps()
                       if (ProcurementScreenModel *model = procurement(t, QStringLiteral("suppliers")))
                           model->closeConfirm();
                   }});
+    steps.append(rightsStep(QStringLiteral("stores-suppliers-read-only"), QStringLiteral("suppliers"), {read}));
+    steps.append(rightsStep(QStringLiteral("stores-suppliers-approver"), QStringLiteral("suppliers"), {read, approve}));
     // A refusal of the server in the error line: a supplier it does not know.
     steps.append({QStringLiteral("stores-suppliers-refused"), QStringLiteral("/stores/suppliers"), {},
                   [](ScreenTour &t) {
                       if (ProcurementScreenModel *model = procurement(t, QStringLiteral("suppliers")))
                           model->act(QStringLiteral("submit"), {{QStringLiteral("id"), QStringLiteral("no-such-supplier")}});
                   }});
-    steps.append(rightsStep(QStringLiteral("stores-suppliers-read-only"), QStringLiteral("suppliers"), {read}));
-    steps.append(rightsStep(QStringLiteral("stores-suppliers-approver"), QStringLiteral("suppliers"), {read, approve}));
     steps.append(createStep(QStringLiteral("requisitions"), {{QStringLiteral("title"), QStringLiteral("Weekly restock")}}));
     steps.append(rightsStep(QStringLiteral("stores-requisitions-approver"), QStringLiteral("requisitions"), {read, approve}));
     steps.append(createStep(QStringLiteral("orders"), {{QStringLiteral("unit_price"), QStringLiteral("142.00")}}));

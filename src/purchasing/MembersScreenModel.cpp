@@ -321,10 +321,11 @@ QCoro::Task<> MembersScreenModel::runConfirm()
     try {
         if (!store)
             throw Error(QStringLiteral("Something went wrong"));
+        const QString action = kind == QLatin1String("suspend") ? QStringLiteral("suspend") : QStringLiteral("cancel");
         if (kind == QLatin1String("suspend"))
-            co_await store->setMemberStatus(id, QStringLiteral("suspend"));
+            co_await store->setMemberStatus(id, action);
         else
-            co_await store->invitationAction(id, QStringLiteral("cancel"));
+            co_await store->invitationAction(id, action);
     } catch (...) {
         if (self) {
             setError(errorText(std::current_exception()));

@@ -406,36 +406,49 @@ void ProcurementScreenModel::act(const QString &action, const QVariantMap &row)
     runAction(action, row);
 }
 
+QCoro::Task<> ProcurementScreenModel::actionCall(ShopStore &store, QString action, QVariantMap row) const
+{
+    // Arguments are made before each wait: GCC 12 mishandles temporaries
+    // of conditional expressions inside co_await.
+    const QString id = text(row, "id");
+    switch (m_kind) {
+    case ProcurementKind::Suppliers: {
+        std::optional<QString> reason;
+        if (action == QLatin1String("suspend"))
+            reason = QString::fromLatin1(kSuspendReason);
+        co_await store.supplierAction(id, action, reason);
+        break;
+    }
+    case ProcurementKind::Requisitions:
+        if (action == QLatin1String("approve")) {
+            const QString decision = QStringLiteral("approve");
+            co_await store.decideRequisition(id, decision, std::nullopt);
+        } else {
+            co_await store.submitRequisition(id);
+        }
+        break;
+    case ProcurementKind::Orders: {
+        const QJsonObject body = orderActionBody(action, row);
+        co_await store.orderAction(id, action, body);
+        break;
+    }
+    case ProcurementKind::Claims:
+        co_await store.returnClaimStock(id);
+        break;
+    case ProcurementKind::Rfqs:
+        co_await store.publishRfq(id);
+        break;
+    }
+}
+
 QCoro::Task<> ProcurementScreenModel::runAction(QString action, QVariantMap row)
 {
     QPointer<ProcurementScreenModel> self(this);
     QPointer<ShopStore> store = shopStore();
-    const QString id = text(row, "id");
     try {
         if (!store)
             throw Error(QStringLiteral("Something went wrong"));
-        switch (m_kind) {
-        case ProcurementKind::Suppliers:
-            co_await store->supplierAction(id, action,
-                                           action == QLatin1String("suspend") ? std::optional<QString>(QString::fromLatin1(kSuspendReason))
-                                                                               : std::nullopt);
-            break;
-        case ProcurementKind::Requisitions:
-            if (action == QLatin1String("approve"))
-                co_await store->decideRequisition(id, QStringLiteral("approve"), std::nullopt);
-            else
-                co_await store->submitRequisition(id);
-            break;
-        case ProcurementKind::Orders:
-            co_await store->orderAction(id, action, orderActionBody(action, row));
-            break;
-        case ProcurementKind::Claims:
-            co_await store->returnClaimStock(id);
-            break;
-        case ProcurementKind::Rfqs:
-            co_await store->publishRfq(id);
-            break;
-        }
+        co_await actionCall(*store, action, row);
     } catch (...) {
         if (self)
             setError(errorText(std::current_exception()));
@@ -456,7 +469,8 @@ QCoro::Task<> ProcurementScreenModel::runSuspend(QVariantMap row)
 {
     QPointer<ProcurementScreenModel> self(this);
     setConfirm(true, true);
-    co_await runAction(QStringLiteral("suspend"), row);
+    const QString suspend = QStringLiteral("suspend");
+    co_await runAction(suspend, row);
     if (self)
         setConfirm(false, false);
 }

@@ -124,6 +124,7 @@ private:
     void buildColumns();
     QVariantMap startingForm() const;
     QCoro::Task<> createCall(ShopStore &store) const;
+    QCoro::Task<> actionCall(ShopStore &store, QString action, QVariantMap row) const;
     QString field(const char *key) const { return m_form.value(QLatin1String(key)).toString(); }
     QVariantMap chosen(const char *key) const { return m_form.value(QLatin1String(key)).toMap(); }
     void setError(const QString &error);

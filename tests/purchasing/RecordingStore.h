@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/HeldAnswers.h"
 #include "support/StubShopStore.h"
 
 #include <QJsonArray>
@@ -26,6 +27,8 @@ public:
     int listCalls = 0;
     QList<Invitation> pending;
     std::exception_ptr invitationsFailure;
+    // When set, the invitations answer when the test says.
+    HeldAnswers<int, QList<Invitation>> *heldInvitations = nullptr;
 
     QStringList operations() const
     {
@@ -46,6 +49,8 @@ public:
     {
         if (invitationsFailure)
             std::rethrow_exception(invitationsFailure);
+        if (heldInvitations)
+            co_return co_await heldInvitations->ask(0);
         co_return pending;
     }
 
