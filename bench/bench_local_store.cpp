@@ -9,6 +9,8 @@
 #include "platform/NetworkState.h"
 #include "platform/SecretStore.h"
 #include "platform/SqlBridge.h"
+#include "pos/ReceiptPrinter.h"
+#include "pos/TillModel.h"
 #include "shell/DelayTimer.h"
 #include "shell/ServerList.h"
 #include "shell/StoreLists.h"
@@ -27,10 +29,12 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QFileInfo>
 #include <QUuid>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -354,6 +358,126 @@ void BM_ExportXlsx10000(benchmark::State &state) { exportTo(state, ExportFormat:
 void BM_ExportPdf10000(benchmark::State &state) { exportTo(state, ExportFormat::Pdf); }
 void BM_ExportDocx10000(benchmark::State &state) { exportTo(state, ExportFormat::Docx); }
 
+// The till over the same 100,000 products: what a cashier waits for.
+struct Till
+{
+    MemoryKeyValueSettings settings;
+    QTemporaryDir receipts{QDir::currentPath() + QStringLiteral("/bench-receipts-XXXXXX")};
+    TillModel model;
+
+    Till()
+    {
+        Shop &s = shop();
+        settings.setValue(QString::fromLatin1(TillModel::kAutoPrintKey), QStringLiteral("off"));
+        model.setSettings(&settings);
+        model.setPrinter(std::make_unique<PdfReceiptPrinter>(receipts.path()));
+        model.setLookupDelay(0); // the quiet time is the cashier's, not ours
+        model.setStore(s.store.get());
+        model.open(); // offline: no shift needed
+        run(model.reloadProducts());
+    }
+};
+
+Till &till()
+{
+    static Till instance;
+    return instance;
+}
+
+// Spins the event loop until the condition holds.
+template<typename F>
+void spinUntil(F done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void BM_Floor_ModelInsert(benchmark::State &state)
+{
+    QStringListModel model;
+    int i = 0;
+    for (auto _ : state) {
+        const int row = model.rowCount();
+        model.insertRows(row, 1);
+        model.setData(model.index(row), QStringLiteral("line %1").arg(i++));
+        if (row > 50) {
+            state.PauseTiming();
+            model.setStringList({});
+            state.ResumeTiming();
+        }
+    }
+}
+
+// From Enter on a scanned barcode to the cart line there.
+void BM_TillScanToCartLine(benchmark::State &state)
+{
+    Till &t = till();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (t.model.cart()->count() > 50)
+            t.model.clearCart();
+        const int items = t.model.cart()->itemCount();
+        t.model.setSearchText(barcodeOf((i++ * 131 + 7) % kProducts));
+        state.ResumeTiming();
+        // The local store answers at once: the line is there when this returns.
+        t.model.submitSearch();
+        if (t.model.cart()->itemCount() != items + 1)
+            state.SkipWithError("the scan did not add one unit");
+    }
+    t.model.clearCart();
+}
+
+// From the last typed character to the tiles of its results (the quiet
+// time left out).
+void BM_TillSearchToTiles(benchmark::State &state)
+{
+    Till &t = till();
+    const QString term = QString::fromLatin1(kTerm);
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.model.setSearchText(term.chopped(1));
+        spinUntil([&] { return !t.model.lookupLoading(); });
+        state.ResumeTiming();
+        t.model.setSearchText(term);
+        spinUntil([&] { return !t.model.lookupLoading(); });
+        if (t.model.topTiles()->count() != 10)
+            state.SkipWithError("expected ten result tiles");
+    }
+    t.model.clearSearch();
+}
+
+// From F9 to the sale saved (manual time), and on to the tiles reloaded.
+void chargeBench(benchmark::State &state, bool untilTiles)
+{
+    Till &t = till();
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point pressed;
+    Clock::time_point saved;
+    Clock::time_point tiles;
+    const QMetaObject::Connection onSaved
+        = QObject::connect(&t.model, &TillModel::saleCompleted, [&] { saved = Clock::now(); });
+    const QMetaObject::Connection onTiles = QObject::connect(&t.model, &TillModel::tilesChanged, [&] { tiles = Clock::now(); });
+    int i = 0;
+    for (auto _ : state) {
+        t.model.clearCart();
+        for (int line = 0; line < 3; ++line) {
+            t.model.setSearchText(barcodeOf((i * 3 + line) * 7 % kProducts));
+            t.model.submitSearch();
+        }
+        ++i;
+        saved = tiles = {};
+        pressed = Clock::now();
+        t.model.handleKey(Qt::Key_F9, Qt::NoModifier, {}, false);
+        spinUntil([&] { return saved != Clock::time_point{} && tiles > saved; });
+        state.SetIterationTime(std::chrono::duration<double>((untilTiles ? tiles : saved) - pressed).count());
+    }
+    QObject::disconnect(onSaved);
+    QObject::disconnect(onTiles);
+}
+void BM_TillChargeToSaleSaved(benchmark::State &state) { chargeBench(state, false); }
+void BM_TillChargeToTilesReloaded(benchmark::State &state) { chargeBench(state, true); }
+
 // A till signed in to the in-process reference service, for the push and the pull.
 struct Remote
 {
@@ -628,6 +752,11 @@ BENCHMARK(BM_ExportPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportDocx10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Floor_DurableInsert)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateSale)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Floor_ModelInsert)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TillScanToCartLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TillSearchToTiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TillChargeToSaleSaved)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_TillChargeToTilesReloaded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 BENCHMARK(BM_Floor_BarePosts1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Push1000OutboxRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Floor_BareGetOfTheChanges)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -652,6 +781,7 @@ int main(int argc, char **argv)
         const char *floor;
         double target; // the most the ratio may be; 0: no target
         bool throughput; // compare rates (floor / measured) instead of times
+        const char *floorAdd = nullptr; // a second floor added to the first
     };
     const Line lines[] = {
         {"getByBarcode", "BM_GetByBarcode", "BM_Floor_IndexedBarcodeLookup", 10, false},
@@ -661,6 +791,10 @@ int main(int argc, char **argv)
         {"listProducts (page of 200 by name, no search)", "BM_ListProductsByNameUnfiltered",
          "BM_Floor_InMemorySubstringScan", 0, false},
         {"createSale (3 lines)", "BM_CreateSale", "BM_Floor_DurableInsert", 3, false},
+        {"till: barcode Enter to cart line", "BM_TillScanToCartLine", "BM_GetByBarcode", 3, false, "BM_Floor_ModelInsert"},
+        {"till: typed character to result tiles", "BM_TillSearchToTiles", "BM_LookupProducts", 0, false},
+        {"till: F9 to sale saved", "BM_TillChargeToSaleSaved", "BM_CreateSale", 0, false},
+        {"till: F9 to tiles reloaded", "BM_TillChargeToTilesReloaded", "BM_CreateSale", 0, false},
         {"push of 1,000 outbox rows: throughput", "BM_Push1000OutboxRows", "BM_Floor_BarePosts1000", 1.0 / 3, true},
         {"pull of 10,000 records", "BM_Pull10000Records", "BM_Floor_BareGetOfTheChanges", 0, false},
         {"CSV import of 10,000 lines", "BM_CsvImport10000Lines", "BM_Floor_BareBulkInsert", 0, false},
@@ -671,7 +805,14 @@ int main(int argc, char **argv)
         const auto floor = reporter.seconds.find(line.floor);
         if (measured == reporter.seconds.end() || floor == reporter.seconds.end())
             continue;
-        const double ratio = line.throughput ? floor->second / measured->second : measured->second / floor->second;
+        double floorSeconds = floor->second;
+        if (line.floorAdd) {
+            const auto added = reporter.seconds.find(line.floorAdd);
+            if (added == reporter.seconds.end())
+                continue;
+            floorSeconds += added->second;
+        }
+        const double ratio = line.throughput ? floorSeconds / measured->second : measured->second / floorSeconds;
         std::string target = "-";
         if (line.target > 0) {
             const bool met = line.throughput ? ratio >= line.target : ratio <= line.target;
@@ -680,7 +821,7 @@ int main(int argc, char **argv)
             target = text;
         }
         std::printf("%-48s %12s %12s %8.2fx  %s\n", line.what, human(measured->second).c_str(),
-                    human(floor->second).c_str(), ratio, target.c_str());
+                    human(floorSeconds).c_str(), ratio, target.c_str());
     }
     // Exports have no floor: their times are the figure (a few seconds at most).
     const std::pair<const char *, const char *> exports[] = {

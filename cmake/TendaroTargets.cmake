@@ -5,8 +5,18 @@ function(tendaro_defaults target)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
     if(TENDARO_SANITIZE)
-        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
-        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+        set(sanitizers -fsanitize=address,undefined)
+        if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+            # clang 14 cannot emit its function-type check for coroutines
+            # ("Cannot represent a difference across sections").
+            list(APPEND sanitizers -fno-sanitize=function)
+        endif()
+        target_compile_options(${target} PRIVATE ${sanitizers} -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE ${sanitizers})
+    endif()
+    if(TENDARO_FUZZ)
+        # Coverage feedback for libFuzzer from our code; the fuzz programs link the runtime.
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
     endif()
 endfunction()
 

@@ -104,7 +104,8 @@ Reply verify(ServiceCore &core, Context &context)
     fields.check();
 
     const HttpError wrong(401, QStringLiteral("INVALID_OTP"), QStringLiteral("That code is wrong or has expired."));
-    const auto user = core.db.row(QStringLiteral("SELECT * FROM users WHERE phone = $1 AND is_active = 1"), {phone});
+    // Held until the answer, so that guesses through several processes at once are counted one after another.
+    const auto user = core.db.row(QStringLiteral("SELECT * FROM users WHERE phone = $1 AND is_active = 1") + core.db.forUpdate(), {phone});
     if (!user)
         throw wrong;
     const QString userId = user->value(QStringLiteral("id")).toString();
@@ -130,7 +131,8 @@ Reply resendOtp(ServiceCore &core, Context &context)
     Fields fields(context.json());
     const QString phone = requirePhone(fields, QStringLiteral("phone"));
     fields.check();
-    const auto user = core.db.row(QStringLiteral("SELECT * FROM users WHERE phone = $1 AND is_active = 1"), {phone});
+    // Held, so that two processes asked at once send one code, not two.
+    const auto user = core.db.row(QStringLiteral("SELECT * FROM users WHERE phone = $1 AND is_active = 1") + core.db.forUpdate(), {phone});
     if (!user)
         notFound(QStringLiteral("An account with this phone number"));
     if (user->value(QStringLiteral("is_verified")).toLongLong() != 0)
@@ -175,12 +177,9 @@ Reply login(ServiceCore &core, Context &context)
     const QString phoneKey = phone.isEmpty() ? typed : phone;
     const QString addressKey = context.peer.toString();
     const QDateTime started = core.nowDateTime();
-    qint64 wait = core.addressSignIns.start(addressKey, started);
-    if (wait == 0) {
-        wait = core.phoneSignIns.start(phoneKey, started);
-        if (wait > 0)
-            core.addressSignIns.finish(addressKey, false, false, started);
-    }
+    qint64 wait = core.addressSignIns.start(core.db, addressKey, started);
+    if (wait == 0)
+        wait = core.phoneSignIns.start(core.db, phoneKey, started);
     if (wait > 0)
         throw tooManySignIns(wait);
 
@@ -201,12 +200,15 @@ Reply login(ServiceCore &core, Context &context)
                                                 : core.db.row(QStringLiteral("SELECT * FROM users WHERE id = $1 AND is_active = 1"), {userId});
                        const bool right = *match && current && current->value(QStringLiteral("password_hash")).toString() == stored;
                        const QDateTime now = core.nowDateTime();
-                       core.phoneSignIns.finish(phoneKey, !right, right, now);
-                       core.addressSignIns.finish(addressKey, !right, false, now);
+                       core.phoneSignIns.finish(core.db, phoneKey, !right, right, now);
+                       core.addressSignIns.finish(core.db, addressKey, !right, false, now);
+                       // Returned rather than thrown, so that the count above is kept.
                        if (!right)
-                           fail(401, QStringLiteral("INVALID_CREDENTIALS"), QStringLiteral("Incorrect phone number or password."));
+                           return errorReply(HttpError(401, QStringLiteral("INVALID_CREDENTIALS"),
+                                                       QStringLiteral("Incorrect phone number or password.")));
                        if (current->value(QStringLiteral("is_verified")).toLongLong() == 0)
-                           fail(403, QStringLiteral("PHONE_NOT_VERIFIED"), QStringLiteral("Verify your phone number before signing in."));
+                           return errorReply(HttpError(403, QStringLiteral("PHONE_NOT_VERIFIED"),
+                                                       QStringLiteral("Verify your phone number before signing in.")));
                        return ok(core.startSession(userId));
                    });
 }

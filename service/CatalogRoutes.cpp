@@ -23,14 +23,14 @@ Reply listProducts(ServiceCore &core, Context &context)
     const QString from = QStringLiteral(" FROM products x LEFT JOIN categories c ON c.id = x.category_id");
     const qint64 total = core.db.count(QStringLiteral("SELECT COUNT(*)") + from + where, params);
     const QString order = orderClause(context.queryValue(QStringLiteral("ordering")),
-                                      {{QStringLiteral("name"), QStringLiteral("x.name COLLATE NOCASE")},
+                                      {{QStringLiteral("name"), QStringLiteral("lower(x.name)")},
                                        {QStringLiteral("price"), QStringLiteral("x.price_cents")},
                                        {QStringLiteral("stock"), QStringLiteral("x.stock_qty")},
                                        {QStringLiteral("stock_qty"), QStringLiteral("x.stock_qty")},
-                                       {QStringLiteral("category"), QStringLiteral("c.name COLLATE NOCASE")},
+                                       {QStringLiteral("category"), QStringLiteral("lower(c.name)")},
                                        {QStringLiteral("created_at"), QStringLiteral("x.created_at")},
                                        {QStringLiteral("updated_at"), QStringLiteral("x.updated_at")}},
-                                      QStringLiteral("x.name COLLATE NOCASE, x.id"));
+                                      QStringLiteral("lower(x.name), x.id"));
     params << page.pageSize << page.offset();
     QJsonArray rows;
     for (const QVariantMap &row : core.db.rows(kProductSelect + where + order
@@ -52,7 +52,7 @@ Reply lookupProducts(ServiceCore &core, Context &context)
     QJsonArray rows;
     for (const QVariantMap &row : core.db.rows(kProductSelect + where
                                                    + QStringLiteral(" ORDER BY substr(lower(x.name), 1, length($2)) = $2 DESC, "
-                                                                    "x.name COLLATE NOCASE, x.id LIMIT $%1").arg(params.size()),
+                                                                    "lower(x.name), x.id LIMIT $%1").arg(params.size()),
                                                params))
         rows.append(productJson(row));
     return ok(rows);
@@ -98,9 +98,9 @@ Reply listCategories(ServiceCore &core, Context &context)
     addSearch(where, params, context.queryValue(QStringLiteral("search")), {QStringLiteral("x.name")});
     const qint64 total = core.db.count(QStringLiteral("SELECT COUNT(*) FROM categories x") + where, params);
     const QString order = orderClause(context.queryValue(QStringLiteral("ordering")),
-                                      {{QStringLiteral("name"), QStringLiteral("x.name COLLATE NOCASE")},
+                                      {{QStringLiteral("name"), QStringLiteral("lower(x.name)")},
                                        {QStringLiteral("created_at"), QStringLiteral("x.created_at")}},
-                                      QStringLiteral("x.name COLLATE NOCASE, x.id"));
+                                      QStringLiteral("lower(x.name), x.id"));
     params << page.pageSize << page.offset();
     QJsonArray rows;
     for (const QVariantMap &row : core.db.rows(kCategorySelect + where + order
@@ -120,7 +120,7 @@ Reply lookupCategories(ServiceCore &core, Context &context)
     QJsonArray rows;
     for (const QVariantMap &row : core.db.rows(kCategorySelect + where
                                                    + QStringLiteral(" ORDER BY substr(lower(x.name), 1, length($2)) = $2 DESC, "
-                                                                    "x.name COLLATE NOCASE LIMIT $%1").arg(params.size()),
+                                                                    "lower(x.name) LIMIT $%1").arg(params.size()),
                                                params))
         rows.append(categoryJson(row));
     return ok(rows);
@@ -249,6 +249,7 @@ Reply writeImportedRows(ServiceCore &core, Context &context, const QList<QString
     int createdCount = 0;
     int updatedCount = 0;
     QJsonArray problems;
+    core.db.planForGrowingTables();
     for (qsizetype r = 1; r < rows.size(); ++r) {
         QJsonObject body;
         for (qsizetype c = 0; c < header.size(); ++c)
@@ -265,7 +266,7 @@ Reply writeImportedRows(ServiceCore &core, Context &context, const QList<QString
             existing = core.db.row(kProductSelect + QStringLiteral(" WHERE x.business_id = $1 AND x.barcode = $2 AND x.deleted_at IS NULL LIMIT 1"),
                                    {context.businessId(), barcode});
         try {
-            writeProduct(core, context.businessId(), body, existing, false);
+            writeProduct(core, context.businessId(), body, existing, false, false);
             ++(existing ? updatedCount : createdCount);
         } catch (const HttpError &error) {
             problems.append(QJsonObject{{QStringLiteral("row"), double(r + 1)}, {QStringLiteral("message"), error.message}});

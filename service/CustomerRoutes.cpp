@@ -23,11 +23,11 @@ Reply listCustomers(ServiceCore &core, Context &context)
         where += QStringLiteral(" AND x.balance_cents > 0");
     const qint64 total = core.db.count(QStringLiteral("SELECT COUNT(*) FROM customers x") + where, params);
     const QString order = orderClause(context.queryValue(QStringLiteral("ordering")),
-                                      {{QStringLiteral("name"), QStringLiteral("x.name COLLATE NOCASE")},
+                                      {{QStringLiteral("name"), QStringLiteral("lower(x.name)")},
                                        {QStringLiteral("phone"), QStringLiteral("x.phone")},
                                        {QStringLiteral("balance"), QStringLiteral("x.balance_cents")},
                                        {QStringLiteral("created_at"), QStringLiteral("x.created_at")}},
-                                      QStringLiteral("x.name COLLATE NOCASE, x.id"));
+                                      QStringLiteral("lower(x.name), x.id"));
     params << page.pageSize << page.offset();
     QJsonArray rows;
     for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.* FROM customers x") + where + order
@@ -47,7 +47,7 @@ Reply lookupCustomers(ServiceCore &core, Context &context)
     QJsonArray rows;
     for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.* FROM customers x") + where
                                                    + QStringLiteral(" ORDER BY substr(lower(x.name), 1, length($2)) = $2 DESC, "
-                                                                    "x.name COLLATE NOCASE LIMIT $%1").arg(params.size()),
+                                                                    "lower(x.name) LIMIT $%1").arg(params.size()),
                                                params))
         rows.append(customerJson(row));
     return ok(rows);

@@ -1,17 +1,43 @@
 #include "Database.h"
 
+#include "SqlConnection.h"
+
+#include <QDateTime>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
 namespace tendaro::service {
 
 namespace {
 
-const char *const kSchema[] = {
+// Where a migration step runs.
+enum class On { Both, Sqlite, Postgres };
+
+struct Step
+{
+    On on;
+    const char *sql;
+};
+
+struct Migration
+{
+    int number;
+    const char *name;
+    std::vector<Step> steps;
+};
+
+// %ID% stands for an integer key the database numbers itself.
+const char *const kBaseSchema[] = {
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT)",
-    "INSERT OR IGNORE INTO meta (key, value) VALUES ('version', '0')",
+    "INSERT INTO meta (key, value) VALUES ('version', '0') ON CONFLICT DO NOTHING",
 
     "CREATE TABLE IF NOT EXISTS users ("
     " id TEXT PRIMARY KEY, full_name TEXT NOT NULL, phone TEXT NOT NULL UNIQUE, email TEXT,"
-    " password_hash TEXT NOT NULL, is_verified INTEGER NOT NULL DEFAULT 0, is_active INTEGER NOT NULL DEFAULT 1,"
-    " otp_hash TEXT, otp_expires_at TEXT, otp_sent_at TEXT, otp_attempts INTEGER NOT NULL DEFAULT 0,"
+    " password_hash TEXT NOT NULL, is_verified BIGINT NOT NULL DEFAULT 0, is_active BIGINT NOT NULL DEFAULT 1,"
+    " otp_hash TEXT, otp_expires_at TEXT, otp_sent_at TEXT, otp_attempts BIGINT NOT NULL DEFAULT 0,"
     " created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
     "CREATE UNIQUE INDEX IF NOT EXISTS users_email ON users (lower(email)) WHERE email IS NOT NULL AND email <> ''",
 
@@ -26,7 +52,7 @@ const char *const kSchema[] = {
 
     "CREATE TABLE IF NOT EXISTS idempotency ("
     " user_id TEXT NOT NULL, key TEXT NOT NULL, method TEXT NOT NULL, path TEXT NOT NULL,"
-    " status INTEGER NOT NULL, body TEXT NOT NULL, created_at TEXT NOT NULL, PRIMARY KEY (user_id, key))",
+    " status BIGINT NOT NULL, body TEXT NOT NULL, created_at TEXT NOT NULL, PRIMARY KEY (user_id, key))",
 
     "CREATE TABLE IF NOT EXISTS businesses ("
     " id TEXT PRIMARY KEY, name TEXT NOT NULL, phone_number TEXT, currency TEXT NOT NULL DEFAULT 'KES',"
@@ -42,17 +68,17 @@ const char *const kSchema[] = {
     " updated_at TEXT NOT NULL)",
 
     "CREATE TABLE IF NOT EXISTS categories ("
-    " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, name TEXT NOT NULL, version INTEGER NOT NULL DEFAULT 0,"
+    " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, name TEXT NOT NULL, version BIGINT NOT NULL DEFAULT 0,"
     " created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
     "CREATE UNIQUE INDEX IF NOT EXISTS categories_name ON categories (business_id, lower(name))",
 
     "CREATE TABLE IF NOT EXISTS products ("
     " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, client_local_id TEXT NOT NULL, name TEXT NOT NULL,"
-    " description TEXT NOT NULL DEFAULT '', category_id TEXT, price_cents INTEGER NOT NULL DEFAULT 0,"
-    " cost_cents INTEGER NOT NULL DEFAULT 0, stock_qty REAL NOT NULL DEFAULT 0, min_stock_level REAL NOT NULL DEFAULT 0,"
+    " description TEXT NOT NULL DEFAULT '', category_id TEXT, price_cents BIGINT NOT NULL DEFAULT 0,"
+    " cost_cents BIGINT NOT NULL DEFAULT 0, stock_qty DOUBLE PRECISION NOT NULL DEFAULT 0, min_stock_level DOUBLE PRECISION NOT NULL DEFAULT 0,"
     " unit TEXT NOT NULL DEFAULT 'pcs', barcode TEXT NOT NULL DEFAULT '', sku TEXT NOT NULL DEFAULT '',"
-    " is_trackable INTEGER NOT NULL DEFAULT 1, is_active INTEGER NOT NULL DEFAULT 1, deleted_at TEXT,"
-    " version INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, updated_at TEXT NOT NULL,"
+    " is_trackable BIGINT NOT NULL DEFAULT 1, is_active BIGINT NOT NULL DEFAULT 1, deleted_at TEXT,"
+    " version BIGINT NOT NULL DEFAULT 0, created_at TEXT NOT NULL, updated_at TEXT NOT NULL,"
     " UNIQUE (business_id, client_local_id))",
     "CREATE INDEX IF NOT EXISTS products_barcode ON products (business_id, barcode)",
     "CREATE INDEX IF NOT EXISTS products_version ON products (business_id, version)",
@@ -60,70 +86,70 @@ const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS customers ("
     " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, client_local_id TEXT NOT NULL, name TEXT NOT NULL,"
     " phone TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '', address TEXT NOT NULL DEFAULT '',"
-    " is_credit_allowed INTEGER NOT NULL DEFAULT 0, credit_limit_cents INTEGER NOT NULL DEFAULT 0,"
-    " balance_cents INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL DEFAULT 0,"
+    " is_credit_allowed BIGINT NOT NULL DEFAULT 0, credit_limit_cents BIGINT NOT NULL DEFAULT 0,"
+    " balance_cents BIGINT NOT NULL DEFAULT 0, version BIGINT NOT NULL DEFAULT 0,"
     " created_at TEXT NOT NULL, updated_at TEXT NOT NULL, UNIQUE (business_id, client_local_id))",
     "CREATE TABLE IF NOT EXISTS customer_payments ("
-    " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, customer_id TEXT NOT NULL, amount_cents INTEGER NOT NULL,"
+    " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, customer_id TEXT NOT NULL, amount_cents BIGINT NOT NULL,"
     " payment_method TEXT NOT NULL, notes TEXT NOT NULL DEFAULT '', created_by TEXT, created_at TEXT NOT NULL)",
 
     "CREATE TABLE IF NOT EXISTS sales ("
     " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, client_local_id TEXT NOT NULL, customer_id TEXT,"
-    " user_id TEXT, shift_id TEXT, total_cents INTEGER NOT NULL, cost_cents INTEGER NOT NULL DEFAULT 0,"
-    " unpaid_cents INTEGER NOT NULL DEFAULT 0, payment_method TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'completed',"
-    " version INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, updated_at TEXT NOT NULL, voided_at TEXT,"
+    " user_id TEXT, shift_id TEXT, total_cents BIGINT NOT NULL, cost_cents BIGINT NOT NULL DEFAULT 0,"
+    " unpaid_cents BIGINT NOT NULL DEFAULT 0, payment_method TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'completed',"
+    " version BIGINT NOT NULL DEFAULT 0, created_at TEXT NOT NULL, updated_at TEXT NOT NULL, voided_at TEXT,"
     " UNIQUE (business_id, client_local_id))",
     "CREATE INDEX IF NOT EXISTS sales_created ON sales (business_id, created_at)",
     "CREATE INDEX IF NOT EXISTS sales_shift ON sales (shift_id)",
     "CREATE TABLE IF NOT EXISTS sale_items ("
-    " id INTEGER PRIMARY KEY AUTOINCREMENT, sale_id TEXT NOT NULL, product_id TEXT,"
-    " product_client_local_id TEXT NOT NULL DEFAULT '', product_name TEXT NOT NULL, quantity REAL NOT NULL,"
-    " unit_price_cents INTEGER NOT NULL, line_total_cents INTEGER NOT NULL, cost_cents INTEGER NOT NULL DEFAULT 0)",
+    " id %ID%, sale_id TEXT NOT NULL, product_id TEXT,"
+    " product_client_local_id TEXT NOT NULL DEFAULT '', product_name TEXT NOT NULL, quantity DOUBLE PRECISION NOT NULL,"
+    " unit_price_cents BIGINT NOT NULL, line_total_cents BIGINT NOT NULL, cost_cents BIGINT NOT NULL DEFAULT 0)",
     "CREATE INDEX IF NOT EXISTS sale_items_sale ON sale_items (sale_id)",
     // amount_cents is what stays in the till (cash less change); tendered_cents what was handed over.
     "CREATE TABLE IF NOT EXISTS sale_payments ("
-    " id INTEGER PRIMARY KEY AUTOINCREMENT, sale_id TEXT NOT NULL, method TEXT NOT NULL,"
-    " amount_cents INTEGER NOT NULL, tendered_cents INTEGER NOT NULL)",
+    " id %ID%, sale_id TEXT NOT NULL, method TEXT NOT NULL,"
+    " amount_cents BIGINT NOT NULL, tendered_cents BIGINT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS sale_payments_sale ON sale_payments (sale_id)",
 
     "CREATE TABLE IF NOT EXISTS shifts ("
     " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, user_id TEXT NOT NULL, status TEXT NOT NULL,"
-    " opened_at TEXT NOT NULL, opening_float_cents INTEGER NOT NULL, opening_notes TEXT NOT NULL DEFAULT '',"
-    " closed_at TEXT, closing_cash_cents INTEGER, expected_cash_cents INTEGER, cash_difference_cents INTEGER,"
+    " opened_at TEXT NOT NULL, opening_float_cents BIGINT NOT NULL, opening_notes TEXT NOT NULL DEFAULT '',"
+    " closed_at TEXT, closing_cash_cents BIGINT, expected_cash_cents BIGINT, cash_difference_cents BIGINT,"
     " closing_notes TEXT NOT NULL DEFAULT '')",
     "CREATE UNIQUE INDEX IF NOT EXISTS shifts_one_open ON shifts (business_id, user_id) WHERE status = 'open'",
 
     "CREATE TABLE IF NOT EXISTS expenses ("
     " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, client_local_id TEXT NOT NULL, title TEXT NOT NULL,"
-    " description TEXT NOT NULL DEFAULT '', category TEXT NOT NULL DEFAULT '', amount_cents INTEGER NOT NULL,"
-    " payment_method TEXT NOT NULL DEFAULT '', created_by TEXT, deleted_at TEXT, version INTEGER NOT NULL DEFAULT 0,"
+    " description TEXT NOT NULL DEFAULT '', category TEXT NOT NULL DEFAULT '', amount_cents BIGINT NOT NULL,"
+    " payment_method TEXT NOT NULL DEFAULT '', created_by TEXT, deleted_at TEXT, version BIGINT NOT NULL DEFAULT 0,"
     " created_at TEXT NOT NULL, updated_at TEXT NOT NULL, UNIQUE (business_id, client_local_id))",
     "CREATE INDEX IF NOT EXISTS expenses_created ON expenses (business_id, created_at)",
 
     "CREATE TABLE IF NOT EXISTS suppliers ("
     " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, client_local_id TEXT NOT NULL, legal_name TEXT NOT NULL,"
     " phone TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '', code TEXT NOT NULL DEFAULT '',"
-    " status TEXT NOT NULL DEFAULT 'draft', status_reason TEXT NOT NULL DEFAULT '', version INTEGER NOT NULL DEFAULT 0,"
+    " status TEXT NOT NULL DEFAULT 'draft', status_reason TEXT NOT NULL DEFAULT '', version BIGINT NOT NULL DEFAULT 0,"
     " created_at TEXT NOT NULL, updated_at TEXT NOT NULL, UNIQUE (business_id, client_local_id))",
 
     "CREATE TABLE IF NOT EXISTS requisitions ("
     " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, title TEXT NOT NULL, status TEXT NOT NULL,"
-    " decision_note TEXT NOT NULL DEFAULT '', created_by TEXT, version INTEGER NOT NULL DEFAULT 0,"
+    " decision_note TEXT NOT NULL DEFAULT '', created_by TEXT, version BIGINT NOT NULL DEFAULT 0,"
     " created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS purchase_orders ("
     " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, number TEXT NOT NULL, supplier_id TEXT NOT NULL,"
     " status TEXT NOT NULL, sourcing TEXT NOT NULL, close_reason TEXT NOT NULL DEFAULT '', created_by TEXT,"
-    " version INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
+    " version BIGINT NOT NULL DEFAULT 0, created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS rfqs ("
     " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, title TEXT NOT NULL, status TEXT NOT NULL,"
-    " public_token TEXT UNIQUE, created_by TEXT, version INTEGER NOT NULL DEFAULT 0,"
+    " public_token TEXT UNIQUE, created_by TEXT, version BIGINT NOT NULL DEFAULT 0,"
     " created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
     // Lines of requisitions, orders and RFQs; quantities travel as typed text.
     "CREATE TABLE IF NOT EXISTS document_lines ("
     " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, document_type TEXT NOT NULL, document_id TEXT NOT NULL,"
-    " position INTEGER NOT NULL, line_type TEXT NOT NULL DEFAULT '', product_id TEXT, description TEXT NOT NULL DEFAULT '',"
-    " quantity TEXT NOT NULL DEFAULT '1', price_cents INTEGER NOT NULL DEFAULT 0, requisition_line_id TEXT,"
-    " received_qty REAL NOT NULL DEFAULT 0)",
+    " position BIGINT NOT NULL, line_type TEXT NOT NULL DEFAULT '', product_id TEXT, description TEXT NOT NULL DEFAULT '',"
+    " quantity TEXT NOT NULL DEFAULT '1', price_cents BIGINT NOT NULL DEFAULT 0, requisition_line_id TEXT,"
+    " received_qty DOUBLE PRECISION NOT NULL DEFAULT 0)",
     "CREATE INDEX IF NOT EXISTS document_lines_document ON document_lines (document_type, document_id)",
     "CREATE TABLE IF NOT EXISTS claims ("
     " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, purchase_order_id TEXT NOT NULL,"
@@ -131,50 +157,266 @@ const char *const kSchema[] = {
     " status TEXT NOT NULL, created_by TEXT, created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
 
     "CREATE TABLE IF NOT EXISTS legal_documents ("
-    " kind TEXT NOT NULL, version INTEGER NOT NULL, title TEXT NOT NULL, content TEXT NOT NULL,"
+    " kind TEXT NOT NULL, version BIGINT NOT NULL, title TEXT NOT NULL, content TEXT NOT NULL,"
     " summary_of_changes TEXT NOT NULL DEFAULT '', effective_date TEXT NOT NULL,"
-    " requires_acceptance INTEGER NOT NULL DEFAULT 1, published_at TEXT NOT NULL, PRIMARY KEY (kind, version))",
+    " requires_acceptance BIGINT NOT NULL DEFAULT 1, published_at TEXT NOT NULL, PRIMARY KEY (kind, version))",
     "CREATE TABLE IF NOT EXISTS legal_acceptances ("
-    " user_id TEXT NOT NULL, kind TEXT NOT NULL, version INTEGER NOT NULL, platform TEXT NOT NULL,"
+    " user_id TEXT NOT NULL, kind TEXT NOT NULL, version BIGINT NOT NULL, platform TEXT NOT NULL,"
     " app_version TEXT NOT NULL, accepted_at TEXT NOT NULL, PRIMARY KEY (user_id, kind, version))",
 
     "CREATE TABLE IF NOT EXISTS notifications ("
     " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, user_id TEXT NOT NULL, category TEXT NOT NULL,"
     " level TEXT NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL DEFAULT '', link TEXT NOT NULL DEFAULT '',"
-    " is_read INTEGER NOT NULL DEFAULT 0, dismissed INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL)",
+    " is_read BIGINT NOT NULL DEFAULT 0, dismissed BIGINT NOT NULL DEFAULT 0, created_at TEXT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS notifications_feed ON notifications (business_id, user_id, dismissed)",
 };
 
-} // namespace
-
-Database::Database(const QString &dataDir)
-    : m_bridge(dataDir)
+// Numbered, and never changed once shipped: a change to the schema is a new
+// migration at the end.
+std::vector<Migration> migrations()
 {
-    m_address = m_bridge.load(QStringLiteral("sqlite:tendaro-service.db"));
-    m_bridge.select(m_address, QStringLiteral("PRAGMA journal_mode=WAL"));
-    m_bridge.execute(m_address, QStringLiteral("PRAGMA synchronous=NORMAL"));
-    m_bridge.execute(m_address, QStringLiteral("PRAGMA foreign_keys=ON"));
-    createSchema();
+    std::vector<Migration> list;
+    Migration base{1, "base schema", {}};
+    for (const char *statement : kBaseSchema)
+        base.steps.push_back({On::Both, statement});
+    // The one SQLite aggregate the statements use that PostgreSQL lacks: a
+    // sum as a real number, 0 over no rows, that no stored figure can overflow.
+    base.steps.push_back({On::Postgres, "CREATE OR REPLACE AGGREGATE total(double precision) "
+                                        "(SFUNC = float8pl, STYPE = double precision, INITCOND = '0')"});
+    // SQLite numbers its rows itself (rowid); PostgreSQL needs a column for it.
+    base.steps.push_back({On::Postgres, "ALTER TABLE notifications ADD COLUMN IF NOT EXISTS seq BIGINT GENERATED BY DEFAULT AS IDENTITY"});
+    list.push_back(std::move(base));
+
+    list.push_back(Migration{
+        2,
+        "state shared by several service processes",
+        {
+            // Failed sign-ins, per phone and per client address.
+            {On::Both, "CREATE TABLE IF NOT EXISTS sign_in_limits ("
+                       " scope TEXT NOT NULL, key TEXT NOT NULL, failures BIGINT NOT NULL DEFAULT 0,"
+                       " under_way BIGINT NOT NULL DEFAULT 0, started_at TEXT, last_failure TEXT, locked_until TEXT,"
+                       " PRIMARY KEY (scope, key))"},
+            // One active session per account, held by the database: of two
+            // sign-ins at the same moment, the later one ends the other.
+            {On::Both, "UPDATE sessions SET revoked_at = created_at, revoked_reason = 'replaced' WHERE revoked_at IS NULL "
+                       "AND EXISTS (SELECT 1 FROM sessions newer WHERE newer.user_id = sessions.user_id AND newer.revoked_at IS NULL "
+                       "AND (newer.created_at > sessions.created_at OR (newer.created_at = sessions.created_at AND newer.id > sessions.id)))"},
+            {On::Both, "CREATE UNIQUE INDEX IF NOT EXISTS sessions_one_active ON sessions (user_id) WHERE revoked_at IS NULL"},
+            // Order numbers are counted per business; two processes must not hand out one twice.
+            {On::Both, "CREATE UNIQUE INDEX IF NOT EXISTS purchase_orders_number ON purchase_orders (business_id, number)"},
+        },
+    });
+    return list;
 }
 
-Database::~Database() { m_bridge.close(); }
-
-void Database::createSchema()
+QString expand(const char *statement, Database::Engine engine)
 {
-    tendaro::service::inTransaction(*this, [this] {
-        for (const char *statement : kSchema)
-            exec(QString::fromLatin1(statement));
+    QString sql = QString::fromUtf8(statement);
+    sql.replace(QStringLiteral("%ID%"), engine == Database::Engine::Sqlite
+                                            ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                                            : QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"));
+    return sql;
+}
+
+// The key of the advisory lock that start-up work holds on PostgreSQL.
+constexpr qint64 kStartLock = 7308562019;
+
+class SqliteConnection final : public SqlConnection
+{
+public:
+    explicit SqliteConnection(const QString &dataDir) : m_bridge(dataDir)
+    {
+        m_address = m_bridge.load(QStringLiteral("sqlite:tendaro-service.db"));
+        m_bridge.select(m_address, QStringLiteral("PRAGMA journal_mode=WAL"));
+        m_bridge.execute(m_address, QStringLiteral("PRAGMA synchronous=NORMAL"));
+        m_bridge.execute(m_address, QStringLiteral("PRAGMA foreign_keys=ON"));
+    }
+    ~SqliteConnection() override { m_bridge.close(); }
+
+    SqlExecuteResult exec(const QString &sql, const QVariantList &params) override { return m_bridge.execute(m_address, sql, params); }
+    QList<QVariantMap> rows(const QString &sql, const QVariantList &params) override { return m_bridge.select(m_address, sql, params); }
+    void command(const QString &sql) override { m_bridge.execute(m_address, sql); }
+    QString filePath() const { return m_bridge.filePath(m_address); }
+
+private:
+    SqlBridge m_bridge;
+    QString m_address;
+};
+
+// The connections each thread holds through a lease, by database.
+thread_local std::vector<std::pair<const Database *, SqlConnection *>> t_leases;
+
+SqlConnection *leased(const Database *db)
+{
+    for (const auto &[owner, connection] : t_leases)
+        if (owner == db)
+            return connection;
+    return nullptr;
+}
+
+} // namespace
+
+// The PostgreSQL connections of this process. Requests wait for a free one;
+// a database out of reach is answered at once for a second after each failed
+// try, so that an outage costs no request more than one try to connect.
+struct Database::Pool
+{
+    QString connection;
+    int size = 4;
+    std::mutex lock;
+    std::condition_variable freed;
+    std::vector<std::unique_ptr<SqlConnection>> idle;
+    int open = 0;
+    bool down = false;
+    std::chrono::steady_clock::time_point failedAt;
+    QString failure;
+
+    std::unique_ptr<SqlConnection> take()
+    {
+        std::unique_lock guard(lock);
+        if (!freed.wait_for(guard, std::chrono::seconds(30), [this] { return !idle.empty() || open < size; }))
+            throw DatabaseError(DatabaseError::Unavailable, QStringLiteral("every database connection stayed busy"));
+        if (!idle.empty()) {
+            std::unique_ptr<SqlConnection> connection = std::move(idle.back());
+            idle.pop_back();
+            return connection;
+        }
+        if (down && std::chrono::steady_clock::now() - failedAt < std::chrono::seconds(1))
+            throw DatabaseError(DatabaseError::Unavailable, failure);
+        ++open;
+        guard.unlock();
+        try {
+            auto made = std::make_unique<PgConnection>(connection);
+            guard.lock();
+            if (down) {
+                down = false;
+                qInfo("tendaro-service: the database answers again");
+            }
+            return made;
+        } catch (const DatabaseError &error) {
+            guard.lock();
+            --open;
+            if (!down)
+                qWarning("tendaro-service: the database is out of reach, answering 503 until it is back: %s", error.what());
+            down = true;
+            failedAt = std::chrono::steady_clock::now();
+            failure = error.message();
+            freed.notify_one();
+            throw;
+        }
+    }
+
+    void give(std::unique_ptr<SqlConnection> connection)
+    {
+        if (connection->inTransaction && !connection->broken()) {
+            try {
+                connection->command(QStringLiteral("ROLLBACK"));
+                connection->inTransaction = false;
+            } catch (const SqlError &) {
+            }
+        }
+        std::lock_guard guard(lock);
+        if (connection->broken() || connection->inTransaction) {
+            // The others most likely lost the same server: they go too.
+            open -= int(idle.size()) + 1;
+            idle.clear();
+        } else {
+            idle.push_back(std::move(connection));
+        }
+        freed.notify_all();
+    }
+};
+
+Database::Database(const QString &dataDir, const QString &connection, int poolSize)
+{
+    if (connection.isEmpty()) {
+        m_sqlite = std::make_unique<SqliteConnection>(dataDir);
+    } else {
+        m_engine = Engine::Postgres;
+        m_pool = std::make_unique<Pool>();
+        m_pool->connection = connection;
+        m_pool->size = qMax(1, poolSize);
+    }
+    migrate();
+}
+
+Database::~Database() = default;
+
+int Database::concurrency() const { return m_pool ? m_pool->size : 1; }
+
+Database::Lease::Lease(Database &db)
+{
+    if (!db.m_pool || leased(&db))
+        return;
+    m_connection = db.m_pool->take();
+    m_db = &db;
+    t_leases.emplace_back(&db, m_connection.get());
+}
+
+Database::Lease::~Lease()
+{
+    if (!m_db)
+        return;
+    for (auto it = t_leases.begin(); it != t_leases.end(); ++it) {
+        if (it->first == m_db) {
+            t_leases.erase(it);
+            break;
+        }
+    }
+    m_db->m_pool->give(std::move(m_connection));
+}
+
+SqlConnection &Database::current()
+{
+    if (m_sqlite)
+        return *m_sqlite;
+    SqlConnection *connection = leased(this);
+    if (!connection)
+        throw std::logic_error("a transaction needs a database lease");
+    return *connection;
+}
+
+template<typename F>
+auto Database::withConnection(F &&body)
+{
+    Lease lease(*this);
+    return body(current());
+}
+
+void Database::migrate()
+{
+    exclusively([this] {
+        current().command(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_migrations "
+                                         "(number BIGINT PRIMARY KEY, name TEXT NOT NULL, applied_at TEXT NOT NULL)"));
+        const qint64 applied = count(QStringLiteral("SELECT COALESCE(MAX(number), 0) FROM schema_migrations"));
+        for (const Migration &migration : migrations()) {
+            if (migration.number <= applied)
+                continue;
+            for (const Step &step : migration.steps)
+                if (step.on == On::Both || (step.on == On::Sqlite) == (m_engine == Engine::Sqlite))
+                    current().command(expand(step.sql, m_engine));
+            exec(QStringLiteral("INSERT INTO schema_migrations (number, name, applied_at) VALUES ($1, $2, $3)"),
+                 {migration.number, QString::fromUtf8(migration.name),
+                  QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
+        }
     });
+}
+
+void Database::lockExclusively()
+{
+    // SQLite's BEGIN IMMEDIATE already holds the one writer's lock.
+    if (m_engine == Engine::Postgres)
+        value(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kStartLock));
 }
 
 SqlExecuteResult Database::exec(const QString &sql, const QVariantList &params)
 {
-    return m_bridge.execute(m_address, sql, params);
+    return withConnection([&](SqlConnection &connection) { return connection.exec(sql, params); });
 }
 
 QList<QVariantMap> Database::rows(const QString &sql, const QVariantList &params)
 {
-    return m_bridge.select(m_address, sql, params);
+    return withConnection([&](SqlConnection &connection) { return connection.rows(sql, params); });
 }
 
 std::optional<QVariantMap> Database::row(const QString &sql, const QVariantList &params)
@@ -197,37 +439,112 @@ qint64 Database::count(const QString &sql, const QVariantList &params) { return 
 
 void Database::begin()
 {
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
-    m_inTransaction = true;
+    SqlConnection &connection = current();
+    connection.command(m_engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    connection.inTransaction = true;
+    connection.transactionVersion = 0;
 }
 
 void Database::commit()
 {
-    exec(QStringLiteral("COMMIT"));
-    m_inTransaction = false;
+    SqlConnection &connection = current();
+    try {
+        connection.command(QStringLiteral("COMMIT"));
+    } catch (const DatabaseError &error) {
+        connection.inTransaction = false;
+        // Lost on its way: the server may have committed before it went.
+        if (error.kind == DatabaseError::Unavailable)
+            throw DatabaseError(DatabaseError::Unavailable, error.message(), false);
+        throw;
+    }
+    connection.inTransaction = false;
 }
 
 void Database::rollback()
 {
-    m_inTransaction = false;
+    SqlConnection &connection = current();
+    connection.inTransaction = false;
     try {
-        exec(QStringLiteral("ROLLBACK"));
+        connection.command(QStringLiteral("ROLLBACK"));
     } catch (const SqlError &) {
-        // Nothing was open (SQLite already rolled back after the failure).
+        // Nothing was open (SQLite already rolled back after the failure), or
+        // the server is gone and took the transaction with it.
     }
 }
 
+bool Database::inTransaction() { return withConnection([](SqlConnection &connection) { return connection.inTransaction; }); }
+
 qint64 Database::nextVersion()
 {
-    return value(QStringLiteral("UPDATE meta SET value = CAST(value AS INTEGER) + 1 WHERE key = 'version' RETURNING CAST(value AS INTEGER)"))
-        .toLongLong();
+    if (m_engine == Engine::Sqlite)
+        return value(QStringLiteral("UPDATE meta SET value = CAST(value AS INTEGER) + 1 WHERE key = 'version' "
+                                    "RETURNING CAST(value AS INTEGER)"))
+            .toLongLong();
+    // The transaction's own id: every transaction below the oldest one still
+    // running has ended, so a cursor never passes a change still to commit,
+    // and no lock on one counter holds writers up.
+    SqlConnection &connection = current();
+    if (!connection.inTransaction)
+        throw std::logic_error("a version is handed out inside a transaction only");
+    if (connection.transactionVersion == 0)
+        connection.transactionVersion = connection.rows(QStringLiteral("SELECT pg_current_xact_id()::text::bigint AS v"), {})
+                                            .value(0)
+                                            .value(QStringLiteral("v"))
+                                            .toLongLong();
+    return connection.transactionVersion;
 }
 
 qint64 Database::currentVersion()
 {
-    return value(QStringLiteral("SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'version'")).toLongLong();
+    if (m_engine == Engine::Sqlite)
+        return value(QStringLiteral("SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'version'")).toLongLong();
+    // Below the oldest transaction of this database still running, else below
+    // the next one to start: every change up to there is committed. Those of
+    // other databases on the server (xids are shared) hold nothing back. A
+    // transaction that ends between the two reads is committed before the
+    // rows are read.
+    return value(QStringLiteral(
+                     "SELECT COALESCE((SELECT MIN(x::text::bigint) FROM pg_snapshot_xip(s.snap) AS x "
+                     "WHERE x::text::bigint % 4294967296 IN (SELECT backend_xid::text::bigint FROM pg_stat_activity "
+                     "WHERE datname = current_database() AND backend_xid IS NOT NULL)), "
+                     "pg_snapshot_xmax(s.snap)::text::bigint) - 1 FROM (SELECT pg_current_snapshot() AS snap) s"))
+        .toLongLong();
 }
 
-QString Database::filePath() const { return m_bridge.filePath(m_address); }
+QString Database::filePath() const
+{
+    return m_sqlite ? static_cast<const SqliteConnection &>(*m_sqlite).filePath() : QString();
+}
+
+QString Database::forUpdate(const QString &alias) const
+{
+    if (m_engine == Engine::Sqlite)
+        return {};
+    return alias.isEmpty() ? QStringLiteral(" FOR UPDATE") : QStringLiteral(" FOR UPDATE OF ") + alias;
+}
+
+QString Database::localDay(const QString &column, int offsetHours) const
+{
+    if (m_engine == Engine::Sqlite)
+        return QStringLiteral("date(%1, '%2%3 hours')").arg(column, offsetHours < 0 ? QString() : QStringLiteral("+")).arg(offsetHours);
+    return QStringLiteral("to_char(CAST(%1 AS timestamp) + interval '%2 hours', 'YYYY-MM-DD')").arg(column).arg(offsetHours);
+}
+
+QString Database::joinedText(const QString &expression, const QString &separatorLiteral) const
+{
+    return QStringLiteral("%1(%2, %3)")
+        .arg(m_engine == Engine::Sqlite ? QStringLiteral("group_concat") : QStringLiteral("string_agg"), expression, separatorLiteral);
+}
+
+void Database::planForGrowingTables()
+{
+    if (m_engine == Engine::Postgres)
+        current().command(QStringLiteral("SET LOCAL plan_cache_mode = force_custom_plan"));
+}
+
+QString Database::insertionOrder() const
+{
+    return m_engine == Engine::Sqlite ? QStringLiteral("rowid") : QStringLiteral("seq");
+}
 
 } // namespace tendaro::service

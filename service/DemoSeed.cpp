@@ -83,10 +83,11 @@ qint64 cents(double amount) { return std::llround(amount * 100); }
 bool seedDemo(ServiceCore &core, const QString &password)
 {
     Database &db = core.db;
-    if (db.count(QStringLiteral("SELECT COUNT(*) FROM users WHERE phone = $1"), {kDemoPhone}) > 0)
-        return false;
-    const QString hash = crypto::hashPassword(password, core.config.passwordIterations);
-    inTransaction(db, [&] {
+    // Once per database, whichever process starts first.
+    return db.exclusively([&] {
+        if (db.count(QStringLiteral("SELECT COUNT(*) FROM users WHERE phone = $1"), {kDemoPhone}) > 0)
+            return false;
+        const QString hash = crypto::hashPassword(password, core.config.passwordIterations);
         QRandomGenerator random(2026);
         const QDateTime now = core.nowDateTime();
         const QString stamp = core.now();
@@ -267,8 +268,8 @@ bool seedDemo(ServiceCore &core, const QString &password)
                QStringLiteral("Chapati has sold out."), QStringLiteral("/stock/products"), 3, false);
         notice(QStringLiteral("procurement"), QStringLiteral("info"), QStringLiteral("Requisition waiting: Weekly restock"),
                QStringLiteral("Submitted for approval."), QStringLiteral("/stores/requisitions"), 20, false);
+        return true;
     });
-    return true;
 }
 
 } // namespace tendaro::service

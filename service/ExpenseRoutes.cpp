@@ -34,9 +34,9 @@ Reply listExpenses(ServiceCore &core, Context &context)
     }
     const qint64 total = core.db.count(QStringLiteral("SELECT COUNT(*) FROM expenses x") + where, params);
     const QString order = orderClause(context.queryValue(QStringLiteral("ordering")),
-                                      {{QStringLiteral("title"), QStringLiteral("x.title COLLATE NOCASE")},
+                                      {{QStringLiteral("title"), QStringLiteral("lower(x.title)")},
                                        {QStringLiteral("amount"), QStringLiteral("x.amount_cents")},
-                                       {QStringLiteral("category"), QStringLiteral("x.category COLLATE NOCASE")},
+                                       {QStringLiteral("category"), QStringLiteral("lower(x.category)")},
                                        {QStringLiteral("created_at"), QStringLiteral("x.created_at")}},
                                       QStringLiteral("x.created_at DESC, x.id"));
     params << page.pageSize << page.offset();

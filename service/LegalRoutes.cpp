@@ -136,8 +136,9 @@ Reply accept(ServiceCore &core, Context &context)
         fail(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("Unknown version."), {{QStringLiteral("version"), QStringLiteral("Unknown version.")}});
     if (latest->value(QStringLiteral("version")).toInt() != version)
         conflict(QStringLiteral("A newer version of this document was published. Read it before accepting."), QStringLiteral("DOCUMENT_REPLACED"));
-    core.db.exec(QStringLiteral("INSERT OR REPLACE INTO legal_acceptances (user_id, kind, version, platform, app_version, accepted_at) "
-                                "VALUES ($1, $2, $3, $4, $5, $6)"),
+    core.db.exec(QStringLiteral("INSERT INTO legal_acceptances (user_id, kind, version, platform, app_version, accepted_at) "
+                                "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (user_id, kind, version) DO UPDATE SET "
+                                "platform = excluded.platform, app_version = excluded.app_version, accepted_at = excluded.accepted_at"),
                  {context.userId(), kind, version, platform, appVersion, core.now()});
     return done(QStringLiteral("Thank you."));
 }
@@ -152,7 +153,7 @@ int publishLegalDocument(ServiceCore &core, const QString &kind, const QString &
     const QDate effective = effectiveDate.isEmpty() ? core.nowDateTime().date() : QDate::fromString(effectiveDate, Qt::ISODate);
     if (!effective.isValid())
         throw std::invalid_argument("the effective date must be YYYY-MM-DD");
-    return inTransaction(core.db, [&] {
+    return core.db.exclusively([&] {
         const int version = int(core.db.count(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM legal_documents WHERE kind = $1"), {kind})) + 1;
         core.db.exec(QStringLiteral("INSERT INTO legal_documents (kind, version, title, content, summary_of_changes, effective_date, "
                                     "requires_acceptance, published_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"),
@@ -164,9 +165,12 @@ int publishLegalDocument(ServiceCore &core, const QString &kind, const QString &
 
 void ensureLegalDocuments(ServiceCore &core)
 {
-    for (const auto &[kind, text] : {std::pair{"terms", kTerms}, std::pair{"privacy", kPrivacy}})
-        if (!current(core, QLatin1String(kind)))
-            publishLegalDocument(core, QLatin1String(kind), QString::fromUtf8(text), {}, {}, true);
+    // Once per database, whichever process starts first.
+    core.db.exclusively([&] {
+        for (const auto &[kind, text] : {std::pair{"terms", kTerms}, std::pair{"privacy", kPrivacy}})
+            if (!current(core, QLatin1String(kind)))
+                publishLegalDocument(core, QLatin1String(kind), QString::fromUtf8(text), {}, {}, true);
+    });
 }
 
 void addLegalRoutes(Router &router, ServiceCore &core)

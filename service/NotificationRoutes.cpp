@@ -36,7 +36,8 @@ Reply list(ServiceCore &core, Context &context)
     params << page.pageSize << page.offset();
     QJsonArray rows;
     for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT * FROM notifications") + where
-                                                   + QStringLiteral(" ORDER BY created_at DESC, rowid DESC LIMIT $%1 OFFSET $%2")
+                                                   + QStringLiteral(" ORDER BY created_at DESC, %1 DESC LIMIT $%2 OFFSET $%3")
+                                                         .arg(core.db.insertionOrder())
                                                          .arg(params.size() - 1)
                                                          .arg(params.size()),
                                                params))

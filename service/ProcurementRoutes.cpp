@@ -74,7 +74,11 @@ void insertLine(ServiceCore &core, const QString &business, const QString &type,
 
 QVariantMap requireDocument(ServiceCore &core, const QString &select, Context &context, const QString &what)
 {
-    const auto row = core.db.row(select + QStringLiteral(" WHERE x.business_id = $1 AND x.id = $2"), {context.businessId(), context.param(QStringLiteral("id"))});
+    // A change holds the document until it is done, so that two at the same
+    // moment, through two processes, move it one after the other.
+    const QString hold = context.method == QLatin1String("GET") ? QString() : core.db.forUpdate(QStringLiteral("x"));
+    const auto row = core.db.row(select + QStringLiteral(" WHERE x.business_id = $1 AND x.id = $2") + hold,
+                                 {context.businessId(), context.param(QStringLiteral("id"))});
     if (!row)
         notFound(what);
     return *row;
@@ -125,12 +129,12 @@ Reply listSuppliers(ServiceCore &core, Context &context)
 {
     return pagedList(core, context, QStringLiteral("SELECT x.* FROM suppliers x"), QStringLiteral("FROM suppliers x"),
                      {QStringLiteral("x.legal_name"), QStringLiteral("x.phone"), QStringLiteral("x.code"), QStringLiteral("x.email")},
-                     {{QStringLiteral("name"), QStringLiteral("x.legal_name COLLATE NOCASE")},
-                      {QStringLiteral("legal_name"), QStringLiteral("x.legal_name COLLATE NOCASE")},
+                     {{QStringLiteral("name"), QStringLiteral("lower(x.legal_name)")},
+                      {QStringLiteral("legal_name"), QStringLiteral("lower(x.legal_name)")},
                       {QStringLiteral("code"), QStringLiteral("x.code")},
                       {QStringLiteral("status"), QStringLiteral("x.status")},
                       {QStringLiteral("created_at"), QStringLiteral("x.created_at")}},
-                     QStringLiteral("x.legal_name COLLATE NOCASE, x.id"), {QStringLiteral("status")}, supplierJson);
+                     QStringLiteral("lower(x.legal_name), x.id"), {QStringLiteral("status")}, supplierJson);
 }
 
 Reply lookupSuppliers(ServiceCore &core, Context &context)
@@ -147,7 +151,7 @@ Reply lookupSuppliers(ServiceCore &core, Context &context)
     QJsonArray rows;
     for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.* FROM suppliers x") + where
                                                    + QStringLiteral(" ORDER BY substr(lower(x.legal_name), 1, length($2)) = $2 DESC, "
-                                                                    "x.legal_name COLLATE NOCASE LIMIT $%1").arg(params.size()),
+                                                                    "lower(x.legal_name) LIMIT $%1").arg(params.size()),
                                                params))
         rows.append(supplierJson(row));
     return ok(rows);
@@ -363,7 +367,7 @@ void receive(ServiceCore &core, Context &context, const QVariantMap &order)
             changeStock(core, context.businessId(), text(line, "product_id"), quantity, false);
     }
     const bool complete = core.db.count(QStringLiteral("SELECT COUNT(*) FROM document_lines WHERE document_type = 'purchase_order' AND document_id = $1 "
-                                                       "AND received_qty < CAST(quantity AS REAL)"),
+                                                       "AND received_qty < CAST(quantity AS DOUBLE PRECISION)"),
                                         {order.value(QStringLiteral("id"))})
                           == 0;
     move(core, QStringLiteral("purchase_orders"), order, {status}, complete ? QStringLiteral("received") : QStringLiteral("partially_received"),
@@ -587,7 +591,7 @@ void addProcurementRoutes(Router &router, ServiceCore &core)
 
     router.add(get, QStringLiteral("procurement/requisitions"), b, read, [c](Context &x) {
         return pagedList(*c, x, kRequisitionSelect, QStringLiteral("FROM requisitions x"), {QStringLiteral("x.title")},
-                         {{QStringLiteral("title"), QStringLiteral("x.title COLLATE NOCASE")}, {QStringLiteral("status"), QStringLiteral("x.status")},
+                         {{QStringLiteral("title"), QStringLiteral("lower(x.title)")}, {QStringLiteral("status"), QStringLiteral("x.status")},
                           {QStringLiteral("created_at"), QStringLiteral("x.created_at")}},
                          QStringLiteral("x.created_at DESC, x.id"), {QStringLiteral("status")},
                          [c](const QVariantMap &row) { return requisitionJson(*c, row); });
@@ -609,7 +613,7 @@ void addProcurementRoutes(Router &router, ServiceCore &core)
     router.add(get, QStringLiteral("procurement/orders"), b, read, [c](Context &x) {
         return pagedList(*c, x, kPurchaseOrderSelect, QStringLiteral("FROM purchase_orders x LEFT JOIN suppliers s ON s.id = x.supplier_id"),
                          {QStringLiteral("x.number"), QStringLiteral("s.legal_name")},
-                         {{QStringLiteral("number"), QStringLiteral("x.number")}, {QStringLiteral("supplier"), QStringLiteral("s.legal_name COLLATE NOCASE")},
+                         {{QStringLiteral("number"), QStringLiteral("x.number")}, {QStringLiteral("supplier"), QStringLiteral("lower(s.legal_name)")},
                           {QStringLiteral("status"), QStringLiteral("x.status")}, {QStringLiteral("created_at"), QStringLiteral("x.created_at")}},
                          QStringLiteral("x.created_at DESC, x.id"), {QStringLiteral("status"), QStringLiteral("supplier_id"), QStringLiteral("sourcing")},
                          [c](const QVariantMap &row) { return purchaseOrderJson(*c, row); });
@@ -629,7 +633,7 @@ void addProcurementRoutes(Router &router, ServiceCore &core)
 
     router.add(get, QStringLiteral("procurement/rfqs"), b, read, [c](Context &x) {
         return pagedList(*c, x, QStringLiteral("SELECT x.* FROM rfqs x"), QStringLiteral("FROM rfqs x"), {QStringLiteral("x.title")},
-                         {{QStringLiteral("title"), QStringLiteral("x.title COLLATE NOCASE")}, {QStringLiteral("status"), QStringLiteral("x.status")},
+                         {{QStringLiteral("title"), QStringLiteral("lower(x.title)")}, {QStringLiteral("status"), QStringLiteral("x.status")},
                           {QStringLiteral("created_at"), QStringLiteral("x.created_at")}},
                          QStringLiteral("x.created_at DESC, x.id"), {QStringLiteral("status")},
                          [c](const QVariantMap &row) { return rfqJson(*c, row); });

@@ -101,9 +101,10 @@ QJsonObject summaryOf(ServiceCore &core, const QString &businessId, const Range 
 QJsonArray salesByDay(ServiceCore &core, const QString &businessId, const Range &range)
 {
     QHash<QString, QPair<qint64, qint64>> byDay;
-    for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT date(created_at, '+3 hours') AS day, TOTAL(total_cents) AS total, COUNT(*) AS n "
+    for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT %1 AS day, TOTAL(total_cents) AS total, COUNT(*) AS n "
                                                               "FROM sales WHERE business_id = $1 AND status = 'completed' AND created_at BETWEEN $2 AND $3 "
-                                                              "GROUP BY day"),
+                                                              "GROUP BY day")
+                                                   .arg(core.db.localDay(QStringLiteral("created_at"), kDayOffsetSeconds / 3600)),
                                                {businessId, range.start, range.end}))
         byDay.insert(row.value(QStringLiteral("day")).toString(),
                      {cents(row, "total"), row.value(QStringLiteral("n")).toLongLong()});
@@ -122,7 +123,7 @@ QJsonArray topProducts(ServiceCore &core, const QString &businessId, const Range
 {
     QJsonArray list;
     for (const QVariantMap &row : core.db.rows(
-             QStringLiteral("SELECT i.product_id, MAX(i.product_name) AS product_name, TOTAL(i.line_total_cents) AS revenue, TOTAL(i.quantity) AS qty "
+             QStringLiteral("SELECT MAX(i.product_id) AS product_id, MAX(i.product_name) AS product_name, TOTAL(i.line_total_cents) AS revenue, TOTAL(i.quantity) AS qty "
                             "FROM sale_items i JOIN sales s ON s.id = i.sale_id WHERE s.business_id = $1 AND s.status = 'completed' "
                             "AND s.created_at BETWEEN $2 AND $3 GROUP BY COALESCE(i.product_id, i.product_name) "
                             "ORDER BY revenue DESC, product_name LIMIT $4"),

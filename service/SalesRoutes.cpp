@@ -11,7 +11,8 @@ Reply listSales(ServiceCore &core, Context &context)
     QVariantList params{context.businessId()};
     addSearch(where, params, context.queryValue(QStringLiteral("search")),
               {QStringLiteral("x.client_local_id"), QStringLiteral("cu.name"),
-               QStringLiteral("(SELECT group_concat(product_name, ' ') FROM sale_items i WHERE i.sale_id = x.id)")});
+               QStringLiteral("(SELECT %1 FROM sale_items i WHERE i.sale_id = x.id)")
+                   .arg(core.db.joinedText(QStringLiteral("product_name"), QStringLiteral("' '")))});
     if (const QString start = context.queryValue(QStringLiteral("start")); !start.isEmpty()) {
         params << start.left(10);
         where += QStringLiteral(" AND substr(x.created_at, 1, 10) >= $%1").arg(params.size());
@@ -87,7 +88,8 @@ Reply closeShift(ServiceCore &core, Context &context)
     const qint64 counted = fields.money(QStringLiteral("closing_cash"), true);
     const QString notes = fields.text(QStringLiteral("notes"), false, 1000);
     fields.check();
-    const auto shift = core.db.row(QStringLiteral("SELECT * FROM shifts WHERE id = $1 AND business_id = $2"),
+    // Held while it closes: a second close elsewhere waits, then finds it closed.
+    const auto shift = core.db.row(QStringLiteral("SELECT * FROM shifts WHERE id = $1 AND business_id = $2") + core.db.forUpdate(),
                                    {context.param(QStringLiteral("id")), context.businessId()});
     if (!shift)
         notFound(QStringLiteral("Shift"));
@@ -127,10 +129,9 @@ void addSalesRoutes(Router &router, ServiceCore &core)
     router.add(QStringLiteral("POST"), QStringLiteral("sales/shifts/:id/close"), b, sale, [c](Context &x) { return closeShift(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("sales"), b, sale, [c](Context &x) { return listSales(*c, x); });
     router.add(QStringLiteral("POST"), QStringLiteral("sales"), b, sale, [c](Context &x) {
-        const QString key = x.json().value(QStringLiteral("client_local_id")).toString();
-        const bool known = !key.isEmpty() && findSale(*c, x.businessId(), key).has_value();
-        const QJsonObject sale = createSale(*c, x.businessId(), x.userId(), x.json(), true);
-        return ok(sale, known ? 200 : 201);
+        bool made = false;
+        const QJsonObject sale = createSale(*c, x.businessId(), x.userId(), x.json(), true, {}, &made);
+        return ok(sale, made ? 201 : 200);
     });
     router.add(QStringLiteral("GET"), QStringLiteral("sales/:id"), b, sale, [c](Context &x) { return ok(saleJson(*c, requireSale(*c, x))); });
     router.add(QStringLiteral("DELETE"), QStringLiteral("sales/:id"), b, sale, [c](Context &x) {

@@ -13,6 +13,9 @@ namespace {
 
 const QString kApiPrefix = QStringLiteral("/api/v1");
 
+// How often a request runs when it keeps meeting another writer.
+constexpr int kConflictTries = 5;
+
 void unauthorised(const QString &code, const QString &message) { fail(401, code, message); }
 
 } // namespace
@@ -45,6 +48,7 @@ Service::Service(ServiceConfig config, QObject *parent)
     addProcurementRoutes(*m_router, core);
     ensureLegalDocuments(core);
     m_workers.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+    m_requests.setMaxThreadCount(core.db.concurrency());
 }
 
 Service::~Service()
@@ -52,6 +56,7 @@ Service::~Service()
     // Waiting requests are answered 503; work still on a worker finishes, and
     // its continuation is dropped with this object.
     m_server.reset();
+    m_requests.waitForDone();
     m_workers.waitForDone();
 }
 
@@ -105,17 +110,62 @@ void Service::serve(RawRequest request, std::function<void(Reply)> answer)
     step(call, [this, &current = *call] { return begin(current); });
 }
 
-void Service::step(const std::shared_ptr<Call> &call, const std::function<Reply()> &body)
+void Service::step(const std::shared_ptr<Call> &call, std::function<Reply()> body)
 {
-    Reply reply;
-    try {
-        reply = body();
-    } catch (const HttpError &error) {
-        reply = errorReply(error);
-    } catch (const std::exception &error) {
-        qWarning("tendaro-service: %s %s failed: %s", qPrintable(call->request.method), qPrintable(call->request.path), error.what());
-        reply = errorReply(HttpError(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("Something went wrong on the server.")));
+    if (m_core->db.concurrency() == 1) {
+        deliver(call, attempt(*call, body));
+        return;
     }
+    // What the request holds goes back with the answer, so that it is let go
+    // on this thread.
+    m_requests.start([this, call, body = std::move(body)]() mutable {
+        Reply reply = attempt(*call, body);
+        QMetaObject::invokeMethod(
+            this,
+            [this, call = std::move(call), body = std::move(body), reply = std::move(reply)]() mutable {
+                const std::shared_ptr<Call> current = std::move(call);
+                const std::function<Reply()> done = std::move(body);
+                deliver(current, std::move(reply));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+Reply Service::attempt(Call &call, const std::function<Reply()> &body)
+{
+    for (int tries = 1;; ++tries) {
+        try {
+            Database::Lease lease(m_core->db);
+            return body();
+        } catch (const HttpError &error) {
+            return errorReply(error);
+        } catch (const DatabaseError &error) {
+            // Another request wrote the same record first: this one rolled
+            // back and runs again on what the other committed.
+            if (error.kind == DatabaseError::Conflict && tries < kConflictTries)
+                continue;
+            // A connection the database dropped (it restarted): once more on a fresh one.
+            if (error.kind == DatabaseError::Unavailable && error.mayRetry && tries < 2)
+                continue;
+            if (error.kind == DatabaseError::Unavailable) {
+                HttpError unavailable(503, QStringLiteral("SERVICE_UNAVAILABLE"),
+                                      QStringLiteral("The service cannot reach its database. Try again shortly."));
+                unavailable.headers.append({QByteArrayLiteral("Retry-After"), QByteArrayLiteral("5")});
+                return errorReply(unavailable);
+            }
+            if (error.kind == DatabaseError::Conflict)
+                return errorReply(HttpError(409, QStringLiteral("CONFLICT"),
+                                            QStringLiteral("This was changed elsewhere at the same moment. Try again.")));
+            qWarning("tendaro-service: %s %s failed: %s", qPrintable(call.request.method), qPrintable(call.request.path), error.what());
+        } catch (const std::exception &error) {
+            qWarning("tendaro-service: %s %s failed: %s", qPrintable(call.request.method), qPrintable(call.request.path), error.what());
+        }
+        return errorReply(HttpError(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("Something went wrong on the server.")));
+    }
+}
+
+void Service::deliver(const std::shared_ptr<Call> &call, Reply reply)
+{
     if (!reply.later) {
         call->answer(std::move(reply));
         return;
@@ -134,7 +184,7 @@ void Service::step(const std::shared_ptr<Call> &call, const std::function<Reply(
             [this, call = std::move(call), later = std::move(later), failure]() mutable {
                 const std::shared_ptr<Call> current = std::move(call);
                 const std::shared_ptr<Offload> then = std::move(later);
-                step(current, [this, &current, &then, &failure] {
+                step(current, [this, current, then, failure] {
                     if (failure)
                         std::rethrow_exception(failure);
                     return finish(*current, then->then);
@@ -150,6 +200,9 @@ Reply Service::begin(Call &call)
     if (!request.path.startsWith(kApiPrefix + QLatin1Char('/')) && request.path != kApiPrefix)
         notFound(QStringLiteral("This address"));
 
+    // From the start: a request that met another writer runs again.
+    call.context = Context();
+    call.idempotencyKey.clear();
     Context &context = call.context;
     context.method = request.method;
     context.query = request.query;

@@ -18,9 +18,11 @@ class Router;
 struct Route;
 class ServiceCore;
 
-// The reference REST service: routes under /api/v1 over one SQLite file.
-// Requests are served one at a time on the thread that made the service; only
-// the slow steps a handler offloads run on worker threads.
+// The reference REST service: routes under /api/v1 over its database. On
+// SQLite, requests are served one at a time on the thread that made the
+// service; on PostgreSQL, as many at once as the pool has connections, each
+// on a thread of its own. The slow steps a handler offloads (hashing a
+// password, reading a workbook) run on worker threads without a connection.
 class Service : public QObject
 {
     Q_OBJECT
@@ -42,7 +44,9 @@ public:
 private:
     struct Call;
 
-    void step(const std::shared_ptr<Call> &call, const std::function<Reply()> &body);
+    void step(const std::shared_ptr<Call> &call, std::function<Reply()> body);
+    Reply attempt(Call &call, const std::function<Reply()> &body);
+    void deliver(const std::shared_ptr<Call> &call, Reply reply);
     Reply begin(Call &call);
     Reply finish(Call &call, const std::function<Reply()> &then);
     std::optional<Reply> replay(Call &call);
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<ServiceCore> m_core;
     std::unique_ptr<Router> m_router;
     QThreadPool m_workers;
+    QThreadPool m_requests; // PostgreSQL only
     std::unique_ptr<HttpServer> m_server;
     quint16 m_port = 0;
 };

@@ -8,11 +8,17 @@ namespace tendaro::service {
 
 struct ServiceConfig
 {
+    // The SQLite file lives here, and the development SMS outbox.
     QString dataDir;
+    // A PostgreSQL connection string (libpq); empty means SQLite in dataDir.
+    QString database;
+    // PostgreSQL connections, and so requests served at once, per process.
+    int poolSize = 4;
     QHostAddress listenAddress = QHostAddress(QHostAddress::LocalHost);
     quint16 port = 0;
 
-    // Token signing key; when empty it is read from (or created in) the data directory.
+    // Token signing key; when empty it is read from (or created in) the data
+    // directory. On PostgreSQL it must be given: every process signs with it.
     QByteArray secret;
 
     bool demo = false;

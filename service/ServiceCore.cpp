@@ -44,16 +44,21 @@ const Route *Router::match(const QString &method, const QStringList &segments, Q
 
 ServiceCore::ServiceCore(ServiceConfig configuration)
     : config(std::move(configuration))
-    , db(config.dataDir)
-    , signingKey(config.secret.isEmpty() ? loadOrCreateSecret(config.dataDir) : config.secret)
+    , db(config.dataDir, config.database, config.poolSize)
+    , signingKey(config.secret.isEmpty() ? loadOrCreateSecret(config) : config.secret)
     , sms(std::make_unique<SmsOutboxFile>(config.dataDir))
     , decoyPasswordHash(crypto::decoyPasswordHash(config.passwordIterations))
 {
 }
 
-QByteArray ServiceCore::loadOrCreateSecret(const QString &dataDir)
+QByteArray ServiceCore::loadOrCreateSecret(const ServiceConfig &config)
 {
-    QFile file(QDir(dataDir).filePath(QStringLiteral("service-secret")));
+    // Processes that share a database must sign with one key; a key of one
+    // process's own would sign its tills out whenever another answers them.
+    if (!config.database.isEmpty())
+        throw std::runtime_error("a service on PostgreSQL needs the signing key that all its processes share: "
+                                 "set TENDARO_SERVICE_SECRET (or --secret)");
+    QFile file(QDir(config.dataDir).filePath(QStringLiteral("service-secret")));
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray key = QByteArray::fromHex(file.readAll().trimmed());
         if (key.size() >= 32)

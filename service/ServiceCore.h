@@ -55,8 +55,8 @@ public:
     QByteArray signingKey;
     std::unique_ptr<SmsGateway> sms;
     // Failed sign-ins per phone number and per client address.
-    SignInThrottle phoneSignIns{{5, 30, 3600}};
-    SignInThrottle addressSignIns{{20, 30, 3600}};
+    SignInThrottle phoneSignIns{QStringLiteral("phone"), {5, 30, 3600}};
+    SignInThrottle addressSignIns{QStringLiteral("address"), {20, 30, 3600}};
     // Checked against when the phone is unknown, so that the refusal takes as
     // long as a wrong password's.
     QString decoyPasswordHash;
@@ -86,7 +86,7 @@ public:
     static QJsonObject userJson(const QVariantMap &row);
 
 private:
-    static QByteArray loadOrCreateSecret(const QString &dataDir);
+    static QByteArray loadOrCreateSecret(const ServiceConfig &config);
 };
 
 void addAuthRoutes(Router &router, ServiceCore &core);

@@ -22,15 +22,23 @@ QString clientLocalIdFrom(Fields &fields, ServiceCore &core, const QString &pref
     return given.isEmpty() ? newLocalId(core, prefix) : given;
 }
 
+// Finds a record of a business by the till's id alone.
+std::optional<QVariantMap> findByLocalId(ServiceCore &core, const QString &select, const QString &businessId, const QString &localId)
+{
+    return core.db.row(select + QStringLiteral(" WHERE x.business_id = $1 AND x.client_local_id = $2"), {businessId, localId});
+}
+
 // Finds a record of a business by its server id or the till's id.
 std::optional<QVariantMap> findBy(ServiceCore &core, const QString &select, const QString &businessId, const QString &id,
                                   const QString &extra = {})
 {
     if (id.isEmpty())
         return std::nullopt;
-    return core.db.row(select + QStringLiteral(" WHERE x.business_id = $1 AND (x.id = $2 OR x.client_local_id = $2)") + extra
-                           + QStringLiteral(" ORDER BY x.id = $2 DESC LIMIT 1"),
-                       {businessId, id});
+    // Two lookups, each on its own index, rather than one with OR: a plan
+    // PostgreSQL keeps for the OR scans the whole table once it is large.
+    if (auto byId = core.db.row(select + QStringLiteral(" WHERE x.business_id = $1 AND x.id = $2") + extra, {businessId, id}))
+        return byId;
+    return core.db.row(select + QStringLiteral(" WHERE x.business_id = $1 AND x.client_local_id = $2") + extra, {businessId, id});
 }
 
 } // namespace
@@ -94,7 +102,7 @@ QVariant categoryIdForName(ServiceCore &core, const QString &businessId, const Q
 }
 
 QJsonObject writeProduct(ServiceCore &core, const QString &businessId, const QJsonObject &body,
-                         const std::optional<QVariantMap> &existing, bool strict)
+                         const std::optional<QVariantMap> &existing, bool strict, bool answer)
 {
     Fields fields(body);
     const bool creating = !existing;
@@ -165,17 +173,20 @@ QJsonObject writeProduct(ServiceCore &core, const QString &businessId, const QJs
         core.db.nextVersion(),
         now,
     };
+    // The stock is written only when given: sales through other processes
+    // change it meanwhile, and the level read above may be behind.
     core.db.exec(QStringLiteral(
                      "INSERT INTO products (id, business_id, client_local_id, name, description, category_id, price_cents, cost_cents, "
                      "stock_qty, min_stock_level, unit, barcode, sku, is_trackable, is_active, version, created_at, updated_at) "
                      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $17) "
                      "ON CONFLICT (id) DO UPDATE SET name = excluded.name, description = excluded.description, "
-                     "category_id = excluded.category_id, price_cents = excluded.price_cents, cost_cents = excluded.cost_cents, "
-                     "stock_qty = excluded.stock_qty, min_stock_level = excluded.min_stock_level, unit = excluded.unit, "
+                     "category_id = excluded.category_id, price_cents = excluded.price_cents, cost_cents = excluded.cost_cents, %1"
+                     "min_stock_level = excluded.min_stock_level, unit = excluded.unit, "
                      "barcode = excluded.barcode, sku = excluded.sku, is_trackable = excluded.is_trackable, "
-                     "is_active = excluded.is_active, version = excluded.version, updated_at = excluded.updated_at"),
+                     "is_active = excluded.is_active, version = excluded.version, updated_at = excluded.updated_at")
+                     .arg(stock ? QStringLiteral("stock_qty = excluded.stock_qty, ") : QString()),
                  values);
-    return productJson(*findProduct(core, businessId, id, true));
+    return answer ? productJson(*findProduct(core, businessId, id, true)) : QJsonObject();
 }
 
 void deleteProduct(ServiceCore &core, const QVariantMap &product)
@@ -187,18 +198,19 @@ void deleteProduct(ServiceCore &core, const QVariantMap &product)
 
 void changeStock(ServiceCore &core, const QString &businessId, const QString &productId, double delta, bool notify)
 {
-    const auto before = core.db.row(QStringLiteral("SELECT name, stock_qty, min_stock_level, is_trackable FROM products WHERE id = $1"),
-                                    {productId});
-    if (!before || integer(*before, "is_trackable") == 0)
+    // One statement: sales through other processes at the same moment each
+    // take their own part, and the level before is the one this change met.
+    const auto after = core.db.row(QStringLiteral("UPDATE products SET stock_qty = stock_qty + $2, version = $3, updated_at = $4 "
+                                                  "WHERE id = $1 AND is_trackable <> 0 RETURNING name, stock_qty, min_stock_level"),
+                                   {productId, delta, core.db.nextVersion(), core.now()});
+    if (!after)
         return;
-    core.db.exec(QStringLiteral("UPDATE products SET stock_qty = stock_qty + $2, version = $3, updated_at = $4 WHERE id = $1"),
-                 {productId, delta, core.db.nextVersion(), core.now()});
-    const double was = before->value(QStringLiteral("stock_qty")).toDouble();
-    const double now = was + delta;
-    const double minimum = before->value(QStringLiteral("min_stock_level")).toDouble();
+    const double now = after->value(QStringLiteral("stock_qty")).toDouble();
+    const double was = now - delta;
+    const double minimum = after->value(QStringLiteral("min_stock_level")).toDouble();
     if (!notify || delta >= 0)
         return;
-    const QString name = text(*before, "name");
+    const QString name = text(*after, "name");
     if (now <= 0 && was > 0)
         core.notify(businessId, QStringLiteral("updateProduct"), QStringLiteral("stock"), QStringLiteral("error"),
                     QStringLiteral("Out of stock: %1").arg(name), QStringLiteral("%1 has sold out.").arg(name),
@@ -310,13 +322,14 @@ std::optional<QVariantMap> findSale(ServiceCore &core, const QString &businessId
 }
 
 QJsonObject createSale(ServiceCore &core, const QString &businessId, const QString &userId, const QJsonObject &payload,
-                       bool strict, const QString &createdAt)
+                       bool strict, const QString &createdAt, bool *created)
 {
+    if (created)
+        *created = false;
     Fields fields(payload);
     const QString clientLocalId = clientLocalIdFrom(fields, core, QStringLiteral("sale"));
     // The same sale sent again (a retry after a lost answer) is the same sale.
-    if (const auto existing = findBy(core, QStringLiteral("SELECT x.* FROM sales x"), businessId, clientLocalId,
-                                     QStringLiteral(" AND x.client_local_id = $2")))
+    if (const auto existing = findByLocalId(core, QStringLiteral("SELECT x.* FROM sales x"), businessId, clientLocalId))
         return saleJson(core, *existing);
 
     struct Line
@@ -484,6 +497,8 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
         if (!isNull(line.productId))
             changeStock(core, businessId, line.productId.toString(), -line.quantity, true);
     }
+    if (created)
+        *created = true;
     for (const Payment &payment : payments)
         core.db.exec(QStringLiteral("INSERT INTO sale_payments (sale_id, method, amount_cents, tendered_cents) VALUES ($1, $2, $3, $4)"),
                      {id, payment.method, payment.applied, payment.tendered});
@@ -500,8 +515,14 @@ bool voidSale(ServiceCore &core, const QVariantMap &sale)
     const QString id = text(sale, "id");
     const QString businessId = text(sale, "business_id");
     const QString now = core.now();
-    core.db.exec(QStringLiteral("UPDATE sales SET status = 'void', voided_at = $2, updated_at = $2, version = $3 WHERE id = $1"),
-                 {id, now, core.db.nextVersion()});
+    // Only the void that changes the status puts the stock back: of two at
+    // the same moment, through two processes, the second finds it done.
+    if (core.db.exec(QStringLiteral("UPDATE sales SET status = 'void', voided_at = $2, updated_at = $2, version = $3 "
+                                    "WHERE id = $1 AND status <> 'void'"),
+                     {id, now, core.db.nextVersion()})
+            .rowsAffected
+        == 0)
+        return false;
     for (const QVariantMap &item : core.db.rows(QStringLiteral("SELECT product_id, quantity FROM sale_items WHERE sale_id = $1 AND product_id IS NOT NULL"), {id}))
         changeStock(core, businessId, text(item, "product_id"), item.value(QStringLiteral("quantity")).toDouble(), false);
     if (integer(sale, "unpaid_cents") > 0 && !isNull(sale.value(QStringLiteral("customer_id"))))
@@ -636,20 +657,19 @@ std::optional<QJsonObject> storedByLocalId(ServiceCore &core, const QString &ent
     const QString localId = given.isString() ? given.toString().trimmed() : QString();
     if (localId.isEmpty())
         return std::nullopt;
-    const QString exact = QStringLiteral(" AND x.client_local_id = $2");
     if (entity == QLatin1String("product")) {
-        const auto row = findBy(core, kProductSelect, businessId, localId, exact);
+        const auto row = findByLocalId(core, kProductSelect, businessId, localId);
         return row ? std::optional(productJson(*row)) : std::nullopt;
     }
     if (entity == QLatin1String("customer")) {
-        const auto row = findBy(core, QStringLiteral("SELECT x.* FROM customers x"), businessId, localId, exact);
+        const auto row = findByLocalId(core, QStringLiteral("SELECT x.* FROM customers x"), businessId, localId);
         return row ? std::optional(customerJson(*row)) : std::nullopt;
     }
     if (entity == QLatin1String("expense")) {
-        const auto row = findBy(core, QStringLiteral("SELECT x.* FROM expenses x"), businessId, localId, exact);
+        const auto row = findByLocalId(core, QStringLiteral("SELECT x.* FROM expenses x"), businessId, localId);
         return row ? std::optional(expenseJson(*row)) : std::nullopt;
     }
-    const auto row = findBy(core, QStringLiteral("SELECT x.* FROM suppliers x"), businessId, localId, exact);
+    const auto row = findByLocalId(core, QStringLiteral("SELECT x.* FROM suppliers x"), businessId, localId);
     return row ? std::optional(supplierJson(*row)) : std::nullopt;
 }
 

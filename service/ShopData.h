@@ -15,8 +15,9 @@ QJsonObject productJson(const QVariantMap &row);
 std::optional<QVariantMap> findProduct(ServiceCore &core, const QString &businessId, const QString &id, bool includeDeleted = false);
 QVariantMap requireProduct(ServiceCore &core, const QString &businessId, const QString &id);
 // Creates or updates from a request body; `existing` absent means create.
+// Without `answer` the record is not read back (an import, row after row).
 QJsonObject writeProduct(ServiceCore &core, const QString &businessId, const QJsonObject &body,
-                         const std::optional<QVariantMap> &existing, bool strict);
+                         const std::optional<QVariantMap> &existing, bool strict, bool answer = true);
 void deleteProduct(ServiceCore &core, const QVariantMap &product);
 // The category's id for a name, created when missing; null for an empty name.
 QVariant categoryIdForName(ServiceCore &core, const QString &businessId, const QString &name);
@@ -30,8 +31,9 @@ QJsonObject writeCustomer(ServiceCore &core, const QString &businessId, const QJ
 
 QJsonObject saleJson(ServiceCore &core, const QVariantMap &row);
 std::optional<QVariantMap> findSale(ServiceCore &core, const QString &businessId, const QString &id);
+// `created` tells a new sale from one the business already had under its client_local_id.
 QJsonObject createSale(ServiceCore &core, const QString &businessId, const QString &userId, const QJsonObject &payload,
-                       bool strict, const QString &createdAt = {});
+                       bool strict, const QString &createdAt = {}, bool *created = nullptr);
 // Returns false when the sale was already void.
 bool voidSale(ServiceCore &core, const QVariantMap &sale);
 

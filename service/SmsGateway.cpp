@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <mutex>
+
 #include <stdexcept>
 
 namespace tendaro::service {
@@ -16,6 +18,9 @@ SmsOutboxFile::SmsOutboxFile(const QString &dataDir)
 
 void SmsOutboxFile::sendCode(const QString &phone, const QString &code)
 {
+    // Requests on several threads may send at once; each line is written whole.
+    static std::mutex writing;
+    std::lock_guard guard(writing);
     QFile file(m_path);
     // Made readable by its owner only, from the start.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFileDevice::ReadOwner | QFileDevice::WriteOwner))

@@ -122,7 +122,7 @@ Reply listMembers(ServiceCore &core, Context &context)
     }
     const qint64 total = core.db.count(QStringLiteral("SELECT COUNT(*) FROM members m JOIN users u ON u.id = m.user_id") + where, params);
     const QString order = orderClause(context.queryValue(QStringLiteral("ordering")),
-                                      {{QStringLiteral("name"), QStringLiteral("u.full_name COLLATE NOCASE")},
+                                      {{QStringLiteral("name"), QStringLiteral("lower(u.full_name)")},
                                        {QStringLiteral("status"), QStringLiteral("m.status")},
                                        {QStringLiteral("role"), QStringLiteral("m.role")},
                                        {QStringLiteral("created_at"), QStringLiteral("m.created_at")}},

@@ -1,6 +1,8 @@
 #include "TestService.h"
 
+#include "Crypto.h"
 #include "SmsGateway.h"
+#include "SqlConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,34 @@
 #include <stdexcept>
 
 namespace tendaro::service {
+
+bool TestDatabase::available() { return !qEnvironmentVariable("TENDARO_TEST_POSTGRES").isEmpty(); }
+
+QString TestDatabase::clusterConnection()
+{
+    QFile file(qEnvironmentVariable("TENDARO_TEST_POSTGRES"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw std::runtime_error("TENDARO_TEST_POSTGRES names no readable connection file");
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+TestDatabase::TestDatabase()
+{
+    const QString cluster = clusterConnection();
+    m_name = QStringLiteral("tendaro_test_") + QString::fromLatin1(crypto::randomBytes(8).toHex());
+    PgConnection(cluster).command(QStringLiteral("CREATE DATABASE ") + m_name);
+    // In a key=value string the last value of a key wins.
+    m_connection = cluster + QStringLiteral(" dbname=") + m_name;
+}
+
+TestDatabase::~TestDatabase()
+{
+    try {
+        PgConnection(clusterConnection()).command(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    } catch (const std::exception &error) {
+        qWarning("could not drop the test database %s: %s", qPrintable(m_name), error.what());
+    }
+}
 
 TestService::TestService(const std::function<void(ServiceConfig &)> &adjust)
 {
@@ -19,6 +49,10 @@ TestService::TestService(const std::function<void(ServiceConfig &)> &adjust)
     config.secret = QByteArrayLiteral("test-signing-key-test-signing-key!!");
     // Few rounds keep sign-ups fast in tests; the stored hash names its own count.
     config.passwordIterations = 1000;
+    if (TestDatabase::available()) {
+        m_database = std::make_unique<TestDatabase>();
+        config.database = m_database->connection();
+    }
     if (adjust)
         adjust(config);
     m_service = std::make_unique<Service>(config);
@@ -26,15 +60,11 @@ TestService::TestService(const std::function<void(ServiceConfig &)> &adjust)
         throw std::runtime_error("the test service could not listen on loopback");
 }
 
-TestService::~TestService() = default;
+TestService::~TestService() { m_service.reset(); }
 
-} // namespace tendaro::service
-
-namespace tendaro::service {
-
-QString TestService::lastCodeFor(const QString &phone) const
+QString TestService::lastCodeIn(const QString &dataDir, const QString &phone)
 {
-    QFile file(QDir(m_dir.path()).filePath(SmsOutboxFile::fileName()));
+    QFile file(QDir(dataDir).filePath(SmsOutboxFile::fileName()));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QString code;

@@ -1,8 +1,10 @@
+#include "Crypto.h"
 #include "DemoSeed.h"
 #include "LegalDocuments.h"
 #include "Service.h"
 #include "ServiceConfig.h"
 #include "ServiceCore.h"
+#include "SqlConnection.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,8 +23,14 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tendaro reference service: the REST API the terminal talks to."));
     parser.addHelpOption();
-    const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Data folder (database and key)."), QStringLiteral("DIR"),
-                                        QStringLiteral("tendaro-service-data"));
+    const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Data folder (SQLite database, key, SMS outbox)."),
+                                        QStringLiteral("DIR"), QStringLiteral("tendaro-service-data"));
+    const QCommandLineOption databaseOption(QStringLiteral("database"),
+                                            QStringLiteral("PostgreSQL instead of SQLite: a libpq connection string or URI "
+                                                           "(postgresql://USER@HOST:PORT/DB); the password comes from PGPASSWORD or ~/.pgpass."),
+                                            QStringLiteral("CONNECTION"));
+    const QCommandLineOption poolOption(QStringLiteral("pool"), QStringLiteral("PostgreSQL connections of this process (default 4)."),
+                                        QStringLiteral("N"), QStringLiteral("4"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port; 0 picks a free one."), QStringLiteral("N"),
                                         QStringLiteral("8080"));
     const QCommandLineOption listenOption(QStringLiteral("listen"), QStringLiteral("Address to bind (default 127.0.0.1)."),
@@ -45,7 +53,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption effectiveOption(QStringLiteral("legal-effective"), QStringLiteral("Effective date, YYYY-MM-DD (default today)."),
                                              QStringLiteral("DATE"));
     const QCommandLineOption optionalOption(QStringLiteral("legal-no-acceptance"), QStringLiteral("Publish without asking users to accept again."));
-    parser.addOptions({dataOption, portOption, listenOption, secretOption, demoOption, demoPasswordOption, exposeCodesOption,
+    parser.addOptions({dataOption, databaseOption, poolOption, portOption, listenOption, secretOption, demoOption, demoPasswordOption, exposeCodesOption,
                        publishOption, fileOption, summaryOption, effectiveOption, optionalOption});
     parser.process(app);
 
@@ -65,6 +73,27 @@ int main(int argc, char *argv[])
     }
     config.secret = parser.isSet(secretOption) ? parser.value(secretOption).toUtf8() : qgetenv("TENDARO_SERVICE_SECRET");
     config.exposeCodes = parser.isSet(exposeCodesOption);
+    config.database = parser.value(databaseOption).trimmed();
+    if (parser.isSet(databaseOption)) {
+        QString problem;
+        if (config.database.isEmpty())
+            problem = QStringLiteral("--database needs a connection string");
+        else if (PgConnection::namesPassword(config.database, &problem))
+            problem = QStringLiteral("--database must not carry the password (anyone can read a command line): "
+                                     "put it in PGPASSWORD or a .pgpass file");
+        else if (!problem.isEmpty())
+            problem = QStringLiteral("--database is not a connection string: ") + problem;
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "tendaro-service: %s\n", qPrintable(problem));
+            return 2;
+        }
+    }
+    bool poolOk = false;
+    config.poolSize = parser.value(poolOption).toInt(&poolOk);
+    if (!poolOk || config.poolSize < 1 || config.poolSize > 64) {
+        std::fprintf(stderr, "tendaro-service: --pool must be a number from 1 to 64\n");
+        return 2;
+    }
     QDir().mkpath(config.dataDir);
 
     if (parser.isSet(publishOption)) {
@@ -74,6 +103,9 @@ int main(int argc, char *argv[])
             return 2;
         }
         try {
+            // Publishing signs nothing.
+            if (config.secret.isEmpty() && !config.database.isEmpty())
+                config.secret = crypto::randomBytes(32);
             ServiceCore core(config);
             ensureLegalDocuments(core);
             const int version = publishLegalDocument(core, parser.value(publishOption), QString::fromUtf8(file.readAll()),
@@ -90,7 +122,14 @@ int main(int argc, char *argv[])
     if (config.exposeCodes)
         std::fprintf(stderr, "tendaro-service: WARNING: --dev-expose-codes is on: verification codes are sent back in the answers, "
                              "so anyone can verify any phone. Use it for local development only.\n");
-    Service service(config);
+    std::unique_ptr<Service> started;
+    try {
+        started = std::make_unique<Service>(config);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "tendaro-service: %s\n", error.what());
+        return 1;
+    }
+    Service &service = *started;
     QString demoNote;
     if (parser.isSet(demoOption)) {
         // The default is for local demos only; a chosen password is never printed.

@@ -20,6 +20,8 @@ ColumnLayout {
         font.pixelSize: Theme.labelSize
         font.weight: Font.Medium
         color: Theme.textStrong
+        // Explicit, so that right-to-left windows mirror it.
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
     }
 
@@ -42,6 +44,7 @@ ColumnLayout {
         lineHeight: Theme.smallLine
         lineHeightMode: Text.FixedHeight
         color: Theme.textMuted
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
     }
 
@@ -52,6 +55,7 @@ ColumnLayout {
         font.family: Theme.fontFamily
         font.pixelSize: Theme.smallSize
         color: Theme.error
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         Accessible.role: Accessible.AlertMessage
     }

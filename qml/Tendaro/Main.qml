@@ -45,6 +45,18 @@ Window {
         }
     }
 
+    // The notification poll runs while the window shows, and on focus.
+    Binding {
+        target: Shell.notifications
+        property: "windowVisible"
+        value: window.visible && window.visibility !== Window.Minimized && window.visibility !== Window.Hidden
+    }
+    Binding {
+        target: Shell.notifications
+        property: "windowActive"
+        value: window.active
+    }
+
     Shortcut {
         sequence: "Alt+Left"
         onActivated: Shell.router.back()

@@ -32,6 +32,9 @@ public:
     // Reads the stored tokens once at start; later reads use the memory copies.
     QCoro::Task<> load();
 
+    // The plain settings the session keeps its keys in, for other holders.
+    KeyValueSettings &settings() const { return m_settings; }
+
     QString accessToken() const { return m_accessToken; }
     // Blank or empty clears the token; anything else is kept unchanged.
     void setAccessToken(const QString &token);

@@ -17,6 +17,7 @@
 #include "session/PermissionsProvider.h"
 #include "shell/BreakpointsContext.h"
 #include "shell/LocaleProvider.h"
+#include "shell/NotificationFeed.h"
 #include "shell/Shell.h"
 #include "shell/Theme.h"
 #include "shell/ThemeProvider.h"
@@ -68,6 +69,7 @@ AppContext::AppContext(const HostConfig &config, SqlBridge &sqlBridge, bool onli
     m_permissions->follow(*m_auth, *m_businesses);
     connect(m_shop.get(), &ShopProvider::storeChanged, this, [this] { m_permissions->setStore(m_shop->store()); });
     m_acceptance = std::make_unique<LegalAcceptance>(*m_legal, *m_auth);
+    m_notifications = std::make_unique<NotificationFeed>(*m_api);
 
     Shell::Parts parts;
     parts.session = m_session.get();
@@ -81,6 +83,7 @@ AppContext::AppContext(const HostConfig &config, SqlBridge &sqlBridge, bool onli
     parts.permissions = m_permissions.get();
     parts.legalService = m_legal.get();
     parts.legal = m_acceptance.get();
+    parts.notifications = m_notifications.get();
     m_shell = std::make_unique<Shell>(parts);
     Theme::setInstance(m_theme.get());
     Shell::setInstance(m_shell.get());

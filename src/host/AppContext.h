@@ -20,6 +20,7 @@ class LegalAcceptance;
 class LegalService;
 class LocaleProvider;
 class NetworkState;
+class NotificationFeed;
 class PermissionsProvider;
 class SecretStore;
 class SessionStorage;
@@ -62,6 +63,7 @@ public:
     ThemeProvider &theme() const { return *m_themeProvider; }
     LocaleProvider &locale() const { return *m_locale; }
     Shell &shell() const { return *m_shell; }
+    NotificationFeed &notifications() const { return *m_notifications; }
 
 private:
     HostConfig m_config;
@@ -83,6 +85,7 @@ private:
     std::unique_ptr<BusinessProvider> m_businesses;
     std::unique_ptr<PermissionsProvider> m_permissions;
     std::unique_ptr<LegalAcceptance> m_acceptance;
+    std::unique_ptr<NotificationFeed> m_notifications;
     std::unique_ptr<Shell> m_shell;
 };
 

@@ -3,14 +3,20 @@
 #include "AppContext.h"
 #include "PurchasingTour.h"
 #include "TerminalApp.h"
+#include "api/ApiError.h"
+#include "records/Error.h"
+#include "reports/ReportsModel.h"
+#include "pos/Receipt.h"
+#include "pos/ReceiptPrinter.h"
+#include "pos/TillModel.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/LegalAcceptance.h"
-#include "records/Error.h"
 #include "session/PermissionsProvider.h"
 #include "shell/BreakpointsContext.h"
 #include "shell/GeneralSettings.h"
 #include "shell/LocaleProvider.h"
+#include "shell/NotificationFeed.h"
 #include "shell/Router.h"
 #include "shell/SaveDialog.h"
 #include "shell/ServerList.h"
@@ -20,10 +26,16 @@
 #include <QCoroTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtMath>
 
 #include <chrono>
 #include <cstdio>
@@ -33,6 +45,96 @@ namespace tendaro {
 using namespace std::chrono_literals;
 
 namespace {
+
+// Dashboards the demo shop cannot show by itself: a range with nothing in
+// it, answers that never come, and no connection.
+QCoro::Task<QJsonValue> emptyReport(QString kind, QString start, QString end)
+{
+    if (kind != QLatin1String("sales-by-day"))
+        co_return QJsonObject{};
+    QJsonArray days;
+    const QDate last = LocaleProvider::parseIso(end).toLocalTime().date();
+    for (QDate day = LocaleProvider::parseIso(start).toLocalTime().date(); day <= last; day = day.addDays(1))
+        days.append(QJsonObject{{QStringLiteral("date"), day.toString(Qt::ISODate)}, {QStringLiteral("total"), QStringLiteral("0.00")},
+                                {QStringLiteral("count"), 0}});
+    co_return days;
+}
+
+QCoro::Task<QJsonValue> reportNeverAnswers(QString, QString, QString)
+{
+    co_await QCoro::sleepFor(10min);
+    co_return QJsonValue();
+}
+
+QCoro::Task<QJsonValue> reportOffline(QString, QString, QString)
+{
+    throw NeedsConnectionError();
+    co_return QJsonValue();
+}
+
+QCoro::Task<NotificationPage> noNotifications() { co_return NotificationPage{}; }
+
+QCoro::Task<NotificationPage> notificationsUnreachable()
+{
+    throw ApiError(QStringLiteral("Network Error"));
+    co_return NotificationPage{};
+}
+
+ReportsModel *reportsOf(ScreenTour &tour) { return qobject_cast<ReportsModel *>(tour.find(QStringLiteral("reportsModel"))); }
+
+bool reportsSettled(ScreenTour &tour)
+{
+    ReportsModel *reports = reportsOf(tour);
+    return reports && !reports->loading();
+}
+
+// Scrolls the dashboard so that a section, or the top, shows first.
+void scrollReports(ScreenTour &tour, const QString &section = {})
+{
+    QObject *body = tour.find(QStringLiteral("reportsBody"));
+    if (!body)
+        return;
+    double y = 0;
+    if (QObject *item = section.isEmpty() ? nullptr : tour.find(section))
+        y = item->property("y").toDouble();
+    const double room = body->property("contentHeight").toDouble() - body->property("height").toDouble();
+    body->setProperty("contentY", qBound(0.0, y, qMax(0.0, room)));
+}
+
+// A dashboard from a script: the screen is opened afresh for it.
+ScreenTour::Step scriptedReports(const QString &name, ReportsModel::Fetch fetch, bool waitForAnswers)
+{
+    ScreenTour::Step step{name, QStringLiteral("/settings/general")};
+    step.prepare = [fetch](ScreenTour &t) {
+        ReportsModel::setScriptedFetch(fetch);
+        t.app().context().shell().router()->navigate(QStringLiteral("/admin/reports"));
+    };
+    step.leave = [](ScreenTour &) { ReportsModel::setScriptedFetch({}); };
+    if (waitForAnswers)
+        step.ready = reportsSettled;
+    return step;
+}
+
+// The panel over a feed from a script; the server's feed comes back after
+// it unless the next picture goes on from where this one left the feed.
+ScreenTour::Step notificationPanel(const QString &name, NotificationFeed::ScriptedList list, bool restore)
+{
+    ScreenTour::Step step{name, QStringLiteral("/stock/products")};
+    step.prepare = [list](ScreenTour &t) {
+        if (list)
+            t.app().context().notifications().setScriptedList(list);
+        t.invoke(QStringLiteral("notificationBell"), "openPanel");
+    };
+    step.leave = [restore](ScreenTour &t) {
+        t.invoke(QStringLiteral("notificationBell"), "closePanel");
+        if (restore) {
+            t.app().context().notifications().setScriptedList({});
+            t.app().context().notifications().reload();
+        }
+    };
+    step.ready = [](ScreenTour &t) { return !t.app().context().notifications().loading(); };
+    return step;
+}
 
 // The tour never opens a real save dialog: every export is cancelled.
 class NoSaveDialog final : public SaveDialog
@@ -125,6 +227,13 @@ QCoro::Task<> ScreenTour::shoot(const Step &step, const QString &variant)
         step.prepare(*this);
         co_await settle(450);
     }
+    if (step.ready) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!step.ready(*this) && waited.elapsed() < 8000)
+            co_await QCoro::sleepFor(50ms);
+        co_await QCoro::sleepFor(250ms); // the last frame of what just arrived
+    }
     const QString file = QDir(m_outDir).filePath(step.name + QLatin1Char('.') + variant + QStringLiteral(".png"));
     if (!window->grabWindow().save(file)) {
         std::fprintf(stderr, "screens: could not write %s\n", qPrintable(file));
@@ -190,7 +299,6 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
         {"stores-rfqs", "/stores/rfqs"},
         {"admin-members", "/admin/members"},
         {"admin-expenses", "/admin/expenses"},
-        {"admin-reports", "/admin/reports"},
         {"settings-general", "/settings/general"},
         {"settings-appearance", "/settings/appearance"},
     };
@@ -198,6 +306,61 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
         steps.append({QString::fromLatin1(name), QString::fromLatin1(path)});
 
     steps.append(purchasingTourSteps());
+
+    // The reports dashboard: the demo shop's week, today, a month, on a
+    // narrow window and as a table; then a range with nothing in it, the
+    // first answers on their way, and no connection.
+    Step week{QStringLiteral("admin-reports"), QStringLiteral("/admin/reports")};
+    week.ready = reportsSettled;
+    steps.append(week);
+    for (const int days : {1, 30}) {
+        Step period{QStringLiteral("reports-%1-days").arg(days), QStringLiteral("/admin/reports")};
+        period.prepare = [days](ScreenTour &t) {
+            if (ReportsModel *reports = reportsOf(t))
+                reports->choose(days);
+        };
+        period.ready = reportsSettled;
+        steps.append(period);
+    }
+    // The pointer over a day of the month.
+    Step tip{QStringLiteral("reports-30-days-tip"), QStringLiteral("/admin/reports")};
+    tip.prepare = [](ScreenTour &t) { t.setValue(QStringLiteral("salesChart"), "hovered", 13); };
+    tip.leave = [](ScreenTour &t) { t.setValue(QStringLiteral("salesChart"), "hovered", -1); };
+    tip.ready = reportsSettled;
+    steps.append(tip);
+    // Further down the month: how customers paid and the top products, then the expenses.
+    for (const auto &[suffix, share] : {std::pair{"middle", 0.55}, std::pair{"lower", 1.0}}) {
+        Step scrolled{QStringLiteral("reports-30-days-") + QLatin1String(suffix), QStringLiteral("/admin/reports")};
+        scrolled.prepare = [share](ScreenTour &t) {
+            if (QObject *body = t.find(QStringLiteral("reportsBody"))) {
+                const double room = body->property("contentHeight").toDouble() - body->property("height").toDouble();
+                body->setProperty("contentY", qMax(0.0, room * share));
+            }
+        };
+        scrolled.ready = reportsSettled;
+        steps.append(scrolled);
+    }
+    Step narrow{QStringLiteral("reports-narrow"), QStringLiteral("/admin/reports")};
+    narrow.width = 600;
+    narrow.prepare = [](ScreenTour &t) { scrollReports(t); };
+    narrow.ready = reportsSettled;
+    steps.append(narrow);
+    Step table{QStringLiteral("reports-table"), QStringLiteral("/admin/reports")};
+    table.prepare = [](ScreenTour &t) {
+        t.invoke(QStringLiteral("showTableButton"), "clicked");
+        scrollReports(t, QStringLiteral("salesByDaySection"));
+    };
+    table.ready = reportsSettled;
+    steps.append(table);
+    steps.append(scriptedReports(QStringLiteral("reports-empty"), &emptyReport, true));
+    steps.append(scriptedReports(QStringLiteral("reports-loading"), &reportNeverAnswers, false));
+    steps.append(scriptedReports(QStringLiteral("reports-error"), &reportOffline, true));
+
+    // The notification panel: the demo feed, an empty one, and one that could not load.
+    // The failing feed keeps what it showed: it follows the empty one.
+    steps.append(notificationPanel(QStringLiteral("notifications"), {}, false));
+    steps.append(notificationPanel(QStringLiteral("notifications-empty"), &noNotifications, false));
+    steps.append(notificationPanel(QStringLiteral("notifications-error"), &notificationsUnreachable, true));
 
     // The shared list and pickers, on the test screen.
     steps.append({QStringLiteral("list-rows"), QStringLiteral("/dev/lists")});
@@ -291,6 +454,7 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
                       t.app().context().shell().router()->navigate(QStringLiteral("/admin/members"));
                   },
                   [](ScreenTour &t) { t.app().context().shell().overridePermissions({}); }});
+    steps.append(tillSteps());
     steps.append({QStringLiteral("not-found"), QStringLiteral("/stores")});
     for (int status : {401, 429, 500}) {
         steps.append({QStringLiteral("error-%1").arg(status), QStringLiteral("/stock/products"), {},
@@ -301,8 +465,93 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
     return steps;
 }
 
+TillModel *ScreenTour::till() const
+{
+    QObject *screen = find(QStringLiteral("tillScreen"));
+    return screen ? qvariant_cast<TillModel *>(screen->property("model")) : nullptr;
+}
+
+// The till from the shift gate to the closed shift: a cart, a split, a
+// search, the shortcuts, a sale with its receipt, the narrow window.
+QList<ScreenTour::Step> ScreenTour::tillSteps()
+{
+    const auto withTill = [](std::function<void(TillModel &)> act) {
+        return [act](ScreenTour &t) {
+            if (TillModel *till = t.till())
+                act(*till);
+            else
+                std::fprintf(stderr, "screens: no till\n");
+        };
+    };
+    const auto fillCart = [](TillModel &till) {
+        till.clearCart();
+        for (int digit : {1, 4, 4, 7})
+            till.addByKeyHint(digit);
+    };
+    QList<Step> steps;
+    steps.append({QStringLiteral("till-gate"), QStringLiteral("/pos"), {}, withTill([](TillModel &till) {
+                      till.shift()->setOpeningCash(QStringLiteral("2,000"));
+                      till.shift()->setOpeningNote(QStringLiteral("Float from the safe"));
+                  })});
+    steps.append({QStringLiteral("till-empty"), {}, {}, withTill([](TillModel &till) { till.shift()->submitOpen(); })});
+    steps.append({QStringLiteral("till-cart"), {}, {}, withTill(fillCart)});
+    steps.append({QStringLiteral("till-split"), {}, {}, withTill([](TillModel &till) {
+                      till.payments()->setAmount(0, QStringLiteral("120"));
+                      till.payments()->addRow();
+                  })});
+    steps.append({QStringLiteral("till-short"), {}, {}, withTill([](TillModel &till) {
+                      till.payments()->removeRow(1);
+                      till.payments()->setAmount(0, QStringLiteral("200"));
+                  }),
+                  withTill([](TillModel &till) { till.payments()->reset(); })});
+    steps.append({QStringLiteral("till-search"), {}, {}, withTill([](TillModel &till) { till.setSearchText(QStringLiteral("su")); }),
+                  withTill([](TillModel &till) { till.clearSearch(); })});
+    steps.append({QStringLiteral("till-shortcuts"), {}, {}, withTill([](TillModel &till) { till.setHelpOpen(true); }),
+                  withTill([](TillModel &till) { till.setHelpOpen(false); })});
+    steps.append({QStringLiteral("till-last-sale"), {}, {}, [](ScreenTour &t) {
+                      if (TillModel *till = t.till()) {
+                          till->charge();
+                          t.saveReceipt(*till);
+                      }
+                  }});
+    steps.append({QStringLiteral("till-narrow"), {}, {}, withTill(fillCart), {}, 900});
+    steps.append({QStringLiteral("till-close-shift"), {}, {}, withTill([](TillModel &till) {
+                      till.openCloseShift();
+                      till.closeForm()->setCounted(QStringLiteral("2,450"));
+                  })});
+    steps.append({QStringLiteral("till-shift-closed"), {}, {}, withTill([](TillModel &till) { till.closeForm()->submit(); }),
+                  withTill([](TillModel &till) {
+                      till.closeForm()->dismiss();
+                      till.clearCart();
+                  })});
+    return steps;
+}
+
+void ScreenTour::saveReceipt(const TillModel &till)
+{
+    const std::optional<ReceiptData> receipt = till.receipt();
+    if (!receipt)
+        return;
+    const ReceiptLayout layout = layoutReceipt(*receipt);
+    QImage image(QSize(qCeil(layout.width * 2), qCeil(layout.height * 2)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(2, 2);
+    paintReceipt(painter, layout);
+    painter.end();
+    const QString file = QDir(m_outDir).filePath(QStringLiteral("till-receipt.png"));
+    if (image.save(file))
+        std::printf("%s\n", qPrintable(file));
+}
+
 QCoro::Task<int> ScreenTour::run()
 {
+    // Receipts go to PDF files here: no print dialog in the middle of the walk.
+    QTemporaryDir receipts;
+    ReceiptPrinter::setDefaultFactory([&receipts] { return std::make_unique<PdfReceiptPrinter>(receipts.path()); });
+    const auto restore = qScopeGuard([] { ReceiptPrinter::setDefaultFactory({}); });
     QPointer<ScreenTour> self(this);
     QDir().mkpath(m_outDir);
     AppContext &context = m_app.context();

@@ -10,6 +10,7 @@
 namespace tendaro {
 
 class TerminalApp;
+class TillModel;
 
 // Walks every screen and dialog of the terminal against a running service
 // and saves each as a PNG in the light theme, the dark theme and Arabic
@@ -27,6 +28,7 @@ public:
         std::function<void(ScreenTour &)> prepare = {}; // after arriving, before the picture
         std::function<void(ScreenTour &)> leave = {}; // after the picture
         int width = 0; // the window width for this picture; 0: the default
+        std::function<bool(ScreenTour &)> ready = {}; // waited for (a few seconds at most) before the picture
     };
 
     ScreenTour(TerminalApp &app, QString outDir, QString phone, QString password, QObject *parent = nullptr);
@@ -48,6 +50,11 @@ private:
     void applyVariant(const QString &variant);
     static QList<Step> guestSteps();
     static QList<Step> signedInSteps();
+    static QList<Step> tillSteps();
+    // The till on the screen, when it is shown.
+    TillModel *till() const;
+    // The last sale's receipt as a picture beside the screens.
+    void saveReceipt(const TillModel &till);
 
     TerminalApp &m_app;
     QString m_outDir;

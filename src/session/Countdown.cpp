@@ -2,10 +2,10 @@
 
 namespace tendaro {
 
-TimerTickSource::TimerTickSource(QObject *parent)
+TimerTickSource::TimerTickSource(QObject *parent, int intervalMs)
     : TickSource(parent)
 {
-    m_timer.setInterval(1000);
+    m_timer.setInterval(intervalMs);
     connect(&m_timer, &QTimer::timeout, this, &TickSource::tick);
 }
 

@@ -5,7 +5,7 @@
 
 namespace tendaro {
 
-// Something that ticks once a second while started; tests drive it by hand.
+// Something that ticks while started (once a second unless told); tests drive it by hand.
 class TickSource : public QObject
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ class TimerTickSource final : public TickSource
     Q_OBJECT
 
 public:
-    explicit TimerTickSource(QObject *parent = nullptr);
+    explicit TimerTickSource(QObject *parent = nullptr, int intervalMs = 1000);
     void start() override { m_timer.start(); }
     void stop() override { m_timer.stop(); }
     bool isActive() const override { return m_timer.isActive(); }

@@ -31,9 +31,46 @@ bool isTaskItem(cmark_node *node)
     return cmark_node_get_type(node) == CMARK_NODE_ITEM && typeName(node) == QLatin1String("tasklist");
 }
 
+// The text of a node and everything inside it, without its structure. Walks
+// with cmark's iterator, not by recursion.
+QString plainText(cmark_node *root)
+{
+    QString out;
+    cmark_iter *iter = cmark_iter_new(root);
+    for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE; event = cmark_iter_next(iter)) {
+        cmark_node *node = cmark_iter_get_node(iter);
+        switch (cmark_node_get_type(node)) {
+        case CMARK_NODE_TEXT:
+        case CMARK_NODE_CODE:
+        case CMARK_NODE_CODE_BLOCK:
+        case CMARK_NODE_HTML_INLINE:
+        case CMARK_NODE_HTML_BLOCK:
+            out += fromC(cmark_node_get_literal(node));
+            break;
+        case CMARK_NODE_SOFTBREAK:
+        case CMARK_NODE_LINEBREAK:
+            out += QLatin1Char(' ');
+            break;
+        default:
+            // Blocks side by side (paragraphs, items, cells) stay apart by a space.
+            if (event == CMARK_EVENT_EXIT && (cmark_node_get_type(node) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK
+                && cmark_node_next(node) && !out.endsWith(QLatin1Char(' ')))
+                out += QLatin1Char(' ');
+            break;
+        }
+    }
+    cmark_iter_free(iter);
+    return out;
+}
+
 class HtmlWriter
 {
 public:
+    // Quotes, lists and emphasis nested deeper than this are shown as their
+    // plain text: the writer recurses once per level, and a document nested
+    // thousands deep would run it out of stack.
+    static constexpr int kMaxNesting = 24;
+
     explicit HtmlWriter(const MarkdownStyle &style)
         : m_style(style)
     {
@@ -41,6 +78,9 @@ public:
 
     QString inlines(cmark_node *parent)
     {
+        if (m_depth >= kMaxNesting)
+            return plainText(parent).toHtmlEscaped();
+        const Nesting nesting(m_depth);
         QString out;
         for (cmark_node *node = cmark_node_first_child(parent); node; node = cmark_node_next(node))
             out += inlineNode(node);
@@ -75,6 +115,9 @@ public:
 
     QString children(cmark_node *parent, bool tight)
     {
+        if (m_depth >= kMaxNesting)
+            return plainText(parent).toHtmlEscaped();
+        const Nesting nesting(m_depth);
         QStringList parts;
         for (cmark_node *node = cmark_node_first_child(parent); node; node = cmark_node_next(node))
             parts << nestedBlock(node, tight);
@@ -123,6 +166,17 @@ public:
     }
 
 private:
+    struct Nesting
+    {
+        explicit Nesting(int &depth)
+            : m_depth(depth)
+        {
+            ++m_depth;
+        }
+        ~Nesting() { --m_depth; }
+        int &m_depth;
+    };
+
     QString inlineNode(cmark_node *node)
     {
         switch (cmark_node_get_type(node)) {
@@ -168,6 +222,7 @@ private:
 
     const MarkdownStyle &m_style;
     QHash<QString, int> m_footnotes;
+    int m_depth = 0;
 };
 
 QString alignmentName(uint8_t align)

@@ -93,6 +93,39 @@ QString LocaleProvider::formatShortDate(const QString &iso) const
     return date.isValid() ? dateLocale().toString(date, QStringLiteral("dd/MM/yyyy")) : iso;
 }
 
+QString LocaleProvider::formatDate(const QDate &date, DateForm form) const { return formatDate(date, form, isArabic(m_code)); }
+
+QString LocaleProvider::formatDate(const QDate &date, DateForm form, bool arabic)
+{
+    static const QLocale english(QLocale::English, QLocale::Kenya);
+    static const QLocale arabicLocale(QLocale::Arabic, QLocale::Egypt);
+    QString pattern;
+    switch (form) {
+    case DayMonth:
+        pattern = QStringLiteral("d MMM");
+        break;
+    case DayMonthYear:
+        pattern = QStringLiteral("d MMM yyyy");
+        break;
+    case WeekdayDayMonth:
+        pattern = arabic ? QStringLiteral("ddd\u060C d MMM") : QStringLiteral("ddd, d MMM");
+        break;
+    }
+    return (arabic ? arabicLocale : english).toString(date, pattern);
+}
+
+QString LocaleProvider::formatDayTime(const QString &iso) const
+{
+    const QDateTime when = parseIso(iso);
+    return when.isValid() ? formatDayTime(when) : iso;
+}
+
+QString LocaleProvider::formatDayTime(const QDateTime &when) const
+{
+    const QString pattern = isArabic(m_code) ? QStringLiteral("d MMM yyyy\u060C HH:mm") : QStringLiteral("d MMM yyyy, HH:mm");
+    return dateLocale().toString(when.toLocalTime(), pattern);
+}
+
 QString LocaleProvider::relativeTime(const QString &iso) const
 {
     const QDateTime when = parseIso(iso);

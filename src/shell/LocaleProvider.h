@@ -25,6 +25,10 @@ class LocaleProvider : public QObject
 public:
     static constexpr auto kLanguageKey = "i18nextLng";
 
+    // Short date forms: "12 Dec", "12 Dec 2026", "Sat, 12 Dec".
+    enum DateForm { DayMonth, DayMonthYear, WeekdayDayMonth };
+    Q_ENUM(DateForm)
+
     explicit LocaleProvider(KeyValueSettings &settings, QObject *parent = nullptr);
 
     QString locale() const { return m_code; }
@@ -44,6 +48,12 @@ public:
     Q_INVOKABLE QString formatLongDate(const QString &isoOrDate) const;
     // "05/03/2026".
     Q_INVOKABLE QString formatShortDate(const QString &iso) const;
+    QString formatDate(const QDate &date, DateForm form) const;
+    // The same in English (Kenya), or in Arabic.
+    static QString formatDate(const QDate &date, DateForm form, bool arabic);
+    // "12 Dec 2026, 14:05" in local time.
+    QString formatDayTime(const QDateTime &when) const;
+    Q_INVOKABLE QString formatDayTime(const QString &iso) const;
     // "3 hours ago", against now.
     QString relativeTime(const QDateTime &when, const QDateTime &now) const;
     Q_INVOKABLE QString relativeTime(const QString &iso) const;

@@ -22,6 +22,7 @@ class LegalAcceptance;
 class LegalService;
 class LocaleProvider;
 class NavigationState;
+class NotificationFeed;
 class PermissionsProvider;
 class Router;
 class SessionStorage;
@@ -43,6 +44,7 @@ class Shell : public QObject
     Q_MOC_INCLUDE("shell/BreakpointsContext.h")
     Q_MOC_INCLUDE("shell/LocaleProvider.h")
     Q_MOC_INCLUDE("shell/NavigationState.h")
+    Q_MOC_INCLUDE("shell/NotificationFeed.h")
     Q_MOC_INCLUDE("shell/Router.h")
     Q_MOC_INCLUDE("shell/ThemeProvider.h")
     Q_MOC_INCLUDE("shell/ToastModel.h")
@@ -61,6 +63,7 @@ class Shell : public QObject
     Q_PROPERTY(tendaro::Router *router READ router CONSTANT)
     Q_PROPERTY(tendaro::NavigationState *navigation READ navigation CONSTANT)
     Q_PROPERTY(tendaro::ToastModel *toasts READ toasts CONSTANT)
+    Q_PROPERTY(tendaro::NotificationFeed *notifications READ notifications CONSTANT)
     Q_PROPERTY(bool desktopHost READ desktopHost CONSTANT)
     Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY windowTitleChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY profileChanged)
@@ -85,6 +88,7 @@ public:
         PermissionsProvider *permissions = nullptr;
         LegalService *legalService = nullptr;
         LegalAcceptance *legal = nullptr;
+        NotificationFeed *notifications = nullptr; // the bell's feed; follows the chosen business
     };
 
     // Makes the router, the navigation and the toasts, and wires the checks.
@@ -104,11 +108,13 @@ public:
     ShopProvider *shop() const { return m_parts.shop; }
     QObject *shopObject() const;
     PermissionsProvider *permissions() const { return m_parts.permissions; }
+    SessionStorage *session() const { return m_parts.session; }
     LegalService *legalService() const { return m_parts.legalService; }
     LegalAcceptance *legal() const { return m_parts.legal; }
     Router *router() const { return m_router; }
     NavigationState *navigation() const { return m_navigation; }
     ToastModel *toasts() const { return m_toasts; }
+    NotificationFeed *notifications() const { return m_parts.notifications; }
     bool desktopHost() const;
     // The session has been restored and the store exists.
     bool ready() const;

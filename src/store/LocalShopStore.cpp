@@ -975,11 +975,10 @@ QCoro::Task<> LocalShopStore::invitationAction(QString id, QString action)
     co_await m_api.invitationAction(id, action);
 }
 
-QCoro::Task<QJsonObject> LocalShopStore::report(QString name, std::optional<QString> start, std::optional<QString> end)
+QCoro::Task<QJsonValue> LocalShopStore::report(QString name, std::optional<QString> start, std::optional<QString> end)
 {
     requireConnection();
-    const QJsonValue body = co_await m_api.report(name, start, end);
-    co_return body.toObject();
+    co_return co_await m_api.report(name, start, end);
 }
 
 QCoro::Task<QStringList> LocalShopStore::myPermissions()

@@ -272,10 +272,9 @@ QCoro::Task<> RemoteShopStore::invitationAction(QString id, QString action)
     co_await m_api.invitationAction(std::move(id), std::move(action));
 }
 
-QCoro::Task<QJsonObject> RemoteShopStore::report(QString name, std::optional<QString> start, std::optional<QString> end)
+QCoro::Task<QJsonValue> RemoteShopStore::report(QString name, std::optional<QString> start, std::optional<QString> end)
 {
-    const QJsonValue answer = co_await m_api.report(std::move(name), std::move(start), std::move(end));
-    co_return answer.toObject();
+    co_return co_await m_api.report(std::move(name), std::move(start), std::move(end));
 }
 
 QCoro::Task<QStringList> RemoteShopStore::myPermissions()

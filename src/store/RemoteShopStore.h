@@ -68,7 +68,7 @@ public:
     QCoro::Task<> inviteMember(QString phoneNumber, QString role) override;
     QCoro::Task<QList<Invitation>> listInvitations() override;
     QCoro::Task<> invitationAction(QString id, QString action) override;
-    QCoro::Task<QJsonObject> report(QString name, std::optional<QString> start, std::optional<QString> end) override;
+    QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end) override;
     QCoro::Task<QStringList> myPermissions() override;
     QCoro::Task<int> pendingCount() override;
     QCoro::Task<std::optional<QString>> lastSyncedAt() override;

@@ -106,6 +106,8 @@ QCoro::Task<> ShopProvider::runSyncNow()
     co_await refreshStatus(outcome);
 }
 
+void ShopProvider::refreshPending() { refreshStatus({}); }
+
 QCoro::Task<> ShopProvider::refreshStatus(StatusChange change)
 {
     QPointer<ShopProvider> self(this);

@@ -70,6 +70,9 @@ public:
 
     // Runs synchronisation and updates the status; never fails.
     Q_INVOKABLE void syncNow();
+    // Reads the pending count and the last sync again, after a change was
+    // queued (a sale), without starting a run.
+    Q_INVOKABLE void refreshPending();
     QCoro::Task<> runSyncNow();
 
     QTimer &syncTimer() { return m_timer; }

@@ -116,8 +116,9 @@ public:
     // action: "accept", "decline" or "cancel".
     virtual QCoro::Task<> invitationAction(QString id, QString action) = 0;
 
-    // Reports and permissions, always from the server.
-    virtual QCoro::Task<QJsonObject> report(QString name, std::optional<QString> start, std::optional<QString> end) = 0;
+    // Reports and permissions, always from the server. A report answers an
+    // object or a list (sales by day, top products), as the server sent it.
+    virtual QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end) = 0;
     virtual QCoro::Task<QStringList> myPermissions() = 0;
 
     // Synchronisation. The remote store answers 0, nothing, and does nothing.

@@ -63,6 +63,11 @@ public:
     QCoro::Task<bool> push(QString businessId);
     QCoro::Task<> pull(QString businessId);
 
+    // The part of pull() after the server answered: reads the change set and
+    // writes it, with the next cursor, in one transaction. Reachable by
+    // itself so that any answer can be tried on it without a server.
+    void mergeChanges(const QString &businessId, const QJsonValue &answer);
+
 private:
     QCoro::Task<> driveRuns();
     QCoro::Task<> runOnce();
@@ -72,7 +77,6 @@ private:
     QJsonObject rewriteSaleProducts(const QString &businessId, QJsonObject payload);
     void acceptPush(const QString &businessId, qint64 rowId, const QString &entity, const QString &action,
                     const QString &key, const QJsonValue &answer);
-    void mergeChanges(const QString &businessId, const QJsonValue &answer);
     // Whether a row for the record waits in the outbox (of that action, when given).
     bool isQueued(const QString &businessId, const QString &entity, const QString &key, const QString &action = {});
     // The record's row of the business, gone (and out of the catalogue).

@@ -12,6 +12,7 @@
 #include "store/LocalShopStore.h"
 #include "store/ShopProvider.h"
 #include "support/RunTask.h"
+#include "support/Till.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -24,94 +25,6 @@ using namespace tendaro;
 using namespace tendaro::testing;
 
 namespace {
-
-// One till of the business, reaching the service through the proxy.
-struct Till
-{
-    QTemporaryDir dir;
-    SqlBridge bridge {dir.path()};
-    MemoryKeyValueSettings settings;
-    MemorySecretStore secrets;
-    SessionStorage session {settings, secrets};
-    ApiClient client;
-    ApiCatalogue api {client};
-    ManualNetworkState network {true};
-    QString address;
-    std::unique_ptr<LocalShopStore> owned;
-    LocalShopStore *store = nullptr;
-
-    Till(const QUrl &base, const QString &token, const QString &business, int timeoutMs)
-        : client(session, base)
-    {
-        client.setTransferTimeouts(timeoutMs, timeoutMs);
-        session.setAccessToken(token);
-        session.setCurrentBusinessId(business);
-        address = LocalShopStore::openDatabase(bridge);
-        owned = std::make_unique<LocalShopStore>(bridge, address, api, network);
-        store = owned.get();
-    }
-    QList<QVariantMap> sql(const QString &statement, const QVariantList &params = {})
-    {
-        return bridge.select(address, statement, params);
-    }
-    int waiting() { return run(store->pendingCount()); }
-    // Empty when the run went through, else what it failed with.
-    QString trySync()
-    {
-        try {
-            run(store->sync(), 20000);
-            return {};
-        } catch (const std::exception &error) {
-            return errorText(error);
-        }
-    }
-    std::optional<Product> product(const QString &key)
-    {
-        for (const Product &p : run(store->listProducts({})).rows) {
-            if (p.client_local_id == key)
-                return p;
-        }
-        return std::nullopt;
-    }
-    std::optional<Sale> sale(const QString &key)
-    {
-        for (const Sale &s : run(store->listSales({})).rows) {
-            if (s.client_local_id == key)
-                return s;
-        }
-        return std::nullopt;
-    }
-    bool hasExpense(const QString &key)
-    {
-        const QList<Expense> rows = run(store->listExpenses({})).rows;
-        return std::any_of(rows.begin(), rows.end(), [&](const Expense &e) { return e.client_local_id == key; });
-    }
-    // What the till lists, by key, read once for checks over many records.
-    struct Lists
-    {
-        QHash<QString, Sale> sales;
-        QHash<QString, Product> products;
-        QSet<QString> expenses;
-    };
-    Lists lists()
-    {
-        Lists lists;
-        for (const Sale &s : run(store->listSales({})).rows)
-            lists.sales.insert(s.client_local_id, s);
-        for (const Product &p : run(store->listProducts({})).rows)
-            lists.products.insert(p.client_local_id, p);
-        for (const Expense &e : run(store->listExpenses({})).rows)
-            lists.expenses.insert(e.client_local_id);
-        return lists;
-    }
-    Sale sell(const Product &product, double quantity)
-    {
-        SaleInput input;
-        input.items = {SaleItem {product.id, product.client_local_id, product.name, quantity, product.price}};
-        input.payment_method = QStringLiteral("cash");
-        return run(store->createSale(input));
-    }
-};
 
 // A run started by a trigger nobody waits for, as the timer starts them.
 QCoro::Task<> syncInBackground(LocalShopStore *store)
@@ -172,8 +85,9 @@ private Q_SLOTS:
         SessionStorage session(settings, secrets);
         ApiClient client(session, m_service->baseUrl());
         ApiCatalogue api(client);
-        const QJsonObject registered = run(api.registerAccount("Amina Wekesa", "0711222333", "", "secret-pass-1"));
-        const QJsonObject verified = run(api.verifyRegistration("0711222333", registered.value("otp").toString()));
+        run(api.registerAccount("Amina Wekesa", "0711222333", "", "secret-pass-1"));
+        // The code goes out by SMS only: read from the service's outbox.
+        const QJsonObject verified = run(api.verifyRegistration("0711222333", m_service->lastCodeFor("0711222333")));
         m_token = verified.value("access_token").toString();
         session.setAccessToken(m_token);
         m_business = run(api.createBusiness({{"name", "Duka la Amina"}})).id;

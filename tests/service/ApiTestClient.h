@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <functional>
+
 // Blocking calls to the in-process service over real loopback HTTP.
 struct ApiAnswer
 {
@@ -35,7 +37,12 @@ class ApiTestClient
 {
 public:
     // Codes are read from the service's SMS outbox.
-    explicit ApiTestClient(const tendaro::service::TestService &service) : m_base(service.baseUrl()), m_service(&service) {}
+    explicit ApiTestClient(const tendaro::service::TestService &service)
+        : m_base(service.baseUrl()), m_codes([&service](const QString &phone) { return service.lastCodeFor(phone); })
+    {
+    }
+    // A service elsewhere (another process), whose codes `codes` reads.
+    ApiTestClient(QUrl base, std::function<QString(const QString &phone)> codes) : m_base(std::move(base)), m_codes(std::move(codes)) {}
 
     QString token;
     QString refreshToken;
@@ -121,7 +128,7 @@ public:
     // The last code the service sent to the phone.
     QString codeFor(const QString &phone) const
     {
-        return m_service->lastCodeFor(tendaro::service::ServiceCore::normalisePhone(phone));
+        return m_codes(tendaro::service::ServiceCore::normalisePhone(phone));
     }
 
     void keepSession(const QJsonObject &session)
@@ -140,6 +147,6 @@ public:
 
 private:
     QUrl m_base;
-    const tendaro::service::TestService *m_service;
+    std::function<QString(const QString &)> m_codes;
     QNetworkAccessManager m_network;
 };

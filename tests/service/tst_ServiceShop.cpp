@@ -207,9 +207,12 @@ private slots:
         QCOMPARE(m_owner->post("/sales/shifts/", {{"opening_float", "0"}}).status, 409);
         const QString shift = opened.object().value("id").toString();
 
+        QString lastSale;
         auto sell = [&](double quantity, const QJsonArray &payments) {
-            return m_owner->post("/sales/", {{"items", QJsonArray{QJsonObject{{"product_id", rice}, {"quantity", quantity}, {"unit_price", "200"}}}},
-                                             {"payments", payments}}).status;
+            const ApiAnswer sold = m_owner->post("/sales/", {{"items", QJsonArray{QJsonObject{{"product_id", rice}, {"quantity", quantity}, {"unit_price", "200"}}}},
+                                                             {"payments", payments}});
+            lastSale = sold.object().value("id").toString();
+            return sold.status;
         };
         // 500 tendered for 400: 100 went back as change, 400 stays in the drawer.
         QCOMPARE(sell(2, {QJsonObject{{"method", "cash"}, {"amount", "500"}}}), 201);
@@ -217,8 +220,7 @@ private slots:
         QCOMPARE(sell(3, {QJsonObject{{"method", "cash"}, {"amount", "100"}}, QJsonObject{{"method", "mpesa"}, {"amount", "500"}}}), 201);
         // A voided sale leaves the shift's figures.
         QCOMPARE(sell(1, {QJsonObject{{"method", "cash"}, {"amount", "200"}}}), 201);
-        const QString lastCash = m_service->service().db().value("SELECT id FROM sales ORDER BY rowid DESC LIMIT 1").toString();
-        QCOMPARE(m_owner->del("/sales/" + lastCash + "/").status, 200);
+        QCOMPARE(m_owner->del("/sales/" + lastSale + "/").status, 200);
 
         const QJsonObject current = m_owner->get("/sales/shifts/current/").object();
         QCOMPARE(current.value("sale_count").toInt(), 3);

@@ -215,6 +215,26 @@ private Q_SLOTS:
         QVERIFY2(notes.contains("A note with &lt;b&gt;tags&lt;/b&gt;."), qPrintable(notes));
     }
 
+    void markdownNestedDeeply_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        const int depth = 20000;
+        QTest::newRow("quotes") << QString(depth, QLatin1Char('>')) + QStringLiteral(" deep");
+        QTest::newRow("lists") << QStringLiteral("- ").repeated(depth) + QStringLiteral("deep");
+        QTest::newRow("emphasis") << QString(depth, QLatin1Char('*')) + QStringLiteral("deep") + QString(depth, QLatin1Char('*'));
+        QTest::newRow("quotes in a footnote")
+            << QStringLiteral("a[^1]\n\n[^1]: ") + QString(depth, QLatin1Char('>')) + QStringLiteral(" deep");
+    }
+
+    void markdownNestedDeeply()
+    {
+        // A crafted document must not run the renderer out of stack; its text is still shown.
+        QFETCH(QString, markdown);
+        const QVariantList blocks = MarkdownRenderer::renderBlocks(markdown);
+        QVERIFY(!blocks.isEmpty());
+        QVERIFY(blocks.last().toMap().value("html").toString().contains(QStringLiteral("deep")));
+    }
+
     void acceptanceQueueOrderAndDialog()
     {
         SessionFixture f;

@@ -254,6 +254,23 @@ private Q_SLOTS:
         QVERIFY(till.outbox().isEmpty());
     }
 
+    // Sales by day and top products are lists: they reach the screen whole.
+    void reportsPassListsAndObjectsThrough()
+    {
+        Till till;
+        till.network.setOnline(true);
+        till.server.setHandler([](const SeenRequest &request) {
+            if (request.path == QLatin1String("/reports/sales-by-day/"))
+                return ScriptedReply::json(200, QJsonObject{{"data", QJsonArray{QJsonObject{{"date", "2024-03-05"}, {"total", "10.00"}}}}});
+            return ScriptedReply::json(200, QJsonObject{{"total_sales", "10.00"}});
+        });
+        const QJsonValue days = run(till.store->report("sales-by-day", QStringLiteral("a"), QStringLiteral("b")));
+        QCOMPARE(days.toArray().size(), 1);
+        QCOMPARE(days.toArray().at(0).toObject().value("total").toString(), QStringLiteral("10.00"));
+        QCOMPARE(run(till.store->report("summary", std::nullopt, std::nullopt)).toObject().value("total_sales").toString(),
+                 QStringLiteral("10.00"));
+    }
+
     void productsAreCreatedUpdatedAndQueued()
     {
         Till till;

@@ -64,7 +64,7 @@ public:
     UNUSED_OP(QCoro::Task<>, inviteMember, QString, QString)
     UNUSED_OP(QCoro::Task<QList<Invitation>>, listInvitations)
     UNUSED_OP(QCoro::Task<>, invitationAction, QString, QString)
-    UNUSED_OP(QCoro::Task<QJsonObject>, report, QString, std::optional<QString>, std::optional<QString>)
+    UNUSED_OP(QCoro::Task<QJsonValue>, report, QString, std::optional<QString>, std::optional<QString>)
     UNUSED_OP(QCoro::Task<QStringList>, myPermissions)
     UNUSED_OP(QCoro::Task<int>, pendingCount)
     UNUSED_OP(QCoro::Task<std::optional<QString>>, lastSyncedAt)

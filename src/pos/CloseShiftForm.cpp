@@ -1,0 +1,210 @@
+#include "CloseShiftForm.h"
+
+#include "TillRules.h"
+#include "platform/Clock.h"
+#include "records/Conversions.h"
+#include "records/Error.h"
+#include "store/ShopStore.h"
+
+#include <QVariantMap>
+
+namespace tendaro {
+
+namespace {
+
+QVariantMap summaryRow(const QString &label, const QString &amount, bool indent = false, bool bold = false)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("amount"), till::kes(toNumber(QJsonValue(amount)))},
+            {QStringLiteral("indent"), indent}, {QStringLiteral("bold"), bold}, {QStringLiteral("separator"), false}};
+}
+
+} // namespace
+
+CloseShiftForm::CloseShiftForm(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void CloseShiftForm::setCartHasLines(bool hasLines)
+{
+    if (hasLines == m_cartHasLines)
+        return;
+    m_cartHasLines = hasLines;
+    Q_EMIT changed();
+}
+
+const Shift *CloseShiftForm::shown() const
+{
+    if (m_closed)
+        return &*m_closed;
+    return m_fresh ? &*m_fresh : nullptr;
+}
+
+QString CloseShiftForm::title() const { return m_closed ? QStringLiteral("Shift closed") : QStringLiteral("Close shift"); }
+
+QString CloseShiftForm::description() const
+{
+    const Shift *shift = shown();
+    if (!shift)
+        return QStringLiteral("Loading the shift totals…");
+    const QDateTime now = Clock::instance().nowUtc();
+    QString text = shift->user_name + QStringLiteral(" · opened ") + till::timeLabel(shift->opened_at, now);
+    if (m_closed)
+        text += QStringLiteral(" · closed ") + till::timeLabel(m_closed->closed_at.value_or(QString()), now);
+    return text;
+}
+
+QVariantList CloseShiftForm::summary() const
+{
+    const Shift *shift = shown();
+    if (!shift)
+        return {};
+    QVariantList rows;
+    rows << summaryRow(QStringLiteral("Sales (%1)").arg(toText(QJsonValue(shift->sale_count))), shift->sales_total);
+    // The server's order of methods does not survive its JSON object; rows
+    // follow the method names.
+    for (auto it = shift->payments.cbegin(); it != shift->payments.cend(); ++it) {
+        if (toNumber(QJsonValue(it.value())) != 0)
+            rows << summaryRow(till::shiftMethodLabel(it.key()), it.value(), true);
+    }
+    rows << QVariantMap{{QStringLiteral("separator"), true}};
+    rows << summaryRow(QStringLiteral("Opening cash"), shift->opening_float);
+    rows << summaryRow(QStringLiteral("Cash sales"), shift->payments.value(QStringLiteral("cash"), QStringLiteral("0")));
+    rows << summaryRow(QStringLiteral("Expected in drawer"), shift->expected_cash.value_or(QStringLiteral("0")), false, true);
+    if (m_closed)
+        rows << summaryRow(QStringLiteral("Counted"), m_closed->closing_cash.value_or(QStringLiteral("0")), false, true);
+    return rows;
+}
+
+bool CloseShiftForm::cartWarningVisible() const { return m_cartHasLines && m_fresh && !m_closed; }
+
+void CloseShiftForm::setCounted(const QString &text)
+{
+    if (text == m_counted)
+        return;
+    m_counted = text;
+    Q_EMIT changed();
+}
+
+void CloseShiftForm::setNote(const QString &text)
+{
+    if (text == m_note)
+        return;
+    m_note = text;
+    Q_EMIT changed();
+}
+
+std::optional<double> CloseShiftForm::difference() const
+{
+    if (m_closed) {
+        if (!m_closed->cash_difference)
+            return std::nullopt;
+        return toNumber(QJsonValue(*m_closed->cash_difference));
+    }
+    if (!m_fresh)
+        return std::nullopt;
+    const std::optional<QString> counted = till::cleanShiftAmount(m_counted);
+    if (!counted)
+        return std::nullopt;
+    return toNumber(QJsonValue(*counted)) - toNumber(QJsonValue(m_fresh->expected_cash.value_or(QString())));
+}
+
+QString CloseShiftForm::differenceText() const
+{
+    const std::optional<double> value = difference();
+    return value ? till::differenceLine(*value).text : QString();
+}
+
+QString CloseShiftForm::differenceTone() const
+{
+    const std::optional<double> value = difference();
+    return value ? till::differenceLine(*value).tone : QString();
+}
+
+bool CloseShiftForm::canSubmit() const { return m_fresh && !m_closed && !m_closing && !m_counted.trimmed().isEmpty(); }
+
+QString CloseShiftForm::submitText() const { return m_closing ? QStringLiteral("Closing…") : QStringLiteral("Close shift"); }
+
+QString CloseShiftForm::cancelText() const { return m_closed ? QStringLiteral("Done") : QStringLiteral("Cancel"); }
+
+void CloseShiftForm::start(const QString &shiftId)
+{
+    m_open = true;
+    m_shiftId = shiftId;
+    m_fresh.reset();
+    m_closed.reset();
+    m_counted.clear();
+    m_note.clear();
+    m_error.clear();
+    m_closing = false;
+    const quint64 seq = ++m_seq;
+    Q_EMIT changed();
+    if (!m_store)
+        return;
+    [](QPointer<CloseShiftForm> self, QPointer<ShopStore> store, quint64 seq) -> QCoro::Task<> {
+        std::optional<Shift> shift;
+        QString failure;
+        try {
+            shift = co_await store->currentShift();
+            if (!shift)
+                failure = QStringLiteral("This shift is already closed.");
+        } catch (...) {
+            failure = errorText(std::current_exception());
+        }
+        if (!self || seq != self->m_seq)
+            co_return;
+        if (failure.isEmpty())
+            self->m_fresh = shift;
+        else
+            self->m_error = failure;
+        Q_EMIT self->changed();
+    }(this, m_store, seq);
+}
+
+void CloseShiftForm::submit()
+{
+    if (!canSubmit() || !m_store)
+        return;
+    const std::optional<QString> counted = till::cleanShiftAmount(m_counted);
+    if (!counted) {
+        m_error = QString::fromUtf8(kCountedHint);
+        Q_EMIT changed();
+        return;
+    }
+    m_error.clear();
+    m_closing = true;
+    const quint64 seq = m_seq;
+    Q_EMIT changed();
+    [](QPointer<CloseShiftForm> self, QPointer<ShopStore> store, QString id, QString counted, QString note,
+       quint64 seq) -> QCoro::Task<> {
+        std::optional<Shift> closed;
+        QString failure;
+        try {
+            closed = co_await store->closeShift(id, counted, note);
+        } catch (...) {
+            failure = errorText(std::current_exception());
+        }
+        if (!self || seq != self->m_seq)
+            co_return;
+        self->m_closing = false;
+        if (failure.isEmpty())
+            self->m_closed = closed;
+        else
+            self->m_error = failure;
+        Q_EMIT self->changed();
+    }(this, m_store, m_shiftId, *counted, m_note.trimmed(), seq);
+}
+
+void CloseShiftForm::dismiss()
+{
+    if (!m_open || m_closing)
+        return;
+    const bool wasClosed = m_closed.has_value();
+    m_open = false;
+    ++m_seq;
+    Q_EMIT changed();
+    if (wasClosed)
+        Q_EMIT shiftClosed();
+}
+
+} // namespace tendaro

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "records/Sale.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace tendaro {
+
+struct PaymentRow
+{
+    QString method = QStringLiteral("cash"); // "cash" or "mpesa"
+    QString amount; // as typed
+};
+
+// The payment rows of the till and what they add up to against the total:
+// tendered, left, change, covered, and the texts the cart pane shows.
+class PaymentRows : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The till owns its payment rows")
+    Q_PROPERTY(int count READ count NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString pillText READ pillText NOTIFY changed)
+    Q_PROPERTY(QString warning READ warning NOTIFY changed)
+    Q_PROPERTY(bool anyTendered READ anyTendered NOTIFY changed)
+    Q_PROPERTY(bool covered READ covered NOTIFY changed)
+
+public:
+    static constexpr double kCoverMargin = 0.0001;
+
+    enum Role {
+        MethodRole = Qt::UserRole + 1,
+        AmountRole,
+        NumberRole,
+        LabelRole,
+        SwitchLabelRole,
+        AmountLabelRole,
+        RemoveLabelRole,
+        PlaceholderRole,
+    };
+
+    explicit PaymentRows(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<PaymentRow> &rows() const { return m_rows; }
+    int count() const { return int(m_rows.size()); }
+
+    void setTotal(double total);
+    double total() const { return m_total; }
+    double tendered() const;
+    double left() const;
+    // Negative: still due.
+    double change() const;
+    bool anyTendered() const;
+    bool covered() const;
+
+    QString title() const;
+    QString pillText() const;
+    QString warning() const;
+
+    // The rows with an amount above 0, amounts as typed (blanks trimmed).
+    QList<SalePayment> payments() const;
+    // The first row's method, or cash.
+    QString firstMethod() const;
+
+    Q_INVOKABLE void setMethod(int row, const QString &method);
+    Q_INVOKABLE void setAmount(int row, const QString &amount);
+    // M-Pesa when a row already takes cash, else cash; prefilled with what is left.
+    Q_INVOKABLE void addRow();
+    // Never fewer than one row.
+    Q_INVOKABLE void removeRow(int row);
+    // One cash row with no amount.
+    void reset();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QList<PaymentRow> m_rows{PaymentRow{}};
+    double m_total = 0;
+};
+
+} // namespace tendaro

@@ -1,0 +1,114 @@
+#include "ProductTileModel.h"
+
+#include "CartModel.h"
+#include "TillRules.h"
+#include "records/Conversions.h"
+
+#include <algorithm>
+
+namespace tendaro {
+
+ProductTileModel::ProductTileModel(CartModel &cart, bool withKeyHints, QObject *parent)
+    : QAbstractListModel(parent), m_cart(cart), m_withKeyHints(withKeyHints)
+{
+    connect(&m_cart, &CartModel::productChanged, this, &ProductTileModel::onProductChanged);
+}
+
+int ProductTileModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_count); }
+
+QString ProductTileModel::keyHint(int row)
+{
+    if (row < 0 || row > 9)
+        return {};
+    return row == 9 ? QStringLiteral("0") : QString::number(row + 1);
+}
+
+QVariant ProductTileModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_count)
+        return {};
+    const Product &product = this->product(index.row());
+    switch (role) {
+    case ProductIdRole:
+        return product.id;
+    case NameRole:
+        return product.name;
+    case CategoryRole:
+        return product.category.trimmed();
+    case PriceTextRole:
+        return till::amountText(toNumber(QJsonValue(product.price)));
+    case StockStatusRole:
+        return till::stockStatus(product);
+    case StockTextRole:
+        return till::stockBadge(product);
+    case InitialsRole:
+        return till::initialsOf(product.name);
+    case ToneRole:
+        return till::toneOf(product.name);
+    case KeyHintRole:
+        return m_withKeyHints ? keyHint(index.row()) : QString();
+    case CartQuantityRole:
+        return m_cart.quantityOf(product.id);
+    case AccessibleNameRole: {
+        const int quantity = m_cart.quantityOf(product.id);
+        QString label = QStringLiteral("Add ") + product.name;
+        if (quantity > 0)
+            label += QStringLiteral(", %1 in cart").arg(quantity);
+        return label;
+    }
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ProductTileModel::roleNames() const
+{
+    return {{ProductIdRole, "productId"},       {NameRole, "name"},
+            {CategoryRole, "category"},         {PriceTextRole, "priceText"},
+            {StockStatusRole, "stockStatus"},   {StockTextRole, "stockText"},
+            {InitialsRole, "initials"},         {ToneRole, "tone"},
+            {KeyHintRole, "keyHint"},           {CartQuantityRole, "cartQuantity"},
+            {AccessibleNameRole, "accessibleName"}};
+}
+
+void ProductTileModel::setProducts(const QList<Product> &source, qsizetype from, qsizetype count)
+{
+    from = std::clamp<qsizetype>(from, 0, source.size());
+    count = std::clamp<qsizetype>(count, 0, source.size() - from);
+    const qsizetype oldCount = m_count;
+    if (count == oldCount
+        && std::equal(source.cbegin() + from, source.cbegin() + from + count, m_source.cbegin() + m_from)) {
+        m_source = source;
+        m_from = from;
+        return;
+    }
+    // Rows that stay are changed in place, so a tile under the finger does
+    // not flicker when its stock figure follows a sale.
+    const qsizetype common = std::min(oldCount, count);
+    if (count < oldCount)
+        beginRemoveRows({}, int(count), int(oldCount - 1));
+    m_source = source;
+    m_from = from;
+    m_count = common;
+    if (count < oldCount)
+        endRemoveRows();
+    if (common > 0)
+        Q_EMIT dataChanged(index(0), index(int(common - 1)));
+    if (count > oldCount) {
+        beginInsertRows({}, int(oldCount), int(count - 1));
+        m_count = count;
+        endInsertRows();
+    }
+    if (count != oldCount)
+        Q_EMIT countChanged();
+}
+
+void ProductTileModel::onProductChanged(const QString &productId)
+{
+    for (int row = 0; row < m_count; ++row) {
+        if (product(row).id == productId)
+            Q_EMIT dataChanged(index(row), index(row), {CartQuantityRole, AccessibleNameRole});
+    }
+}
+
+} // namespace tendaro

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+class QFont;
+class QPagedPaintDevice;
+class QPainter;
+
+namespace tendaro {
+
+// What a receipt is printed from, taken at the moment of the charge.
+struct ReceiptData
+{
+    struct Line
+    {
+        QString name;
+        int quantity = 0;
+        double unitPrice = 0;
+        bool operator==(const Line &) const = default;
+    };
+    struct Tender
+    {
+        QString method;
+        double amount = 0;
+        bool operator==(const Tender &) const = default;
+    };
+
+    QString number;
+    QString businessName;
+    QString businessPhone;
+    QString cashier;
+    QString customer; // empty for a walk-in sale
+    QString createdAt; // ISO 8601
+    QList<Line> lines;
+    double total = 0;
+    QList<Tender> tenders;
+    QString paymentMethod;
+    double change = 0;
+
+    bool operator==(const ReceiptData &) const = default;
+};
+
+// The receipt laid out for 80 mm roll paper, in CSS pixels (96 to the inch)
+// from the paper's top left corner: what is painted, in order.
+struct ReceiptLayout
+{
+    static constexpr double kPaperWidthMm = 80;
+    static constexpr double kBlockWidthMm = 72;
+
+    struct Item
+    {
+        enum Kind { Text, Rule };
+        Kind kind = Text;
+        QRectF rect;
+        QString text;
+        int pixelSize = 11;
+        bool bold = false;
+        bool muted = false;
+        bool alignRight = false;
+        bool centred = false;
+    };
+
+    QList<Item> items;
+    double width = 0; // the paper
+    double height = 0; // the paper, down to the space below the footer
+
+    static double pxFromMm(double mm) { return mm * 96.0 / 25.4; }
+    static double mmFromPx(double px) { return px * 25.4 / 96.0; }
+
+    QStringList texts() const;
+};
+
+// The date line: "05 Dec 2026 09:05" in local time.
+QString receiptDate(const QString &iso);
+// The receipt's content as it stands on paper.
+ReceiptLayout layoutReceipt(const ReceiptData &receipt);
+// Monospaced, Courier New first.
+QFont receiptFont(int pixelSize, bool bold);
+
+// Sets the device's page to 80 mm by the receipt's length, without margins,
+// and paints it; false when the device could not be painted on.
+bool printReceipt(QPagedPaintDevice &device, const ReceiptData &receipt);
+void paintReceipt(QPainter &painter, const ReceiptLayout &layout);
+
+} // namespace tendaro

@@ -1,0 +1,141 @@
+#include "ShiftModel.h"
+
+#include "TillRules.h"
+#include "platform/Clock.h"
+#include "records/Error.h"
+#include "store/ShopStore.h"
+
+namespace tendaro {
+
+ShiftModel::ShiftModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ShiftModel::setContext(const QString &businessName, const QString &cashierName)
+{
+    if (businessName == m_businessName && cashierName == m_cashier)
+        return;
+    m_businessName = businessName;
+    m_cashier = cashierName;
+    Q_EMIT contextChanged();
+}
+
+bool ShiftModel::usable() const { return m_status == QLatin1String("open") || m_status == QLatin1String("offline"); }
+
+bool ShiftModel::gateVisible() const { return m_status == QLatin1String("none") || m_status == QLatin1String("error"); }
+
+QString ShiftModel::openedLabel() const
+{
+    return m_shift ? till::timeLabel(m_shift->opened_at, Clock::instance().nowUtc()) : QString();
+}
+
+QString ShiftModel::buttonTooltip() const
+{
+    if (!m_shift)
+        return {};
+    return QStringLiteral("Shift opened %1 by %2. Click to close it.").arg(openedLabel(), m_shift->user_name);
+}
+
+QString ShiftModel::gateSubtitle() const { return m_businessName.isEmpty() ? QStringLiteral("Till") : m_businessName; }
+
+void ShiftModel::setOpeningCash(const QString &text)
+{
+    if (text == m_openingCash)
+        return;
+    m_openingCash = text;
+    Q_EMIT formChanged();
+}
+
+void ShiftModel::setOpeningNote(const QString &text)
+{
+    if (text == m_openingNote)
+        return;
+    m_openingNote = text;
+    Q_EMIT formChanged();
+}
+
+void ShiftModel::setStatus(const QString &status, std::optional<Shift> shift, const QString &error)
+{
+    m_status = status;
+    m_shift = std::move(shift);
+    m_checkError = error;
+    Q_EMIT statusChanged();
+}
+
+void ShiftModel::check()
+{
+    const quint64 seq = ++m_checkSeq;
+    setStatus(QStringLiteral("loading"));
+    if (!m_store)
+        return;
+    [](QPointer<ShiftModel> self, QPointer<ShopStore> store, quint64 seq) -> QCoro::Task<> {
+        std::optional<Shift> shift;
+        std::exception_ptr failure;
+        try {
+            shift = co_await store->currentShift();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self || seq != self->m_checkSeq)
+            co_return;
+        if (!failure) {
+            self->setStatus(shift ? QStringLiteral("open") : QStringLiteral("none"), shift);
+            co_return;
+        }
+        try {
+            std::rethrow_exception(failure);
+        } catch (const NeedsConnectionError &) {
+            self->setStatus(QStringLiteral("offline"));
+        } catch (...) {
+            self->setStatus(QStringLiteral("error"), std::nullopt, errorText(failure));
+        }
+    }(this, m_store, seq);
+}
+
+void ShiftModel::submitOpen()
+{
+    if (!canOpen() || !m_store)
+        return;
+    const std::optional<QString> amount = till::cleanShiftAmount(m_openingCash);
+    if (!amount) {
+        m_formError = QString::fromUtf8(kOpeningHint);
+        Q_EMIT formChanged();
+        return;
+    }
+    m_formError.clear();
+    m_opening = true;
+    Q_EMIT formChanged();
+    [](QPointer<ShiftModel> self, QPointer<ShopStore> store, QString amount, QString note) -> QCoro::Task<> {
+        std::optional<Shift> shift;
+        std::exception_ptr failure;
+        try {
+            shift = co_await store->openShift(amount, note);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        self->m_opening = false;
+        if (failure) {
+            self->m_formError = errorText(failure);
+            Q_EMIT self->formChanged();
+            co_return;
+        }
+        self->m_openingCash.clear();
+        self->m_openingNote.clear();
+        Q_EMIT self->formChanged();
+        // A check still on its way must not undo this.
+        ++self->m_checkSeq;
+        self->setStatus(QStringLiteral("open"), shift);
+        Q_EMIT self->opened();
+    }(this, m_store, *amount, m_openingNote.trimmed());
+}
+
+void ShiftModel::setNone()
+{
+    ++m_checkSeq;
+    setStatus(QStringLiteral("none"));
+}
+
+} // namespace tendaro

@@ -1,0 +1,765 @@
+#include "TillModel.h"
+
+#include "TillRules.h"
+#include "api/SessionStorage.h"
+#include "platform/KeyValueSettings.h"
+#include "records/Conversions.h"
+#include "records/Error.h"
+#include "session/AuthProvider.h"
+#include "session/BusinessProvider.h"
+#include "shell/Shell.h"
+#include "store/ShopProvider.h"
+#include "store/ShopStore.h"
+
+#include <QCollator>
+#include <QSet>
+
+#include <algorithm>
+
+namespace tendaro {
+
+TillModel::TillModel(QObject *parent)
+    : QObject(parent)
+{
+    m_lookupTimer.setSingleShot(true);
+    m_lookupTimer.setInterval(kLookupDelayMs);
+    connect(&m_lookupTimer, &QTimer::timeout, this, &TillModel::runLookup);
+    connect(&m_cart, &CartModel::changed, this, [this] {
+        m_payments.setTotal(m_cart.total());
+        m_closeForm.setCartHasLines(!m_cart.isEmpty());
+        Q_EMIT checkoutChanged();
+    });
+    connect(&m_payments, &PaymentRows::changed, this, &TillModel::checkoutChanged);
+    connect(&m_shift, &ShiftModel::statusChanged, this, &TillModel::checkoutChanged);
+    connect(&m_shift, &ShiftModel::opened, this, &TillModel::focusSearchRequested);
+    connect(&m_closeForm, &CloseShiftForm::shiftClosed, this, [this] {
+        hideLastSale();
+        m_shift.setNone();
+    });
+    m_printer = ReceiptPrinter::makeDefault();
+    attachToApplication();
+}
+
+TillModel::~TillModel() = default;
+
+void TillModel::attachToApplication()
+{
+    Shell *shell = Shell::instance();
+    if (!shell)
+        return;
+    if (shell->session())
+        setSettings(&shell->session()->settings());
+    if (ShopProvider *shop = shell->shop())
+        setShop(shop);
+    if (BusinessProvider *businesses = shell->businesses()) {
+        const auto update = [this, businesses] {
+            setBusinessList(businesses->businesses());
+            setBusiness(businesses->business(), businesses->businessIdText());
+        };
+        for (auto signal : {&BusinessProvider::businessIdChanged, &BusinessProvider::businessChanged,
+                            &BusinessProvider::businessesChanged})
+            connect(businesses, signal, this, update);
+        update();
+        m_select = [businesses = QPointer<BusinessProvider>(businesses)](const QString &id) {
+            if (businesses)
+                businesses->selectBusiness(id);
+        };
+    }
+    if (AuthProvider *auth = shell->auth()) {
+        connect(auth, &AuthProvider::stateChanged, this, [this, auth] { setCashier(auth->user()); });
+        setCashier(auth->user());
+    }
+}
+
+void TillModel::setStore(ShopStore *store)
+{
+    if (store == m_store)
+        return;
+    m_store = store;
+    m_shift.setStore(store);
+    m_closeForm.setStore(store);
+    if (m_opened)
+        open();
+}
+
+void TillModel::setShop(ShopProvider *shop)
+{
+    if (m_shop)
+        disconnect(m_shop, nullptr, this, nullptr);
+    m_shop = shop;
+    if (m_shop) {
+        m_syncStatus = m_shop->status();
+        connect(m_shop, &ShopProvider::syncStatusChanged, this, [this] {
+            // A finished pull may have brought products and stock figures.
+            const QString status = m_shop->status();
+            if (m_syncStatus == QLatin1String("syncing") && status == QLatin1String("idle") && m_opened)
+                reloadProducts();
+            m_syncStatus = status;
+            Q_EMIT syncChanged();
+        });
+        connect(m_shop, &ShopProvider::storeChanged, this, [this] {
+            Q_EMIT syncChanged();
+            setStore(m_shop->store());
+        });
+        setStore(m_shop->store());
+    }
+    Q_EMIT syncChanged();
+}
+
+void TillModel::setBusiness(const std::optional<Business> &business, const QString &businessId)
+{
+    const bool switched = businessId != m_businessId;
+    m_business = business;
+    m_businessId = businessId;
+    m_shift.setContext(business ? business->name : QString(), m_shift.cashierName());
+    Q_EMIT businessChanged();
+    if (switched && m_opened)
+        onBusinessChanged();
+}
+
+void TillModel::setBusinessList(const QList<Business> &businesses)
+{
+    m_businesses = businesses;
+    Q_EMIT businessChanged();
+}
+
+void TillModel::setCashier(const std::optional<User> &user)
+{
+    m_cashier = user;
+    QString name;
+    if (user) {
+        name = !user->full_name.isEmpty() ? user->full_name : !user->name.isEmpty() ? user->name : user->phone;
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("Signed-in user");
+    m_shift.setContext(m_business ? m_business->name : QString(), name);
+}
+
+void TillModel::setSettings(KeyValueSettings *settings)
+{
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (m_settings) {
+        connect(m_settings, &KeyValueSettings::changed, this, [this](const QString &key) {
+            if (key == QLatin1String(kAutoPrintKey))
+                Q_EMIT autoPrintChanged();
+        });
+    }
+    Q_EMIT autoPrintChanged();
+}
+
+void TillModel::setPrinter(std::unique_ptr<ReceiptPrinter> printer) { m_printer = std::move(printer); }
+
+void TillModel::open()
+{
+    m_opened = true;
+    reloadProducts();
+    m_shift.check();
+}
+
+void TillModel::onBusinessChanged()
+{
+    // A cart of one shop's products cannot be sold in another.
+    clearCart();
+    m_category.clear();
+    m_products.clear();
+    m_lookupItems.clear();
+    m_lookupTerm.clear();
+    m_lookupError.reset();
+    refreshCategories();
+    refreshTiles();
+    reloadProducts();
+    m_shift.check();
+}
+
+// --- header ---------------------------------------------------------------
+
+QString TillModel::businessName() const { return m_business ? m_business->name : QString(); }
+
+QStringList TillModel::businessNames() const
+{
+    if (m_businesses.size() < 2)
+        return {};
+    QStringList names;
+    for (const Business &business : m_businesses)
+        names << business.name;
+    return names;
+}
+
+int TillModel::businessIndex() const
+{
+    for (int i = 0; i < m_businesses.size(); ++i) {
+        if (m_businesses.at(i).id == m_businessId)
+            return i;
+    }
+    return -1;
+}
+
+void TillModel::chooseBusiness(int index)
+{
+    if (index < 0 || index >= m_businesses.size() || m_businesses.at(index).id == m_businessId)
+        return;
+    if (m_select)
+        m_select(m_businesses.at(index).id);
+}
+
+bool TillModel::syncVisible() const { return m_shop && m_shop->storeKind() == QLatin1String("local"); }
+
+QString TillModel::syncText() const
+{
+    if (!m_shop)
+        return {};
+    const QString status = m_shop->status();
+    if (status == QLatin1String("offline"))
+        return QStringLiteral("Offline");
+    if (status == QLatin1String("syncing"))
+        return QStringLiteral("Syncing…");
+    if (status == QLatin1String("error"))
+        return QStringLiteral("Sync failed");
+    if (m_shop->pending() > 0)
+        return QStringLiteral("%1 to sync").arg(m_shop->pending());
+    return QStringLiteral("Synced");
+}
+
+QString TillModel::syncTone() const
+{
+    if (!m_shop)
+        return QStringLiteral("plain");
+    const QString status = m_shop->status();
+    if (status == QLatin1String("offline") || status == QLatin1String("error"))
+        return QStringLiteral("error");
+    if (status == QLatin1String("syncing") || m_shop->pending() > 0)
+        return QStringLiteral("warning");
+    return QStringLiteral("plain");
+}
+
+QString TillModel::syncTooltip() const
+{
+    if (!m_shop)
+        return {};
+    if (!m_shop->errorText().isEmpty())
+        return m_shop->errorText();
+    if (m_shop->lastSyncedAt())
+        return QStringLiteral("Last synced ") + till::timeOfDay(*m_shop->lastSyncedAt());
+    return QStringLiteral("Sync now");
+}
+
+bool TillModel::syncing() const { return m_shop && m_shop->status() == QLatin1String("syncing"); }
+
+void TillModel::syncNow()
+{
+    if (m_shop)
+        m_shop->syncNow();
+}
+
+// --- products and search ---------------------------------------------------
+
+QCoro::Task<> TillModel::reloadProducts()
+{
+    const quint64 seq = ++m_listSeq;
+    QPointer<TillModel> self(this);
+    QPointer<ShopStore> store = m_store;
+    if (!store)
+        co_return;
+    Page<Product> page;
+    try {
+        page = co_await store->listProducts(ListQuery{1, kPageSize, {}, {}, {}});
+    } catch (...) {
+        if (self && seq == self->m_listSeq)
+            self->setError(tendaro::errorText(std::current_exception()));
+        co_return;
+    }
+    if (!self || seq != self->m_listSeq)
+        co_return;
+    QList<Product> products;
+    products.reserve(page.rows.size());
+    for (const Product &product : std::as_const(page.rows)) {
+        if (product.is_active)
+            products.append(product);
+    }
+    self->m_products = std::move(products);
+    self->refreshCategories();
+    self->refreshTiles();
+}
+
+void TillModel::refreshCategories()
+{
+    QSet<QString> seen;
+    QStringList categories;
+    for (const Product &product : std::as_const(m_products)) {
+        const QString category = product.category.trimmed();
+        if (!category.isEmpty() && !seen.contains(category)) {
+            seen.insert(category);
+            categories << category;
+        }
+    }
+    QCollator collator{QLocale(QLocale::English, QLocale::Kenya)};
+    std::sort(categories.begin(), categories.end(),
+              [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    m_categories = categories;
+}
+
+void TillModel::refreshTiles()
+{
+    QList<Product> shown = lookupActive() ? m_lookupItems : m_products;
+    if (!m_category.isEmpty())
+        shown.removeIf([this](const Product &product) { return product.category.trimmed() != m_category; });
+    m_topTiles.setProducts(shown, 0, kTopTiles);
+    m_moreTiles.setProducts(shown, kTopTiles, shown.size());
+    Q_EMIT tilesChanged();
+}
+
+void TillModel::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    const bool termChanged = text.trimmed() != m_searchText.trimmed();
+    m_searchText = text;
+    if (termChanged) {
+        scheduleLookup();
+        refreshTiles();
+    }
+    Q_EMIT searchChanged();
+}
+
+bool TillModel::lookupActive() const { return m_searchText.trimmed().size() >= 2; }
+
+bool TillModel::lookupLoading() const { return lookupActive() && m_lookupTerm != m_searchText.trimmed(); }
+
+bool TillModel::lookupFailed() const
+{
+    return lookupActive() && m_lookupTerm == m_searchText.trimmed() && m_lookupError.has_value();
+}
+
+void TillModel::scheduleLookup()
+{
+    // Whatever was asked for an earlier text no longer counts.
+    ++m_lookupSeq;
+    if (!lookupActive()) {
+        m_lookupTimer.stop();
+        return;
+    }
+    m_lookupTimer.start();
+}
+
+void TillModel::runLookup()
+{
+    const QString term = m_searchText.trimmed();
+    if (term.size() < 2 || !m_store)
+        return;
+    const quint64 seq = ++m_lookupSeq;
+    [](QPointer<TillModel> self, QPointer<ShopStore> store, QString term, quint64 seq) -> QCoro::Task<> {
+        QList<Product> items;
+        std::optional<QString> failure;
+        try {
+            LookupOptions options;
+            options.limit = kLookupLimit;
+            items = co_await store->lookupProducts(term, options);
+        } catch (...) {
+            failure = tendaro::errorText(std::current_exception());
+        }
+        if (!self || seq != self->m_lookupSeq || self->m_searchText.trimmed() != term)
+            co_return;
+        self->m_lookupTerm = term;
+        self->m_lookupItems = failure ? QList<Product>() : items;
+        self->m_lookupError = failure;
+        Q_EMIT self->searchChanged();
+        self->refreshTiles();
+    }(this, m_store, term, seq);
+}
+
+void TillModel::setSelectedCategory(const QString &category)
+{
+    if (category == m_category)
+        return;
+    m_category = category;
+    refreshTiles();
+}
+
+QString TillModel::sectionTitle() const
+{
+    if (lookupActive())
+        return QStringLiteral("Results");
+    return m_category.isEmpty() ? QStringLiteral("Top products") : m_category;
+}
+
+QString TillModel::shownText() const
+{
+    return QStringLiteral("%1 of %2").arg(m_topTiles.count()).arg(m_topTiles.count() + m_moreTiles.count());
+}
+
+QString TillModel::emptyTitle() const
+{
+    if (lookupLoading())
+        return QStringLiteral("Searching…");
+    if (lookupFailed())
+        return QStringLiteral("Search failed");
+    return QStringLiteral("No products match");
+}
+
+QString TillModel::emptyHint() const
+{
+    if (lookupLoading())
+        return {};
+    if (lookupFailed())
+        return QStringLiteral("Check the connection and try again.");
+    return QStringLiteral("Try another name, barcode or category.");
+}
+
+void TillModel::setError(const QString &text)
+{
+    if (text == m_error)
+        return;
+    m_error = text;
+    Q_EMIT errorChanged();
+}
+
+void TillModel::submitSearch()
+{
+    setError({});
+    const QString text = m_searchText.trimmed();
+    if (text.isEmpty())
+        return;
+    std::optional<Product> single;
+    if (lookupActive() && !lookupLoading() && !lookupFailed() && m_lookupItems.size() == 1)
+        single = m_lookupItems.first();
+    enterSearch(text, single);
+}
+
+QCoro::Task<> TillModel::enterSearch(QString text, std::optional<Product> single)
+{
+    QPointer<TillModel> self(this);
+    QPointer<ShopStore> store = m_store;
+    std::optional<Product> found;
+    if (store) {
+        try {
+            found = co_await store->getByBarcode(text);
+        } catch (...) {
+            // An unreadable answer is no product, as for the remote store.
+        }
+    }
+    if (!self)
+        co_return;
+    if (!found)
+        found = single;
+    if (!found)
+        co_return;
+    self->addProduct(*found);
+    // A scanner may have typed the next code after this one meanwhile.
+    const QString now = self->m_searchText;
+    const qsizetype at = now.indexOf(text);
+    self->setSearchText(at < 0 ? now : now.mid(at + text.size()).trimmed());
+}
+
+void TillModel::clearSearch()
+{
+    setSearchText({});
+    Q_EMIT focusSearchRequested();
+}
+
+// --- cart --------------------------------------------------------------
+
+void TillModel::addProduct(const Product &product)
+{
+    m_cart.add(product);
+    hideLastSale();
+}
+
+void TillModel::addTile(const QString &productId)
+{
+    for (const ProductTileModel *tiles : {&m_topTiles, &m_moreTiles}) {
+        for (int row = 0; row < tiles->count(); ++row) {
+            if (tiles->product(row).id == productId) {
+                const Product product = tiles->product(row);
+                addProduct(product);
+                return;
+            }
+        }
+    }
+}
+
+bool TillModel::addByKeyHint(int digit)
+{
+    const int row = digit == 0 ? 9 : digit - 1;
+    if (digit < 0 || digit > 9 || row >= m_topTiles.count())
+        return false;
+    const Product product = m_topTiles.product(row);
+    addProduct(product);
+    return true;
+}
+
+void TillModel::clearCart()
+{
+    m_cart.clear();
+    m_payments.reset();
+    hideLastSale();
+}
+
+void TillModel::hideLastSale()
+{
+    if (!m_lastSaleShown)
+        return;
+    m_lastSaleShown = false;
+    Q_EMIT lastSaleChanged();
+}
+
+QVariant TillModel::customer() const { return m_customer ? QVariant(*m_customer) : QVariant(); }
+
+void TillModel::setCustomer(const QVariant &customer)
+{
+    std::optional<QVariantMap> next;
+    if (customer.isValid() && !customer.isNull()) {
+        const QVariantMap map = customer.toMap();
+        if (!map.isEmpty())
+            next = map;
+    }
+    if (next == m_customer)
+        return;
+    m_customer = next;
+    Q_EMIT customerChanged();
+}
+
+// --- checkout -------------------------------------------------------------
+
+QString TillModel::totalText() const { return till::kes(m_cart.total()); }
+
+bool TillModel::dueVisible() const { return m_payments.anyTendered(); }
+
+QString TillModel::dueLabel() const { return m_payments.change() >= 0 ? QStringLiteral("Change") : QStringLiteral("Due"); }
+
+QString TillModel::dueText() const { return till::kes(std::fabs(m_payments.change())); }
+
+QString TillModel::chargeText() const
+{
+    if (m_charging)
+        return QStringLiteral("Charging…");
+    return m_cart.isEmpty() ? QStringLiteral("Charge") : QStringLiteral("Charge ") + till::kes(m_cart.total());
+}
+
+bool TillModel::canCharge() const
+{
+    return m_shift.usable() && !m_cart.isEmpty() && !m_charging && m_payments.covered();
+}
+
+void TillModel::charge() { chargeNow(); }
+
+QCoro::Task<> TillModel::chargeNow()
+{
+    if (!canCharge() || !m_store)
+        co_return;
+    QPointer<TillModel> self(this);
+    QPointer<ShopStore> store = m_store;
+    m_charging = true;
+    setError({});
+    Q_EMIT checkoutChanged();
+
+    SaleInput input;
+    QString customerName;
+    if (m_customer) {
+        const QString serverId = m_customer->value(QStringLiteral("server_id")).toString();
+        input.customer_id = serverId.isEmpty() ? m_customer->value(QStringLiteral("id")).toString() : serverId;
+        customerName = m_customer->value(QStringLiteral("name")).toString();
+        input.customer_name = customerName;
+    }
+    ReceiptData receipt;
+    for (const CartLine &line : m_cart.lines()) {
+        input.items.append({line.product_id, line.product_client_local_id, line.name, double(line.quantity), line.unit_price});
+        receipt.lines.append({line.name.isEmpty() ? QStringLiteral("Item") : line.name, line.quantity,
+                              toNumber(QJsonValue(line.unit_price))});
+    }
+    input.payments = m_payments.payments();
+    if (input.payments.isEmpty())
+        input.payment_method = m_payments.firstMethod();
+    for (const SalePayment &payment : std::as_const(input.payments))
+        receipt.tenders.append({payment.method, till::readAmount(payment.amount)});
+    receipt.businessName = m_business && !m_business->name.isEmpty() ? m_business->name : QStringLiteral("Receipt");
+    receipt.businessPhone = m_business ? m_business->phone_number : QString();
+    receipt.cashier = m_cashier ? (!m_cashier->full_name.isEmpty() ? m_cashier->full_name : m_cashier->name) : QString();
+    receipt.customer = customerName;
+    receipt.total = m_cart.total();
+    receipt.paymentMethod = m_payments.firstMethod();
+    receipt.change = std::max(0.0, m_payments.change());
+
+    std::optional<Sale> sale;
+    QString failure;
+    try {
+        sale = co_await store->createSale(input);
+    } catch (...) {
+        failure = tendaro::errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_charging = false;
+    if (!sale) {
+        setError(failure);
+        Q_EMIT checkoutChanged();
+        co_return;
+    }
+    receipt.number = sale->server_id.value_or(!sale->client_local_id.isEmpty() ? sale->client_local_id : sale->id);
+    receipt.createdAt = !sale->created_at.isEmpty() ? sale->created_at : nowIso();
+    m_lastSale = sale;
+    m_lastSaleShown = true;
+    m_receipt = receipt;
+    ++m_receiptSeq;
+    m_cart.clear();
+    m_payments.reset();
+    Q_EMIT lastSaleChanged();
+    Q_EMIT checkoutChanged();
+    Q_EMIT saleCompleted();
+    // The next customer's first scan goes to the search, wherever the
+    // keyboard was (an amount field that the reset removed, say).
+    Q_EMIT focusSearchRequested();
+    // The header counts what waits to sync.
+    if (m_shop)
+        m_shop->refreshPending();
+    schedulePrint();
+    reloadProducts();
+}
+
+QString TillModel::lastSaleLine() const
+{
+    if (!m_lastSale)
+        return {};
+    const QString number = !m_lastSale->client_local_id.isEmpty() ? m_lastSale->client_local_id : m_lastSale->id;
+    const QString customer = !m_lastSale->customer_name.isEmpty() ? m_lastSale->customer_name : QStringLiteral("Walk-in");
+    return QStringLiteral("Receipt %1 · %2").arg(number, customer);
+}
+
+QString TillModel::lastSaleTotal() const
+{
+    return m_lastSale ? till::kes(toNumber(QJsonValue(m_lastSale->total))) : QString();
+}
+
+bool TillModel::autoPrint() const
+{
+    return !m_settings || m_settings->value(QLatin1String(kAutoPrintKey)) != QStringLiteral("off");
+}
+
+void TillModel::setAutoPrint(bool on)
+{
+    if (m_settings)
+        m_settings->setValue(QLatin1String(kAutoPrintKey), on ? QStringLiteral("on") : QStringLiteral("off"));
+    Q_EMIT autoPrintChanged();
+}
+
+QString TillModel::printButtonText() const { return autoPrint() ? QStringLiteral("Print again") : QStringLiteral("Print receipt"); }
+
+void TillModel::schedulePrint()
+{
+    if (!autoPrint())
+        return;
+    const quint64 seq = m_receiptSeq;
+    QTimer::singleShot(kAutoPrintDelayMs, this, [this, seq] {
+        // Each receipt prints by itself once, and only while it is the latest.
+        if (seq != m_receiptSeq || m_autoPrinted == seq || !autoPrint() || !m_receipt)
+            return;
+        m_autoPrinted = seq;
+        if (m_printer)
+            m_printer->print(*m_receipt);
+    });
+}
+
+void TillModel::printReceipt()
+{
+    if (m_receipt && m_printer)
+        m_printer->print(*m_receipt);
+}
+
+void TillModel::openCloseShift()
+{
+    const std::optional<Shift> shift = m_shift.shift();
+    if (m_shift.status() != QLatin1String("open") || !shift)
+        return;
+    m_closeForm.start(shift->id);
+    Q_EMIT closeShiftRequested();
+}
+
+void TillModel::setHelpOpen(bool open)
+{
+    if (open == m_helpOpen)
+        return;
+    m_helpOpen = open;
+    Q_EMIT helpOpenChanged();
+}
+
+// --- keyboard ---------------------------------------------------------------
+
+bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTextField)
+{
+    if (!m_shift.usable() || m_closeForm.isOpen())
+        return false;
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    // Command on a Mac arrives as Control; Meta is taken too.
+    const bool command = mods & (Qt::ControlModifier | Qt::MetaModifier);
+    const bool plain = !(mods & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier));
+
+    switch (key) {
+    case Qt::Key_F2:
+        Q_EMIT focusSearchRequested();
+        return true;
+    case Qt::Key_F4:
+        m_payments.setMethod(0, QStringLiteral("cash"));
+        return true;
+    case Qt::Key_F5:
+        m_payments.setMethod(0, QStringLiteral("mpesa"));
+        return true;
+    case Qt::Key_F8:
+        m_payments.addRow();
+        return true;
+    case Qt::Key_F9:
+        charge();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!command)
+            return false;
+        charge();
+        return true;
+    case Qt::Key_Backspace:
+        if (!command || inTextField)
+            return false;
+        m_cart.removeLast();
+        return true;
+    case Qt::Key_Delete:
+        if (!command)
+            return false;
+        clearCart();
+        return true;
+    case Qt::Key_Escape:
+        if (m_helpOpen) {
+            setHelpOpen(false);
+            return true;
+        }
+        if (!m_searchText.isEmpty()) {
+            clearSearch();
+            return true;
+        }
+        return false;
+    default:
+        break;
+    }
+    if (inTextField || !plain)
+        return false;
+    if (key == Qt::Key_Question || text == QLatin1String("?")) {
+        setHelpOpen(!m_helpOpen);
+        return true;
+    }
+    if (key == Qt::Key_Slash || text == QLatin1String("/")) {
+        Q_EMIT focusSearchRequested();
+        return true;
+    }
+    // The number row and the keypad alike; a key without a code reads by its text.
+    int digit = -1;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        digit = key - Qt::Key_0;
+    else if (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128)
+        digit = text.at(0).digitValue();
+    if (digit >= 0) {
+        addByKeyHint(digit);
+        return true;
+    }
+    return false;
+}
+
+} // namespace tendaro

@@ -1,0 +1,266 @@
+#pragma once
+
+#include "CartModel.h"
+#include "CloseShiftForm.h"
+#include "PaymentRows.h"
+#include "ProductTileModel.h"
+#include "Receipt.h"
+#include "ReceiptPrinter.h"
+#include "ShiftModel.h"
+#include "records/Business.h"
+#include "records/Customer.h"
+#include "records/Product.h"
+#include "records/Sale.h"
+#include "records/User.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tendaro {
+
+class BusinessProvider;
+class AuthProvider;
+class KeyValueSettings;
+class ShopProvider;
+class ShopStore;
+
+// The till: the product list, search and barcode entry, the tiles, the
+// cart, the payment rows, the charge with its receipt, the shift status and
+// the keyboard. The screen binds to it and forwards input.
+class TillModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tendaro::CartModel *cart READ cart CONSTANT)
+    Q_PROPERTY(tendaro::PaymentRows *payments READ payments CONSTANT)
+    Q_PROPERTY(tendaro::ProductTileModel *topTiles READ topTiles CONSTANT)
+    Q_PROPERTY(tendaro::ProductTileModel *moreTiles READ moreTiles CONSTANT)
+    Q_PROPERTY(tendaro::ShiftModel *shift READ shift CONSTANT)
+    Q_PROPERTY(tendaro::CloseShiftForm *closeForm READ closeForm CONSTANT)
+
+    Q_PROPERTY(QString businessName READ businessName NOTIFY businessChanged)
+    Q_PROPERTY(QStringList businessNames READ businessNames NOTIFY businessChanged)
+    Q_PROPERTY(int businessIndex READ businessIndex NOTIFY businessChanged)
+
+    Q_PROPERTY(bool syncVisible READ syncVisible NOTIFY syncChanged)
+    Q_PROPERTY(QString syncText READ syncText NOTIFY syncChanged)
+    Q_PROPERTY(QString syncTone READ syncTone NOTIFY syncChanged)
+    Q_PROPERTY(QString syncTooltip READ syncTooltip NOTIFY syncChanged)
+    Q_PROPERTY(bool syncing READ syncing NOTIFY syncChanged)
+
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
+    Q_PROPERTY(bool lookupActive READ lookupActive NOTIFY searchChanged)
+    Q_PROPERTY(bool lookupLoading READ lookupLoading NOTIFY searchChanged)
+    Q_PROPERTY(QStringList categories READ categories NOTIFY tilesChanged)
+    Q_PROPERTY(QString selectedCategory READ selectedCategory WRITE setSelectedCategory NOTIFY tilesChanged)
+    Q_PROPERTY(QString sectionTitle READ sectionTitle NOTIFY tilesChanged)
+    Q_PROPERTY(QString shownText READ shownText NOTIFY tilesChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY tilesChanged)
+    Q_PROPERTY(QString emptyHint READ emptyHint NOTIFY tilesChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
+
+    Q_PROPERTY(QVariant customer READ customer WRITE setCustomer NOTIFY customerChanged)
+
+    Q_PROPERTY(QString totalText READ totalText NOTIFY checkoutChanged)
+    Q_PROPERTY(bool dueVisible READ dueVisible NOTIFY checkoutChanged)
+    Q_PROPERTY(QString dueLabel READ dueLabel NOTIFY checkoutChanged)
+    Q_PROPERTY(QString dueText READ dueText NOTIFY checkoutChanged)
+    Q_PROPERTY(QString chargeText READ chargeText NOTIFY checkoutChanged)
+    Q_PROPERTY(bool canCharge READ canCharge NOTIFY checkoutChanged)
+    Q_PROPERTY(bool charging READ charging NOTIFY checkoutChanged)
+
+    Q_PROPERTY(bool lastSaleVisible READ lastSaleVisible NOTIFY lastSaleChanged)
+    Q_PROPERTY(QString lastSaleLine READ lastSaleLine NOTIFY lastSaleChanged)
+    Q_PROPERTY(QString lastSaleTotal READ lastSaleTotal NOTIFY lastSaleChanged)
+    Q_PROPERTY(bool autoPrint READ autoPrint WRITE setAutoPrint NOTIFY autoPrintChanged)
+    Q_PROPERTY(QString printButtonText READ printButtonText NOTIFY autoPrintChanged)
+
+    Q_PROPERTY(bool helpOpen READ helpOpen WRITE setHelpOpen NOTIFY helpOpenChanged)
+
+public:
+    static constexpr int kPageSize = 200;
+    static constexpr int kLookupLimit = 25;
+    static constexpr int kLookupDelayMs = 250;
+    static constexpr int kAutoPrintDelayMs = 50;
+    static constexpr int kTopTiles = 10;
+    static constexpr auto kAutoPrintKey = "tendaro-pos-auto-print";
+
+    // Made by the screen: wired to the running application's holders.
+    explicit TillModel(QObject *parent = nullptr);
+    ~TillModel() override;
+
+    // Wiring for tests and benchmarks, in place of the application's holders.
+    void setStore(ShopStore *store);
+    void setBusiness(const std::optional<Business> &business, const QString &businessId);
+    void setBusinessList(const QList<Business> &businesses);
+    void setCashier(const std::optional<User> &user);
+    void setSettings(KeyValueSettings *settings);
+    void setPrinter(std::unique_ptr<ReceiptPrinter> printer);
+    void setShop(ShopProvider *shop);
+    void setLookupDelay(int ms) { m_lookupTimer.setInterval(ms); }
+    // Starts the product list load and the shift check.
+    Q_INVOKABLE void open();
+
+    CartModel *cart() { return &m_cart; }
+    PaymentRows *payments() { return &m_payments; }
+    ProductTileModel *topTiles() { return &m_topTiles; }
+    ProductTileModel *moreTiles() { return &m_moreTiles; }
+    ShiftModel *shift() { return &m_shift; }
+    CloseShiftForm *closeForm() { return &m_closeForm; }
+
+    QString businessName() const;
+    QStringList businessNames() const;
+    int businessIndex() const;
+    Q_INVOKABLE void chooseBusiness(int index);
+
+    bool syncVisible() const;
+    QString syncText() const;
+    QString syncTone() const; // "error", "warning" or "plain"
+    QString syncTooltip() const;
+    bool syncing() const;
+    Q_INVOKABLE void syncNow();
+
+    const QList<Product> &products() const { return m_products; }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    bool lookupActive() const;
+    bool lookupLoading() const;
+    bool lookupFailed() const;
+    QStringList categories() const { return m_categories; }
+    QString selectedCategory() const { return m_category; }
+    void setSelectedCategory(const QString &category);
+    QString sectionTitle() const;
+    QString shownText() const;
+    QString emptyTitle() const;
+    QString emptyHint() const;
+    QString errorText() const { return m_error; }
+
+    QVariant customer() const;
+    // A customer record's fields (id, server_id, name …), or nothing for a walk-in sale.
+    void setCustomer(const QVariant &customer);
+
+    QString totalText() const;
+    bool dueVisible() const;
+    QString dueLabel() const;
+    QString dueText() const;
+    QString chargeText() const;
+    bool canCharge() const;
+    bool charging() const { return m_charging; }
+
+    bool lastSaleVisible() const { return m_lastSale.has_value() && m_lastSaleShown; }
+    std::optional<Sale> lastSale() const { return m_lastSale; }
+    std::optional<ReceiptData> receipt() const { return m_receipt; }
+    QString lastSaleLine() const;
+    QString lastSaleTotal() const;
+    bool autoPrint() const;
+    void setAutoPrint(bool on);
+    QString printButtonText() const;
+
+    bool helpOpen() const { return m_helpOpen; }
+    void setHelpOpen(bool open);
+
+    // Enter in the search field: a barcode first, then the single result.
+    Q_INVOKABLE void submitSearch();
+    Q_INVOKABLE void clearSearch();
+    Q_INVOKABLE void addTile(const QString &productId);
+    // The top tile with this key hint, "1".."9" and "0".
+    Q_INVOKABLE bool addByKeyHint(int digit);
+    Q_INVOKABLE void clearCart();
+    Q_INVOKABLE void charge();
+    Q_INVOKABLE void printReceipt();
+    Q_INVOKABLE void openCloseShift();
+
+    // A key press from the screen; true when it was a shortcut and acted
+    // (so it goes no further). inTextField: the focus is in a text field.
+    Q_INVOKABLE bool handleKey(int key, int modifiers, const QString &text, bool inTextField);
+
+    // The charge as a coroutine, for those that wait for the sale.
+    QCoro::Task<> chargeNow();
+    // The product list load, for those that wait for it.
+    QCoro::Task<> reloadProducts();
+
+Q_SIGNALS:
+    void businessChanged();
+    void syncChanged();
+    void searchChanged();
+    void tilesChanged();
+    void errorChanged();
+    void customerChanged();
+    void checkoutChanged();
+    void lastSaleChanged();
+    void autoPrintChanged();
+    void helpOpenChanged();
+    // The search field takes the focus (and selects its text).
+    void focusSearchRequested();
+    void closeShiftRequested();
+    void navigate(const QString &path);
+    // A sale was saved; the receipt is ready.
+    void saleCompleted();
+
+private:
+    void attachToApplication();
+    void onBusinessChanged();
+    void setError(const QString &text);
+    void refreshTiles();
+    void refreshCategories();
+    void scheduleLookup();
+    void runLookup();
+    void addProduct(const Product &product);
+    void hideLastSale();
+    void schedulePrint();
+    QCoro::Task<> enterSearch(QString text, std::optional<Product> single);
+    std::optional<Customer> customerRecord() const;
+
+    CartModel m_cart;
+    PaymentRows m_payments;
+    ProductTileModel m_topTiles{m_cart, true};
+    ProductTileModel m_moreTiles{m_cart, false};
+    ShiftModel m_shift;
+    CloseShiftForm m_closeForm;
+
+    QPointer<ShopStore> m_store;
+    QPointer<ShopProvider> m_shop;
+    QString m_syncStatus;
+    QPointer<KeyValueSettings> m_settings;
+    std::unique_ptr<ReceiptPrinter> m_printer;
+    std::optional<Business> m_business;
+    QString m_businessId;
+    QList<Business> m_businesses;
+    std::function<void(const QString &)> m_select;
+    std::optional<User> m_cashier;
+    bool m_opened = false;
+
+    QList<Product> m_products;
+    quint64 m_listSeq = 0;
+    QStringList m_categories;
+    QString m_category;
+
+    QString m_searchText;
+    QString m_lookupTerm;
+    QList<Product> m_lookupItems;
+    std::optional<QString> m_lookupError;
+    quint64 m_lookupSeq = 0;
+    QTimer m_lookupTimer;
+
+    QString m_error;
+    std::optional<QVariantMap> m_customer;
+    bool m_charging = false;
+
+    std::optional<Sale> m_lastSale;
+    bool m_lastSaleShown = false;
+    std::optional<ReceiptData> m_receipt;
+    quint64 m_receiptSeq = 0;
+    quint64 m_autoPrinted = 0;
+    bool m_helpOpen = false;
+};
+
+} // namespace tendaro

@@ -1,0 +1,176 @@
+#include "TillRules.h"
+
+#include "records/Conversions.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace tendaro::till {
+
+namespace {
+
+const QLocale &kenya()
+{
+    static const QLocale locale(QLocale::English, QLocale::Kenya);
+    return locale;
+}
+
+QDateTime readLocal(const QString &iso)
+{
+    if (iso.trimmed().isEmpty())
+        return {};
+    QDateTime moment = QDateTime::fromString(iso.trimmed(), Qt::ISODateWithMs);
+    if (!moment.isValid())
+        moment = QDateTime::fromString(iso.trimmed(), Qt::ISODate);
+    return moment.isValid() ? moment.toLocalTime() : QDateTime();
+}
+
+} // namespace
+
+QString amountText(double value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    QString fixed = formatMoney(value);
+    bool negative = fixed.startsWith(QLatin1Char('-'));
+    if (negative)
+        fixed.remove(0, 1);
+    const qsizetype point = fixed.indexOf(QLatin1Char('.'));
+    QString whole = fixed.left(point);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    const QString decimals = fixed.mid(point);
+    if (negative && whole == QLatin1String("0") && decimals == QLatin1String(".00"))
+        negative = false;
+    return (negative ? QStringLiteral("-") : QString()) + whole + decimals;
+}
+
+QString kes(double value) { return QStringLiteral("KES ") + amountText(value); }
+
+double readAmount(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+QString prefillText(double value)
+{
+    // Four decimals keep the reading within the coverage margin; trailing
+    // zeros past the cents go.
+    const double rounded = std::round(value * 10000) / 10000;
+    QString text = QString::number(rounded, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')) && text.indexOf(QLatin1Char('.')) < text.size() - 3)
+        text.chop(1);
+    return text;
+}
+
+QString initialsOf(const QString &name)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = name.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QStringLiteral("?");
+    if (words.size() == 1)
+        return words.first().left(2).toUpper();
+    return (words.at(0).left(1) + words.at(1).left(1)).toUpper();
+}
+
+int toneOf(const QString &name)
+{
+    int sum = 0;
+    for (const QChar c : name)
+        sum = (sum + c.unicode()) % 997;
+    return sum % 3;
+}
+
+QString stockStatus(const Product &product)
+{
+    if (!product.is_trackable)
+        return QStringLiteral("ok");
+    if (product.stock_qty <= 0)
+        return QStringLiteral("out");
+    if (product.min_stock_level > 0 && product.stock_qty <= product.min_stock_level)
+        return QStringLiteral("low");
+    return QStringLiteral("ok");
+}
+
+QString stockBadge(const Product &product)
+{
+    const QString status = stockStatus(product);
+    QString text = status == QLatin1String("out")   ? QStringLiteral("Out")
+                   : status == QLatin1String("low") ? QStringLiteral("Low")
+                                                     : QStringLiteral("In stock");
+    if (product.is_trackable) {
+        const QString unit = product.unit.trimmed().isEmpty() ? QStringLiteral("pcs") : product.unit;
+        text += QStringLiteral(" · ") + toText(QJsonValue(product.stock_qty)) + QLatin1Char(' ') + unit;
+    }
+    return text;
+}
+
+QString itemCountText(int count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
+}
+
+QString timeLabel(const QString &iso, const QDateTime &now)
+{
+    const QDateTime moment = readLocal(iso);
+    if (!moment.isValid())
+        return {};
+    const QString time = kenya().toString(moment.time(), QStringLiteral("HH:mm"));
+    if (moment.date() == now.toLocalTime().date())
+        return time;
+    return QString::number(moment.date().day()) + QLatin1Char(' ')
+           + kenya().monthName(moment.date().month(), QLocale::ShortFormat) + QStringLiteral(", ") + time;
+}
+
+QString timeOfDay(const QString &iso)
+{
+    const QDateTime moment = readLocal(iso);
+    return moment.isValid() ? kenya().toString(moment.time(), QStringLiteral("HH:mm")) : QString();
+}
+
+std::optional<QString> cleanShiftAmount(const QString &text)
+{
+    static const QRegularExpression drop(QStringLiteral("[,\\s]"));
+    static const QRegularExpression valid(QStringLiteral("^[0-9]+(\\.[0-9]{0,2})?$"));
+    QString cleaned = text;
+    cleaned.remove(drop);
+    if (!valid.match(cleaned).hasMatch())
+        return std::nullopt;
+    return cleaned;
+}
+
+DifferenceLine differenceLine(double difference)
+{
+    if (std::fabs(difference) < 0.005)
+        return {QStringLiteral("Balanced"), QStringLiteral("success")};
+    if (difference > 0)
+        return {QStringLiteral("Over by ") + kes(difference), QStringLiteral("info")};
+    return {QStringLiteral("Short by ") + kes(-difference), QStringLiteral("error")};
+}
+
+QString shiftMethodLabel(const QString &method)
+{
+    static const QHash<QString, QString> labels{{QStringLiteral("cash"), QStringLiteral("Cash")},
+                                                {QStringLiteral("mpesa"), QStringLiteral("M-Pesa")},
+                                                {QStringLiteral("card"), QStringLiteral("Card")},
+                                                {QStringLiteral("bank"), QStringLiteral("Bank")},
+                                                {QStringLiteral("other"), QStringLiteral("Other")}};
+    return labels.value(method, method);
+}
+
+QString receiptMethodLabel(const QString &method)
+{
+    if (QStringList{"cash", "mpesa", "card", "bank"}.contains(method))
+        return shiftMethodLabel(method);
+    return method.left(1).toUpper() + method.mid(1);
+}
+
+} // namespace tendaro::till

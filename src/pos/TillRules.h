@@ -1,0 +1,61 @@
+#pragma once
+
+#include "records/Product.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace tendaro::till {
+
+// "1,234.50": thousands separators and two decimals, halves rounded away
+// from zero on the value's shortest decimal form.
+QString amountText(double value);
+// "KES 1,234.50", the same rounding as amountText.
+QString kes(double value);
+
+// An amount as the cashier typed it: the whole text, blanks around it
+// ignored, must be a number; empty and anything else (1,000 included) is 0.
+double readAmount(const QString &text);
+// The amount left as a plain decimal the amount field reads back within a
+// hundredth of a cent: "9.97", "10.00".
+QString prefillText(double value);
+
+// "TE" for tea, "GT" for green tea leaves, "?" for no name.
+QString initialsOf(const QString &name);
+// 0, 1 or 2: primary, secondary or information, fixed per name.
+int toneOf(const QString &name);
+
+// "ok", "low" or "out".
+QString stockStatus(const Product &product);
+// "In stock · 12 pcs", "Low · 3 kg", "Out · 0 pcs"; no count for an
+// untracked product.
+QString stockBadge(const Product &product);
+
+// "1 item", "3 items".
+QString itemCountText(int count);
+
+// "09:05" for a moment of today (local time), "5 Dec, 09:05" otherwise,
+// empty for a missing or unreadable timestamp.
+QString timeLabel(const QString &iso, const QDateTime &now);
+// "09:05" in local time; empty when unreadable.
+QString timeOfDay(const QString &iso);
+
+// A typed shift amount with its commas and blanks removed, when what is left
+// is digits with at most two decimals ("2000." too); nothing otherwise.
+std::optional<QString> cleanShiftAmount(const QString &text);
+
+struct DifferenceLine
+{
+    QString text; // "Balanced", "Over by KES 20.00", "Short by KES 50.00"
+    QString tone; // "success", "info" or "error"
+};
+DifferenceLine differenceLine(double difference);
+
+// Labels of payment methods: in the shift summary unknown methods keep
+// their own text; on the receipt their first letter goes up.
+QString shiftMethodLabel(const QString &method);
+QString receiptMethodLabel(const QString &method);
+
+} // namespace tendaro::till

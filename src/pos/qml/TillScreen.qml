@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Layouts
+import Tendaro
+import Tendaro.Shell
+import Tendaro.Pos
+
+// The till, full window: products on one side, the cart and the charge on
+// the other (below it on narrow windows); the shift gate until a shift is
+// open. Every rule lives in TillModel; this lays it out.
+FocusScope {
+    id: screen
+    objectName: "tillScreen"
+    focus: true
+
+    readonly property TillModel model: till
+    readonly property bool wide: width >= 1024
+    readonly property int windowWidth: Window.window ? Window.window.width : width
+    readonly property int cartWidth: windowWidth >= 1920 ? 576 : windowWidth >= 1536 ? 512 : windowWidth >= 1280 ? 448
+                                    : Math.max(320, Math.min(384, Math.round(width * 0.36)))
+    readonly property int cartHeight: Math.max(192, Math.round(height * 0.46))
+    readonly property int columns: windowWidth >= 1920 ? 6 : windowWidth >= 1536 ? 5 : windowWidth >= 1280 ? 4
+                                 : windowWidth >= 640 ? 3 : 2
+
+    TillModel {
+        id: till
+        Component.onCompleted: open()
+        onFocusSearchRequested: products.focusSearch()
+    }
+
+    TillKeyFilter {
+        till: till
+        root: screen
+    }
+
+    function backOffice() {
+        Shell.router.navigate("/stock/products")
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
+    TillHeader {
+        id: header
+        till: till
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        onBackOffice: screen.backOffice()
+    }
+
+    Item {
+        id: body
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+
+        ProductPane {
+            id: products
+            till: till
+            focus: true
+            columns: screen.columns
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.right: screen.wide ? cart.left : parent.right
+            anchors.bottom: screen.wide ? parent.bottom : cart.top
+        }
+
+        CartPane {
+            id: cart
+            objectName: "cartPane"
+            till: till
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            width: screen.wide ? screen.cartWidth : parent.width
+            height: screen.wide ? parent.height : screen.cartHeight
+
+            Rectangle {
+                anchors.left: parent.left
+                anchors.top: parent.top
+                width: screen.wide ? 1 : parent.width
+                height: screen.wide ? parent.height : 1
+                color: Theme.border
+            }
+        }
+
+        ShortcutHelp {
+            visible: till.helpOpen
+            till: till
+            z: 2
+            anchors.top: parent.top
+            anchors.right: products.right
+            anchors.margins: Theme.space16
+            anchors.topMargin: 72
+            width: Math.min(implicitWidth, products.width - Theme.space32)
+        }
+    }
+
+    ShiftGate {
+        till: till
+        onBackOffice: screen.backOffice()
+    }
+
+    CloseShiftDialog {
+        form: till.closeForm
+    }
+}

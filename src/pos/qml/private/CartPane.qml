@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Layouts
+import Tendaro
+import Tendaro.Shell
+import Tendaro.Pos
+
+// The cart side of the till: customer, lines, payments and the sale just
+// made scroll together; the charge bar stays at the foot.
+Rectangle {
+    id: root
+
+    required property TillModel till
+    // Short and wide (the narrow window's cart): the charge bar stands
+    // beside the lines instead of under them.
+    readonly property bool barBeside: height < 480 && width >= 640
+
+    color: Theme.surface
+
+    // Scrolls the cart just enough for the item to be in sight.
+    function reveal(item) {
+        const top = item.mapToItem(lines.contentItem, 0, 0).y
+        if (top < lines.contentY)
+            lines.contentY = top
+        else if (top + item.height > lines.contentY + lines.height)
+            lines.contentY = top + item.height - lines.height
+    }
+
+    ListView {
+        id: lines
+        objectName: "cartLines"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: Theme.space16
+        anchors.rightMargin: root.barBeside ? bar.width + Theme.space16 * 3 : Theme.space16
+        anchors.bottomMargin: root.barBeside ? 0 : bar.height + Theme.space16 * 2
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.till.cart
+        // Held at the end while what was asked to be seen there (a payment
+        // row, the sale just made) settles its height; a touch lets go.
+        property bool keepEnd: false
+        onMovementStarted: keepEnd = false
+        onContentHeightChanged: if (keepEnd) positionViewAtEnd()
+        function showEnd() {
+            keepEnd = true
+            Qt.callLater(() => lines.positionViewAtEnd())
+        }
+
+        header: ColumnLayout {
+            width: lines.width
+            spacing: Theme.space12
+
+            TillCustomerSlot {
+                till: root.till
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.space16
+            }
+
+            RowLayout {
+                spacing: Theme.space8
+                Layout.fillWidth: true
+                Layout.minimumHeight: 36
+                Heading {
+                    text: "Cart"
+                    wrapMode: Text.NoWrap
+                }
+                Rectangle {
+                    implicitWidth: countText.implicitWidth + Theme.space12
+                    implicitHeight: 22
+                    radius: 11
+                    color: Theme.surfaceMuted
+                    Text {
+                        id: countText
+                        objectName: "cartCount"
+                        anchors.centerIn: parent
+                        text: root.till.cart.itemCountText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.smallSize
+                        font.weight: Font.Medium
+                        color: Theme.textMuted
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                AppButton {
+                    objectName: "clearCartButton"
+                    visible: root.till.cart.count > 0
+                    variant: "ghost"
+                    tint: Theme.error
+                    size: 36
+                    text: "Clear"
+                    focusPolicy: Qt.TabFocus
+                    onClicked: root.till.clearCart()
+                }
+            }
+
+            Rectangle {
+                height: 1
+                color: Theme.divider
+                Layout.fillWidth: true
+            }
+        }
+
+        delegate: CartLineRow {
+            width: lines.width
+            till: root.till
+        }
+
+        footer: ColumnLayout {
+            width: lines.width
+            spacing: Theme.space16
+
+            ColumnLayout {
+                objectName: "emptyCart"
+                visible: root.till.cart.count === 0
+                spacing: Theme.space4
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.space16
+                Art {
+                    name: "empty-cart"
+                    Layout.preferredWidth: 96
+                    Layout.preferredHeight: 72
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                BodyText {
+                    text: "Cart is empty"
+                    font.weight: Font.DemiBold
+                    color: Theme.textStrong
+                    horizontalAlignment: Text.AlignHCenter
+                    Layout.fillWidth: true
+                }
+                SmallText {
+                    text: "Scan or tap a product to start the sale."
+                    horizontalAlignment: Text.AlignHCenter
+                    Layout.fillWidth: true
+                }
+            }
+
+            PaymentSection {
+                till: root.till
+                onRevealRequested: (item) => root.reveal(item)
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.space8
+            }
+
+            LastSalePanel {
+                visible: root.till.lastSaleVisible
+                till: root.till
+                Layout.fillWidth: true
+            }
+
+            Item { implicitHeight: Theme.space4 }
+        }
+    }
+
+    // What just changed stays in sight: a new line, a new payment row, the
+    // sale just made.
+    Connections {
+        target: root.till.cart
+        function onRowsInserted(parent, first, last) {
+            lines.keepEnd = false
+            Qt.callLater(() => lines.positionViewAtIndex(last, ListView.Contain))
+        }
+    }
+    Connections {
+        target: root.till.payments
+        function onRowsInserted() {
+            lines.showEnd()
+        }
+    }
+    Connections {
+        target: root.till
+        function onLastSaleChanged() {
+            if (root.till.lastSaleVisible)
+                lines.showEnd()
+        }
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: bar.top
+        anchors.bottomMargin: Theme.space16
+        height: 1
+        color: Theme.divider
+        visible: !root.barBeside && !lines.atYEnd
+    }
+    Rectangle {
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: bar.left
+        anchors.rightMargin: Theme.space16
+        width: 1
+        color: Theme.divider
+        visible: root.barBeside
+    }
+
+    ChargeBar {
+        id: bar
+        till: root.till
+        width: root.barBeside ? 320 : root.width - Theme.space16 * 2
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.space16
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tendaro
+import Tendaro.Shell
+import Tendaro.Pos
+
+// The foot of the cart: the total, the change or what is still due, and the
+// Charge button with the total in it.
+ColumnLayout {
+    id: root
+
+    required property TillModel till
+
+    spacing: Theme.space12
+
+    RowLayout {
+        spacing: Theme.space16
+        Layout.fillWidth: true
+
+        ColumnLayout {
+            spacing: 0
+            SmallText {
+                text: "Total"
+                font.weight: Font.Medium
+            }
+            Text {
+                objectName: "chargeBarTotal"
+                text: root.till.totalText
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.figureSize
+                font.weight: Font.DemiBold
+                color: Theme.textStrong
+            }
+        }
+        Item { Layout.fillWidth: true }
+        ColumnLayout {
+            visible: root.till.dueVisible
+            spacing: 0
+            SmallText {
+                objectName: "dueLabel"
+                text: root.till.dueLabel
+                font.weight: Font.Medium
+                Layout.alignment: Qt.AlignRight
+            }
+            Text {
+                objectName: "dueAmount"
+                text: root.till.dueText
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.sectionSize
+                font.weight: Font.DemiBold
+                color: root.till.dueLabel === "Due" ? Theme.error : Theme.success
+                Layout.alignment: Qt.AlignRight
+            }
+        }
+    }
+
+    T.Button {
+        id: charge
+        objectName: "chargeButton"
+        enabled: root.till.canCharge
+        text: root.till.chargeText
+        implicitHeight: 56
+        focusPolicy: Qt.TabFocus
+        hoverEnabled: true
+        Accessible.name: text
+        Layout.fillWidth: true
+        onClicked: root.till.charge()
+        Keys.onReturnPressed: root.till.charge()
+        Keys.onEnterPressed: root.till.charge()
+
+        background: Rectangle {
+            radius: Theme.radiusControl + 2
+            color: !charge.enabled ? Theme.alpha(Theme.primary, 0.4)
+                 : charge.down ? Qt.darker(Theme.primary, 1.15)
+                 : charge.hovered ? Qt.darker(Theme.primary, 1.07) : Theme.primary
+            FocusRing {
+                baseRadius: parent.radius
+                visible: charge.visualFocus
+            }
+        }
+        contentItem: Item {
+            implicitHeight: 24
+            Row {
+                anchors.centerIn: parent
+                spacing: Theme.space8
+                Spinner {
+                    visible: root.till.charging
+                    size: 18
+                    color: Theme.onPrimary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    text: charge.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                    color: Theme.onPrimary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            KeyHint {
+                text: "F9"
+                onPrimary: true
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.space4
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+}

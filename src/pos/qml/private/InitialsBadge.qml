@@ -1,0 +1,30 @@
+import QtQuick
+import Tendaro.Shell
+
+// The initials of a product in one of three tones.
+Rectangle {
+    id: root
+
+    property string initials: "?"
+    property int tone: 0
+    property bool dimmed: false
+    property int size: 40
+
+    readonly property color toneColor: tone === 1 ? Theme.secondary : tone === 2 ? Theme.info : Theme.primary
+
+    implicitWidth: size
+    implicitHeight: size
+    radius: Theme.radiusControl
+    color: Theme.alpha(toneColor, Theme.isDark ? 0.24 : 0.14)
+    opacity: dimmed ? 0.4 : 1
+    Accessible.ignored: true
+
+    Text {
+        anchors.centerIn: parent
+        text: root.initials
+        font.family: Theme.fontFamily
+        font.pixelSize: Math.round(root.size * 0.36)
+        font.weight: Font.DemiBold
+        color: Theme.isDark ? Qt.lighter(root.toneColor, 1.25) : Qt.darker(root.toneColor, 1.15)
+    }
+}

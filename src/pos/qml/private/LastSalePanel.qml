@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Layouts
+import Tendaro
+import Tendaro.Shell
+import Tendaro.Pos
+
+// The sale just made: its receipt number and customer, its total, printing.
+Rectangle {
+    id: root
+
+    required property TillModel till
+
+    objectName: "lastSalePanel"
+    radius: Theme.radiusCard
+    color: Theme.alpha(Theme.success, Theme.isDark ? 0.16 : 0.08)
+    border.width: 1
+    border.color: Theme.alpha(Theme.success, 0.4)
+    implicitHeight: column.implicitHeight + Theme.space16 * 2
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: Theme.space16
+        spacing: Theme.space8
+
+        RowLayout {
+            spacing: Theme.space12
+            Layout.fillWidth: true
+            Rectangle {
+                implicitWidth: 36
+                implicitHeight: 36
+                radius: 18
+                color: Theme.success
+                Icon {
+                    anchors.centerIn: parent
+                    name: "check"
+                    size: 22
+                    color: "white"
+                }
+            }
+            ColumnLayout {
+                spacing: 0
+                Layout.fillWidth: true
+                Heading {
+                    text: "Sale complete"
+                    Layout.fillWidth: true
+                }
+                SmallText {
+                    objectName: "lastSaleLine"
+                    text: root.till.lastSaleLine
+                    elide: Text.ElideMiddle
+                    wrapMode: Text.NoWrap
+                    Layout.fillWidth: true
+                }
+            }
+            Text {
+                objectName: "lastSaleTotal"
+                text: root.till.lastSaleTotal
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.sectionSize
+                font.weight: Font.Bold
+                color: Theme.textStrong
+            }
+        }
+
+        RowLayout {
+            spacing: Theme.space12
+            Layout.fillWidth: true
+            AppButton {
+                objectName: "printReceiptButton"
+                variant: "outline"
+                iconName: "print"
+                size: 40
+                text: root.till.printButtonText
+                focusPolicy: Qt.TabFocus
+                onClicked: root.till.printReceipt()
+            }
+            AppCheckBox {
+                objectName: "autoPrintBox"
+                text: "Print automatically after each sale"
+                checked: root.till.autoPrint
+                focusPolicy: Qt.TabFocus
+                onToggled: root.till.autoPrint = checked
+                Layout.fillWidth: true
+            }
+        }
+    }
+}

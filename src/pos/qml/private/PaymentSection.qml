@@ -1,0 +1,225 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tendaro
+import Tendaro.Shell
+import Tendaro.Pos
+
+// The payment rows: method and amount per row, "Add payment method", the
+// split's pill and the short warning.
+ColumnLayout {
+    id: root
+
+    required property TillModel till
+    readonly property PaymentRows rows: till.payments
+
+    spacing: Theme.space8
+
+    // A field took the keyboard: the cart scrolls it into sight.
+    signal revealRequested(Item item)
+
+    RowLayout {
+        spacing: Theme.space8
+        Layout.fillWidth: true
+        Heading {
+            objectName: "paymentTitle"
+            text: root.rows.title
+            wrapMode: Text.NoWrap
+        }
+        Item { Layout.fillWidth: true }
+        Rectangle {
+            visible: root.rows.pillText.length > 0
+            readonly property bool isShort: root.rows.pillText.endsWith("left")
+            implicitWidth: pill.implicitWidth + Theme.space16
+            implicitHeight: 24
+            radius: 12
+            color: Theme.alpha(isShort ? Theme.warning : Theme.success, Theme.isDark ? 0.24 : 0.14)
+            Text {
+                id: pill
+                objectName: "paymentPill"
+                anchors.centerIn: parent
+                text: root.rows.pillText
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.smallSize
+                font.weight: Font.DemiBold
+                color: Theme.textStrong
+            }
+        }
+    }
+
+    // A plain column: the rows come and go under it.
+    Column {
+        spacing: Theme.space12
+        Layout.fillWidth: true
+
+        Repeater {
+            model: root.rows
+            delegate: ColumnLayout {
+                id: paymentRow
+                required property int index
+                required property string method
+                required property string amount
+                required property string label
+                required property string switchLabel
+                required property string amountLabel
+                required property string removeLabel
+                required property string placeholder
+
+                spacing: Theme.space4
+                width: parent.width
+
+                RowLayout {
+                    visible: root.rows.count > 1
+                    spacing: Theme.space8
+                    Layout.fillWidth: true
+                    Text {
+                        text: paymentRow.label
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.labelSize
+                        font.weight: Font.Medium
+                        color: Theme.textMuted
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    IconButton {
+                        iconName: "close"
+                        label: paymentRow.removeLabel
+                        size: 28
+                        focusPolicy: Qt.TabFocus
+                        onClicked: root.rows.removeRow(paymentRow.index)
+                    }
+                }
+
+                // Method and amount side by side when the amount's hint fits
+                // beside the switch, else the amount under it.
+                GridLayout {
+                    id: entry
+                    readonly property bool sideBySide: width >= switchBox.naturalWidth + Theme.space8 + 260
+                    columns: sideBySide ? 2 : 1
+                    columnSpacing: Theme.space8
+                    rowSpacing: Theme.space8
+                    Layout.fillWidth: true
+
+                    Rectangle {
+                        id: switchBox
+                        objectName: "methodSwitch" + paymentRow.index
+                        // The options' own widths: stacked, they stretch.
+                        readonly property real naturalWidth: options.count === 2 && options.itemAt(1)
+                                                             ? options.itemAt(0).implicitWidth + options.itemAt(1).implicitWidth + switchRow.spacing + 8
+                                                             : 0
+                        implicitWidth: naturalWidth
+                        implicitHeight: 44
+                        radius: Theme.radiusControl
+                        color: Theme.surfaceMuted
+                        Layout.fillWidth: !entry.sideBySide
+                        Accessible.role: Accessible.Grouping
+                        Accessible.name: paymentRow.switchLabel
+                        Row {
+                            id: switchRow
+                            anchors.centerIn: parent
+                            spacing: 2
+                            Repeater {
+                                id: options
+                                model: [{ value: "cash", text: "Cash", key: "F4" }, { value: "mpesa", text: "M-Pesa", key: "F5" }]
+                                delegate: T.AbstractButton {
+                                    id: option
+                                    required property var modelData
+                                    readonly property bool selected: paymentRow.method === modelData.value
+                                    objectName: "method-" + modelData.value + paymentRow.index
+                                    height: 36
+                                    leftPadding: Theme.space12
+                                    rightPadding: Theme.space12
+                                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                                    // Stacked, the two halves share the width.
+                                    width: entry.sideBySide ? implicitWidth
+                                                            : Math.max(implicitWidth, (switchBox.width - 8 - switchRow.spacing) / 2)
+                                    focusPolicy: Qt.TabFocus
+                                    hoverEnabled: true
+                                    Accessible.role: Accessible.RadioButton
+                                    Accessible.name: modelData.text
+                                    Accessible.checked: selected
+                                    onClicked: root.rows.setMethod(paymentRow.index, modelData.value)
+                                    background: Rectangle {
+                                        radius: Theme.radiusControl - 2
+                                        color: option.selected ? Theme.surface : option.hovered ? Theme.hover : "transparent"
+                                        border.width: option.selected ? 1 : 0
+                                        border.color: Theme.border
+                                        FocusRing {
+                                            baseRadius: parent.radius
+                                            visible: option.visualFocus
+                                        }
+                                    }
+                                    contentItem: Item {
+                                        implicitWidth: optionRow.implicitWidth
+                                        implicitHeight: optionRow.implicitHeight
+                                        Row {
+                                            id: optionRow
+                                            anchors.centerIn: parent
+                                            spacing: 6
+                                            Text {
+                                                text: option.modelData.text
+                                                font.family: Theme.fontFamily
+                                                font.pixelSize: Theme.labelSize
+                                                font.weight: option.selected ? Font.DemiBold : Font.Medium
+                                                color: option.selected ? Theme.primary : Theme.text
+                                                anchors.verticalCenter: parent.verticalCenter
+                                            }
+                                            KeyHint {
+                                                visible: paymentRow.index === 0
+                                                text: option.modelData.key
+                                                anchors.verticalCenter: parent.verticalCenter
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    AppTextField {
+                        objectName: "amountField" + paymentRow.index
+                        size: 44
+                        prefixText: "KES"
+                        placeholderText: paymentRow.placeholder
+                        Accessible.name: paymentRow.amountLabel
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        text: paymentRow.amount
+                        onTextEdited: root.rows.setAmount(paymentRow.index, text)
+                        onActiveFocusChanged: if (activeFocus) root.revealRequested(this)
+                        Layout.fillWidth: true
+                        implicitWidth: 120
+                    }
+                }
+            }
+        }
+    }
+
+    AppButton {
+        objectName: "addPaymentButton"
+        variant: "ghost"
+        iconName: "add"
+        text: "Add payment method"
+        size: 40
+        focusPolicy: Qt.TabFocus
+        onClicked: root.rows.addRow()
+        Layout.fillWidth: true
+        KeyHint {
+            text: "F8"
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.space12
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+
+    Text {
+        objectName: "splitWarning"
+        visible: text.length > 0
+        text: root.rows.warning
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.smallSize
+        color: Theme.isDark ? Theme.warningLight : Theme.warningDarker
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
+        Layout.fillWidth: true
+    }
+}

@@ -1,0 +1,304 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tendaro
+import Tendaro.Shell
+import Tendaro.Pos
+
+// The till's own header: title and business, sync state, business choice,
+// the shift, the shortcut help and the way back to the office.
+Rectangle {
+    id: root
+
+    required property TillModel till
+    readonly property bool wide: width >= 1200
+
+    signal backOffice()
+
+    implicitHeight: 64
+    color: Theme.isDark ? Theme.surface : Theme.primary
+    readonly property color ink: Theme.isDark ? Theme.textStrong : Theme.onPrimary
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Theme.isDark ? Theme.border : "transparent"
+    }
+
+    component HeaderButton: T.AbstractButton {
+        id: control
+        property string iconName
+        property string tip
+        property bool spinning: false
+        default property alias extra: trailing.data
+        implicitHeight: 44
+        implicitWidth: Math.max(44, row.implicitWidth + Theme.space12 * 2)
+        focusPolicy: Qt.TabFocus
+        hoverEnabled: true
+        Accessible.role: Accessible.Button
+        Accessible.name: text.length > 0 ? text : tip
+        background: Rectangle {
+            radius: Theme.radiusControl
+            color: control.down ? Theme.alpha(root.ink, 0.2) : control.hovered ? Theme.alpha(root.ink, 0.12) : Theme.alpha(root.ink, 0.06)
+            border.width: 1
+            border.color: Theme.alpha(root.ink, 0.18)
+            FocusRing {
+                baseRadius: parent.radius
+                visible: control.visualFocus
+            }
+        }
+        contentItem: Item {
+            implicitWidth: row.implicitWidth
+            implicitHeight: row.implicitHeight
+            Row {
+                id: row
+                anchors.centerIn: parent
+                spacing: Theme.space8
+                Icon {
+                    visible: control.iconName.length > 0
+                    name: control.iconName
+                    size: 20
+                    color: root.ink
+                    anchors.verticalCenter: parent.verticalCenter
+                    RotationAnimation on rotation {
+                        running: control.spinning && !Theme.reducedMotion
+                        from: 0; to: -360; duration: 1000; loops: Animation.Infinite
+                        onRunningChanged: if (!running) parent.rotation = 0
+                    }
+                }
+                Row {
+                    id: trailing
+                    spacing: Theme.space8
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    visible: control.text.length > 0
+                    text: control.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.labelSize
+                    font.weight: Font.DemiBold
+                    color: root.ink
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+        ToolTipText {
+            text: control.tip
+            visible: control.hovered && control.tip.length > 0
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: Theme.space16
+        anchors.rightMargin: Theme.space16
+        spacing: Theme.space8
+
+        Rectangle {
+            implicitWidth: 40
+            implicitHeight: 40
+            radius: Theme.radiusControl
+            color: Theme.isDark ? Theme.alpha(Theme.primary, 0.2) : Theme.alpha(Theme.onPrimary, 0.16)
+            Icon {
+                anchors.centerIn: parent
+                name: "point_of_sale"
+                size: 22
+                color: Theme.isDark ? Theme.primary : Theme.onPrimary
+            }
+        }
+        ColumnLayout {
+            spacing: 0
+            Layout.fillWidth: true
+            Layout.minimumWidth: 80
+            Text {
+                text: "Till"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.sectionSize
+                font.weight: Font.DemiBold
+                color: root.ink
+                horizontalAlignment: Text.AlignLeft
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Text {
+                objectName: "tillBusinessName"
+                text: root.till.businessName
+                visible: text.length > 0
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.smallSize
+                color: Theme.alpha(root.ink, 0.8)
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+                Layout.fillWidth: true
+            }
+        }
+
+        HeaderButton {
+            id: syncButton
+            objectName: "tillSyncButton"
+            visible: root.till.syncVisible
+            text: root.till.syncText
+            tip: root.till.syncTooltip
+            iconName: root.till.syncing ? "sync" : ""
+            spinning: root.till.syncing
+            onClicked: root.till.syncNow()
+            Rectangle {
+                visible: !root.till.syncing
+                width: 8
+                height: 8
+                radius: 4
+                anchors.verticalCenter: parent.verticalCenter
+                color: root.till.syncTone === "error" ? Theme.error : root.till.syncTone === "warning" ? Theme.warning : "white"
+                border.width: 1
+                border.color: Theme.alpha("black", 0.15)
+            }
+        }
+
+        HeaderButton {
+            id: businessBox
+            objectName: "tillBusinessBox"
+            visible: root.till.businessNames.length > 0
+            tip: "Business"
+            iconName: "storefront"
+            Accessible.role: Accessible.ComboBox
+            Accessible.name: "Business"
+            onClicked: businessMenu.open()
+            Text {
+                text: root.till.businessNames[root.till.businessIndex] ?? "Business"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.labelSize
+                font.weight: Font.DemiBold
+                color: root.ink
+                elide: Text.ElideRight
+                width: Math.min(implicitWidth, 180)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Icon {
+                name: "expand_more"
+                size: 18
+                color: root.ink
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        HeaderButton {
+            objectName: "shiftButton"
+            visible: root.till.shift.status === "open"
+            iconName: "schedule"
+            text: "Close shift"
+            tip: root.till.shift.buttonTooltip
+            onClicked: root.till.openCloseShift()
+            Text {
+                objectName: "shiftButtonLabel"
+                text: (root.wide && root.till.shift.userName.length > 0 ? root.till.shift.userName + " · " : "") + root.till.shift.openedLabel
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.labelSize
+                color: Theme.alpha(root.ink, 0.85)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Rectangle {
+                width: 1
+                height: 20
+                color: Theme.alpha(root.ink, 0.3)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        Rectangle {
+            id: offlineChip
+            objectName: "noShiftChip"
+            visible: root.till.shift.status === "offline"
+            implicitWidth: chipRow.implicitWidth + Theme.space12 * 2
+            implicitHeight: 32
+            radius: 16
+            color: Theme.alpha(root.ink, 0.1)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "No shift (offline)"
+            Row {
+                id: chipRow
+                anchors.centerIn: parent
+                spacing: 6
+                Icon {
+                    name: "cloud_off"
+                    size: 16
+                    color: Theme.alpha(root.ink, 0.8)
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    text: "No shift (offline)"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.labelSize
+                    color: Theme.alpha(root.ink, 0.8)
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            HoverHandler { id: chipHover }
+            ToolTipText {
+                text: "Shifts need a connection. Sales still save on this till."
+                visible: chipHover.hovered
+            }
+        }
+
+        HeaderButton {
+            objectName: "shortcutsButton"
+            iconName: "keyboard"
+            text: root.wide ? "Keyboard shortcuts" : ""
+            tip: "Keyboard shortcuts"
+            onClicked: root.till.helpOpen = !root.till.helpOpen
+        }
+
+        HeaderButton {
+            objectName: "backOfficeButton"
+            iconName: "storefront"
+            text: "Back office"
+            onClicked: root.backOffice()
+        }
+    }
+
+    T.Popup {
+        id: businessMenu
+        parent: businessBox
+        y: businessBox.height + 4
+        width: Math.max(220, businessBox.width)
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
+        padding: 4
+        background: Card { padding: 0 }
+        contentItem: Column {
+            LayoutMirroring.enabled: Shell.locale.isRtl
+            LayoutMirroring.childrenInherit: true
+            Repeater {
+                model: root.till.businessNames
+                delegate: T.AbstractButton {
+                    id: entry
+                    required property int index
+                    required property string modelData
+                    width: businessMenu.availableWidth
+                    implicitHeight: 44
+                    hoverEnabled: true
+                    text: modelData
+                    onClicked: {
+                        businessMenu.close()
+                        root.till.chooseBusiness(index)
+                    }
+                    background: Rectangle {
+                        radius: Theme.radiusControl
+                        color: entry.hovered || entry.visualFocus ? Theme.hover : "transparent"
+                    }
+                    contentItem: Text {
+                        leftPadding: Theme.space12
+                        text: entry.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.bodySize
+                        font.weight: entry.index === root.till.businessIndex ? Font.DemiBold : Font.Normal
+                        color: Theme.textStrong
+                        verticalAlignment: Text.AlignVCenter
+                        horizontalAlignment: Text.AlignLeft
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,169 @@
+#include "ReportMath.h"
+
+#include "records/Conversions.h"
+#include "shell/Formatting.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace tendaro {
+
+namespace {
+
+const QLocale &kenya()
+{
+    static const QLocale locale(QLocale::English, QLocale::Kenya);
+    return locale;
+}
+
+int signOf(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
+
+} // namespace
+
+QString ReportPeriod::iso(const QDateTime &when) { return when.toUTC().toString(Qt::ISODateWithMs); }
+
+const QList<int> &reportPeriodDays()
+{
+    static const QList<int> days{1, 7, 30, 90};
+    return days;
+}
+
+QString periodLabel(int days)
+{
+    return days == 1 ? QStringLiteral("Today") : QStringLiteral("%1 days").arg(days);
+}
+
+QString periodNoun(int days)
+{
+    return days == 1 ? QStringLiteral("yesterday") : QStringLiteral("previous %1 days").arg(days);
+}
+
+ReportPeriod reportPeriod(int days, const QDateTime &now, const QTimeZone &zone)
+{
+    const int span = qMax(1, days);
+    const QDate today = now.toTimeZone(zone).date();
+    const QDate first = today.addDays(-(span - 1));
+    ReportPeriod period;
+    period.days = span;
+    period.start = QDateTime(first, QTime(0, 0), zone).toUTC();
+    period.previousStart = QDateTime(first.addDays(-span), QTime(0, 0), zone).toUTC();
+    period.end = now.toUTC();
+    return period;
+}
+
+double reportNumber(const QJsonValue &value)
+{
+    // A flag is no figure: true must not count as 1.
+    return value.isBool() ? 0 : toNumber(value, 0);
+}
+
+QString formatCount(double value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    if (value == std::floor(value) && std::abs(value) < 1e15)
+        return kenya().toString(qint64(value));
+    QString text = kenya().toString(value, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+QString formatMoneyText(double value) { return formatKes(value); }
+
+ChangeLine changeLine(double current, double previous, const QString &noun, ChangeLine::Kind kind, bool riseIsGood)
+{
+    ChangeLine line;
+    if (previous == 0 && current == 0) {
+        line.text = QStringLiteral("No activity in the ") + noun;
+        line.rest = line.text;
+        return line;
+    }
+    if (previous == 0) {
+        line.text = QStringLiteral("Nothing in the ") + noun + QStringLiteral(" to compare");
+        line.rest = line.text;
+        return line;
+    }
+    const double change = (current - previous) / std::abs(previous) * 100;
+    if (signOf(current) != signOf(previous) || std::abs(change) >= 500) {
+        // A percentage this large, or across zero, says less than the figure itself.
+        const QString before = kind == ChangeLine::Money ? formatMoneyText(previous) : formatCount(previous);
+        line.text = before + QStringLiteral(" in the ") + noun;
+        line.rest = line.text;
+        return line;
+    }
+    line.rest = QStringLiteral("vs the ") + noun;
+    if (std::abs(change) < 0.5) {
+        line.figure = QStringLiteral("No change");
+    } else {
+        const bool up = change > 0;
+        const double size = std::abs(change);
+        line.direction = up ? QStringLiteral("up") : QStringLiteral("down");
+        line.figure = (up ? QStringLiteral("Up ") : QStringLiteral("Down "))
+                    + (size < 10 ? QString::number(size, 'f', 1) : QString::number(size, 'f', 0)) + QLatin1Char('%');
+        line.tone = up == riseIsGood ? QStringLiteral("success") : QStringLiteral("error");
+    }
+    line.text = line.figure + QLatin1Char(' ') + line.rest;
+    return line;
+}
+
+QString compactAxisLabel(double value)
+{
+    const double size = std::abs(value);
+    if (size >= 1'000'000)
+        return QString::number(value / 1'000'000, 'f', 1) + QLatin1Char('M');
+    if (size >= 10'000)
+        return QString::number(value / 1'000, 'f', 0) + QLatin1Char('k');
+    if (size >= 1'000)
+        return QString::number(value / 1'000, 'f', 1) + QLatin1Char('k');
+    return QString::number(std::llround(value));
+}
+
+double niceAxisMax(double max, int intervals)
+{
+    if (!std::isfinite(max) || max <= intervals)
+        return intervals;
+    const double raw = max / intervals;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * magnitude;
+    for (const double nice : {1.0, 2.0, 2.5, 5.0}) {
+        if (nice * magnitude >= raw) {
+            step = nice * magnitude;
+            break;
+        }
+    }
+    return step * intervals;
+}
+
+int bestDayIndex(const QList<double> &totals)
+{
+    int best = -1;
+    double top = 0;
+    for (int i = 0; i < totals.size(); ++i) {
+        if (totals.at(i) > top) {
+            top = totals.at(i);
+            best = i;
+        }
+    }
+    return best;
+}
+
+QList<int> labelledDays(int count)
+{
+    QList<int> shown;
+    const int step = count > 14 ? (count + 9) / 10 : 1;
+    for (int i = 0; i < count; i += step)
+        shown.append(i);
+    return shown;
+}
+
+QString formatOneDecimal(double value)
+{
+    const QString text = QString::number(std::isfinite(value) ? value : 0, 'f', 1);
+    return text == QLatin1String("-0.0") ? QStringLiteral("0.0") : text;
+}
+
+} // namespace tendaro

@@ -1,0 +1,225 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tendaro
+import Tendaro.Shell
+import Tendaro.Reports
+
+// "/admin/reports": how the business did over the chosen period, against
+// the period before. Opens on 7 days.
+ScreenFrame {
+    id: root
+
+    readonly property int cardColumns: Shell.breakpoints.xlAndUp ? 4 : Shell.breakpoints.smAndUp ? 2 : 1
+
+    title: "Reports"
+    focus: true
+
+    ReportsModel {
+        id: dashboard
+        objectName: "reportsModel"
+        store: Shell.shop.store
+        locale: Shell.locale
+    }
+
+    Component.onCompleted: dashboard.refresh()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Theme.space16
+
+        // The range line, then the period buttons and the refresh at the end.
+        Flow {
+            Layout.fillWidth: true
+            spacing: Theme.space12
+
+            BodyText {
+                objectName: "rangeLine"
+                text: dashboard.rangeLine
+                color: Theme.textMuted
+                width: Math.min(Math.ceil(rangeWidth.advanceWidth) + 1, parent.width)
+                height: Math.max(Theme.controlHeight, implicitHeight)
+
+                TextMetrics {
+                    id: rangeWidth
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodySize
+                    text: dashboard.rangeLine
+                }
+            }
+
+            Row {
+                spacing: Theme.space8
+
+                Rectangle {
+                    id: periodGroup
+                    objectName: "periodGroup"
+                    implicitWidth: periodRow.implicitWidth + 8
+                    implicitHeight: Theme.controlHeight
+                    radius: Theme.radiusControl
+                    color: Theme.surfaceMuted
+                    border.color: Theme.border
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: "Date range"
+
+                    Row {
+                        id: periodRow
+                        anchors.centerIn: parent
+                        spacing: 2
+                        Repeater {
+                            model: dashboard.periods
+                            delegate: T.AbstractButton {
+                                id: periodButton
+                                required property var modelData
+                                readonly property bool chosen: dashboard.period === modelData.days
+                                objectName: "period:" + modelData.days
+                                text: modelData.label
+                                implicitWidth: label.implicitWidth + Theme.space24
+                                implicitHeight: Theme.controlHeight - 8
+                                focusPolicy: Qt.StrongFocus
+                                hoverEnabled: true
+                                Accessible.role: Accessible.Button
+                                Accessible.name: text
+                                Accessible.checkable: true
+                                Accessible.checked: chosen
+                                Accessible.pressed: chosen
+                                onClicked: dashboard.choose(modelData.days)
+                                Keys.onReturnPressed: clicked()
+                                contentItem: Text {
+                                    id: label
+                                    text: periodButton.text
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.labelSize
+                                    font.weight: periodButton.chosen ? Font.DemiBold : Font.Medium
+                                    color: periodButton.chosen ? Theme.onPrimary : Theme.text
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                }
+                                background: Rectangle {
+                                    radius: 6
+                                    color: periodButton.chosen ? Theme.primary : periodButton.hovered ? Theme.hover : "transparent"
+                                    FocusRing {
+                                        visible: periodButton.visualFocus
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                IconButton {
+                    id: refreshButton
+                    objectName: "refreshReportsButton"
+                    iconName: "refresh"
+                    label: "Refresh reports"
+                    iconColor: Theme.text
+                    onClicked: dashboard.refresh()
+
+                    RotationAnimator {
+                        target: refreshButton.contentItem
+                        from: 0
+                        to: 360
+                        duration: 900
+                        loops: Animation.Infinite
+                        running: dashboard.loading && !Theme.reducedMotion
+                        onRunningChanged: if (!running) refreshButton.contentItem.rotation = 0
+                    }
+                }
+            }
+        }
+
+        ScreenError {
+            objectName: "reportsError"
+            text: dashboard.error
+            Layout.fillWidth: true
+        }
+
+        Flickable {
+            id: flick
+            objectName: "reportsBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: (placeholder.visible ? placeholder.implicitHeight : body.implicitHeight) + Theme.space24
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            ReportsPlaceholder {
+                id: placeholder
+                width: flick.width
+                visible: dashboard.loading && !dashboard.hasResult
+                columns: root.cardColumns
+            }
+
+            ColumnLayout {
+                id: body
+                objectName: "reportsResult"
+                readonly property bool busy: dashboard.loading && dashboard.hasResult
+                width: flick.width
+                visible: dashboard.hasResult
+                spacing: Theme.space16
+                opacity: busy ? 0.6 : 1
+                Accessible.description: busy ? "Updating" : ""
+
+                Behavior on opacity {
+                    enabled: !Theme.reducedMotion
+                    NumberAnimation { duration: Theme.durationShort }
+                }
+
+                GridLayout {
+                    columns: root.cardColumns
+                    columnSpacing: Theme.space16
+                    rowSpacing: Theme.space16
+                    Layout.fillWidth: true
+                    Repeater {
+                        model: dashboard.cards
+                        delegate: ReportsKeyFigure {
+                            required property var modelData
+                            figure: modelData
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 1
+                        }
+                    }
+                }
+
+                ReportsSalesByDay {
+                    reports: dashboard
+                    Layout.fillWidth: true
+                }
+
+                GridLayout {
+                    columns: Shell.breakpoints.xlAndUp ? 2 : 1
+                    columnSpacing: Theme.space16
+                    rowSpacing: Theme.space16
+                    Layout.fillWidth: true
+
+                    ReportsPaymentMix {
+                        payments: dashboard.payments
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
+                    }
+                    ReportsRankedList {
+                        objectName: "topProductsSection"
+                        title: "Top products"
+                        list: dashboard.topProducts
+                        barColour: Theme.primary500
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
+                    }
+                }
+
+                ReportsRankedList {
+                    objectName: "expensesSection"
+                    title: "Expenses by category"
+                    list: dashboard.expenseCategories
+                    barColour: Theme.isDark ? Theme.secondaryDarker : Theme.secondary
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,184 @@
+#include "E2eApp.h"
+#include "platform/SqlBridge.h"
+#include "pos/ReceiptPrinter.h"
+#include "pos/TillModel.h"
+#include "pos/TillRules.h"
+#include "records/Conversions.h"
+#include "session/LegalAcceptance.h"
+#include "store/ShopProvider.h"
+
+#include <QScopeGuard>
+
+using namespace tendaro;
+using tendaro::testing::E2eApp;
+
+namespace {
+
+// Accepts the documents the demo owner has not accepted yet.
+bool acceptLegal(E2eApp &e2e)
+{
+    if (!QTest::qWaitFor([&] { return e2e.context().shell().legal()->isOpen(); }, 2000))
+        return true;
+    for (int round = 0; round < 5 && e2e.context().shell().legal()->isOpen(); ++round) {
+        QQuickItem *agree = e2e.waitFor(QStringLiteral("legalAgree"));
+        if (!agree)
+            return false;
+        e2e.click(agree);
+        e2e.click(e2e.waitFor(QStringLiteral("legalAccept")));
+        QTest::qWait(200);
+    }
+    return !e2e.context().shell().legal()->isOpen();
+}
+
+const Product *productNamed(const TillModel &till, const QString &name)
+{
+    for (const Product &product : till.products()) {
+        if (product.name == name)
+            return &product;
+    }
+    return nullptr;
+}
+
+bool isTextField(QQuickItem *item) { return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")); }
+
+} // namespace
+
+// A cashier's day at the till against the reference service, by keyboard:
+// a shift, scans, a tile, a split payment, a sale offline, the sync and the
+// close of the drawer.
+class tst_E2eTill : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aDayAtTheTill()
+    {
+        QTemporaryDir receipts;
+        PdfReceiptPrinter *printer = nullptr;
+        ReceiptPrinter::setDefaultFactory([&] {
+            auto pdf = std::make_unique<PdfReceiptPrinter>(receipts.path());
+            printer = pdf.get();
+            return pdf;
+        });
+        const auto restore = qScopeGuard([] { ReceiptPrinter::setDefaultFactory({}); });
+
+        E2eApp e2e;
+        e2e.seedDemo();
+        QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
+        QVERIFY(e2e.signIn());
+        QCOMPARE(e2e.router().path(), QStringLiteral("/pos"));
+        QVERIFY(acceptLegal(e2e));
+
+        // The gate: no shift yet. Opening cash by keyboard.
+        QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("openingCashField"));
+        e2e.type(QStringLiteral("2,000"));
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("shiftGate")), 10000);
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("tillSearchField"));
+        QVERIFY(e2e.item(QStringLiteral("shiftButton")));
+
+        auto *till = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
+        QVERIFY(till);
+        QCOMPARE(till->shift()->status(), QStringLiteral("open"));
+        // The first pull brings the shop's products to the tiles.
+        QTRY_COMPARE_WITH_TIMEOUT(till->products().size(), 41, 20000);
+        const Product sukari = *productNamed(*till, QStringLiteral("Sukari 1kg"));
+        const Product mandazi = *productNamed(*till, QStringLiteral("Mandazi"));
+        QCOMPARE(sukari.stock_qty, 4.0);
+
+        // Two scans: thirteen keys and Enter each.
+        for (const Product &product : {sukari, mandazi}) {
+            e2e.type(product.barcode);
+            e2e.press(Qt::Key_Return);
+        }
+        QCOMPARE(till->cart()->count(), 2);
+        QCOMPARE(e2e.text(QStringLiteral("tillSearchField")), QString());
+        // Out of the field, a digit adds the tile with that key hint.
+        e2e.press(Qt::Key_Tab);
+        QVERIFY(!isTextField(e2e.focused()));
+        e2e.press(Qt::Key_1);
+        QCOMPARE(till->cart()->count(), 3);
+        const QString first = till->topTiles()->products().first().name;
+        QCOMPARE(till->cart()->lines().last().name, first);
+        const double total = 165 + 10 + toNumber(QJsonValue(till->topTiles()->products().first().price));
+        QCOMPARE(e2e.text(QStringLiteral("chargeBarTotal")), till::kes(total));
+
+        // Cash 100, the rest by M-Pesa.
+        QVERIFY(e2e.tabTo(QStringLiteral("amountField0")));
+        QVERIFY(isTextField(e2e.focused()));
+        e2e.type(QStringLiteral("100"));
+        e2e.press(Qt::Key_F8);
+        QCOMPARE(till->payments()->rows().at(1).method, QStringLiteral("mpesa"));
+        QCOMPARE(till::readAmount(till->payments()->rows().at(1).amount), total - 100);
+        e2e.press(Qt::Key_F9);
+        e2e.press(Qt::Key_F9);
+        QVERIFY(e2e.waitFor(QStringLiteral("lastSalePanel")));
+        const Sale first_sale = *till->lastSale();
+        const ReceiptData receipt = *till->receipt();
+        QCOMPARE(receipt.number, first_sale.client_local_id);
+        QCOMPARE(receipt.businessName, QStringLiteral("Amina's Duka"));
+        QCOMPARE(receipt.cashier, QStringLiteral("Amina Wanjiku"));
+        QCOMPARE(receipt.lines.size(), 3);
+        QCOMPARE(receipt.tenders.size(), 2);
+        QCOMPARE(receipt.tenders.at(0).method, QStringLiteral("cash"));
+        QCOMPARE(receipt.tenders.at(0).amount, 100.0);
+        QCOMPARE(receipt.tenders.at(1).method, QStringLiteral("mpesa"));
+        QCOMPARE(receipt.change, 0.0);
+        QTRY_COMPARE(printer->printed().size(), 1);
+        QCOMPARE(printer->printed().first(), receipt);
+        QCOMPARE(till->cart()->count(), 0);
+        // The tiles follow the stock.
+        QTRY_COMPARE(productNamed(*till, QStringLiteral("Sukari 1kg"))->stock_qty, 3.0);
+
+        // Offline: the sale stays on this till.
+        e2e.network().setOnline(false);
+        QTRY_COMPARE(till->syncText(), QStringLiteral("Offline"));
+        e2e.type(sukari.barcode);
+        e2e.press(Qt::Key_Return);
+        e2e.press(Qt::Key_F9);
+        QTRY_VERIFY(till->lastSale() && till->lastSale()->client_local_id != first_sale.client_local_id);
+        const Sale offline_sale = *till->lastSale();
+        QCOMPARE(offline_sale.total, QStringLiteral("165.00"));
+        QTRY_COMPARE(printer->printed().size(), 2);
+        QVERIFY(e2e.context().shop().pending() >= 1);
+
+        // Back online: the outbox goes out once.
+        e2e.network().setOnline(true);
+        QTRY_VERIFY_WITH_TIMEOUT(e2e.context().shop().status() == QLatin1String("idle") && e2e.context().shop().pending() == 0,
+                                 20000);
+        QCOMPARE(till->syncText(), QStringLiteral("Synced"));
+        SqlBridge reader(e2e.service().dataDir());
+        const QString db = reader.load(QStringLiteral("sqlite:tendaro-service.db"));
+        for (const Sale &sale : {first_sale, offline_sale}) {
+            const QList<QVariantMap> rows
+                = reader.select(db, QStringLiteral("SELECT COUNT(*) AS n FROM sales WHERE client_local_id = $1"), {sale.client_local_id});
+            QCOMPARE(rows.value(0).value(QStringLiteral("n")).toInt(), 1);
+        }
+        QTRY_COMPARE(productNamed(*till, QStringLiteral("Sukari 1kg"))->stock_qty, 2.0);
+
+        // The drawer: 2,000 float, 100 and 165 in cash; 15 short.
+        e2e.click(e2e.item(QStringLiteral("shiftButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(e2e.item(QStringLiteral("countedCashField")), 10000);
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("countedCashField"));
+        e2e.type(QStringLiteral("2265"));
+        QCOMPARE(e2e.text(QStringLiteral("differenceLine")), QStringLiteral("Balanced"));
+        for (int i = 0; i < 4; ++i)
+            e2e.press(Qt::Key_Backspace);
+        e2e.type(QStringLiteral("2,250"));
+        QCOMPARE(e2e.text(QStringLiteral("differenceLine")), QStringLiteral("Short by KES 15.00"));
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(till->closeForm()->closed(), 10000);
+        QCOMPARE(e2e.text(QStringLiteral("differenceLine")), QStringLiteral("Short by KES 15.00"));
+        e2e.click(e2e.item(QStringLiteral("formModalCancel")));
+        QVERIFY(e2e.waitFor(QStringLiteral("shiftGate")));
+        QCOMPARE(till->shift()->status(), QStringLiteral("none"));
+        const QList<QVariantMap> shifts = reader.select(
+            db, QStringLiteral("SELECT closing_cash_cents, expected_cash_cents FROM shifts WHERE status = 'closed' ORDER BY closed_at DESC"));
+        QCOMPARE(shifts.value(0).value(QStringLiteral("closing_cash_cents")).toLongLong(), 225000);
+        QCOMPARE(shifts.value(0).value(QStringLiteral("expected_cash_cents")).toLongLong(), 226500);
+    }
+};
+
+QTEST_MAIN(tst_E2eTill)
+#include "tst_E2eTill.moc"

@@ -1,0 +1,154 @@
+#include "pos/Receipt.h"
+#include "pos/ReceiptPrinter.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tendaro;
+
+namespace {
+
+QString localIso(int day, int hour, int minute)
+{
+    return QDateTime(QDate(2026, 12, day), QTime(hour, minute)).toUTC().toString(Qt::ISODateWithMs);
+}
+
+ReceiptData splitSale()
+{
+    ReceiptData receipt;
+    receipt.number = "48213";
+    receipt.businessName = "Duka la Mama";
+    receipt.businessPhone = "0711000000";
+    receipt.cashier = "Amina Wanjiku";
+    receipt.customer = "Wanjiru";
+    receipt.createdAt = localIso(5, 9, 5);
+    receipt.lines = {{"Kabras Sugar 1kg", 2, 150}, {"Brookside Milk 500ml", 1, 1234.5}};
+    receipt.total = 1534.5;
+    receipt.tenders = {{"cash", 1000}, {"mpesa", 600}};
+    receipt.paymentMethod = "cash";
+    receipt.change = 65.5;
+    return receipt;
+}
+
+// The page sizes a PDF declares, in points.
+QList<QSizeF> mediaBoxes(const QByteArray &pdf)
+{
+    QList<QSizeF> boxes;
+    static const QRegularExpression box(QStringLiteral("/MediaBox \\[\\s*([\\d.]+)\\s+([\\d.]+)\\s+([\\d.]+)\\s+([\\d.]+)\\s*\\]"));
+    auto it = box.globalMatch(QString::fromLatin1(pdf));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        boxes << QSizeF(m.captured(3).toDouble() - m.captured(1).toDouble(), m.captured(4).toDouble() - m.captured(2).toDouble());
+    }
+    return boxes;
+}
+
+} // namespace
+
+// The receipt: what it says, where it stands on 80 mm paper, and the PDF a
+// printer gets.
+class tst_Receipt : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aSplitSaleReadsTopToBottom()
+    {
+        const ReceiptLayout layout = layoutReceipt(splitSale());
+        QCOMPARE(layout.texts().join('|'), QStringList({"Duka la Mama",
+                                              "Tel: 0711000000",
+                                              "05 Dec 2026 09:05",
+                                              "Receipt #48213",
+                                              "Served by Amina Wanjiku",
+                                              "Customer: Wanjiru",
+                                              "300.00", "Kabras Sugar 1kg", "2 × 150.00",
+                                              "1,234.50", "Brookside Milk 500ml", "1 × 1,234.50",
+                                              "1,534.50", "TOTAL (KES)",
+                                              "1,000.00", "Cash",
+                                              "600.00", "M-Pesa",
+                                              "65.50", "Change",
+                                              "Thank you for shopping with us!",
+                                              "Powered by Tendaro"}).join('|'));
+    }
+
+    void aSaleWithoutTendersNamesHowItWasPaid()
+    {
+        ReceiptData receipt = splitSale();
+        receipt.tenders.clear();
+        receipt.change = 0;
+        receipt.businessPhone.clear();
+        receipt.customer.clear();
+        receipt.paymentMethod = "mpesa";
+        const QStringList texts = layoutReceipt(receipt).texts();
+        QVERIFY(!texts.join('|').contains("Tel:"));
+        QVERIFY(!texts.join('|').contains("Customer:"));
+        QVERIFY(!texts.contains("Change"));
+        const qsizetype paidBy = texts.indexOf("Paid by");
+        QVERIFY(paidBy > 0);
+        QCOMPARE(texts.at(paidBy - 1), QStringLiteral("M-Pesa")); // the amount cell comes first
+    }
+
+    void theBlockIs72MillimetresOn80()
+    {
+        ReceiptData receipt = splitSale();
+        receipt.number = "sale-00000000-0000-4000-8000-000000000001"; // wraps
+        receipt.lines.append({"A product with a name far too long for one line of a roll of paper", 3, 19.99});
+        const ReceiptLayout layout = layoutReceipt(receipt);
+        const double mm = ReceiptLayout::pxFromMm(1);
+        QCOMPARE(layout.width, 80 * mm);
+        double right = 0;
+        for (const ReceiptLayout::Item &item : layout.items) {
+            QVERIFY2(item.rect.left() >= 4 * mm - 0.01, qPrintable(item.text));
+            QVERIFY2(item.rect.right() <= 76 * mm + 0.01, qPrintable(item.text));
+            right = std::max(right, item.rect.right());
+        }
+        QCOMPARE(qRound(right * 100), qRound(76 * mm * 100));
+        QVERIFY(layout.items.first().rect.top() >= 2 * mm - 0.01);
+        const ReceiptLayout::Item &first = layout.items.first();
+        QCOMPARE(first.pixelSize, 15);
+        QVERIFY(first.bold && first.centred);
+        QCOMPARE(layout.height - layout.items.last().rect.bottom(), 6 * mm);
+
+        // The long name wraps in its column; its amount stays on the first line, right-aligned.
+        int nameLines = 0;
+        const ReceiptLayout::Item *amount = nullptr;
+        for (const ReceiptLayout::Item &item : layout.items) {
+            if (item.text == QLatin1String("59.97"))
+                amount = &item;
+            if (!item.alignRight && !item.centred && item.pixelSize == 11 && item.text.startsWith("A product")) {
+                ++nameLines;
+                QVERIFY(amount && item.rect.right() + 2 * mm <= amount->rect.left() + 0.01);
+            }
+        }
+        QVERIFY(amount && amount->alignRight);
+        QCOMPARE(nameLines, 1);
+        int rules = 0;
+        for (const ReceiptLayout::Item &item : layout.items)
+            rules += item.kind == ReceiptLayout::Item::Rule;
+        QCOMPARE(rules, 3);
+    }
+
+    void aPdfPrinterGetsOneEightyMillimetrePage()
+    {
+        QTemporaryDir dir;
+        PdfReceiptPrinter printer(dir.path());
+        const ReceiptData receipt = splitSale();
+        printer.print(receipt);
+        QCOMPARE(printer.files().size(), 1);
+        QCOMPARE(printer.printed().first(), receipt);
+        QFile file(printer.files().first());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+        QVERIFY(pdf.startsWith("%PDF-"));
+        const QList<QSizeF> pages = mediaBoxes(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(std::fabs(pages.first().width() - 80 / 25.4 * 72) < 1); // 226.8 pt
+        const double height = ReceiptLayout::mmFromPx(layoutReceipt(receipt).height) / 25.4 * 72;
+        QVERIFY(std::fabs(pages.first().height() - height) < 1);
+    }
+};
+
+QTEST_MAIN(tst_Receipt)
+#include "tst_Receipt.moc"

@@ -1,0 +1,542 @@
+#include "TillFixture.h"
+#include "records/Error.h"
+#include "records/ListHelpers.h"
+#include "support/StubShopStore.h"
+
+#include <QCoroSignal>
+#include <QJsonArray>
+
+using namespace tendaro;
+using namespace tendaro::testing;
+
+namespace {
+
+// Holds the operations it is told to hold until released.
+class Gate : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void released();
+};
+
+// A store with a few products in memory whose lookups and sales can be held
+// back, as a slow server would.
+class SlowStore : public StubShopStore
+{
+public:
+    QList<Product> products;
+    Gate gate;
+    bool holdLookups = false;
+    bool holdSales = false;
+    bool failLookups = false;
+    int lookups = 0;
+    int sales = 0;
+
+    QCoro::Task<Page<Product>> listProducts(ListQuery) override { co_return Page<Product>{products, {}}; }
+    QCoro::Task<QList<Product>> lookupProducts(QString text, LookupOptions options) override
+    {
+        ++lookups;
+        if (holdLookups)
+            co_await qCoro(&gate, &Gate::released);
+        if (failLookups)
+            throw Error(QStringLiteral("The server did not answer in time"));
+        co_return lookupRows<Product>(
+            products, text, [](const Product &p) { return p.name; }, [](const Product &p) { return p.name; }, options.limit);
+    }
+    QCoro::Task<std::optional<Product>> getByBarcode(QString barcode) override
+    {
+        for (const Product &product : std::as_const(products)) {
+            if (product.barcode == barcode)
+                co_return product;
+        }
+        co_return std::nullopt;
+    }
+    QCoro::Task<Sale> createSale(SaleInput input) override
+    {
+        ++sales;
+        if (holdSales)
+            co_await qCoro(&gate, &Gate::released);
+        Sale sale;
+        sale.id = sale.client_local_id = QStringLiteral("sale-%1").arg(sales);
+        sale.total = QStringLiteral("1.00");
+        Q_UNUSED(input);
+        co_return sale;
+    }
+    QCoro::Task<std::optional<Shift>> currentShift() override { throw NeedsConnectionError(); }
+
+    Product add(const QString &name, const QString &barcode = {})
+    {
+        Product product;
+        product.id = product.client_local_id = QStringLiteral("prod-%1").arg(products.size() + 1);
+        product.name = name;
+        product.price = QStringLiteral("10.00");
+        product.barcode = barcode;
+        products.append(product);
+        return product;
+    }
+};
+
+QStringList hints(const ProductTileModel &tiles)
+{
+    QStringList list;
+    for (int row = 0; row < tiles.rowCount(); ++row)
+        list << tiles.data(tiles.index(row), ProductTileModel::KeyHintRole).toString();
+    return list;
+}
+
+} // namespace
+
+// The till's cart, search, payment and charge rules over a real local store.
+class tst_TillModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void scanningAddsOneLinePerProduct()
+    {
+        TillFixture f;
+        const Product sugar = f.product("Kabras Sugar 1kg", "150.00", 10, {{"barcode", "6001234567890"}});
+        TillModel &till = f.open();
+        f.type("6001234567890");
+        till.submitSearch();
+        QCOMPARE(till.cart()->count(), 1);
+        QCOMPARE(till.searchText(), QString());
+        f.type(" 6001234567890 ");
+        till.submitSearch();
+        QCOMPARE(till.cart()->count(), 1);
+        QCOMPARE(till.cart()->lines().first().quantity, 2);
+        QCOMPARE(till.cart()->lines().first().product_id, sugar.id);
+        QCOMPARE(till.cart()->itemCountText(), QStringLiteral("2 items"));
+        QCOMPARE(till.totalText(), QStringLiteral("KES 300.00"));
+    }
+
+    void enterFindsABarcodeThenTheSingleResult_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one-character barcode") << "7" << 1;
+        QTest::newRow("one character, no barcode") << "m" << 0;
+        QTest::newRow("a name with one match") << "sugar" << 1;
+        QTest::newRow("a name with two matches") << "milk" << 0;
+        QTest::newRow("nothing") << "   " << 0;
+    }
+    void enterFindsABarcodeThenTheSingleResult()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, lines);
+        TillFixture f;
+        f.product("Brookside Milk 500ml", "60.00");
+        f.product("Daima Milk 1L", "120.00");
+        f.product("Mumias Sugar 2kg", "290.00");
+        f.product("Matches", "5.00", 10, {{"barcode", "7"}});
+        TillModel &till = f.open();
+        f.type(typed);
+        f.settleSearch();
+        till.submitSearch();
+        QCOMPARE(till.cart()->count(), lines);
+        // What was not added stays for the cashier to change.
+        QCOMPARE(till.searchText(), lines > 0 ? QString() : typed);
+    }
+
+    void topTenAnswerTheDigitKeys()
+    {
+        TillFixture f;
+        for (int i = 1; i <= 12; ++i)
+            f.product(QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')), "10.00");
+        TillModel &till = f.open();
+        QCOMPARE(hints(*till.topTiles()), QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}));
+        QCOMPARE(hints(*till.moreTiles()), QStringList({"", ""}));
+        QCOMPARE(till.shownText(), QStringLiteral("10 of 12"));
+        QCOMPARE(till.sectionTitle(), QStringLiteral("Top products"));
+
+        // In a text field the digits are typing.
+        QVERIFY(!till.handleKey(Qt::Key_0, Qt::NoModifier, "0", true));
+        QCOMPARE(till.cart()->count(), 0);
+        QVERIFY(till.handleKey(Qt::Key_0, Qt::NoModifier, "0", false));
+        QCOMPARE(till.cart()->lines().first().name, QStringLiteral("Item 10"));
+        QVERIFY(till.handleKey(Qt::Key_3, Qt::KeypadModifier, "3", false));
+        QVERIFY(till.handleKey(Qt::Key_unknown, Qt::NoModifier, "3", false));
+        QCOMPARE(till.cart()->lines().at(1).name, QStringLiteral("Item 03"));
+        QCOMPARE(till.cart()->lines().at(1).quantity, 2);
+        QCOMPARE(till.topTiles()->data(till.topTiles()->index(2), ProductTileModel::CartQuantityRole).toInt(), 2);
+        QCOMPARE(till.topTiles()->data(till.topTiles()->index(2), ProductTileModel::AccessibleNameRole).toString(),
+                 QStringLiteral("Add Item 03, 2 in cart"));
+    }
+
+    void categoriesFilterTheTiles()
+    {
+        TillFixture f;
+        f.product("Milk", "60.00", 5, {{"category", " Dairy "}});
+        f.product("Sugar", "150.00", 5, {{"category", "Groceries"}});
+        f.product("Yoghurt", "80.00", 5, {{"category", "Dairy"}});
+        f.product("Salt", "30.00", 5, {{"category", "beverages"}});
+        f.product("Hidden", "30.00", 5, {{"category", "Zzz"}, {"is_active", false}});
+        TillModel &till = f.open();
+        QCOMPARE(till.categories(), QStringList({"beverages", "Dairy", "Groceries"}));
+        till.setSelectedCategory("Dairy");
+        QCOMPARE(till.topTiles()->count(), 2);
+        QCOMPARE(till.sectionTitle(), QStringLiteral("Dairy"));
+        till.setSelectedCategory({});
+        QCOMPARE(till.topTiles()->count(), 4);
+    }
+
+    void searchShowsResultsAndItsMessages()
+    {
+        TillFixture f;
+        for (const char *name : {"Brookside Milk", "Daima Milk", "Sugar"})
+            f.product(name, "10.00");
+        TillModel &till = f.open();
+        f.type("milk");
+        QVERIFY(till.lookupLoading());
+        QCOMPARE(till.emptyTitle(), QStringLiteral("Searching…"));
+        f.settleSearch();
+        QCOMPARE(till.sectionTitle(), QStringLiteral("Results"));
+        QCOMPARE(till.shownText(), QStringLiteral("2 of 2"));
+        f.type("x");
+        f.settleSearch();
+        QCOMPARE(till.topTiles()->count(), 0);
+        QCOMPARE(till.emptyTitle(), QStringLiteral("No products match"));
+        QCOMPARE(till.emptyHint(), QStringLiteral("Try another name, barcode or category."));
+
+        SlowStore slow;
+        slow.add("Milk");
+        slow.failLookups = true;
+        TillModel &failing = f.open(&slow);
+        f.type("mi");
+        f.settleSearch();
+        QCOMPARE(failing.emptyTitle(), QStringLiteral("Search failed"));
+        QCOMPARE(failing.emptyHint(), QStringLiteral("Check the connection and try again."));
+    }
+
+    void aScanWhileASearchIsOnItsWayAddsOneLine()
+    {
+        TillFixture f;
+        SlowStore slow;
+        slow.add("Kabras Sugar 1kg", "6001234567890");
+        slow.add("Kabras Sugar 2kg", "6001234567891");
+        slow.holdLookups = true;
+        TillModel &till = f.open(&slow);
+        f.type("60");
+        QTRY_COMPARE(slow.lookups, 1); // asked, and held
+        f.type("01234567890");
+        till.submitSearch();
+        QCOMPARE(till.cart()->count(), 1);
+        QCOMPARE(till.cart()->lines().first().quantity, 1);
+        QCOMPARE(till.searchText(), QString());
+        slow.holdLookups = false;
+        Q_EMIT slow.gate.released();
+        QTest::qWait(20);
+        // The late answer belongs to a text that is gone.
+        QVERIFY(!till.lookupActive());
+        QCOMPARE(till.sectionTitle(), QStringLiteral("Top products"));
+        QCOMPARE(till.cart()->count(), 1);
+        QCOMPARE(till.cart()->itemCount(), 1);
+    }
+
+    void paymentRules_data()
+    {
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<bool>("covered");
+        QTest::addColumn<QString>("due"); // "" when no amount counts
+        QTest::addColumn<QString>("pill");
+        QTest::addColumn<QString>("warning");
+        const QString short997 = "Split is short by KES 9.97. Add another payment method or raise an amount.";
+        QTest::newRow("nothing entered") << QStringList{""} << true << "" << "" << "";
+        QTest::newRow("change") << QStringList{"100"} << true << "Change KES 40.03" << "" << "";
+        QTest::newRow("short") << QStringList{"50"} << false << "Due KES 9.97" << "" << short997;
+        QTest::newRow("within a hundredth of a cent") << QStringList{"59.9699"} << true << "Change KES 0.00" << "" << "";
+        QTest::newRow("split within it") << QStringList{"50", "9.9699"} << true << "Change KES 0.00" << "Covered" << "";
+        QTest::newRow("just outside it") << QStringList{"59.9698"} << false << "Due KES 0.00" << ""
+                                         << "Split is short by KES 0.00. Add another payment method or raise an amount.";
+        QTest::newRow("thousands separator counts 0") << QStringList{"1,000"} << true << "" << "" << "";
+        QTest::newRow("split covered") << QStringList{"50", "9.97"} << true << "Change KES 0.00" << "Covered" << "";
+        QTest::newRow("split short") << QStringList{"50", "5"} << false << "Due KES 4.97" << "KES 4.97 left"
+                                     << "Split is short by KES 4.97. Add another payment method or raise an amount.";
+        QTest::newRow("split with change") << QStringList{"50", "20"} << true << "Change KES 10.03" << "Change KES 10.03" << "";
+        QTest::newRow("split, nothing entered") << QStringList{"", ""} << true << "" << "KES 59.97 left" << "";
+    }
+    void paymentRules()
+    {
+        QFETCH(QStringList, amounts);
+        QFETCH(bool, covered);
+        QFETCH(QString, due);
+        QFETCH(QString, pill);
+        QFETCH(QString, warning);
+        TillFixture f;
+        f.product("Tea", "19.99");
+        TillModel &till = f.open();
+        for (int i = 0; i < 3; ++i)
+            till.addByKeyHint(1);
+        QCOMPARE(till.chargeText(), QStringLiteral("Charge KES 59.97"));
+        PaymentRows &rows = *till.payments();
+        for (int i = 1; i < amounts.size(); ++i)
+            rows.addRow();
+        for (int i = 0; i < amounts.size(); ++i)
+            rows.setAmount(i, amounts.at(i));
+        QCOMPARE(rows.covered(), covered);
+        QCOMPARE(till.canCharge(), covered);
+        QCOMPARE(till.dueVisible() ? till.dueLabel() + ' ' + till.dueText() : QString(), due);
+        QCOMPARE(rows.pillText(), pill);
+        QCOMPARE(rows.warning(), warning);
+        QCOMPARE(rows.title(), amounts.size() > 1 ? QStringLiteral("Split payment") : QStringLiteral("Payment"));
+    }
+
+    void addingAPaymentMethodPrefillsWhatIsLeft()
+    {
+        TillFixture f;
+        f.product("Tea", "19.99");
+        TillModel &till = f.open();
+        for (int i = 0; i < 3; ++i)
+            till.addByKeyHint(1);
+        PaymentRows &rows = *till.payments();
+        rows.setAmount(0, "50");
+        QVERIFY(!till.canCharge());
+        QVERIFY(till.handleKey(Qt::Key_F8, Qt::NoModifier, {}, true));
+        QCOMPARE(rows.rows().at(1).method, QStringLiteral("mpesa"));
+        QCOMPARE(rows.rows().at(1).amount, QStringLiteral("9.97"));
+        QCOMPARE(rows.warning(), QString());
+        QVERIFY(till.canCharge());
+        // Covered: the next row starts empty; without a cash row it takes cash.
+        rows.setMethod(0, "mpesa");
+        rows.addRow();
+        QCOMPARE(rows.rows().at(2).method, QStringLiteral("cash"));
+        QCOMPARE(rows.rows().at(2).amount, QString());
+        rows.removeRow(2);
+        rows.removeRow(1);
+        rows.removeRow(0);
+        QCOMPARE(rows.count(), 1);
+        QVERIFY(till.handleKey(Qt::Key_F4, Qt::NoModifier, {}, true));
+        QCOMPARE(rows.rows().at(0).method, QStringLiteral("cash"));
+        QVERIFY(till.handleKey(Qt::Key_F5, Qt::NoModifier, {}, false));
+        QCOMPARE(rows.rows().at(0).method, QStringLiteral("mpesa"));
+    }
+
+    void aSaleWithoutAmountsIsPaidInFullByTheFirstMethod()
+    {
+        TillFixture f;
+        const Product tea = f.product("Tea", "19.99", 10);
+        TillModel &till = f.open();
+        for (int i = 0; i < 3; ++i)
+            till.addByKeyHint(1);
+        run(till.chargeNow());
+        QVERIFY2(till.errorText().isEmpty(), qPrintable(till.errorText()));
+        const QJsonObject sent = f.queuedSale();
+        QCOMPARE(sent.value("payments").toArray(),
+                 QJsonArray({QJsonObject{{"method", "cash"}, {"amount", "59.97"}}}));
+        const Sale sale = *till.lastSale();
+        QCOMPARE(sale.payment_method, QStringLiteral("cash"));
+        QVERIFY(sale.payments.isEmpty());
+        QVERIFY(sale.client_local_id.startsWith("sale-"));
+        const ReceiptData receipt = *till.receipt();
+        QCOMPARE(receipt.number, sale.client_local_id); // not synced yet
+        QVERIFY(receipt.tenders.isEmpty());
+        QCOMPARE(receipt.paymentMethod, QStringLiteral("cash"));
+        QCOMPARE(receipt.change, 0.0);
+        QCOMPARE(receipt.total, 3 * 19.99);
+        QCOMPARE(receipt.businessName, QStringLiteral("Duka la Mama"));
+        QCOMPARE(receipt.cashier, QStringLiteral("Amina Wanjiku"));
+        QCOMPARE(till.lastSaleLine(), QStringLiteral("Receipt %1 · Walk-in").arg(sale.client_local_id));
+        QCOMPARE(till.lastSaleTotal(), QStringLiteral("KES 59.97"));
+        QVERIFY(till.lastSaleVisible());
+        QCOMPARE(till.cart()->count(), 0);
+        QCOMPARE(till.chargeText(), QStringLiteral("Charge"));
+        // The tiles follow the stock.
+        QTRY_COMPARE(till.products().first().stock_qty, 7.0);
+        QCOMPARE(f.stockOf(tea.client_local_id), 7.0);
+        QCOMPARE(till.topTiles()->data(till.topTiles()->index(0), ProductTileModel::StockTextRole).toString(),
+                 QStringLiteral("In stock · 7 pcs"));
+        // Adding the next product closes the panel.
+        till.addByKeyHint(1);
+        QVERIFY(!till.lastSaleVisible());
+    }
+
+    void aSaleSendsOnlyAmountsAboveZero()
+    {
+        TillFixture f;
+        f.product("Tea", "19.99", 10);
+        TillModel &till = f.open();
+        for (int i = 0; i < 3; ++i)
+            till.addByKeyHint(1);
+        PaymentRows &rows = *till.payments();
+        rows.setAmount(0, "100");
+        rows.addRow();
+        rows.setAmount(1, "0");
+        QCOMPARE(till.dueLabel() + ' ' + till.dueText(), QStringLiteral("Change KES 40.03"));
+        QVERIFY(till.handleKey(Qt::Key_Return, Qt::ControlModifier, {}, true));
+        QTRY_VERIFY(till.lastSale().has_value());
+        QCOMPARE(f.queuedSale().value("payments").toArray(), QJsonArray({QJsonObject{{"method", "cash"}, {"amount", "100"}}}));
+        const ReceiptData receipt = *till.receipt();
+        QCOMPARE(receipt.tenders.size(), 1);
+        QCOMPARE(receipt.tenders.first().amount, 100.0);
+        QCOMPARE(QString::number(receipt.change, 'f', 2), QStringLiteral("40.03"));
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(rows.rows().first().amount, QString());
+    }
+
+    void theCustomerGoesWithTheSaleAndStays()
+    {
+        TillFixture f;
+        f.product("Tea", "20.00", 10);
+        TillModel &till = f.open();
+        till.setCustomer(QVariantMap{{"id", "77"}, {"server_id", "77"}, {"client_local_id", "cust-1"}, {"name", "Wanjiru"}});
+        till.addByKeyHint(1);
+        run(till.chargeNow());
+        QCOMPARE(f.queuedSale().value("customer_id").toString(), QStringLiteral("77"));
+        QCOMPARE(till.lastSale()->customer_name, QStringLiteral("Wanjiru"));
+        QCOMPARE(till.receipt()->customer, QStringLiteral("Wanjiru"));
+        QVERIFY(till.lastSaleLine().endsWith(QStringLiteral(" · Wanjiru")));
+        till.clearCart();
+        QCOMPARE(till.customer().toMap().value("name").toString(), QStringLiteral("Wanjiru"));
+        // A customer made on this till has no server id yet.
+        till.setCustomer(QVariantMap{{"id", "cust-2"}, {"server_id", QVariant()}, {"name", "Otieno"}});
+        till.addByKeyHint(1);
+        run(till.chargeNow());
+        QCOMPARE(f.queuedSale(1).value("customer_id").toString(), QStringLiteral("cust-2"));
+    }
+
+    void aFailedChargeKeepsEverything()
+    {
+        TillFixture f;
+        f.product("Tea", "20.00", 10);
+        TillModel &till = f.open();
+        till.addByKeyHint(1);
+        till.payments()->setAmount(0, "50");
+        till.setCustomer(QVariantMap{{"id", "77"}, {"name", "Wanjiru"}});
+        f.session.setCurrentBusinessId(std::nullopt);
+        run(till.chargeNow());
+        QCOMPARE(till.errorText(), QStringLiteral("Choose a business first."));
+        QCOMPARE(till.cart()->count(), 1);
+        QCOMPARE(till.payments()->rows().first().amount, QStringLiteral("50"));
+        QVERIFY(till.customer().isValid());
+        QVERIFY(!till.lastSale());
+        QVERIFY(!till.charging());
+        QVERIFY(till.canCharge());
+        f.session.setCurrentBusinessId(QStringLiteral("b1"));
+        run(till.chargeNow());
+        QCOMPARE(till.errorText(), QString());
+        QVERIFY(till.lastSale());
+    }
+
+    void aSecondChargeWhileTheFirstRunsDoesNothing()
+    {
+        TillFixture f;
+        SlowStore slow;
+        slow.add("Tea");
+        slow.holdSales = true;
+        TillModel &till = f.open(&slow);
+        till.addByKeyHint(1);
+        QVERIFY(till.handleKey(Qt::Key_F9, Qt::NoModifier, {}, false));
+        QVERIFY(till.charging());
+        QCOMPARE(till.chargeText(), QStringLiteral("Charging…"));
+        QVERIFY(!till.canCharge());
+        till.handleKey(Qt::Key_F9, Qt::NoModifier, {}, false);
+        till.charge();
+        QCOMPARE(slow.sales, 1);
+        Q_EMIT slow.gate.released();
+        QTRY_VERIFY(!till.charging());
+        QCOMPARE(slow.sales, 1);
+        QCOMPARE(till.cart()->count(), 0);
+        till.handleKey(Qt::Key_F9, Qt::NoModifier, {}, false); // nothing left to charge
+        QCOMPARE(slow.sales, 1);
+    }
+
+    void receiptsPrintOnceBySetting()
+    {
+        TillFixture f;
+        f.product("Tea", "20.00", 10);
+        TillModel &till = f.open();
+        QVERIFY(till.autoPrint()); // no value is on
+        till.addByKeyHint(1);
+        run(till.chargeNow());
+        QCOMPARE(f.printer->printed().size(), 0); // 50 ms later
+        QTRY_COMPARE(f.printer->printed().size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(f.printer->printed().size(), 1);
+        QCOMPARE(till.printButtonText(), QStringLiteral("Print again"));
+        till.printReceipt();
+        QCOMPARE(f.printer->printed().size(), 2);
+
+        till.setAutoPrint(false);
+        QCOMPARE(f.settings.value(TillModel::kAutoPrintKey).value_or(QString()), QStringLiteral("off"));
+        QCOMPARE(till.printButtonText(), QStringLiteral("Print receipt"));
+        till.addByKeyHint(1);
+        run(till.chargeNow());
+        QTest::qWait(100);
+        QCOMPARE(f.printer->printed().size(), 2);
+        // Switching it on later does not print what was made while it was off.
+        till.setAutoPrint(true);
+        QTest::qWait(100);
+        QCOMPARE(f.printer->printed().size(), 2);
+        till.printReceipt();
+        QCOMPARE(f.printer->printed().size(), 3);
+        QCOMPARE(f.printer->printed().last().number, till.lastSale()->client_local_id);
+    }
+
+    void anotherSaleBeforeThePrintReplacesIt()
+    {
+        TillFixture f;
+        f.product("Tea", "20.00", 10);
+        TillModel &till = f.open();
+        till.addByKeyHint(1);
+        run(till.chargeNow());
+        till.addByKeyHint(1);
+        run(till.chargeNow());
+        QTRY_COMPARE(f.printer->printed().size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(f.printer->printed().size(), 1);
+        QCOMPARE(f.printer->printed().first().number, till.lastSale()->client_local_id);
+    }
+
+    void keysThatEditTheCart()
+    {
+        TillFixture f;
+        f.product("Milk", "60.00");
+        f.product("Sugar", "150.00");
+        TillModel &till = f.open();
+        till.addByKeyHint(1);
+        till.addByKeyHint(2);
+        till.addByKeyHint(2);
+        CartModel &cart = *till.cart();
+        QCOMPARE(cart.itemCountText(), QStringLiteral("3 items"));
+        // Ctrl+Backspace in a text field deletes a word, not a line.
+        QVERIFY(!till.handleKey(Qt::Key_Backspace, Qt::ControlModifier, {}, true));
+        QVERIFY(till.handleKey(Qt::Key_Backspace, Qt::ControlModifier, {}, false));
+        QCOMPARE(cart.count(), 1);
+        cart.decrease(0);
+        QCOMPARE(cart.count(), 0);
+        till.addByKeyHint(1);
+        QCOMPARE(cart.itemCountText(), QStringLiteral("1 item"));
+        till.payments()->addRow();
+        QVERIFY(till.handleKey(Qt::Key_Delete, Qt::ControlModifier, {}, true));
+        QCOMPARE(cart.count(), 0);
+        QCOMPARE(till.payments()->count(), 1);
+    }
+
+    void escapeActsOnlyWhenThereIsSomethingToDo()
+    {
+        TillFixture f;
+        f.product("Milk", "60.00");
+        TillModel &till = f.open();
+        QSignalSpy focus(&till, &TillModel::focusSearchRequested);
+        QVERIFY(!till.handleKey(Qt::Key_Escape, Qt::NoModifier, {}, true));
+        QVERIFY(till.handleKey(Qt::Key_Question, Qt::ShiftModifier, "?", false));
+        QVERIFY(till.helpOpen());
+        QVERIFY(!till.handleKey(Qt::Key_Question, Qt::ShiftModifier, "?", true)); // typed into a field
+        f.type("mi");
+        QVERIFY(till.handleKey(Qt::Key_Escape, Qt::NoModifier, {}, true));
+        QVERIFY(!till.helpOpen());
+        QCOMPARE(till.searchText(), QStringLiteral("mi"));
+        QVERIFY(till.handleKey(Qt::Key_Escape, Qt::NoModifier, {}, true));
+        QCOMPARE(till.searchText(), QString());
+        QCOMPARE(focus.size(), 1);
+        QVERIFY(till.handleKey(Qt::Key_F2, Qt::NoModifier, {}, true));
+        QVERIFY(till.handleKey(Qt::Key_Slash, Qt::NoModifier, "/", false));
+        QVERIFY(!till.handleKey(Qt::Key_Slash, Qt::NoModifier, "/", true));
+        QCOMPARE(focus.size(), 3);
+        // No full screen in the desktop host.
+        QVERIFY(!till.handleKey(Qt::Key_F, Qt::ShiftModifier, "F", false));
+    }
+};
+
+QTEST_MAIN(tst_TillModel)
+#include "tst_TillModel.moc"
