@@ -45,8 +45,8 @@ class tst_E2ePurchasing : public QObject
     template <typename T> T *screenModel(E2eApp &e2e, const QString &name)
     {
         T *model = nullptr;
-        QTest::qWaitFor([&] { return (model = e2e.window()->findChild<T *>(name)) != nullptr; }, 10000);
-        return model;
+        const bool found = QTest::qWaitFor([&] { return (model = e2e.window()->findChild<T *>(name)) != nullptr; }, 10000);
+        return found ? model : nullptr;
     }
 
     ProcurementScreenModel *open(E2eApp &e2e, const QString &kind)
@@ -55,8 +55,8 @@ class tst_E2ePurchasing : public QObject
         if (!e2e.waitForPath(QStringLiteral("/stores/") + kind))
             return nullptr;
         ProcurementScreenModel *model = screenModel<ProcurementScreenModel>(e2e, kind + QStringLiteral("Model"));
-        if (model)
-            QTest::qWaitFor([&] { return !model->list()->loading(); }, 10000);
+        if (model && !QTest::qWaitFor([&] { return !model->list()->loading(); }, 10000))
+            return nullptr;
         return model;
     }
 
@@ -77,6 +77,10 @@ private Q_SLOTS:
             legal->setAgreed(true);
             testing::run(legal->acceptCurrent());
         }
+        // Gone, not only closing: its backdrop takes clicks until then.
+        QObject *legalDialog = e2e.window()->findChild<QObject *>(QStringLiteral("legalAcceptanceDialog"));
+        QVERIFY(legalDialog);
+        QTRY_VERIFY(!legalDialog->property("visible").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(context.shop().lastSyncedAt().has_value() && context.shop().status() == QLatin1String("idle"), 20000);
         ShopStore *store = context.shop().store();
 
@@ -205,7 +209,12 @@ private Q_SLOTS:
         QVERIFY(e2e.waitForPath(QStringLiteral("/admin/members")));
         MembersScreenModel *members = screenModel<MembersScreenModel>(e2e, QStringLiteral("membersModel"));
         QVERIFY(members);
-        e2e.click(e2e.waitFor(QStringLiteral("inviteButton")));
+        QTRY_VERIFY(!members->list()->loading() && members->invitations().size() == 1);
+        QQuickItem *invite = e2e.waitFor(QStringLiteral("inviteButton"));
+        QVERIFY(invite);
+        invite->forceActiveFocus(Qt::TabFocusReason);
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY(members->inviteOpen());
         QQuickItem *phone = e2e.waitFor(QStringLiteral("invitePhoneField"));
         QVERIFY(phone);
         phone->forceActiveFocus();
@@ -231,14 +240,18 @@ private Q_SLOTS:
         const QString memberId = rowWhere(members->list(), QStringLiteral("name"), QStringLiteral("Baraka Otieno")).value(QStringLiteral("id")).toString();
 
         // The owner comes first; the server keeps the owner's role.
-        e2e.click(e2e.waitFor(QStringLiteral("member:makeManager")));
+        QQuickItem *promote = e2e.waitFor(QStringLiteral("member:makeManager"));
+        QVERIFY(promote);
+        promote->forceActiveFocus(Qt::TabFocusReason);
+        e2e.press(Qt::Key_Return);
         QTRY_COMPARE(members->error(), QStringLiteral("The owner's role and access cannot be changed."));
         members->act(QStringLiteral("makeManager"), memberId);
         QTRY_COMPARE(rowWhere(members->list(), QStringLiteral("id"), memberId).value(QStringLiteral("role")).toString(), QStringLiteral("manager"));
         members->act(QStringLiteral("suspend"), memberId);
         QCOMPARE(members->confirmKind(), QStringLiteral("suspend"));
         QTRY_COMPARE(e2e.text(QStringLiteral("confirmModalTitle")), QStringLiteral("Suspend this member?"));
-        e2e.click(e2e.item(QStringLiteral("confirmModalAction")));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("confirmModalAction"));
+        e2e.press(Qt::Key_Return);
         QTRY_COMPARE(members->confirmKind(), QString());
         QTRY_COMPARE(statusOf(members->list(), QStringLiteral("id"), memberId), QStringLiteral("suspended"));
         members->act(QStringLiteral("activate"), memberId);
