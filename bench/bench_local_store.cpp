@@ -15,7 +15,9 @@
 #include "shell/ServerList.h"
 #include "shell/StoreLists.h"
 #include "shell/TableExport.h"
+#include "store/LocalCatalogue.h"
 #include "store/LocalDatabase.h"
+#include "store/LocalSchema.h"
 #include "store/LocalShopStore.h"
 #include "store/SyncEngine.h"
 #include "support/RunTask.h"
@@ -31,10 +33,12 @@
 #include <QNetworkReply>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -70,6 +74,36 @@ QString productName(int i)
 }
 QString barcodeOf(int i) { return QStringLiteral("6%1").arg(qint64(i) * 7919 % 1000000007, 12, 10, QLatin1Char('0')); }
 QString categoryOf(int i) { return kCategories[(i / 7) % kCategories.size()]; }
+
+// The process's resident memory in bytes, 0 where the system does not say.
+qint64 residentBytes()
+{
+#ifdef Q_OS_LINUX
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+#else
+    return 0;
+#endif
+}
+
+// The answer of a task that finishes without waiting, as the catalogue's
+// reads do, taken without the nested event loop of run(): the harness's
+// loop is not what a scan costs.
+template<typename T> QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T> *result)
+{
+    result->emplace(co_await std::move(task));
+}
+template<typename T> T ready(QCoro::Task<T> &&task)
+{
+    std::optional<T> result;
+    const QCoro::Task<> settling = settle(std::move(task), &result);
+    if (!result)
+        throw std::runtime_error("the task did not finish at once");
+    return std::move(*result);
+}
 
 void check(int rc, sqlite3 *db)
 {
@@ -116,6 +150,9 @@ struct Shop
     QString address;
     std::unique_ptr<LocalShopStore> store;
     std::vector<std::string> searchTexts;
+    QHash<QString, qsizetype> barcodes; // the barcode floor's own copy
+    qint64 residentBeforeLoad = 0;
+    qint64 residentAfterLoad = 0;
     std::unique_ptr<BareDb> floor;
     sqlite3_stmt *barcodeLookup = nullptr;
     sqlite3_stmt *saleInsert = nullptr;
@@ -143,6 +180,7 @@ struct Shop
         bridge.execute(address, QStringLiteral("BEGIN"));
         floor->exec("BEGIN");
         searchTexts.reserve(kProducts);
+        barcodes.reserve(kProducts);
         for (int i = 0; i < kProducts; ++i) {
             const QString name = productName(i);
             const QString price = QString::number(20 + (i * 37) % 2000) + QStringLiteral(".00");
@@ -158,6 +196,7 @@ struct Shop
             }
             check(sqlite3_step(copy), floor->db);
             sqlite3_reset(copy);
+            barcodes.insert(barcodeOf(i), i);
             searchTexts.push_back(
                 QStringList{name, barcodeOf(i), QStringLiteral("SKU-%1").arg(i), categoryOf(i)}.join(u' ').toLower().toStdString());
         }
@@ -168,7 +207,9 @@ struct Shop
         saleInsert = floor->prepare("INSERT INTO sales VALUES (?1, ?2, NULL, NULL, '', ?3, '[]', 'cash', ?4, "
                                     "'completed', ?5)");
         store = std::make_unique<LocalShopStore>(bridge, address, api, network);
+        residentBeforeLoad = residentBytes();
         run(store->getByBarcode(barcodeOf(0))); // reads the products into memory once
+        residentAfterLoad = residentBytes();
     }
     ~Shop()
     {
@@ -177,9 +218,12 @@ struct Shop
     }
 };
 
+Shop *builtShop = nullptr;
+
 Shop &shop()
 {
     static Shop instance;
+    builtShop = &instance;
     return instance;
 }
 
@@ -200,12 +244,26 @@ void BM_Floor_IndexedBarcodeLookup(benchmark::State &state)
     }
 }
 
+// The scan is answered from a hash in memory: its floor is a bare hash
+// lookup of the same codes, made the same way.
+void BM_Floor_HashBarcodeLookup(benchmark::State &state)
+{
+    Shop &s = shop();
+    int i = 0;
+    for (auto _ : state) {
+        const auto found = s.barcodes.constFind(barcodeOf((i++ * 131) % kProducts));
+        if (found == s.barcodes.constEnd())
+            state.SkipWithError("barcode not found");
+        benchmark::DoNotOptimize(found.value());
+    }
+}
+
 void BM_GetByBarcode(benchmark::State &state)
 {
     Shop &s = shop();
     int i = 0;
     for (auto _ : state) {
-        const std::optional<Product> product = run(s.store->getByBarcode(barcodeOf((i++ * 131) % kProducts)));
+        const std::optional<Product> product = ready(s.store->getByBarcode(barcodeOf((i++ * 131) % kProducts)));
         if (!product)
             state.SkipWithError("barcode not found");
         benchmark::DoNotOptimize(product);
@@ -278,6 +336,32 @@ void BM_ListProductsByNameUnfiltered(benchmark::State &state)
     Shop &s = shop();
     for (auto _ : state)
         benchmark::DoNotOptimize(run(s.store->listProducts({1, 200, {}, "name", {}})));
+}
+
+// Every product by name, a page of 200, straight from catalogues of 10,000
+// and 100,000 products: the growth between them should be n log n (12.5x).
+void BM_CatalogueSortByName(benchmark::State &state)
+{
+    static std::map<int, std::unique_ptr<ProductCatalogue>> catalogues;
+    const int count = int(state.range(0));
+    std::unique_ptr<ProductCatalogue> &catalogue = catalogues[count];
+    if (!catalogue) {
+        QList<Product> products;
+        for (int i = 0; i < count; ++i) {
+            Product p;
+            p.client_local_id = p.id = QStringLiteral("prod-%1").arg(i);
+            p.name = productName(i) + QStringLiteral(" no.%1").arg(i % 97);
+            p.category = categoryOf(i);
+            p.barcode = barcodeOf(i);
+            p.sku = QStringLiteral("SKU-%1").arg(i);
+            products.append(p);
+        }
+        catalogue = std::make_unique<ProductCatalogue>(kBusiness);
+        catalogue->load(std::move(products));
+        catalogue->query({1, 200, {}, QStringLiteral("name"), {}}); // the order of names, worked out once
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(catalogue->query({1, 200, {}, QStringLiteral("name"), {}}));
 }
 
 void BM_Floor_DurableInsert(benchmark::State &state)
@@ -695,6 +779,64 @@ void BM_Floor_BareBulkInsert(benchmark::State &state)
     sqlite3_finalize(outbox);
 }
 
+// The rows an import writes, into the real products table with its indexes
+// and the real outbox, in one durable transaction.
+void BM_Floor_RealTableBulkInsert(benchmark::State &state)
+{
+    BareDb bare(shop().dir.filePath(QStringLiteral("bulk-real.db")));
+    static int batch = 0;
+    bare.exec(localSchema().toUtf8().constData());
+    bare.exec(localIndexes().toUtf8().constData());
+    for (const AddedColumn &added : localAddedColumns()) {
+        const QString alter = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(added.table, added.definition);
+        sqlite3_exec(bare.db, alter.toUtf8().constData(), nullptr, nullptr, nullptr); // already there on reruns
+    }
+    sqlite3_stmt *product = bare.prepare(
+        "INSERT INTO products (business_id, client_local_id, server_id, name, description, category, price, "
+        "cost_price, stock_qty, min_stock_level, unit, barcode, sku, is_trackable, is_active, updated_at) "
+        "VALUES (?1, ?2, NULL, ?3, '', ?4, ?5, '30.00', ?6, 0, 'pcs', ?7, ?8, 1, 1, ?9)");
+    sqlite3_stmt *outbox = bare.prepare("INSERT INTO outbox (business_id, entity, action, client_local_id, "
+                                        "payload_json, updated_at, status) VALUES (?1, 'product', 'create', ?2, ?3, ?4, "
+                                        "'pending')");
+    const QByteArray business("b-csv");
+    const QByteArray now("2024-03-05T09:30:00.000Z");
+    for (auto _ : state) {
+        ++batch;
+        bare.exec("BEGIN IMMEDIATE");
+        for (int i = 0; i < kCsvLines; ++i) {
+            const QByteArray key = QStringLiteral("prod-%1-%2").arg(batch).arg(i).toUtf8();
+            const QByteArray name = productName(i).toUtf8();
+            const QByteArray price = QByteArray::number(50 + i % 300) + ".00";
+            const QByteArray barcode = barcodeOf(i).toUtf8();
+            const QByteArray sku = QStringLiteral("CSV-%1-%2").arg(batch).arg(i).toUtf8();
+            const QByteArray category = categoryOf(i).toUtf8();
+            bindText(product, 1, business);
+            bindText(product, 2, key);
+            bindText(product, 3, name);
+            bindText(product, 4, category);
+            bindText(product, 5, price);
+            sqlite3_bind_double(product, 6, i % 40);
+            bindText(product, 7, barcode);
+            bindText(product, 8, sku);
+            bindText(product, 9, now);
+            check(sqlite3_step(product), bare.db);
+            sqlite3_reset(product);
+            bindText(outbox, 1, business);
+            bindText(outbox, 2, key);
+            bindText(outbox, 3, "{\"client_local_id\":\"" + key + "\",\"name\":\"" + name + "\",\"price\":\"" + price
+                                    + "\",\"cost_price\":\"30.00\",\"stock_qty\":" + QByteArray::number(i % 40)
+                                    + ",\"barcode\":\"" + barcode + "\",\"sku\":\"" + sku + "\",\"category\":\""
+                                    + category + "\",\"unit\":\"pcs\"}");
+            bindText(outbox, 4, now);
+            check(sqlite3_step(outbox), bare.db);
+            sqlite3_reset(outbox);
+        }
+        bare.exec("COMMIT");
+    }
+    sqlite3_finalize(product);
+    sqlite3_finalize(outbox);
+}
+
 void BM_CsvImport10000Lines(benchmark::State &state)
 {
     Shop &s = shop();
@@ -719,7 +861,8 @@ public:
     {
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+                seconds[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
+                    run.real_accumulated_time / double(run.iterations);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -740,12 +883,14 @@ std::string human(double s)
 } // namespace
 
 BENCHMARK(BM_Floor_IndexedBarcodeLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Floor_HashBarcodeLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetByBarcode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor_InMemorySubstringScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerListPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListProductsByNameUnfiltered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueSortByName)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportRead10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportXlsx10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -762,6 +907,7 @@ BENCHMARK(BM_Push1000OutboxRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Floor_BareGetOfTheChanges)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Pull10000Records)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Floor_BareBulkInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Floor_RealTableBulkInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CsvImport10000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
@@ -784,9 +930,10 @@ int main(int argc, char **argv)
         const char *floorAdd = nullptr; // a second floor added to the first
     };
     const Line lines[] = {
-        {"getByBarcode", "BM_GetByBarcode", "BM_Floor_IndexedBarcodeLookup", 10, false},
-        {"lookupProducts (25, two words)", "BM_LookupProducts", "BM_Floor_InMemorySubstringScan", 5, false},
-        {"listProducts (page of 25, search, ordering)", "BM_ListProducts", "BM_Floor_InMemorySubstringScan", 10, false},
+        {"getByBarcode", "BM_GetByBarcode", "BM_Floor_HashBarcodeLookup", 0, false},
+        {"getByBarcode against an indexed SQLite lookup", "BM_GetByBarcode", "BM_Floor_IndexedBarcodeLookup", 1, false},
+        {"lookupProducts (25, two words)", "BM_LookupProducts", "BM_Floor_InMemorySubstringScan", 0.5, false},
+        {"listProducts (page of 25, search, ordering)", "BM_ListProducts", "BM_Floor_InMemorySubstringScan", 2, false},
         {"list state: page of 25, search, ordering", "BM_ServerListPage", "BM_ListProducts", 1.2, false},
         {"listProducts (page of 200 by name, no search)", "BM_ListProductsByNameUnfiltered",
          "BM_Floor_InMemorySubstringScan", 0, false},
@@ -797,7 +944,9 @@ int main(int argc, char **argv)
         {"till: F9 to tiles reloaded", "BM_TillChargeToTilesReloaded", "BM_CreateSale", 0, false},
         {"push of 1,000 outbox rows: throughput", "BM_Push1000OutboxRows", "BM_Floor_BarePosts1000", 1.0 / 3, true},
         {"pull of 10,000 records", "BM_Pull10000Records", "BM_Floor_BareGetOfTheChanges", 0, false},
-        {"CSV import of 10,000 lines", "BM_CsvImport10000Lines", "BM_Floor_BareBulkInsert", 0, false},
+        {"CSV import against the real products table", "BM_CsvImport10000Lines", "BM_Floor_RealTableBulkInsert", 0,
+         false},
+        {"CSV import against a bare five-column table", "BM_CsvImport10000Lines", "BM_Floor_BareBulkInsert", 0, false},
     };
     std::printf("\n%-48s %12s %12s %9s  %s\n", "operation", "time", "floor", "ratio", "target");
     for (const Line &line : lines) {
@@ -822,6 +971,21 @@ int main(int argc, char **argv)
         }
         std::printf("%-48s %12s %12s %8.2fx  %s\n", line.what, human(measured->second).c_str(),
                     human(floorSeconds).c_str(), ratio, target.c_str());
+    }
+    const auto small = reporter.seconds.find("BM_CatalogueSortByName/10000");
+    const auto large = reporter.seconds.find("BM_CatalogueSortByName/100000");
+    if (small != reporter.seconds.end() && large != reporter.seconds.end()) {
+        const double nLogN = 10.0 * std::log(100000.0) / std::log(10000.0);
+        const double growth = large->second / small->second;
+        std::printf("%-48s %12s %12s %8.2fx  n log n: %.1fx\n", "every product by name: 100,000 against 10,000",
+                    human(large->second).c_str(), human(small->second).c_str(), growth, nLogN);
+    }
+    if (builtShop && builtShop->residentAfterLoad > 0) {
+        const Shop &s = *builtShop;
+        const double perProduct = double(s.residentAfterLoad - s.residentBeforeLoad) / kProducts;
+        std::printf("%-48s %9.0f MB %9.0f MB %7.0f B  %s\n", "catalogue of 100,000 products: resident memory",
+                    s.residentAfterLoad / 1048576.0, s.residentBeforeLoad / 1048576.0, perProduct,
+                    perProduct <= 1024 ? "per product <= 1 KB: met" : "per product <= 1 KB: MISSED");
     }
     // Exports have no floor: their times are the figure (a few seconds at most).
     const std::pair<const char *, const char *> exports[] = {

@@ -222,13 +222,24 @@ QCoro::Task<> ApiCatalogue::deleteCategory(QString id, std::optional<QString> re
     co_await m_client.del(QStringLiteral("/products/categories/%1/").arg(seg(id)), body);
 }
 
-QCoro::Task<> ApiCatalogue::importProducts(ImportFile file)
+QCoro::Task<ImportSummary> ApiCatalogue::importProducts(ImportFile file)
 {
     ApiRequest request;
     request.method = "POST";
     request.path = QStringLiteral("/products/import/");
     request.upload = UploadFile{QStringLiteral("file"), file.name, file.mediaType, file.content};
-    co_await m_client.send(std::move(request));
+    const QJsonValue answer = co_await m_client.send(std::move(request));
+    // The counts are a courtesy of the server; an answer without them is no failure.
+    const QJsonObject body = unwrapData(answer).toObject();
+    ImportSummary summary;
+    if (body.contains(QStringLiteral("created")) || body.contains(QStringLiteral("updated"))) {
+        summary.counted = true;
+        summary.added = int(toNumber(body.value(QStringLiteral("created"))));
+        summary.updated = int(toNumber(body.value(QStringLiteral("updated"))));
+        const QJsonValue errors = body.value(QStringLiteral("errors"));
+        summary.refused = errors.isArray() ? int(errors.toArray().size()) : int(toNumber(errors));
+    }
+    co_return summary;
 }
 
 // Customers

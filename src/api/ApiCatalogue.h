@@ -60,7 +60,7 @@ public:
     QCoro::Task<Category> createCategory(QString name);
     QCoro::Task<> renameCategory(QString id, QString name);
     QCoro::Task<> deleteCategory(QString id, std::optional<QString> reassignTo);
-    QCoro::Task<> importProducts(ImportFile file);
+    QCoro::Task<ImportSummary> importProducts(ImportFile file);
 
     // Customers.
     QCoro::Task<Page<Customer>> listCustomers(ListQuery query);

@@ -3,6 +3,9 @@
 #include "AppContext.h"
 #include "PurchasingTour.h"
 #include "TerminalApp.h"
+#include "backoffice/ExpensesPage.h"
+#include "backoffice/ProductsPage.h"
+#include "backoffice/StockTake.h"
 #include "api/ApiError.h"
 #include "records/Error.h"
 #include "reports/ReportsModel.h"
@@ -158,6 +161,102 @@ GeneralSettings *generalSettings(ScreenTour &t)
     return qobject_cast<GeneralSettings *>(t.find(QStringLiteral("generalSettings")));
 }
 
+template <typename T> T *named(ScreenTour &t, const char *objectName)
+{
+    return qobject_cast<T *>(t.find(QString::fromLatin1(objectName)));
+}
+
+// A list of a back-office screen searched for nothing it holds, and back.
+ScreenTour::Step emptyListStep(const char *name, const char *path, const char *page)
+{
+    const auto search = [page](ScreenTour &t, const QString &text) {
+        if (QObject *screen = t.find(QString::fromLatin1(page))) {
+            if (auto *list = screen->property("list").value<ServerList *>())
+                list->setSearchInput(text);
+        }
+    };
+    return {QString::fromLatin1(name), QString::fromLatin1(path), {}, [search](ScreenTour &t) { search(t, QStringLiteral("zzqx")); },
+            [search](ScreenTour &t) { search(t, QString()); }};
+}
+
+// The products, categories, stock take and expenses screens in their states.
+void appendBackOfficeSteps(QList<ScreenTour::Step> &steps)
+{
+    steps.append(emptyListStep("stock-products-empty", "/stock/products", "productsPage"));
+    steps.append({QStringLiteral("stock-products-low"), QStringLiteral("/stock/products"), {},
+                  [](ScreenTour &t) {
+                      if (auto *page = named<ProductsPage>(t, "productsPage"))
+                          page->setLowStock(true);
+                  },
+                  [](ScreenTour &t) {
+                      if (auto *page = named<ProductsPage>(t, "productsPage"))
+                          page->setLowStock(false);
+                  }});
+    steps.append({QStringLiteral("stock-products-add"), QStringLiteral("/stock/products"), {},
+                  [](ScreenTour &t) { t.invoke(QStringLiteral("productsPage"), "openAdd"); },
+                  [](ScreenTour &t) { t.invoke(QStringLiteral("productsPage"), "closeAdd"); }});
+    steps.append({QStringLiteral("stock-products-add-error"), QStringLiteral("/stock/products"), {},
+                  [](ScreenTour &t) {
+                      if (auto *page = named<ProductsPage>(t, "productsPage")) {
+                          page->openAdd();
+                          page->form()->setProperty("name", QStringLiteral("Chai Masala 100g"));
+                          page->form()->setProperty("price", QStringLiteral("120"));
+                          page->form()->setProperty("stock_qty", QStringLiteral("a dozen"));
+                          page->submitAdd();
+                      }
+                  },
+                  [](ScreenTour &t) {
+                      if (auto *page = named<ProductsPage>(t, "productsPage")) {
+                          page->closeAdd();
+                          page->form()->reset();
+                          page->clearError();
+                      }
+                  }});
+    steps.append({QStringLiteral("stock-products-imported"), QStringLiteral("/stock/products"), {},
+                  [](ScreenTour &t) {
+                      // A file that is not there: the error line, without touching the demo shop.
+                      if (auto *page = named<ProductsPage>(t, "productsPage"))
+                          page->importFile(QStringLiteral("/nonexistent/supplier-prices.xlsx"));
+                  },
+                  [](ScreenTour &t) { t.invoke(QStringLiteral("productsPage"), "clearError"); }});
+    steps.append(emptyListStep("stock-categories-empty", "/stock/categories", "categoriesPage"));
+    steps.append({QStringLiteral("stock-count-counting"), QStringLiteral("/stock/count"), {},
+                  [](ScreenTour &t) {
+                      if (auto *stock = named<StockTake>(t, "stockTake")) {
+                          stock->setCount(0, QStringLiteral("14"));
+                          stock->setCount(2, QStringLiteral("3"));
+                          stock->setScanText(QStringLiteral("0000000"));
+                          stock->submitScan();
+                      }
+                  },
+                  [](ScreenTour &t) {
+                      if (auto *stock = named<StockTake>(t, "stockTake"))
+                          stock->setScanText(QString());
+                  }});
+    steps.append(emptyListStep("admin-expenses-empty", "/admin/expenses", "expensesPage"));
+    steps.append({QStringLiteral("admin-expenses-add"), QStringLiteral("/admin/expenses"), {},
+                  [](ScreenTour &t) { t.invoke(QStringLiteral("expensesPage"), "openAdd"); },
+                  [](ScreenTour &t) { t.invoke(QStringLiteral("expensesPage"), "closeAdd"); }});
+    steps.append({QStringLiteral("admin-expenses-add-error"), QStringLiteral("/admin/expenses"), {},
+                  [](ScreenTour &t) {
+                      if (auto *page = named<ExpensesPage>(t, "expensesPage")) {
+                          page->openAdd();
+                          page->form()->setProperty("title", QStringLiteral("Shop rent"));
+                          page->form()->setProperty("amount", QStringLiteral("15000"));
+                          page->form()->setProperty("payment_method", QStringLiteral("mpesa"));
+                          // A refusal made here: the demo shop must stay as it is.
+                          page->setError(QStringLiteral("Ensure this value is greater than or equal to 0.01."));
+                      }
+                  },
+                  [](ScreenTour &t) {
+                      if (auto *page = named<ExpensesPage>(t, "expensesPage")) {
+                          page->closeAdd();
+                          page->form()->reset();
+                          page->clearError();
+                      }
+                  }});
+}
+
 } // namespace
 
 ScreenTour::ScreenTour(TerminalApp &app, QString outDir, QString phone, QString password, QObject *parent)
@@ -304,6 +403,7 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
     };
     for (const auto &[name, path] : routes)
         steps.append({QString::fromLatin1(name), QString::fromLatin1(path)});
+    appendBackOfficeSteps(steps);
 
     steps.append(purchasingTourSteps());
 

@@ -13,4 +13,15 @@ struct ImportFile
     QByteArray content;
 };
 
+// What an import did, as far as the one who imported can tell: a server
+// that does not say leaves counted false.
+struct ImportSummary
+{
+    bool counted = false;
+    int added = 0;
+    int updated = 0;
+    int refused = 0;
+    bool operator==(const ImportSummary &) const = default;
+};
+
 } // namespace tendaro

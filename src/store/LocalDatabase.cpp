@@ -196,14 +196,30 @@ const ProductCatalogue &LocalDatabase::catalogue(const QString &businessId)
 {
     if (!m_catalogue || m_catalogue->businessId() != businessId) {
         m_catalogue.reset();
-        const QList<QVariantMap> rows = select(
-            QStringLiteral("SELECT * FROM products WHERE business_id = $1 ORDER BY name, client_local_id"), {businessId});
-        QList<Product> products;
-        products.reserve(rows.size());
-        for (const QVariantMap &row : rows)
-            products.append(productFromRow(row));
+        // Read in slices along the key, each product handed over as soon as
+        // it is read: the rows as read (many times the size of the products)
+        // never all sit in memory at once, and what the catalogue shares
+        // between products is freed while the next rows can reuse it.
+        static const QString first = QStringLiteral(
+            "SELECT * FROM products WHERE business_id = $1 ORDER BY client_local_id LIMIT 500");
+        static const QString next = QStringLiteral(
+            "SELECT * FROM products WHERE business_id = $1 AND client_local_id > $2 ORDER BY client_local_id LIMIT 500");
         auto catalogue = std::make_unique<ProductCatalogue>(businessId);
-        catalogue->load(std::move(products));
+        catalogue->reserve(select(QStringLiteral("SELECT COUNT(*) AS n FROM products WHERE business_id = $1"), {businessId})
+                               .value(0)
+                               .value(QStringLiteral("n"))
+                               .toLongLong());
+        QVariant after; // the last key read, as stored
+        for (;;) {
+            const QList<QVariantMap> rows =
+                after.isValid() ? select(next, {businessId, after}) : select(first, {businessId});
+            for (const QVariantMap &row : rows)
+                catalogue->add(productFromRow(row));
+            if (rows.size() < 500)
+                break;
+            after = rows.last().value(QStringLiteral("client_local_id"));
+        }
+        catalogue->finishLoading();
         m_catalogue = std::move(catalogue);
     }
     return *m_catalogue;

@@ -420,21 +420,20 @@ QCoro::Task<> LocalShopStore::deleteCategory(QString id, std::optional<QString> 
     m_db->execute(QStringLiteral("DELETE FROM categories WHERE business_id = $1 AND id = $2"), {business, id});
 }
 
-QCoro::Task<> LocalShopStore::importProducts(ImportFile file)
+QCoro::Task<ImportSummary> LocalShopStore::importProducts(ImportFile file)
 {
     const bool csv = file.name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
         || file.mediaType.contains(QLatin1String("csv"), Qt::CaseInsensitive);
-    if (csv) {
-        importCsv(requireBusiness(), file.content);
-        co_return;
-    }
+    if (csv)
+        co_return importCsv(requireBusiness(), file.content);
     requireConnection();
-    co_await m_api.importProducts(file);
+    const ImportSummary summary = co_await m_api.importProducts(file);
     // The pull of this run brings the imported products to the till.
     co_await sync();
+    co_return summary;
 }
 
-void LocalShopStore::importCsv(const QString &businessId, const QByteArray &content)
+ImportSummary LocalShopStore::importCsv(const QString &businessId, const QByteArray &content)
 {
     QString text = QString::fromUtf8(content);
     // Spreadsheet programs often save a byte order mark; it is not part of the first column's name.
@@ -448,8 +447,10 @@ void LocalShopStore::importCsv(const QString &businessId, const QByteArray &cont
         if (!line.trimmed().isEmpty())
             lines.append(line);
     }
+    ImportSummary summary;
+    summary.counted = true;
     if (lines.isEmpty())
-        return;
+        return summary;
 
     QStringList header;
     for (const QString &name : lines.first().split(QLatin1Char(',')))
@@ -463,8 +464,10 @@ void LocalShopStore::importCsv(const QString &businessId, const QByteArray &cont
         for (qsizetype n = 0; n < header.size(); ++n)
             row.insert(header[n], n < cells.size() ? cells[n].trimmed() : QString());
         const QString name = row.value(QStringLiteral("name"));
-        if (name.isEmpty())
+        if (name.isEmpty()) {
+            ++summary.refused;
             continue;
+        }
         const auto orDefault = [&](const char *column, const QString &fallback) {
             const QString cell = row.value(QLatin1String(column));
             return cell.isEmpty() ? fallback : cell;
@@ -480,8 +483,10 @@ void LocalShopStore::importCsv(const QString &businessId, const QByteArray &cont
             {QStringLiteral("unit"), orDefault("unit", QStringLiteral("pcs"))},
         };
         insertNewProduct(businessId, input);
+        ++summary.added;
     }
     transaction.commit();
+    return summary;
 }
 
 // Customers

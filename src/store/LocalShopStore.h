@@ -54,7 +54,7 @@ public:
     QCoro::Task<Category> createCategory(QString name) override;
     QCoro::Task<> renameCategory(QString id, QString name) override;
     QCoro::Task<> deleteCategory(QString id, std::optional<QString> reassignTo) override;
-    QCoro::Task<> importProducts(ImportFile file) override;
+    QCoro::Task<ImportSummary> importProducts(ImportFile file) override;
 
     QCoro::Task<Page<Customer>> listCustomers(ListQuery query) override;
     QCoro::Task<QList<Customer>> lookupCustomers(QString text, LookupOptions options) override;
@@ -122,7 +122,7 @@ private:
     Product insertNewProduct(const QString &businessId, const QJsonObject &input);
     void applyDeleteRule(const QString &businessId, const QString &entity, const QString &key,
                          const std::optional<QString> &serverId);
-    void importCsv(const QString &businessId, const QByteArray &content);
+    ImportSummary importCsv(const QString &businessId, const QByteArray &content);
 
     QCoro::Task<QList<Category>> mergedCategories(QString businessId);
     template<typename T>

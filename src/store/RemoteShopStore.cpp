@@ -74,9 +74,9 @@ QCoro::Task<> RemoteShopStore::deleteCategory(QString id, std::optional<QString>
     co_await m_api.deleteCategory(std::move(id), std::move(reassignTo));
 }
 
-QCoro::Task<> RemoteShopStore::importProducts(ImportFile file)
+QCoro::Task<ImportSummary> RemoteShopStore::importProducts(ImportFile file)
 {
-    co_await m_api.importProducts(std::move(file));
+    co_return co_await m_api.importProducts(std::move(file));
 }
 
 QCoro::Task<Page<Customer>> RemoteShopStore::listCustomers(ListQuery query)

@@ -29,7 +29,7 @@ public:
     QCoro::Task<Category> createCategory(QString name) override;
     QCoro::Task<> renameCategory(QString id, QString name) override;
     QCoro::Task<> deleteCategory(QString id, std::optional<QString> reassignTo) override;
-    QCoro::Task<> importProducts(ImportFile file) override;
+    QCoro::Task<ImportSummary> importProducts(ImportFile file) override;
     QCoro::Task<Page<Customer>> listCustomers(ListQuery query) override;
     QCoro::Task<QList<Customer>> lookupCustomers(QString text, LookupOptions options) override;
     QCoro::Task<Customer> createCustomer(QJsonObject input) override;

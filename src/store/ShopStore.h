@@ -54,7 +54,7 @@ public:
     virtual QCoro::Task<> renameCategory(QString id, QString name) = 0;
     // reassignTo: the category that takes over the deleted one's products.
     virtual QCoro::Task<> deleteCategory(QString id, std::optional<QString> reassignTo) = 0;
-    virtual QCoro::Task<> importProducts(ImportFile file) = 0;
+    virtual QCoro::Task<ImportSummary> importProducts(ImportFile file) = 0;
 
     // Customers.
     virtual QCoro::Task<Page<Customer>> listCustomers(ListQuery query) = 0; // filter: has_balance

@@ -126,16 +126,19 @@ private Q_SLOTS:
         QCOMPARE(e2e.router().path(), QStringLiteral("/pos"));
         e2e.router().navigate(QStringLiteral("/stock/products"));
         QVERIFY(e2e.waitForPath(QStringLiteral("/stock/products")));
-        // The demo owner has documents to accept first.
-        if (QTest::qWaitFor([&] { return e2e.context().shell().legal()->isOpen(); }, 2000)) {
-            while (e2e.context().shell().legal()->isOpen()) {
-                QQuickItem *agree = e2e.waitFor(QStringLiteral("legalAgree"));
-                QVERIFY(agree);
-                e2e.click(agree);
-                e2e.click(e2e.waitFor(QStringLiteral("legalAccept")));
-                QTest::qWait(200);
-            }
+        // The demo owner has documents to accept first; on a busy machine the
+        // dialog may open late and would then take the keys meant for the search.
+        QTRY_VERIFY_WITH_TIMEOUT(e2e.context().shell().legal()->isOpen(), 10000);
+        while (e2e.context().shell().legal()->isOpen()) {
+            QQuickItem *agree = e2e.waitFor(QStringLiteral("legalAgree"));
+            QVERIFY(agree);
+            e2e.click(agree);
+            e2e.click(e2e.waitFor(QStringLiteral("legalAccept")));
+            QTest::qWait(200);
         }
+        QObject *legalDialog = e2e.window()->findChild<QObject *>(QStringLiteral("legalAcceptanceDialog"));
+        QVERIFY(legalDialog);
+        QTRY_VERIFY(!legalDialog->property("visible").toBool());
 
         // "/" opens the search from anywhere but a text field.
         QTRY_VERIFY(e2e.focused());

@@ -502,6 +502,8 @@ private Q_SLOTS:
                 {1, 200, "", "-updated_at", {{"low_stock", true}}},
                 {3, 7, "o", "price,unknown", {}},
                 {1, 500, "élan", "created_at", {}},
+                {2, 40, "", "-name", {}},
+                {1, 60, "", "-name", {{"category", "Food"}}},
             };
             for (const ListQuery &query : queries) {
                 QList<Product> filtered;
@@ -535,6 +537,77 @@ private Q_SLOTS:
         // And a store that reads the table from scratch sees the same products.
         LocalShopStore fresh(till.bridge, till.address, till.api, till.network);
         QCOMPARE(run(fresh.listProducts({})).rows, run(till.store->listProducts({})).rows);
+        compareWithTable(fresh);
+
+        // The fresh store searched through an index of the texts it read; it
+        // must follow texts edited in place, renames, deletes, new products
+        // taking freed places, enough edits to build the index again, and a
+        // pull large enough to reorder everything at once.
+        const auto randomName = [&] {
+            return (words[random.bounded(words.size())] + ' ' + words[random.bounded(words.size())]).trimmed();
+        };
+        QStringList keys;
+        for (const Product &p : run(fresh.listProducts({})).rows)
+            keys << p.client_local_id;
+        for (int step = 0; step < 400; ++step) {
+            const QString key = keys[random.bounded(keys.size())];
+            switch (random.bounded(5)) {
+            case 0:
+            case 1:
+                run(fresh.updateProduct(key, {{"barcode", QString::number(600 + random.bounded(40))},
+                                              {"sku", words[random.bounded(words.size())]},
+                                              {"category", step % 2 ? "Tea leaves" : "Soap"}}));
+                break;
+            case 2:
+                run(fresh.updateProduct(key, {{"name", randomName()}}));
+                break;
+            case 3:
+                run(fresh.deleteProduct(key));
+                keys.removeOne(key);
+                break;
+            default:
+                keys << run(fresh.createProduct({{"name", randomName()},
+                                                 {"price", QString::number(random.bounded(50))},
+                                                 {"sku", words[random.bounded(words.size())]},
+                                                 {"is_active", step % 5 != 0}}))
+                            .client_local_id;
+            }
+            if (step % 100 == 99)
+                compareWithTable(fresh);
+        }
+
+        int serverIds = 0;
+        QHash<QString, QString> known;
+        till.server.setHandler([&](const SeenRequest &r) {
+            if (r.method == "POST" && r.path.startsWith("/sync/")) {
+                const QJsonObject change = r.json().toObject();
+                const QString key = change.value("payload").toObject().value("client_local_id").toString();
+                if (change.value("action") == "create")
+                    known.insert(key, QString("S%1").arg(++serverIds));
+                return ScriptedReply::json(201, QJsonObject{{"data", QJsonObject{{"id", known.value(key)}}}});
+            }
+            if (r.path == "/sync/changes/") {
+                QJsonArray products;
+                for (int i = 0; i < 80; ++i) {
+                    products << QJsonObject{{"id", QString("P%1").arg(i)}, {"client_local_id", QString("pulled-%1").arg(i)},
+                                            {"name", randomName()}, {"price", "7"}, {"sku", words[i % words.size()]},
+                                            {"barcode", QString::number(600 + i % 40)}, {"stock_qty", i % 4}};
+                }
+                for (int i = 0; i < 30 && i < keys.size(); ++i) {
+                    QJsonObject changed{{"id", known.value(keys[i], keys[i])}, {"client_local_id", keys[i]},
+                                        {"name", randomName()}, {"category", "Pulled"}};
+                    if (i % 3 == 0)
+                        changed.insert("is_deleted", true);
+                    products << changed;
+                }
+                return ScriptedReply::json(200, QJsonObject{{"products", products}});
+            }
+            return ScriptedReply::json(200, QJsonObject{});
+        });
+        till.network.setOnline(true);
+        run(fresh.sync(), 20000);
+        till.network.setOnline(false);
+        QVERIFY(!till.sql("SELECT * FROM products WHERE client_local_id = 'pulled-79'").isEmpty());
         compareWithTable(fresh);
     }
 
@@ -628,7 +701,8 @@ private Q_SLOTS:
                                 "Salt,\n"
                                 "Cooking oil,249,50,5,litre,extra\n"
                                 "   \n";
-        run(till.store->importProducts({"stock.CSV", "", file}));
+        const ImportSummary summary = run(till.store->importProducts({"stock.CSV", "", file}));
+        QCOMPARE(summary, (ImportSummary{true, 3, 0, 1})); // the line without a name is refused
         const QList<Product> rows = run(till.store->listProducts({})).rows;
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].name, QStringLiteral("Cooking oil"));

@@ -25,7 +25,7 @@ public:
     UNUSED_OP(QCoro::Task<Category>, createCategory, QString)
     UNUSED_OP(QCoro::Task<>, renameCategory, QString, QString)
     UNUSED_OP(QCoro::Task<>, deleteCategory, QString, std::optional<QString>)
-    UNUSED_OP(QCoro::Task<>, importProducts, ImportFile)
+    UNUSED_OP(QCoro::Task<ImportSummary>, importProducts, ImportFile)
     UNUSED_OP(QCoro::Task<Page<Customer>>, listCustomers, ListQuery)
     UNUSED_OP(QCoro::Task<QList<Customer>>, lookupCustomers, QString, LookupOptions)
     UNUSED_OP(QCoro::Task<Customer>, createCustomer, QJsonObject)

@@ -39,7 +39,7 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         model: root.till.cart
         // Held at the end while what was asked to be seen there (a payment
-        // row, the sale just made) settles its height; a touch lets go.
+        // row) settles its height; a touch lets go.
         property bool keepEnd: false
         onMovementStarted: keepEnd = false
         onContentHeightChanged: if (keepEnd) positionViewAtEnd()
@@ -111,6 +111,14 @@ Rectangle {
             width: lines.width
             spacing: Theme.space16
 
+            // Right under the cart it just emptied, where the cashier looks.
+            LastSalePanel {
+                visible: root.till.lastSaleVisible
+                till: root.till
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.space16
+            }
+
             ColumnLayout {
                 objectName: "emptyCart"
                 visible: root.till.cart.count === 0
@@ -144,12 +152,6 @@ Rectangle {
                 Layout.topMargin: Theme.space8
             }
 
-            LastSalePanel {
-                visible: root.till.lastSaleVisible
-                till: root.till
-                Layout.fillWidth: true
-            }
-
             Item { implicitHeight: Theme.space4 }
         }
     }
@@ -172,8 +174,10 @@ Rectangle {
     Connections {
         target: root.till
         function onLastSaleChanged() {
-            if (root.till.lastSaleVisible)
-                lines.showEnd()
+            if (root.till.lastSaleVisible) {
+                lines.keepEnd = false
+                Qt.callLater(() => lines.positionViewAtBeginning())
+            }
         }
     }
 

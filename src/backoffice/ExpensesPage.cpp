@@ -1,0 +1,79 @@
+#include "ExpensesPage.h"
+
+#include "CatalogueRules.h"
+#include "shell/DataColumn.h"
+#include "shell/Formatting.h"
+#include "shell/LocaleProvider.h"
+#include "shell/ServerList.h"
+#include "shell/Shell.h"
+#include "store/ShopStore.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace tendaro {
+
+ExpensesPage::ExpensesPage(QObject *parent)
+    : BackOfficeScreen(QStringLiteral("listExpenses"), parent), m_form(new ExpenseForm(this))
+{
+    auto *title = addColumn(QStringLiteral("title"), QStringLiteral("Title"));
+    title->setSortKey(QStringLiteral("title"));
+    title->setWidth(240);
+    auto *category = addColumn(QStringLiteral("category"), QStringLiteral("Category"));
+    category->setRenderFunction([](const QVariantMap &row) { return orDash(row.value(QStringLiteral("category")).toString()); });
+    auto *method = addColumn(QStringLiteral("method"), QStringLiteral("Method"));
+    method->setField(QStringLiteral("payment_method"));
+    method->setRenderFunction(
+        [](const QVariantMap &row) { return paymentMethodText(row.value(QStringLiteral("payment_method")).toString()); });
+    auto *amount = addColumn(QStringLiteral("amount"), QStringLiteral("Amount"));
+    amount->setAlign(QStringLiteral("end"));
+    amount->setSortKey(QStringLiteral("amount"));
+    amount->setRenderFunction([](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("amount"))); });
+    auto *date = addColumn(QStringLiteral("date"), QStringLiteral("Date"));
+    date->setField(QStringLiteral("created_at"));
+    date->setSortKey(QStringLiteral("created_at"));
+    date->setRenderFunction([](const QVariantMap &row) { return dateText(row.value(QStringLiteral("created_at")).toString()); });
+}
+
+ExpensesPage::~ExpensesPage() = default;
+
+QVariantList ExpensesPage::paymentMethods() const
+{
+    return {QVariantMap{{QStringLiteral("label"), QStringLiteral("Cash")}, {QStringLiteral("value"), QStringLiteral("cash")}},
+            QVariantMap{{QStringLiteral("label"), QStringLiteral("M-Pesa")}, {QStringLiteral("value"), QStringLiteral("mpesa")}}};
+}
+
+QString ExpensesPage::dateText(const QString &createdAt)
+{
+    if (createdAt.isEmpty())
+        return QStringLiteral("—");
+    if (Shell *shell = Shell::instance())
+        return shell->locale()->formatShortDate(createdAt);
+    const QDateTime when = QDateTime::fromString(createdAt, Qt::ISODateWithMs);
+    return when.isValid() ? QLocale().toString(when.toLocalTime().date(), QLocale::ShortFormat) : createdAt;
+}
+
+void ExpensesPage::submitAdd()
+{
+    if (m_form->canSubmit() && !adding())
+        addExpense();
+}
+
+QCoro::Task<> ExpensesPage::addExpense()
+{
+    if (!m_form->canSubmit() || adding())
+        co_return;
+    const QJsonObject input = m_form->input();
+    QPointer<ExpenseForm> form = m_form;
+    // Named rather than temporaries in the awaited call: GCC 12 destroys those twice.
+    const std::function<QCoro::Task<>(ShopStore &)> create = [input](ShopStore &store) -> QCoro::Task<> {
+        co_await store.createExpense(input);
+    };
+    const std::function<void()> done = [form] {
+        if (form)
+            form->reset();
+    };
+    co_await runAdd(create, done);
+}
+
+} // namespace tendaro

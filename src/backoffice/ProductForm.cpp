@@ -1,0 +1,42 @@
+#include "ProductForm.h"
+
+#include "CatalogueRules.h"
+
+namespace tendaro {
+
+ProductForm::ProductForm(QObject *parent) : QObject(parent) { reset(); }
+
+void ProductForm::reset()
+{
+    m_name.clear();
+    m_price.clear();
+    m_costPrice.clear();
+    m_stockQty = QStringLiteral("0");
+    m_barcode.clear();
+    m_category.clear();
+    m_unit = QStringLiteral("pcs");
+    Q_EMIT changed();
+}
+
+QString ProductForm::problem() const
+{
+    if (!m_stockQty.trimmed().isEmpty() && !countValue(m_stockQty))
+        return QStringLiteral("Stock must be a number.");
+    return {};
+}
+
+QJsonObject ProductForm::input() const
+{
+    const auto orZero = [](const QString &text) { return text.isEmpty() ? QStringLiteral("0") : text; };
+    return {
+        {QStringLiteral("name"), m_name},
+        {QStringLiteral("price"), orZero(m_price)},
+        {QStringLiteral("cost_price"), orZero(m_costPrice)},
+        {QStringLiteral("stock_qty"), countValue(m_stockQty).value_or(0)},
+        {QStringLiteral("barcode"), m_barcode},
+        {QStringLiteral("category"), m_category},
+        {QStringLiteral("unit"), m_unit},
+    };
+}
+
+} // namespace tendaro

@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Layouts
+import Tendaro
+import Tendaro.Shell
+import Tendaro.BackOffice
+
+// The category list with the add form above it; Delete acts at once.
+ScreenFrame {
+    id: root
+    objectName: "categoriesScreen"
+
+    readonly property bool canCreate: Shell.permissions.revision >= 0 && Shell.permissions.can("createProduct")
+    readonly property bool canDelete: Shell.permissions.revision >= 0 && Shell.permissions.can("deleteProduct")
+
+    title: "Categories"
+    error: categories.error
+
+    CategoriesPage {
+        id: categories
+        objectName: "categoriesPage"
+        store: Shell.shop.store
+        actionsDelegate: Component {
+            Item {
+                id: cell
+                property var row
+                implicitWidth: 120
+                implicitHeight: deleteButton.implicitHeight
+                AppButton {
+                    id: deleteButton
+                    objectName: "deleteCategory:" + (cell.row ? cell.row.name : "")
+                    visible: root.canDelete
+                    anchors.right: parent.right
+                    anchors.rightMargin: Theme.space12
+                    variant: "dangerOutline"
+                    size: 30
+                    text: "Delete"
+                    onClicked: categories.remove(cell.row.id)
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Theme.space16
+
+        RowLayout {
+            visible: root.canCreate
+            spacing: Theme.space8
+            Layout.fillWidth: true
+            Layout.maximumWidth: 560
+
+            AppTextField {
+                id: nameField
+                objectName: "categoryNameField"
+                focus: true
+                placeholderText: "Category name"
+                text: categories.name
+                Layout.fillWidth: true
+                onTextEdited: categories.name = text
+                Keys.onReturnPressed: categories.add()
+                Keys.onEnterPressed: categories.add()
+            }
+            AppButton {
+                objectName: "addCategoryButton"
+                text: "Add"
+                iconName: "add"
+                busy: categories.busy
+                enabled: categories.canAdd && !categories.busy
+                onClicked: categories.add()
+            }
+        }
+
+        PageDataTable {
+            objectName: "categoryTable"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            title: "Category list"
+            filename: "tendaro-categories"
+            empty: "No categories yet."
+            server: categories.list
+            rowKey: "id"
+            columns: categories.columns
+        }
+    }
+}
