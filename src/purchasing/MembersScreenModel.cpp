@@ -13,7 +13,7 @@ QString text(const QVariantMap &row, const char *key) { return row.value(QLatin1
 
 DataColumn::RowFunction spacedRole()
 {
-    return [](const QVariantMap &row) { return QVariant(orDash(spacedWords(text(row, "role")))); };
+    return [](const QVariantMap &row) { return QVariant(dashIfEmpty(spacedWords(text(row, "role")))); };
 }
 
 DataColumn::RowFunction field(const char *key)
@@ -51,7 +51,7 @@ void MembersScreenModel::buildColumns()
 {
     const QList<ColumnSpec> members{
         {QStringLiteral("name"), QStringLiteral("Name"), QStringLiteral("name"),
-         [](const QVariantMap &row) { return QVariant(orDash(text(row, "name"))); }, field("name"), {}, 220},
+         [](const QVariantMap &row) { return QVariant(dashIfEmpty(text(row, "name"))); }, field("name"), {}, 220},
         dashedColumn(QStringLiteral("phone_number"), QStringLiteral("Phone"), QStringLiteral("phone_number")),
         {QStringLiteral("role"), QStringLiteral("Role"), {}, spacedRole(), field("role")},
         {QStringLiteral("status"), QStringLiteral("Status"), QStringLiteral("status"), field("status")},

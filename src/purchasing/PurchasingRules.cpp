@@ -122,7 +122,7 @@ QJsonArray rfqLines(const QString &description, const QString &quantity)
     return {QJsonObject{{QStringLiteral("description"), description}, {QStringLiteral("quantity"), quantity}}};
 }
 
-QString orDash(const QString &text) { return text.isEmpty() ? QStringLiteral("—") : text; }
+QString dashIfEmpty(const QString &text) { return text.isEmpty() ? QStringLiteral("—") : text; }
 
 QString spacedWords(const QString &text) { return QString(text).replace(QLatin1Char('_'), QLatin1Char(' ')); }
 

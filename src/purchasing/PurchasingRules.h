@@ -51,7 +51,7 @@ QJsonObject claimInput(const QString &orderId, const QString &lineId, const QStr
 QJsonArray rfqLines(const QString &description, const QString &quantity);
 
 // Cell texts.
-QString orDash(const QString &text);
+QString dashIfEmpty(const QString &text);
 QString spacedWords(const QString &text); // every "_" as a blank
 QString statusOrDraft(const QVariantMap &row);
 QString requisitionLinesText(const QVariantMap &row);
