@@ -7,6 +7,7 @@
 
 Unicode true
 !include "MUI2.nsh"
+!include "LogicLib.nsh"
 !include "x64.nsh"
 
 !ifndef VERSION
@@ -37,7 +38,9 @@ VIAddVersionKey "LegalCopyright" "Tendaro"
 !define MUI_ICON "${DEPLOY}\tendaro.ico"
 !define MUI_UNICON "${DEPLOY}\tendaro.ico"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\tendaro.exe"
+; No "Run Tendaro" on the last page: the installer runs elevated, possibly as
+; another account, and the terminal would keep its data in that account's
+; folders.
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
