@@ -15,6 +15,7 @@ AppDialog {
 
     ReceiptPrinterForm {
         id: form
+        objectName: "receiptPrinterForm"
     }
 
     // A row of choices, the chosen one filled.
