@@ -82,13 +82,15 @@ private Q_SLOTS:
                         {QStringLiteral("name"), QStringLiteral("Maziwa Lala 500ml")},
                         {QStringLiteral("price"), QStringLiteral("65/=")}});
         Clock::setInstance(nullptr);
-        store->enqueue(QStringLiteral("customer"), QStringLiteral("create"), QStringLiteral("cust-njeri"),
-                       {{QStringLiteral("client_local_id"), QStringLiteral("cust-njeri")},
-                        {QStringLiteral("name"), QStringLiteral("Njeri Wambui")}});
+        run(store->createCustomer({{QStringLiteral("name"), QStringLiteral("Njeri Wambui")}}));
         shop.syncNow();
         QTRY_VERIFY_WITH_TIMEOUT(shop.status() == QLatin1String("error"), 10000);
 
-        // The banner says how long, and leads to the queue.
+        // The banner says how long, and leads to the queue (from a back-office
+        // screen: the till's shift gate would take the click).
+        e2e.router().navigate(QStringLiteral("/stock/products"));
+        QVERIFY(e2e.waitForPath(QStringLiteral("/stock/products")));
+        QTRY_VERIFY_WITH_TIMEOUT(e2e.item(QStringLiteral("shiftGate")) == nullptr, 5000);
         QQuickItem *link = e2e.waitFor(QStringLiteral("syncWaitingLink"));
         QVERIFY(link);
         QCOMPARE(link->property("text").toString(),
@@ -111,8 +113,8 @@ private Q_SLOTS:
 
         // Aside and still in sight; the line behind it went through.
         QVERIFY(e2e.waitFor(QStringLiteral("setAsideChange:0")));
-        QVERIFY(e2e.waitFor(QStringLiteral("nothingWaiting")));
         QTRY_VERIFY_WITH_TIMEOUT(shop.status() == QLatin1String("idle") && shop.pending() == 0, 10000);
+        QVERIFY(e2e.waitFor(QStringLiteral("nothingWaiting")));
         QTRY_VERIFY(e2e.item(QStringLiteral("syncWaitingLink")) == nullptr);
         const SyncQueueState queue = run(store->syncQueue());
         QCOMPARE(queue.setAside.size(), 1);
