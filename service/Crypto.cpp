@@ -10,6 +10,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace tendaro::service::crypto {
@@ -18,10 +19,13 @@ namespace {
 
 constexpr auto kBase64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
+std::atomic<qint64> roundsDone{0};
+
 QByteArray pbkdf2(const QString &password, const QByteArray &salt, int iterations)
 {
     const QByteArray secret = password.toUtf8();
     QByteArray out(32, '\0');
+    roundsDone += iterations;
     if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
                           int(salt.size()), iterations, EVP_sha256(), int(out.size()),
                           reinterpret_cast<unsigned char *>(out.data())) != 1)
@@ -30,6 +34,8 @@ QByteArray pbkdf2(const QString &password, const QByteArray &salt, int iteration
 }
 
 } // namespace
+
+qint64 passwordRoundsDone() { return roundsDone.load(); }
 
 QByteArray randomBytes(int count)
 {

@@ -23,6 +23,9 @@ bool verifyPassword(const QString &password, const QString &stored);
 // A stored form that no password matches and that costs as much to check as a
 // real hash of the same rounds.
 QString decoyPasswordHash(int iterations);
+// Rounds of password hashing done by this process so far: a check that is
+// skipped shows here, where its time would drown in a busy machine's noise.
+qint64 passwordRoundsDone();
 
 // Compact HS256 JSON Web Tokens.
 QString signJwt(const QJsonObject &claims, const QByteArray &key);

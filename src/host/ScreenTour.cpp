@@ -1,6 +1,7 @@
 #include "ScreenTour.h"
 
 #include "AppContext.h"
+#include "PurchasingTour.h"
 #include "TerminalApp.h"
 #include "backoffice/ExpensesPage.h"
 #include "backoffice/ProductsPage.h"
@@ -461,6 +462,8 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
     for (const auto &[name, path] : routes)
         steps.append({QString::fromLatin1(name), QString::fromLatin1(path)});
     appendBackOfficeSteps(steps);
+
+    steps.append(purchasingTourSteps());
 
     // The reports dashboard: the demo shop's week, today, a month, on a
     // narrow window and as a table; then a range with nothing in it, the

@@ -104,7 +104,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         for (const char *entity : {"sale", "product", "expense"}) {
             for (const char *answer : {"on its way", "dropped", "cut"})
-                QTest::addRow("%s, create's answer %s", entity, answer)
+                QTest::newRow(QByteArray(entity).append(", create's answer ").append(answer).constData())
                     << QString::fromLatin1(entity) << QString::fromLatin1(answer);
         }
     }

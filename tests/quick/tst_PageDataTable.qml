@@ -53,23 +53,29 @@ Item {
             return null
         }
 
+        // The pager's buttons wait while a page loads: click only once it is in.
+        function settled(range) {
+            tryCompare(named(table, "tableRange"), "text", range)
+            tryCompare(list, "loading", false)
+        }
+
         function test_pagerAndPageSizes() {
-            tryCompare(named(table, "tableRange"), "text", "1–25 of 60")
+            settled("1–25 of 60")
             compare(named(table, "tableCount").text, "60 total")
             verify(named(table, "page:3"))
             mouseClick(named(table, "page:2"))
-            tryCompare(named(table, "tableRange"), "text", "26–50 of 60")
+            settled("26–50 of 60")
             mouseClick(named(table, "pageNext"))
-            tryCompare(named(table, "tableRange"), "text", "51–60 of 60")
+            settled("51–60 of 60")
             verify(!named(table, "pageNext").enabled)
             mouseClick(named(table, "pagePrevious"))
-            tryCompare(named(table, "tableRange"), "text", "26–50 of 60")
+            settled("26–50 of 60")
 
             mouseClick(named(table, "pageSize:100"))
-            tryCompare(named(table, "tableRange"), "text", "1–60 of 60")
+            settled("1–60 of 60")
             verify(!named(table, "tablePager"))
             mouseClick(named(table, "pageSize:25"))
-            tryCompare(named(table, "tableRange"), "text", "1–25 of 60")
+            settled("1–25 of 60")
         }
 
         function test_sortButtonCycles() {

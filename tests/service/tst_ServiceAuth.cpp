@@ -1,5 +1,6 @@
 #include "ApiTestClient.h"
 
+#include "Crypto.h"
 #include "Database.h"
 #include "TestService.h"
 #include "platform/Clock.h"
@@ -299,25 +300,25 @@ private slots:
 
     void unknownPhonesAreRefusedAsSlowlyAsWrongPasswords()
     {
-        // Real rounds, so that a check the server skips would show.
-        TestService service([](ServiceConfig &config) { config.passwordIterations = 100000; });
+        TestService service([](ServiceConfig &config) { config.passwordIterations = 5000; });
         ApiTestClient api(service);
         api.signUp("0711000321", "right-password");
-        // Taken in turns, so that a busy moment of the machine falls on both.
-        QList<qint64> knownTimes, unknownTimes;
-        for (int i = 0; i < 4; ++i) {
-            for (const QString phone : {"0711000321", "0799000321"}) {
-                QElapsedTimer timer;
-                timer.start();
-                QCOMPARE(api.post("/auth/login/", {{"phone", phone}, {"password", "wrong-password"}}).status, 401);
-                (phone == "0711000321" ? knownTimes : unknownTimes) << timer.nsecsElapsed();
-            }
-        }
-        std::sort(knownTimes.begin(), knownTimes.end());
-        std::sort(unknownTimes.begin(), unknownTimes.end());
-        const qint64 known = knownTimes.at(1);
-        const qint64 unknown = unknownTimes.at(1);
-        QVERIFY2(unknown * 2 > known, qPrintable(QString("known %1 ms, unknown %2 ms").arg(known / 1000000).arg(unknown / 1000000)));
+        // The work a refusal costs, counted rather than timed: an unknown phone
+        // must cost the same rounds as a wrong password for a known one.
+        const auto roundsFor = [&](const QString &phone) {
+            const qint64 before = crypto::passwordRoundsDone();
+            const int status = api.post("/auth/login/", {{"phone", phone}, {"password", "wrong-password"}}).status;
+            return std::make_pair(status, crypto::passwordRoundsDone() - before);
+        };
+        const auto known = roundsFor("0711000321");
+        const auto unknown = roundsFor("0799000321");
+        const auto notAPhone = roundsFor("not-a-phone");
+        QCOMPARE(known.first, 401);
+        QCOMPARE(unknown.first, 401);
+        QCOMPARE(notAPhone.first, 401);
+        QCOMPARE(known.second, 5000);
+        QCOMPARE(unknown.second, known.second);
+        QCOMPARE(notAPhone.second, known.second);
     }
 
     void passwordChecksDoNotHoldUpOtherRequests()

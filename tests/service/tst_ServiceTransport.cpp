@@ -156,17 +156,21 @@ private slots:
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("status");
-        QTest::newRow("8 KB, within the limit") << 8 * 1024 << 401;
-        QTest::newRow("17 KB") << 17 * 1024 << 431;
-        QTest::newRow("64 KB") << 64 * 1024 << 431;
-        // Never finished: refused once the headers fill what a connection may hold.
-        QTest::newRow("64 MB") << 64 * 1024 * 1024 << 431;
+        QTest::addColumn<bool>("mayBeCut");
+        QTest::newRow("8 KB, within the limit") << 8 * 1024 << 401 << false;
+        QTest::newRow("17 KB") << 17 * 1024 << 431 << false;
+        QTest::newRow("64 KB") << 64 * 1024 << 431 << false;
+        // Never finished: refused once the headers fill what a connection may
+        // hold. The server then closes under a client still writing, and the
+        // client's system may throw the answer away with the reset that follows.
+        QTest::newRow("64 MB") << 64 * 1024 * 1024 << 431 << true;
     }
 
     void headersOverTheLimitAreRefused()
     {
         QFETCH(int, size);
         QFETCH(int, status);
+        QFETCH(bool, mayBeCut);
         TestService service;
         RawClient client(service.baseUrl());
         client.send("GET /api/v1/auth/me/ HTTP/1.1\r\nHost: localhost\r\nX-Padding: ");
@@ -174,7 +178,11 @@ private slots:
         client.send(QByteArray(qMin(size, 1024 * 1024), 'a'));
         if (size <= 1024 * 1024)
             client.send("\r\n\r\n");
-        QCOMPARE(RawClient::status(client.answer()), status);
+        const int answered = RawClient::status(client.answer());
+        if (answered == 0 && mayBeCut)
+            QVERIFY2(!client.connected(), "the server kept reading headers without end");
+        else
+            QCOMPARE(answered, status);
     }
 
     void aBodyDeclaredOverTheLimitIsRefusedUnread_data()

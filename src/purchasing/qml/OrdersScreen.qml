@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Layouts
+import Tendaro
+import Tendaro.Shell
+import Tendaro.Pos
+import Tendaro.Purchasing
+
+ProcurementFrame {
+    id: root
+
+    kind: "orders"
+    title: "Purchase orders"
+    createLabel: "New order"
+    dialogTitle: "New purchase order"
+    dialogDescription: "Create a direct purchase order."
+
+    SupplierPicker {
+        objectName: "orderSupplier"
+        label: "Supplier"
+        focus: true
+        Layout.fillWidth: true
+        selected: root.model.form.supplier ?? null
+        onPicked: (item) => root.model.setField("supplier", item)
+    }
+    FormField {
+        label: "Requisition line id"
+        Layout.fillWidth: true
+        AppTextField {
+            objectName: "orderRequisitionLineField"
+            placeholderText: "Optional"
+            text: root.model.form.requisition_line_id
+            onTextEdited: root.model.setField("requisition_line_id", text)
+        }
+    }
+    RowLayout {
+        spacing: Theme.space12
+        Layout.fillWidth: true
+        FormField {
+            label: "Quantity"
+            Layout.fillWidth: true
+            AppTextField {
+                objectName: "orderQuantityField"
+                placeholderText: "1"
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                text: root.model.form.quantity
+                onTextEdited: root.model.setField("quantity", text)
+            }
+        }
+        FormField {
+            label: "Unit price"
+            Layout.fillWidth: true
+            AppTextField {
+                objectName: "orderUnitPriceField"
+                placeholderText: "0.00"
+                prefixText: "KES"
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                text: root.model.form.unit_price
+                onTextEdited: root.model.setField("unit_price", text)
+            }
+        }
+    }
+}
