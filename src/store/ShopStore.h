@@ -5,6 +5,7 @@
 #include "records/ListQuery.h"
 #include "records/Records.h"
 #include "records/SaleInput.h"
+#include "SyncQueue.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -132,6 +133,19 @@ public:
     virtual QCoro::Task<int> pendingCount() = 0;
     virtual QCoro::Task<std::optional<QString>> lastSyncedAt() = 0;
     virtual QCoro::Task<> sync() = 0;
+
+    // The sync queue, for the till's own store; the remote store has none.
+    // When the oldest change still waiting was made; nothing when none waits.
+    virtual QCoro::Task<std::optional<QString>> oldestPendingAt() { co_return std::nullopt; }
+    virtual QCoro::Task<SyncQueueState> syncQueue() { co_return SyncQueueState{}; }
+    // Moves the first waiting change, refused by the server, out of the
+    // outbox to the set-aside list, so the changes after it can go.
+    virtual QCoro::Task<> setAside(qint64 outboxId);
+    // Puts a set-aside change back at the end of the outbox, with the
+    // idempotency key it was sent with before.
+    virtual QCoro::Task<> sendAgain(qint64 setAsideId);
+    // Every set-aside change of the current business as a JSON document.
+    virtual QCoro::Task<QByteArray> setAsideJson();
 };
 
 } // namespace tendaro

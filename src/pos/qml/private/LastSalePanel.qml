@@ -92,12 +92,12 @@ Rectangle {
             Layout.fillWidth: true
             Icon {
                 name: "print_disabled"
-                color: Theme.danger
+                color: Theme.error
             }
             SmallText {
                 objectName: "printProblem"
                 text: root.till.printProblem
-                color: Theme.danger
+                color: Theme.error
                 Layout.fillWidth: true
             }
         }

@@ -15,6 +15,7 @@ AppDialog {
 
     ReceiptPrinterForm {
         id: form
+        objectName: "receiptPrinterForm"
     }
 
     // A row of choices, the chosen one filled.
@@ -163,7 +164,7 @@ AppDialog {
                 SmallText {
                     objectName: "printTestMessage"
                     text: form.testMessage
-                    color: form.testFailed ? Theme.danger : Theme.success
+                    color: form.testFailed ? Theme.error : Theme.success
                     Layout.fillWidth: true
                 }
             }
