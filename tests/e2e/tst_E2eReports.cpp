@@ -7,6 +7,7 @@
 #include "support/RunTask.h"
 
 #include <QAccessible>
+#include <QSignalSpy>
 
 using namespace tendaro;
 using tendaro::testing::E2eApp;
@@ -88,9 +89,11 @@ private Q_SLOTS:
             if (days != reports->period()) {
                 QQuickItem *button = e2e.waitFor(QStringLiteral("period:%1").arg(days));
                 QVERIFY(button);
+                // The new period's answer, however quickly it came: a short
+                // load can begin and end between two looks at the flag.
+                QSignalSpy answered(reports, &ReportsModel::resultChanged);
                 e2e.click(button);
-                QTRY_VERIFY(reports->loading());
-                QTRY_VERIFY_WITH_TIMEOUT(!reports->loading(), 15000);
+                QTRY_VERIFY_WITH_TIMEOUT(reports->period() == days && !answered.isEmpty() && !reports->loading(), 15000);
             }
             QVERIFY2(reports->error().isEmpty(), qPrintable(reports->error()));
             QCOMPARE(reports->period(), days);
