@@ -163,34 +163,19 @@ void SyncQueueModel::setAsideChange(qint64 outboxId) { setAsideTask(outboxId); }
 
 QCoro::Task<> SyncQueueModel::setAsideTask(qint64 outboxId)
 {
-    QPointer<SyncQueueModel> self(this);
-    ShopStore *store = m_shop ? m_shop->store() : nullptr;
-    if (!store || m_busy)
-        co_return;
-    setBusy(true, QString());
-    QString failure;
-    try {
-        co_await store->setAside(outboxId);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    setBusy(false, failure);
-    if (!failure.isEmpty())
-        co_return;
-    Q_EMIT done(QStringLiteral("Change set aside. The changes after it can sync now."));
-    co_await refreshTask();
-    // The line moves on at once rather than at the next timer.
-    if (self && m_shop) {
-        m_shop->refreshPending();
-        m_shop->syncNow();
-    }
+    return moveChange([outboxId](ShopStore &store) { return store.setAside(outboxId); },
+                      QStringLiteral("Change set aside. The changes after it can sync now."));
 }
 
 void SyncQueueModel::sendAgain(qint64 setAsideId) { sendAgainTask(setAsideId); }
 
 QCoro::Task<> SyncQueueModel::sendAgainTask(qint64 setAsideId)
+{
+    return moveChange([setAsideId](ShopStore &store) { return store.sendAgain(setAsideId); },
+                      QStringLiteral("Change back in the queue, at the end."));
+}
+
+QCoro::Task<> SyncQueueModel::moveChange(std::function<QCoro::Task<>(ShopStore &)> move, QString message)
 {
     QPointer<SyncQueueModel> self(this);
     ShopStore *store = m_shop ? m_shop->store() : nullptr;
@@ -199,7 +184,7 @@ QCoro::Task<> SyncQueueModel::sendAgainTask(qint64 setAsideId)
     setBusy(true, QString());
     QString failure;
     try {
-        co_await store->sendAgain(setAsideId);
+        co_await move(*store);
     } catch (...) {
         failure = errorText(std::current_exception());
     }
@@ -208,8 +193,9 @@ QCoro::Task<> SyncQueueModel::sendAgainTask(qint64 setAsideId)
     setBusy(false, failure);
     if (!failure.isEmpty())
         co_return;
-    Q_EMIT done(QStringLiteral("Change back in the queue, at the end."));
+    Q_EMIT done(message);
     co_await refreshTask();
+    // The line moves on at once rather than at the next timer.
     if (self && m_shop) {
         m_shop->refreshPending();
         m_shop->syncNow();

@@ -7,11 +7,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 namespace tendaro {
 
 class ShopProvider;
+class ShopStore;
 
 // The Sync screen: the changes waiting in the outbox in the order they go,
 // the ones set aside, the last sync, and what the user can do about them.
@@ -73,6 +76,9 @@ private:
     QVariantMap rowOf(const QueuedChange &change, bool head, const SyncQueueState &state) const;
     QString formatTime(const QString &iso) const;
     void setBusy(bool busy, const QString &actionError);
+    // Moves a change between the outbox and the set-aside list, then reads
+    // the queue again and lets the line move on.
+    QCoro::Task<> moveChange(std::function<QCoro::Task<>(ShopStore &)> move, QString message);
 
     QPointer<ShopProvider> m_shop;
     QPointer<LocaleProvider> m_locale;

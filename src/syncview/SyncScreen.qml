@@ -49,6 +49,7 @@ ScreenFrame {
 
             RowLayout {
                 Layout.fillWidth: true
+                Layout.minimumHeight: Theme.controlHeight
                 spacing: Theme.space8
                 Icon {
                     name: Shell.shop.status === "error" ? "sync_problem"
@@ -65,14 +66,7 @@ ScreenFrame {
                 }
             }
 
-            BodyText {
-                visible: !queue.localStore
-                text: "This terminal sends every change straight to the server, so nothing waits here."
-                Layout.fillWidth: true
-            }
-
             ColumnLayout {
-                visible: queue.localStore
                 Layout.fillWidth: true
                 spacing: Theme.space8
 
@@ -116,7 +110,8 @@ ScreenFrame {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         anchors.margins: Theme.space16
-                        text: queue.loading ? "Reading the queue…" : "Nothing is waiting. Every change made on this till has reached the server."
+                        text: !queue.localStore ? "This terminal sends every change straight to the server, so nothing waits here."
+                            : queue.loading ? "Reading the queue…" : "Nothing is waiting. Every change made on this till has reached the server."
                         color: Theme.textMuted
                     }
                 }

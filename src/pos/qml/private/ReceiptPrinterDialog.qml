@@ -81,6 +81,7 @@ AppDialog {
                 FormField {
                     label: "Port"
                     error: form.portError
+                    Layout.fillWidth: false
                     Layout.preferredWidth: 110
                     AppTextField {
                         objectName: "printerPort"
@@ -121,6 +122,7 @@ AppDialog {
                 }
                 FormField {
                     label: "Baud rate"
+                    Layout.fillWidth: false
                     Layout.preferredWidth: 130
                     AppTextField {
                         objectName: "printerBaudRate"
@@ -134,11 +136,17 @@ AppDialog {
             FormField {
                 label: "Characters per line"
                 Layout.fillWidth: true
-                Choices {
-                    namePrefix: "printerColumns-"
-                    options: [{ value: "48", text: "48" }, { value: "42", text: "42" }]
-                    current: String(form.columns)
-                    onChosen: value => form.columns = Number(value)
+                // The field takes the width; the two choices keep theirs.
+                Item {
+                    implicitHeight: columnChoices.implicitHeight
+                    Choices {
+                        id: columnChoices
+                        anchors.left: parent.left
+                        namePrefix: "printerColumns-"
+                        options: [{ value: "48", text: "48" }, { value: "42", text: "42" }]
+                        current: String(form.columns)
+                        onChosen: value => form.columns = Number(value)
+                    }
                 }
             }
 
