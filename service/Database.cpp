@@ -206,6 +206,13 @@ std::vector<Migration> migrations()
             {On::Both, "CREATE UNIQUE INDEX IF NOT EXISTS purchase_orders_number ON purchase_orders (business_id, number)"},
         },
     });
+    list.push_back(Migration{
+        3,
+        "M-Pesa confirmation codes on payments",
+        {
+            {On::Both, "ALTER TABLE sale_payments ADD COLUMN reference TEXT NOT NULL DEFAULT ''"},
+        },
+    });
     return list;
 }
 

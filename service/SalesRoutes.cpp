@@ -12,7 +12,10 @@ Reply listSales(ServiceCore &core, Context &context)
     addSearch(where, params, context.queryValue(QStringLiteral("search")),
               {QStringLiteral("x.client_local_id"), QStringLiteral("cu.name"),
                QStringLiteral("(SELECT %1 FROM sale_items i WHERE i.sale_id = x.id)")
-                   .arg(core.db.joinedText(QStringLiteral("product_name"), QStringLiteral("' '")))});
+                   .arg(core.db.joinedText(QStringLiteral("product_name"), QStringLiteral("' '"))),
+               // M-Pesa confirmation codes kept with the payments
+               QStringLiteral("(SELECT %1 FROM sale_payments p WHERE p.sale_id = x.id)")
+                   .arg(core.db.joinedText(QStringLiteral("p.reference"), QStringLiteral("' '")))});
     if (const QString start = context.queryValue(QStringLiteral("start")); !start.isEmpty()) {
         params << start.left(10);
         where += QStringLiteral(" AND substr(x.created_at, 1, 10) >= $%1").arg(params.size());

@@ -290,10 +290,14 @@ QJsonObject saleJson(ServiceCore &core, const QVariantMap &row)
                                  {QStringLiteral("line_total"), money(item, "line_total_cents")}});
     }
     QJsonArray payments;
-    for (const QVariantMap &payment : core.db.rows(QStringLiteral("SELECT * FROM sale_payments WHERE sale_id = $1 ORDER BY id"), {id}))
-        payments.append(QJsonObject{{QStringLiteral("method"), text(payment, "method")},
-                                    {QStringLiteral("amount"), money(payment, "amount_cents")},
-                                    {QStringLiteral("tendered"), money(payment, "tendered_cents")}});
+    for (const QVariantMap &payment : core.db.rows(QStringLiteral("SELECT * FROM sale_payments WHERE sale_id = $1 ORDER BY id"), {id})) {
+        QJsonObject json{{QStringLiteral("method"), text(payment, "method")},
+                         {QStringLiteral("amount"), money(payment, "amount_cents")},
+                         {QStringLiteral("tendered"), money(payment, "tendered_cents")}};
+        if (const QString reference = text(payment, "reference"); !reference.isEmpty())
+            json.insert(QStringLiteral("reference"), reference);
+        payments.append(json);
+    }
     QString customerName;
     if (!isNull(row.value(QStringLiteral("customer_id"))))
         customerName = core.db.value(QStringLiteral("SELECT name FROM customers WHERE id = $1"), {row.value(QStringLiteral("customer_id"))}).toString();
@@ -418,6 +422,7 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
         QString method;
         qint64 tendered = 0;
         qint64 applied = 0;
+        QString reference;
     };
     QList<Payment> payments;
     const QJsonArray paymentList = fields.list(QStringLiteral("payments"));
@@ -430,6 +435,7 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
         if (method.isEmpty())
             method = payment.text(QStringLiteral("payment_method"), false, 30).toLower();
         const qint64 amount = payment.money(QStringLiteral("amount"), true);
+        const QString reference = payment.text(QStringLiteral("reference"), false, 40).toUpper();
         if (!value.isObject()) {
             fields.error(QStringLiteral("payments"), QStringLiteral("Each payment needs a method and an amount."));
             break;
@@ -439,13 +445,13 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
             break;
         }
         if (amount > 0)
-            payments.append({method.isEmpty() ? QStringLiteral("cash") : method, amount, amount});
+            payments.append({method.isEmpty() ? QStringLiteral("cash") : method, amount, amount, reference});
     }
     const QString fallbackMethod = fields.text(QStringLiteral("payment_method"), false, 30).toLower();
     fields.check();
 
     if (payments.isEmpty() && total > 0)
-        payments.append({fallbackMethod.isEmpty() ? QStringLiteral("cash") : fallbackMethod, total, total});
+        payments.append({fallbackMethod.isEmpty() ? QStringLiteral("cash") : fallbackMethod, total, total, {}});
 
     // What was handed over beyond the total went back as change, from the cash first.
     qint64 paid = 0;
@@ -500,8 +506,9 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
     if (created)
         *created = true;
     for (const Payment &payment : payments)
-        core.db.exec(QStringLiteral("INSERT INTO sale_payments (sale_id, method, amount_cents, tendered_cents) VALUES ($1, $2, $3, $4)"),
-                     {id, payment.method, payment.applied, payment.tendered});
+        core.db.exec(QStringLiteral("INSERT INTO sale_payments (sale_id, method, amount_cents, tendered_cents, reference) "
+                                    "VALUES ($1, $2, $3, $4, $5)"),
+                     {id, payment.method, payment.applied, payment.tendered, payment.reference});
     if (customer && unpaid > 0)
         core.db.exec(QStringLiteral("UPDATE customers SET balance_cents = balance_cents + $2, version = $3, updated_at = $4 WHERE id = $1"),
                      {customerId, unpaid, core.db.nextVersion(), now});

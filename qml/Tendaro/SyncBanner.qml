@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Tendaro.Shell
 
 // The connection and sync line above every screen: what synchronisation is
-// doing, with "Sync now" for the till's own store.
+// doing, with "Sync now" for the till's own store, and a link to the Sync
+// screen once a change has waited long.
 Rectangle {
     id: root
 
@@ -54,6 +55,15 @@ Rectangle {
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
+        }
+        // A change has waited an hour: say so, and lead to the queue.
+        LinkButton {
+            objectName: "syncWaitingLink"
+            visible: root.shop.waitingLine.length > 0
+            text: root.shop.waitingLine
+            pixelSize: Theme.labelSize
+            Layout.maximumWidth: root.width / 2
+            onClicked: Shell.router.navigate("/admin/sync", {}, false)
         }
         AppButton {
             objectName: "syncNowButton"

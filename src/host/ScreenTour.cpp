@@ -25,6 +25,10 @@
 #include "shell/ServerList.h"
 #include "shell/Shell.h"
 #include "shell/ThemeProvider.h"
+#include "store/LocalShopStore.h"
+#include "store/ShopProvider.h"
+#include "syncview/SyncQueueModel.h"
+#include "platform/Clock.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -177,6 +181,60 @@ ScreenTour::Step emptyListStep(const char *name, const char *path, const char *p
     };
     return {QString::fromLatin1(name), QString::fromLatin1(path), {}, [search](ScreenTour &t) { search(t, QStringLiteral("zzqx")); },
             [search](ScreenTour &t) { search(t, QString()); }};
+}
+
+// The sync queue: a product the server refused two hours ago holding back
+// a change made after it, with the banner's line; then the product set
+// aside and the line moving on. Each later variant sends the same product
+// again, so every variant shows the same queue.
+void appendSyncSteps(QList<ScreenTour::Step> &steps)
+{
+    const auto queueOf = [](ScreenTour &t) { return named<SyncQueueModel>(t, "syncQueueModel"); };
+    const auto settled = [](ScreenTour &t) { return t.app().context().shop().status() != QLatin1String("syncing"); };
+
+    ScreenTour::Step refused{QStringLiteral("admin-sync-refused"), QStringLiteral("/admin/sync")};
+    refused.prepare = [queueOf](ScreenTour &t) {
+        auto *store = qobject_cast<LocalShopStore *>(t.app().context().shop().store());
+        SyncQueueModel *queue = queueOf(t);
+        if (!store || !queue)
+            return;
+        const QVariantList setAside = queue->setAsideRows();
+        if (setAside.isEmpty()) {
+            // A price written as on a shelf label ("65/="), which the server does not take.
+            FixedClock earlier(QDateTime::currentDateTimeUtc().addSecs(-2 * 3600 - 14 * 60));
+            Clock::setInstance(&earlier);
+            store->enqueue(QStringLiteral("product"), QStringLiteral("create"), QStringLiteral("tour-maziwa"),
+                           {{QStringLiteral("client_local_id"), QStringLiteral("tour-maziwa")},
+                            {QStringLiteral("name"), QStringLiteral("Maziwa Lala 500ml")},
+                            {QStringLiteral("price"), QStringLiteral("65/=")}});
+            Clock::setInstance(nullptr);
+        }
+        for (const QVariant &row : setAside)
+            store->sendAgain(row.toMap().value(QStringLiteral("id")).toLongLong());
+        // Held back behind it: a product the server no longer has, whose delete it takes.
+        store->enqueue(QStringLiteral("product"), QStringLiteral("delete"), QStringLiteral("tour-sukari"),
+                       {{QStringLiteral("client_local_id"), QStringLiteral("tour-sukari")},
+                        {QStringLiteral("name"), QStringLiteral("Sukari 2kg")}});
+        t.app().context().shop().syncNow();
+    };
+    refused.ready = [queueOf, settled](ScreenTour &t) {
+        SyncQueueModel *queue = queueOf(t);
+        return settled(t) && queue && queue->waiting().size() == 2
+               && queue->waiting().value(0).toMap().value(QStringLiteral("canSetAside")).toBool()
+               && !t.app().context().shop().waitingLine().isEmpty();
+    };
+    steps.append(refused);
+
+    ScreenTour::Step aside{QStringLiteral("admin-sync-set-aside"), QStringLiteral("/admin/sync")};
+    aside.prepare = [queueOf](ScreenTour &t) {
+        if (SyncQueueModel *queue = queueOf(t); queue && !queue->waiting().isEmpty())
+            queue->setAsideChange(queue->waiting().value(0).toMap().value(QStringLiteral("id")).toLongLong());
+    };
+    aside.ready = [queueOf, settled](ScreenTour &t) {
+        SyncQueueModel *queue = queueOf(t);
+        return settled(t) && queue && queue->waiting().isEmpty() && !queue->setAsideRows().isEmpty();
+    };
+    steps.append(aside);
 }
 
 // The products, categories, stock take and expenses screens in their states.
@@ -555,6 +613,7 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
                   },
                   [](ScreenTour &t) { t.app().context().shell().overridePermissions({}); }});
     steps.append(tillSteps());
+    appendSyncSteps(steps);
     steps.append({QStringLiteral("not-found"), QStringLiteral("/stores")});
     for (int status : {401, 429, 500}) {
         steps.append({QStringLiteral("error-%1").arg(status), QStringLiteral("/stock/products"), {},
@@ -613,6 +672,30 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                           till->charge();
                           t.saveReceipt(*till);
                       }
+                  }});
+    // The receipt printer settings from the till's header, set to a printer on the network.
+    const auto printerForm = [](ScreenTour &t) { return t.find(QStringLiteral("receiptPrinterForm")); };
+    steps.append({QStringLiteral("till-printer"), {}, {},
+                  [](ScreenTour &t) { t.invoke(QStringLiteral("printerSettingsButton"), "clicked"); },
+                  [](ScreenTour &t) { t.invoke(QStringLiteral("receiptPrinterDialog"), "close"); }});
+    steps.append({QStringLiteral("till-printer-network"), {}, {},
+                  [printerForm](ScreenTour &t) {
+                      t.invoke(QStringLiteral("printerSettingsButton"), "clicked");
+                      if (QObject *form = printerForm(t)) {
+                          form->setProperty("mode", QStringLiteral("receipt"));
+                          form->setProperty("connection", QStringLiteral("network"));
+                          form->setProperty("host", QStringLiteral("192.168.1.60"));
+                          form->setProperty("port", QStringLiteral("9100"));
+                          form->setProperty("openDrawer", true);
+                      }
+                  },
+                  [printerForm](ScreenTour &t) {
+                      // Back to the system printer, as the tour found it.
+                      if (QObject *form = printerForm(t)) {
+                          form->setProperty("openDrawer", false);
+                          form->setProperty("mode", QStringLiteral("system"));
+                      }
+                      t.invoke(QStringLiteral("receiptPrinterDialog"), "close");
                   }});
     steps.append({QStringLiteral("till-narrow"), {}, {}, withTill(fillCart), {}, 900});
     steps.append({QStringLiteral("till-close-shift"), {}, {}, withTill([](TillModel &till) {

@@ -2,6 +2,8 @@
 
 #include "TillRules.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace tendaro {
@@ -34,6 +36,12 @@ QVariant PaymentRows::data(const QModelIndex &index, int role) const
         return QStringLiteral("Amount for payment method ") + n;
     case RemoveLabelRole:
         return QStringLiteral("Remove payment method ") + n;
+    case ReferenceRole:
+        return row.reference;
+    case ReferenceErrorRole:
+        return row.method == QLatin1String("mpesa") ? referenceError(row.reference) : QString();
+    case ReferenceWarningRole:
+        return row.method == QLatin1String("mpesa") ? row.referenceWarning : QString();
     case PlaceholderRole:
         return m_rows.size() == 1 ? QStringLiteral("Amount received (optional)") : QStringLiteral("Amount for this method");
     default:
@@ -45,7 +53,9 @@ QHash<int, QByteArray> PaymentRows::roleNames() const
 {
     return {{MethodRole, "method"},           {AmountRole, "amount"},           {NumberRole, "number"},
             {LabelRole, "label"},             {SwitchLabelRole, "switchLabel"}, {AmountLabelRole, "amountLabel"},
-            {RemoveLabelRole, "removeLabel"}, {PlaceholderRole, "placeholder"}};
+            {RemoveLabelRole, "removeLabel"}, {PlaceholderRole, "placeholder"},
+            {ReferenceRole, "reference"},     {ReferenceErrorRole, "referenceError"},
+            {ReferenceWarningRole, "referenceWarning"}};
 }
 
 void PaymentRows::setTotal(double total)
@@ -81,6 +91,23 @@ bool PaymentRows::anyTendered() const
 
 bool PaymentRows::covered() const { return !anyTendered() || tendered() + kCoverMargin >= m_total; }
 
+bool PaymentRows::referencesValid() const
+{
+    return std::all_of(m_rows.cbegin(), m_rows.cend(), [](const PaymentRow &row) {
+        return row.method != QLatin1String("mpesa") || referenceError(row.reference).isEmpty();
+    });
+}
+
+QString PaymentRows::referenceError(const QString &code)
+{
+    if (code.isEmpty())
+        return {};
+    static const QRegularExpression shape(QStringLiteral("^[A-Z0-9]{10}$"));
+    if (shape.match(code).hasMatch())
+        return {};
+    return QStringLiteral("An M-Pesa code is ten letters and digits, such as SLK4H7Q2XP");
+}
+
 QString PaymentRows::title() const { return m_rows.size() > 1 ? QStringLiteral("Split payment") : QStringLiteral("Payment"); }
 
 QString PaymentRows::pillText() const
@@ -107,7 +134,7 @@ QList<SalePayment> PaymentRows::payments() const
     QList<SalePayment> list;
     for (const PaymentRow &row : m_rows) {
         if (till::readAmount(row.amount) > 0)
-            list.append({row.method, row.amount.trimmed()});
+            list.append({row.method, row.amount.trimmed(), row.method == QLatin1String("mpesa") ? row.reference : QString()});
     }
     return list;
 }
@@ -123,7 +150,7 @@ void PaymentRows::setMethod(int row, const QString &method)
     if (row < 0 || row >= m_rows.size() || m_rows.at(row).method == method)
         return;
     m_rows[row].method = method;
-    Q_EMIT dataChanged(index(row), index(row), {MethodRole});
+    Q_EMIT dataChanged(index(row), index(row), {MethodRole, ReferenceErrorRole, ReferenceWarningRole});
     Q_EMIT changed();
 }
 
@@ -136,12 +163,34 @@ void PaymentRows::setAmount(int row, const QString &amount)
     Q_EMIT changed();
 }
 
+void PaymentRows::setReference(int row, const QString &code)
+{
+    QString upper = code.toUpper();
+    upper.remove(QLatin1Char(' '));
+    if (row < 0 || row >= m_rows.size() || m_rows.at(row).reference == upper)
+        return;
+    m_rows[row].reference = upper;
+    m_rows[row].referenceWarning.clear();
+    Q_EMIT dataChanged(index(row), index(row), {ReferenceRole, ReferenceErrorRole, ReferenceWarningRole});
+    Q_EMIT changed();
+    if (!upper.isEmpty() && referenceError(upper).isEmpty())
+        Q_EMIT referenceEntered(row, upper);
+}
+
+void PaymentRows::setReferenceWarning(int row, const QString &warning)
+{
+    if (row < 0 || row >= m_rows.size() || m_rows.at(row).referenceWarning == warning)
+        return;
+    m_rows[row].referenceWarning = warning;
+    Q_EMIT dataChanged(index(row), index(row), {ReferenceWarningRole});
+}
+
 void PaymentRows::addRow()
 {
     const bool hasCash
         = std::any_of(m_rows.cbegin(), m_rows.cend(), [](const PaymentRow &row) { return row.method == QLatin1String("cash"); });
     const double rest = m_total - tendered();
-    PaymentRow row{hasCash ? QStringLiteral("mpesa") : QStringLiteral("cash"), rest > 0 ? till::prefillText(rest) : QString()};
+    PaymentRow row{hasCash ? QStringLiteral("mpesa") : QStringLiteral("cash"), rest > 0 ? till::prefillText(rest) : QString(), {}, {}};
     const int at = int(m_rows.size());
     beginInsertRows({}, at, at);
     m_rows.append(row);

@@ -13,6 +13,8 @@ struct PaymentRow
 {
     QString method = QStringLiteral("cash"); // "cash" or "mpesa"
     QString amount; // as typed
+    QString reference; // the M-Pesa code, upper-cased
+    QString referenceWarning; // the code was seen on another sale
 };
 
 // The payment rows of the till and what they add up to against the total:
@@ -28,6 +30,7 @@ class PaymentRows : public QAbstractListModel
     Q_PROPERTY(QString warning READ warning NOTIFY changed)
     Q_PROPERTY(bool anyTendered READ anyTendered NOTIFY changed)
     Q_PROPERTY(bool covered READ covered NOTIFY changed)
+    Q_PROPERTY(bool referencesValid READ referencesValid NOTIFY changed)
 
 public:
     static constexpr double kCoverMargin = 0.0001;
@@ -41,6 +44,9 @@ public:
         AmountLabelRole,
         RemoveLabelRole,
         PlaceholderRole,
+        ReferenceRole,
+        ReferenceErrorRole,
+        ReferenceWarningRole,
     };
 
     explicit PaymentRows(QObject *parent = nullptr);
@@ -60,6 +66,11 @@ public:
     double change() const;
     bool anyTendered() const;
     bool covered() const;
+    // No M-Pesa row holds a code that is not one.
+    bool referencesValid() const;
+    // Why a code is not an M-Pesa confirmation code; empty when it is one or
+    // when nothing was typed.
+    static QString referenceError(const QString &code);
 
     QString title() const;
     QString pillText() const;
@@ -72,6 +83,8 @@ public:
 
     Q_INVOKABLE void setMethod(int row, const QString &method);
     Q_INVOKABLE void setAmount(int row, const QString &amount);
+    Q_INVOKABLE void setReference(int row, const QString &code);
+    void setReferenceWarning(int row, const QString &warning);
     // M-Pesa when a row already takes cash, else cash; prefilled with what is left.
     Q_INVOKABLE void addRow();
     // Never fewer than one row.
@@ -81,6 +94,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A row's code was changed to a well-formed one.
+    void referenceEntered(int row, const QString &code);
 
 private:
     QList<PaymentRow> m_rows{PaymentRow{}};

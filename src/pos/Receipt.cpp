@@ -145,6 +145,11 @@ private:
 
 } // namespace
 
+QString tenderDetail(const ReceiptData::Tender &tender)
+{
+    return tender.reference.isEmpty() ? QString() : QStringLiteral("M-Pesa code ") + tender.reference;
+}
+
 QStringList ReceiptLayout::texts() const
 {
     QStringList list;
@@ -199,7 +204,8 @@ ReceiptLayout layoutReceipt(const ReceiptData &receipt)
 
     b.row(QStringLiteral("TOTAL (KES)"), till::amountText(receipt.total), kTotalPx, true);
     for (const ReceiptData::Tender &tender : receipt.tenders)
-        b.row(till::receiptMethodLabel(tender.method), till::amountText(tender.amount));
+        b.row(till::receiptMethodLabel(tender.method), till::amountText(tender.amount), kBodyPx, false,
+              tenderDetail(tender));
     if (receipt.tenders.isEmpty())
         b.row(QStringLiteral("Paid by"), till::receiptMethodLabel(receipt.paymentMethod));
     if (receipt.change > 0)

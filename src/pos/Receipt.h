@@ -24,6 +24,7 @@ struct ReceiptData
     {
         QString method;
         double amount = 0;
+        QString reference = {}; // printed under the payment
         bool operator==(const Tender &) const = default;
     };
 
@@ -72,6 +73,8 @@ struct ReceiptLayout
     QStringList texts() const;
 };
 
+// The line under a payment: its M-Pesa code, if any.
+QString tenderDetail(const ReceiptData::Tender &tender);
 // The date line: "05 Dec 2026 09:05" in local time.
 QString receiptDate(const QString &iso);
 // The receipt's content as it stands on paper.

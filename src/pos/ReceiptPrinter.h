@@ -1,14 +1,19 @@
 #pragma once
 
+#include "EscPos.h"
 #include "Receipt.h"
 
+#include <QFuture>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
 namespace tendaro {
+
+class KeyValueSettings;
 
 // Where the till's receipts go. The application prints through the system
 // print dialog; tests and the screen tour print to PDF files.
@@ -18,11 +23,26 @@ public:
     virtual ~ReceiptPrinter();
     virtual void print(const ReceiptData &receipt) = 0;
 
+    // Told how each print ended, on the thread that asked: an empty text
+    // when the printer took the whole receipt, else what went wrong.
+    using Report = std::function<void(const QString &problem)>;
+    void setReport(Report report) { m_report = std::move(report); }
+
     using Factory = std::function<std::unique_ptr<ReceiptPrinter>()>;
     // The printer a till uses when it is given none; the dialog unless a
     // factory was installed. An empty factory restores the dialog.
     static std::unique_ptr<ReceiptPrinter> makeDefault();
     static void setDefaultFactory(Factory factory);
+
+protected:
+    void report(const QString &problem) const
+    {
+        if (m_report)
+            m_report(problem);
+    }
+
+private:
+    Report m_report;
 };
 
 // Opens the system print dialog for each receipt and prints it on the
@@ -48,6 +68,76 @@ private:
     QString m_folder;
     QList<ReceiptData> m_printed;
     QStringList m_files;
+};
+
+// How a receipt printer is reached: a device file (USB on Linux), a serial
+// port (USB or COM on Windows) or raw TCP, port 9100 by default.
+struct PrinterConnection
+{
+    enum class Kind { Network, Device, Serial };
+    Kind kind = Kind::Network;
+    QString host;
+    quint16 port = 9100;
+    QString device;
+    QString serialPort;
+    qint32 baudRate = 9600;
+};
+
+inline const QString kPrinterNotAnswering = QStringLiteral("Receipt printer not answering");
+inline const QString kPrinterClosed = QStringLiteral("Receipt printer closed the connection mid-receipt");
+
+// Sends the bytes on a thread of its own, giving up after the timeout; the
+// future holds an empty text when the printer took them all, else why not.
+// Over the network the printer must answer a status request sent after the
+// bytes, which shows it read them all.
+QFuture<QString> sendToPrinter(const PrinterConnection &connection, const QByteArray &bytes, int timeoutMs);
+
+// The receipt printer settings of this terminal. With none stored the till
+// prints through the system dialog.
+struct ReceiptPrinterSettings
+{
+    static constexpr auto kModeKey = "tendaro-pos-printer";
+    static constexpr auto kConnectionKey = "tendaro-pos-printer-connection";
+    static constexpr auto kHostKey = "tendaro-pos-printer-host";
+    static constexpr auto kPortKey = "tendaro-pos-printer-port";
+    static constexpr auto kDeviceKey = "tendaro-pos-printer-device";
+    static constexpr auto kSerialPortKey = "tendaro-pos-printer-serial-port";
+    static constexpr auto kBaudRateKey = "tendaro-pos-printer-baud-rate";
+    static constexpr auto kColumnsKey = "tendaro-pos-printer-columns";
+    static constexpr auto kDrawerKey = "tendaro-pos-printer-drawer";
+
+    bool receiptPrinter = false; // else the system printer
+    PrinterConnection connection;
+    int columns = escpos::kWideColumns;
+    bool openDrawer = false;
+
+    static ReceiptPrinterSettings read(const KeyValueSettings *settings);
+    static bool isKey(const QString &key);
+};
+
+// Prints ESC/POS straight to a receipt printer, off the UI thread, and
+// pulses the cash drawer on cash sales when asked to.
+class EscPosReceiptPrinter final : public ReceiptPrinter
+{
+public:
+    static constexpr int kTimeoutMs = 5000;
+
+    EscPosReceiptPrinter(PrinterConnection connection, escpos::Options options);
+    ~EscPosReceiptPrinter() override;
+
+    void print(const ReceiptData &receipt) override;
+    void printTestPage();
+    void setTimeout(int ms) { m_timeoutMs = ms; }
+
+private:
+    void send(const QByteArray &bytes);
+
+    PrinterConnection m_connection;
+    escpos::Options m_options;
+    int m_timeoutMs = kTimeoutMs;
+    // Parent of the pending sends: gone with the printer, so no answer
+    // reaches a till that no longer uses it.
+    QObject m_context;
 };
 
 } // namespace tendaro

@@ -30,6 +30,7 @@ TillModel::TillModel(QObject *parent)
         Q_EMIT checkoutChanged();
     });
     connect(&m_payments, &PaymentRows::changed, this, &TillModel::checkoutChanged);
+    connect(&m_payments, &PaymentRows::referenceEntered, this, &TillModel::checkReference);
     connect(&m_shift, &ShiftModel::statusChanged, this, &TillModel::checkoutChanged);
     connect(&m_shift, &ShiftModel::opened, this, &TillModel::focusSearchRequested);
     connect(&m_closeForm, &CloseShiftForm::shiftClosed, this, [this] {
@@ -140,10 +141,13 @@ void TillModel::setSettings(KeyValueSettings *settings)
     if (m_settings)
         disconnect(m_settings, nullptr, this, nullptr);
     m_settings = settings;
+    m_receiptPrinter.reset();
     if (m_settings) {
         connect(m_settings, &KeyValueSettings::changed, this, [this](const QString &key) {
             if (key == QLatin1String(kAutoPrintKey))
                 Q_EMIT autoPrintChanged();
+            if (ReceiptPrinterSettings::isKey(key))
+                m_receiptPrinter.reset();
         });
     }
     Q_EMIT autoPrintChanged();
@@ -539,7 +543,7 @@ QString TillModel::chargeText() const
 
 bool TillModel::canCharge() const
 {
-    return m_shift.usable() && !m_cart.isEmpty() && !m_charging && m_payments.covered();
+    return m_shift.usable() && !m_cart.isEmpty() && !m_charging && m_payments.covered() && m_payments.referencesValid();
 }
 
 void TillModel::charge() { chargeNow(); }
@@ -569,10 +573,15 @@ QCoro::Task<> TillModel::chargeNow()
                               toNumber(QJsonValue(line.unit_price))});
     }
     input.payments = m_payments.payments();
-    if (input.payments.isEmpty())
+    if (input.payments.isEmpty()) {
         input.payment_method = m_payments.firstMethod();
+        // A code needs a payment to travel with: the whole total by M-Pesa.
+        const PaymentRow &first = m_payments.rows().first();
+        if (first.method == QLatin1String("mpesa") && !first.reference.isEmpty())
+            input.payments.append({first.method, till::prefillText(m_cart.total()), first.reference});
+    }
     for (const SalePayment &payment : std::as_const(input.payments))
-        receipt.tenders.append({payment.method, till::readAmount(payment.amount)});
+        receipt.tenders.append({payment.method, till::readAmount(payment.amount), payment.reference});
     receipt.businessName = m_business && !m_business->name.isEmpty() ? m_business->name : QStringLiteral("Receipt");
     receipt.businessPhone = m_business ? m_business->phone_number : QString();
     receipt.cashier = m_cashier ? (!m_cashier->full_name.isEmpty() ? m_cashier->full_name : m_cashier->name) : QString();
@@ -617,6 +626,25 @@ QCoro::Task<> TillModel::chargeNow()
     reloadProducts();
 }
 
+QCoro::Task<> TillModel::checkReference(int row, QString code)
+{
+    QPointer<TillModel> self(this);
+    QPointer<ShopStore> store = m_store;
+    if (!store)
+        co_return;
+    std::optional<Sale> earlier;
+    try {
+        earlier = co_await store->saleWithPaymentReference(code);
+    } catch (...) {
+        co_return; // only a warning: a failed look-up says nothing
+    }
+    // The row may have changed while the store looked.
+    if (!self || !earlier || row >= m_payments.count() || m_payments.rows().at(row).reference != code)
+        co_return;
+    const QString number = earlier->server_id.value_or(!earlier->client_local_id.isEmpty() ? earlier->client_local_id : earlier->id);
+    m_payments.setReferenceWarning(row, QStringLiteral("This M-Pesa code was already used on sale %1").arg(number));
+}
+
 QString TillModel::lastSaleLine() const
 {
     if (!m_lastSale)
@@ -655,15 +683,42 @@ void TillModel::schedulePrint()
         if (seq != m_receiptSeq || m_autoPrinted == seq || !autoPrint() || !m_receipt)
             return;
         m_autoPrinted = seq;
-        if (m_printer)
-            m_printer->print(*m_receipt);
+        sendToPrinter(*m_receipt);
     });
 }
 
 void TillModel::printReceipt()
 {
-    if (m_receipt && m_printer)
-        m_printer->print(*m_receipt);
+    if (m_receipt)
+        sendToPrinter(*m_receipt);
+}
+
+ReceiptPrinter *TillModel::currentPrinter()
+{
+    const ReceiptPrinterSettings chosen = ReceiptPrinterSettings::read(m_settings);
+    if (!chosen.receiptPrinter)
+        return m_printer.get();
+    if (!m_receiptPrinter) {
+        m_receiptPrinter = std::make_unique<EscPosReceiptPrinter>(chosen.connection,
+                                                                  escpos::Options{chosen.columns, chosen.openDrawer});
+        m_receiptPrinter->setReport([this](const QString &problem) { setPrintProblem(problem); });
+    }
+    return m_receiptPrinter.get();
+}
+
+void TillModel::sendToPrinter(const ReceiptData &receipt)
+{
+    setPrintProblem({});
+    if (ReceiptPrinter *printer = currentPrinter())
+        printer->print(receipt);
+}
+
+void TillModel::setPrintProblem(const QString &problem)
+{
+    if (problem == m_printProblem)
+        return;
+    m_printProblem = problem;
+    Q_EMIT printProblemChanged();
 }
 
 void TillModel::openCloseShift()

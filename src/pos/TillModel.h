@@ -83,6 +83,8 @@ class TillModel : public QObject
     Q_PROPERTY(QString lastSaleTotal READ lastSaleTotal NOTIFY lastSaleChanged)
     Q_PROPERTY(bool autoPrint READ autoPrint WRITE setAutoPrint NOTIFY autoPrintChanged)
     Q_PROPERTY(QString printButtonText READ printButtonText NOTIFY autoPrintChanged)
+    // Why the last receipt did not reach the receipt printer; the sale stands.
+    Q_PROPERTY(QString printProblem READ printProblem NOTIFY printProblemChanged)
 
     Q_PROPERTY(bool helpOpen READ helpOpen WRITE setHelpOpen NOTIFY helpOpenChanged)
 
@@ -177,6 +179,7 @@ public:
     Q_INVOKABLE void clearCart();
     Q_INVOKABLE void charge();
     Q_INVOKABLE void printReceipt();
+    QString printProblem() const { return m_printProblem; }
     Q_INVOKABLE void openCloseShift();
 
     // A key press from the screen; true when it was a shortcut and acted
@@ -198,6 +201,7 @@ Q_SIGNALS:
     void checkoutChanged();
     void lastSaleChanged();
     void autoPrintChanged();
+    void printProblemChanged();
     void helpOpenChanged();
     // The search field takes the focus (and selects its text).
     void focusSearchRequested();
@@ -232,6 +236,13 @@ private:
     QString m_syncStatus;
     QPointer<KeyValueSettings> m_settings;
     std::unique_ptr<ReceiptPrinter> m_printer;
+    // Made from the receipt printer settings while they choose one.
+    std::unique_ptr<ReceiptPrinter> m_receiptPrinter;
+    QString m_printProblem;
+    QCoro::Task<> checkReference(int row, QString code);
+    ReceiptPrinter *currentPrinter();
+    void sendToPrinter(const ReceiptData &receipt);
+    void setPrintProblem(const QString &problem);
     std::optional<Business> m_business;
     QString m_businessId;
     QList<Business> m_businesses;

@@ -34,13 +34,16 @@ QJsonObject SaleItem::toJson() const
 SalePayment SalePayment::fromJson(const QJsonValue &value)
 {
     const QJsonObject source = value.toObject();
-    return {
-        text(source, "method", "payment_method", QStringLiteral("cash")), text(source, "amount", QStringLiteral("0"))};
+    return {text(source, "method", "payment_method", QStringLiteral("cash")), text(source, "amount", QStringLiteral("0")),
+            text(source, "reference", QString())};
 }
 
 QJsonObject SalePayment::toJson() const
 {
-    return {{QStringLiteral("method"), method}, {QStringLiteral("amount"), amount}};
+    QJsonObject json{{QStringLiteral("method"), method}, {QStringLiteral("amount"), amount}};
+    if (!reference.isEmpty())
+        json.insert(QStringLiteral("reference"), reference);
+    return json;
 }
 
 Sale Sale::fromJson(const QJsonValue &value)

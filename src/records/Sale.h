@@ -40,10 +40,12 @@ struct SalePayment
     Q_GADGET
     Q_PROPERTY(QString method MEMBER method)
     Q_PROPERTY(QString amount MEMBER amount)
+    Q_PROPERTY(QString reference MEMBER reference)
 
 public:
     QString method = QStringLiteral("cash");
     QString amount = QStringLiteral("0");
+    QString reference = {}; // the M-Pesa confirmation code, when the cashier kept it
 
     static SalePayment fromJson(const QJsonValue &source);
     QJsonObject toJson() const;

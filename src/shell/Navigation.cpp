@@ -48,7 +48,7 @@ const QList<NavEntry> &navigationTree()
                item("stores.rfqs", "/stores/rfqs", "RFQs")}),
         group("admin", "Admin",
               {item("admin.members", "/admin/members", "Members"), item("admin.expenses", "/admin/expenses", "Expenses"),
-               item("admin.reports", "/admin/reports", "Reports")}),
+               item("admin.reports", "/admin/reports", "Reports"), item("admin.sync", "/admin/sync", "Sync")}),
         group("settings", "Settings",
               {item("general", "/settings/general", "General", "settings.general"),
                item("appearance", "/settings/appearance", "Appearance", "settings.appearance")},
@@ -76,6 +76,7 @@ const QHash<QString, QString> &navigationIcons()
         {QStringLiteral("admin.members"), QStringLiteral("group")},
         {QStringLiteral("admin.expenses"), QStringLiteral("payments")},
         {QStringLiteral("admin.reports"), QStringLiteral("bar_chart")},
+        {QStringLiteral("admin.sync"), QStringLiteral("sync")},
         {QStringLiteral("settings"), QStringLiteral("settings")},
         {QStringLiteral("settings.general"), QStringLiteral("tune")},
         {QStringLiteral("settings.appearance"), QStringLiteral("palette")},
@@ -91,17 +92,19 @@ QString navigationIcon(const QString &key)
     return *found;
 }
 
-QList<NavEntry> filterNavigation(const QList<NavEntry> &tree, const CanFunction &can)
+bool isLocalStorePath(const QString &path) { return path == QLatin1String("/admin/sync"); }
+
+QList<NavEntry> filterNavigation(const QList<NavEntry> &tree, const CanFunction &can, bool localStore)
 {
     QList<NavEntry> kept;
     for (const NavEntry &entry : tree) {
         if (!entry.childs.isEmpty()) {
             NavEntry trimmed = entry;
-            trimmed.childs = filterNavigation(entry.childs, can);
+            trimmed.childs = filterNavigation(entry.childs, can, localStore);
             if (!trimmed.childs.isEmpty())
                 kept.append(trimmed);
         } else if (!entry.path.isEmpty()) {
-            if (canOpenPath(entry.path, can))
+            if (canOpenPath(entry.path, can) && (localStore || !isLocalStorePath(entry.path)))
                 kept.append(entry);
         } else {
             kept.append(entry);

@@ -29,7 +29,10 @@ const QHash<QString, QString> &navigationIcons();
 QString navigationIcon(const QString &key);
 
 // The tree trimmed to what the user may open; a group left empty goes too.
-QList<NavEntry> filterNavigation(const QList<NavEntry> &tree, const CanFunction &can);
+// Entries about the till's own data (the sync queue) only with the local store.
+QList<NavEntry> filterNavigation(const QList<NavEntry> &tree, const CanFunction &can, bool localStore = false);
+// Whether the entry's path is only shown with the local store.
+bool isLocalStorePath(const QString &path);
 // Every entry with a path that is not a "collapse", groups and entries alike, in order.
 QList<NavEntry> flattenForSearch(const QList<NavEntry> &tree);
 // The entry whose path is the current path or a leading part of it followed by "/".

@@ -30,9 +30,17 @@ void NavigationState::setOverride(const CanFunction &can)
     rebuild();
 }
 
+void NavigationState::setLocalStore(bool local)
+{
+    if (local == m_localStore)
+        return;
+    m_localStore = local;
+    rebuild();
+}
+
 void NavigationState::rebuild()
 {
-    QList<NavEntry> trimmed = filterNavigation(navigationTree(), m_override ? m_override : m_can);
+    QList<NavEntry> trimmed = filterNavigation(navigationTree(), m_override ? m_override : m_can, m_localStore);
     if (trimmed == m_tree && !m_values.isEmpty())
         return;
     m_tree = std::move(trimmed);

@@ -27,6 +27,8 @@ public:
     void setCan(const CanFunction &can);
     // Takes precedence over the permissions while set.
     void setOverride(const CanFunction &can);
+    // Whether the run keeps shop data on the till (the sync queue's entry).
+    void setLocalStore(bool local);
 
     QVariantList tree() const { return m_values; }
     const QList<NavEntry> &entries() const { return m_tree; }
@@ -46,6 +48,7 @@ private:
 
     CanFunction m_can = [](const QString &) { return true; };
     CanFunction m_override;
+    bool m_localStore = false;
     QList<NavEntry> m_tree;
     QVariantList m_values;
 };

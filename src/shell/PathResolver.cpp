@@ -24,6 +24,7 @@ const QList<RouteInfo> &routeTable()
         {QStringLiteral("/admin/members"), QStringLiteral("Members"), QStringLiteral("MembersScreen"), K::FrameScreen},
         {QStringLiteral("/admin/expenses"), QStringLiteral("Expenses"), QStringLiteral("ExpensesScreen"), K::FrameScreen},
         {QStringLiteral("/admin/reports"), QStringLiteral("Reports"), QStringLiteral("ReportsScreen"), K::FrameScreen},
+        {QStringLiteral("/admin/sync"), QStringLiteral("Sync"), QStringLiteral("SyncScreen"), K::FrameScreen},
         {QStringLiteral("/settings/general"), QStringLiteral("Settings"), QStringLiteral("GeneralSettingsScreen"), K::FrameScreen, true},
         {QStringLiteral("/settings/appearance"), QStringLiteral("Settings"), QStringLiteral("AppearanceSettingsScreen"), K::FrameScreen, true},
         // In no navigation: a test screen for the shared lists and pickers.

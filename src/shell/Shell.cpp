@@ -50,6 +50,9 @@ Shell::Shell(const Parts &parts, QObject *parent)
     connect(parts.permissions, &PermissionsProvider::readyChanged, this, &Shell::updateInputs);
     connect(parts.permissions, &PermissionsProvider::answerChanged, this, &Shell::updateInputs);
     connect(parts.shop, &ShopProvider::storeChanged, this, &Shell::updateInputs);
+    const auto followStore = [this] { m_navigation->setLocalStore(m_parts.shop->storeKind() == QLatin1String("local")); };
+    connect(parts.shop, &ShopProvider::storeChanged, m_navigation, followStore);
+    followStore();
     connect(m_router, &Router::changed, this, &Shell::onRouteChanged);
 
     // The notice of a session replaced elsewhere; the sign-in screen keeps it too.

@@ -88,6 +88,10 @@ QString paymentsJson(const QList<SalePayment> &payments)
         appendJson(out, payment.method);
         out += ",\"amount\":";
         appendJson(out, payment.amount);
+        if (!payment.reference.isEmpty()) {
+            out += ",\"reference\":";
+            appendJson(out, payment.reference);
+        }
         out += '}';
     }
     out += ']';

@@ -100,6 +100,20 @@ CREATE TABLE IF NOT EXISTS outbox (
     status TEXT NOT NULL,
     error TEXT
 );
+CREATE TABLE IF NOT EXISTS outbox_set_aside (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    business_id TEXT NOT NULL,
+    entity TEXT NOT NULL,
+    action TEXT NOT NULL,
+    client_local_id TEXT NOT NULL,
+    payload_json TEXT NOT NULL,
+    updated_at TEXT NOT NULL,
+    attempts INTEGER NOT NULL DEFAULT 0,
+    error TEXT,
+    error_status INTEGER,
+    idempotency_key TEXT NOT NULL,
+    set_aside_at TEXT NOT NULL
+);
 CREATE TABLE IF NOT EXISTS sync_state (
     business_id TEXT PRIMARY KEY,
     cursor TEXT,
@@ -128,9 +142,15 @@ QList<AddedColumn> localAddedColumns()
     // attempts: how often the row has been sent. A record whose create went
     // out even once may be on the server, so deleting it must tell the server.
     // A row with an error stored was sent by an earlier version.
+    // error_status: the HTTP status of the last failure, which decides
+    // whether the row may be set aside. idempotency_key: the key a row sent
+    // again after being set aside keeps; empty rows use the one made from
+    // the row itself.
     return {
         {QStringLiteral("outbox"), QStringLiteral("attempts"), QStringLiteral("attempts INTEGER NOT NULL DEFAULT 0"),
-            QStringLiteral("UPDATE outbox SET attempts = 1 WHERE error IS NOT NULL")}};
+            QStringLiteral("UPDATE outbox SET attempts = 1 WHERE error IS NOT NULL")},
+        {QStringLiteral("outbox"), QStringLiteral("error_status"), QStringLiteral("error_status INTEGER"), QString()},
+        {QStringLiteral("outbox"), QStringLiteral("idempotency_key"), QStringLiteral("idempotency_key TEXT"), QString()}};
 }
 
 QStringList schemaStatements(const QString &schema)

@@ -11,6 +11,7 @@
 #include "records/Conversions.h"
 #include "records/Error.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace tendaro {
@@ -572,6 +573,19 @@ QCoro::Task<Page<Sale>> LocalShopStore::listSales(ListQuery query)
     co_return queryRows(rows, query, &saleSearchText, keys);
 }
 
+QCoro::Task<std::optional<Sale>> LocalShopStore::saleWithPaymentReference(QString reference)
+{
+    if (reference.isEmpty())
+        co_return std::nullopt;
+    for (const Sale &sale : m_db->sales(requireBusiness())) {
+        for (const SalePayment &payment : sale.payments) {
+            if (payment.reference.compare(reference, Qt::CaseInsensitive) == 0)
+                co_return sale;
+        }
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
 {
     const QString business = requireBusiness();
@@ -1022,6 +1036,134 @@ QCoro::Task<std::optional<QString>> LocalShopStore::lastSyncedAt()
 QCoro::Task<> LocalShopStore::sync()
 {
     co_await m_sync->sync();
+}
+
+// The sync queue
+
+namespace {
+
+QueuedChange queuedChangeFromRow(const QVariantMap &row)
+{
+    QueuedChange change;
+    change.id = row.value(QStringLiteral("id")).toLongLong();
+    change.entity = row.value(QStringLiteral("entity")).toString();
+    change.action = row.value(QStringLiteral("action")).toString();
+    change.recordKey = row.value(QStringLiteral("client_local_id")).toString();
+    change.payload = QJsonDocument::fromJson(row.value(QStringLiteral("payload_json")).toString().toUtf8()).object();
+    change.recordName = recordNameOf(change.payload);
+    change.since = row.value(QStringLiteral("updated_at")).toString();
+    change.attempts = row.value(QStringLiteral("attempts")).toInt();
+    change.error = row.value(QStringLiteral("error")).toString();
+    const QVariant status = row.value(QStringLiteral("error_status"));
+    if (status.isValid() && !status.isNull())
+        change.errorStatus = status.toInt();
+    change.setAsideAt = row.value(QStringLiteral("set_aside_at")).toString();
+    return change;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> LocalShopStore::oldestPendingAt()
+{
+    const std::optional<QString> business = m_api.client().session().currentBusinessId();
+    if (!business)
+        co_return std::nullopt;
+    const QList<QVariantMap> rows = m_db->select(
+        QStringLiteral("SELECT MIN(updated_at) AS since FROM outbox WHERE business_id = $1 AND status = 'pending'"),
+        {*business});
+    const QVariant since = rows.isEmpty() ? QVariant() : rows.first().value(QStringLiteral("since"));
+    if (!since.isValid() || since.isNull())
+        co_return std::nullopt;
+    co_return since.toString();
+}
+
+SyncQueueState LocalShopStore::readQueue(const QString &businessId)
+{
+    SyncQueueState state;
+    for (const QVariantMap &row : m_db->select(
+             QStringLiteral("SELECT * FROM outbox WHERE business_id = $1 AND status = 'pending' ORDER BY id"), {businessId}))
+        state.waiting.append(queuedChangeFromRow(row));
+    for (const QVariantMap &row : m_db->select(
+             QStringLiteral("SELECT * FROM outbox_set_aside WHERE business_id = $1 ORDER BY id"), {businessId}))
+        state.setAside.append(queuedChangeFromRow(row));
+    return state;
+}
+
+QCoro::Task<SyncQueueState> LocalShopStore::syncQueue()
+{
+    const std::optional<QString> business = m_api.client().session().currentBusinessId();
+    if (!business)
+        co_return SyncQueueState{};
+    co_return readQueue(*business);
+}
+
+QCoro::Task<> LocalShopStore::setAside(qint64 outboxId)
+{
+    const QString business = requireBusiness();
+    // A run may be sending this very row again; moving it now could let the
+    // server take it while the till thinks it aside.
+    if (m_sync->isRunning())
+        throw Error(QStringLiteral("Sync is running. Try again when it has finished."));
+    LocalDatabase::Transaction transaction(*m_db);
+    if (!canSetAside(readQueue(business), outboxId))
+        throw Error(QStringLiteral("Only the first change waiting, once the server has refused it, can be set aside."));
+    const QList<QVariantMap> rows =
+        m_db->select(QStringLiteral("SELECT * FROM outbox WHERE id = $1 AND business_id = $2"), {outboxId, business});
+    const QVariantMap row = rows.value(0);
+    QString key = row.value(QStringLiteral("idempotency_key")).toString();
+    if (key.isEmpty())
+        key = QString::fromUtf8(SyncEngine::idempotencyKey(business, outboxId,
+                                                           row.value(QStringLiteral("client_local_id")).toString(),
+                                                           row.value(QStringLiteral("updated_at")).toString()));
+    m_db->execute(QStringLiteral("INSERT INTO outbox_set_aside (business_id, entity, action, client_local_id, payload_json, "
+                                 "updated_at, attempts, error, error_status, idempotency_key, set_aside_at) "
+                                 "SELECT business_id, entity, action, client_local_id, payload_json, updated_at, attempts, "
+                                 "error, error_status, $2, $3 FROM outbox WHERE id = $1"),
+                  {outboxId, key, nowIso()});
+    m_db->execute(QStringLiteral("DELETE FROM outbox WHERE id = $1"), {outboxId});
+    transaction.commit();
+    co_return;
+}
+
+QCoro::Task<> LocalShopStore::sendAgain(qint64 setAsideId)
+{
+    const QString business = requireBusiness();
+    LocalDatabase::Transaction transaction(*m_db);
+    // Back at the end of the line, as it was: the same change, the same key,
+    // and its send count, which says whether the server may hold it.
+    const qint64 moved = m_db->execute(
+        QStringLiteral("INSERT INTO outbox (business_id, entity, action, client_local_id, payload_json, updated_at, status, "
+                       "error, attempts, error_status, idempotency_key) "
+                       "SELECT business_id, entity, action, client_local_id, payload_json, updated_at, 'pending', error, "
+                       "attempts, error_status, idempotency_key FROM outbox_set_aside WHERE id = $1 AND business_id = $2"),
+        {setAsideId, business}).rowsAffected;
+    if (moved != 1)
+        throw Error(QStringLiteral("This change is no longer set aside."));
+    m_db->execute(QStringLiteral("DELETE FROM outbox_set_aside WHERE id = $1"), {setAsideId});
+    transaction.commit();
+    co_return;
+}
+
+QCoro::Task<QByteArray> LocalShopStore::setAsideJson()
+{
+    const QString business = requireBusiness();
+    QJsonArray changes;
+    for (const QueuedChange &change : readQueue(business).setAside) {
+        QJsonObject entry{{QStringLiteral("entity"), change.entity},
+                          {QStringLiteral("action"), change.action},
+                          {QStringLiteral("client_local_id"), change.recordKey},
+                          {QStringLiteral("updated_at"), change.since},
+                          {QStringLiteral("set_aside_at"), change.setAsideAt},
+                          {QStringLiteral("attempts"), change.attempts},
+                          {QStringLiteral("error"), change.error},
+                          {QStringLiteral("payload"), change.payload}};
+        entry.insert(QStringLiteral("error_status"), change.errorStatus ? QJsonValue(*change.errorStatus) : QJsonValue());
+        changes.append(entry);
+    }
+    const QJsonObject document{{QStringLiteral("business_id"), business},
+                               {QStringLiteral("exported_at"), nowIso()},
+                               {QStringLiteral("changes"), changes}};
+    co_return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
 } // namespace tendaro

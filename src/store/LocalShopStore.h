@@ -64,6 +64,7 @@ public:
                                 std::optional<QString> notes) override;
 
     QCoro::Task<Page<Sale>> listSales(ListQuery query) override;
+    QCoro::Task<std::optional<Sale>> saleWithPaymentReference(QString reference) override;
     QCoro::Task<Sale> createSale(SaleInput input) override;
     QCoro::Task<> voidSale(QString id) override;
 
@@ -110,11 +111,18 @@ public:
     // One synchronisation run (see SyncEngine): overlapping calls share runs.
     QCoro::Task<> sync() override;
 
+    QCoro::Task<std::optional<QString>> oldestPendingAt() override;
+    QCoro::Task<SyncQueueState> syncQueue() override;
+    QCoro::Task<> setAside(qint64 outboxId) override;
+    QCoro::Task<> sendAgain(qint64 setAsideId) override;
+    QCoro::Task<QByteArray> setAsideJson() override;
+
     // Queues one change of the current business for the next run.
     void enqueue(const QString &entity, const QString &action, const QString &key, const QJsonObject &payload);
 
 private:
     QString requireBusiness() const;
+    SyncQueueState readQueue(const QString &businessId);
     void requireConnection() const;
     bool isOnline() const;
 

@@ -1,6 +1,7 @@
 #include "ShopProvider.h"
 
 #include "api/SessionStorage.h"
+#include "platform/Clock.h"
 #include "platform/NetworkState.h"
 #include "records/Error.h"
 
@@ -115,16 +116,29 @@ QCoro::Task<> ShopProvider::refreshStatus(StatusChange change)
         co_return;
     int pending = m_pending;
     std::optional<QString> lastSynced = m_lastSyncedAt;
+    std::optional<QString> oldest;
+    bool oldestRead = false;
     try {
         pending = co_await m_store->pendingCount();
         if (!self)
             co_return;
         lastSynced = co_await m_store->lastSyncedAt();
+        if (!self)
+            co_return;
+        oldest = co_await m_store->oldestPendingAt();
+        oldestRead = true;
     } catch (const std::exception &e) {
         qCWarning(lcShop) << "could not read the synchronisation state:" << e.what();
     }
     if (!self)
         co_return;
+    if (oldestRead) {
+        const QString line = oldest ? waitingLineFor(pending, *oldest, Clock::instance().nowUtc()) : QString();
+        if (line != m_waitingLine) {
+            m_waitingLine = line;
+            Q_EMIT bannerChanged();
+        }
+    }
     QString status = m_status;
     if (!m_network.isOnline())
         status = QStringLiteral("offline");
@@ -158,6 +172,24 @@ QString ShopProvider::formatSyncedAt(const QString &iso)
     if (!when.isValid())
         return iso;
     return QLocale(QLocale::English, QLocale::Kenya).toString(when.toLocalTime(), QStringLiteral("dd/MM/yyyy, HH:mm:ss"));
+}
+
+QString ShopProvider::waitingLineFor(int pending, const QString &sinceIso, const QDateTime &now)
+{
+    QDateTime since = QDateTime::fromString(sinceIso, Qt::ISODateWithMs);
+    if (!since.isValid())
+        since = QDateTime::fromString(sinceIso, Qt::ISODate);
+    if (pending <= 0 || !since.isValid() || since.secsTo(now) <= kLongWaitSecs)
+        return {};
+    const QDateTime local = since.toLocalTime();
+    const QLocale english(QLocale::English, QLocale::Kenya);
+    // The time alone while it is today; the date too after that.
+    const QString when = local.date() == now.toLocalTime().date()
+                             ? english.toString(local, QStringLiteral("HH:mm"))
+                             : english.toString(local, QStringLiteral("dd/MM/yyyy HH:mm"));
+    return QStringLiteral("%1 %2 waiting since %3 — open Sync")
+        .arg(pending)
+        .arg(pending == 1 ? QStringLiteral("change") : QStringLiteral("changes"), when);
 }
 
 void ShopProvider::setDateTimeFormatter(std::function<QString(const QString &)> format)

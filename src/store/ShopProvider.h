@@ -3,6 +3,7 @@
 #include "ShopStore.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -34,6 +35,7 @@ class ShopProvider : public QObject
     Q_PROPERTY(QString bannerTone READ bannerTone NOTIFY bannerChanged)
     Q_PROPERTY(bool syncButtonVisible READ syncButtonVisible NOTIFY bannerChanged)
     Q_PROPERTY(bool syncButtonEnabled READ syncButtonEnabled NOTIFY bannerChanged)
+    Q_PROPERTY(QString waitingLine READ waitingLine NOTIFY bannerChanged)
 
 public:
     static constexpr int kSyncIntervalMs = 30000;
@@ -67,6 +69,11 @@ public:
     QString bannerTone() const; // "warning", "error" or "info"
     bool syncButtonVisible() const;
     bool syncButtonEnabled() const;
+    // "3 changes waiting since 09:14 — open Sync" once the oldest change
+    // waiting has waited an hour; empty before.
+    QString waitingLine() const { return m_waitingLine; }
+    static constexpr qint64 kLongWaitSecs = 3600;
+    static QString waitingLineFor(int pending, const QString &sinceIso, const QDateTime &now);
 
     // Runs synchronisation and updates the status; never fails.
     Q_INVOKABLE void syncNow();
@@ -108,6 +115,7 @@ private:
     std::optional<QString> m_lastSyncedAt;
     int m_pending = 0;
     std::optional<QString> m_error;
+    QString m_waitingLine;
     std::function<QString(const QString &)> m_formatDateTime = &ShopProvider::formatSyncedAt;
 };
 

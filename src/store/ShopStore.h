@@ -5,6 +5,7 @@
 #include "records/ListQuery.h"
 #include "records/Records.h"
 #include "records/SaleInput.h"
+#include "SyncQueue.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -69,6 +70,13 @@ public:
     virtual QCoro::Task<Page<Sale>> listSales(ListQuery query) = 0; // filters: start, end, payment_method
     virtual QCoro::Task<Sale> createSale(SaleInput input) = 0;
     virtual QCoro::Task<> voidSale(QString id) = 0;
+    // A sale of the current business that a payment with this reference
+    // paid, as far as this store knows; none by default.
+    virtual QCoro::Task<std::optional<Sale>> saleWithPaymentReference(QString reference)
+    {
+        Q_UNUSED(reference);
+        co_return std::nullopt;
+    }
 
     // Till shifts.
     virtual QCoro::Task<std::optional<Shift>> currentShift() = 0;
@@ -125,6 +133,19 @@ public:
     virtual QCoro::Task<int> pendingCount() = 0;
     virtual QCoro::Task<std::optional<QString>> lastSyncedAt() = 0;
     virtual QCoro::Task<> sync() = 0;
+
+    // The sync queue, for the till's own store; the remote store has none.
+    // When the oldest change still waiting was made; nothing when none waits.
+    virtual QCoro::Task<std::optional<QString>> oldestPendingAt() { co_return std::nullopt; }
+    virtual QCoro::Task<SyncQueueState> syncQueue() { co_return SyncQueueState{}; }
+    // Moves the first waiting change, refused by the server, out of the
+    // outbox to the set-aside list, so the changes after it can go.
+    virtual QCoro::Task<> setAside(qint64 outboxId);
+    // Puts a set-aside change back at the end of the outbox, with the
+    // idempotency key it was sent with before.
+    virtual QCoro::Task<> sendAgain(qint64 setAsideId);
+    // Every set-aside change of the current business as a JSON document.
+    virtual QCoro::Task<QByteArray> setAsideJson();
 };
 
 } // namespace tendaro

@@ -2,6 +2,7 @@
 
 #include "LocalDatabase.h"
 #include "api/ApiCatalogue.h"
+#include "api/ApiError.h"
 #include "api/SessionStorage.h"
 #include "platform/NetworkState.h"
 #include "records/Conversions.h"
@@ -47,6 +48,19 @@ QJsonValue firstOf(const QJsonObject &object, std::initializer_list<const char *
             return value;
     }
     return QJsonValue(QJsonValue::Undefined);
+}
+
+// The HTTP status of a failed push; null when no answer came.
+QVariant statusOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError &error) {
+        if (error.status())
+            return *error.status();
+    } catch (...) {
+    }
+    return QVariant(QMetaType::fromType<int>());
 }
 
 QJsonObject parseObject(const QString &text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
@@ -211,7 +225,7 @@ QCoro::Task<bool> SyncEngine::push(QString businessId)
 {
     QPointer<SyncEngine> self(this);
     const QList<QVariantMap> rows = m_db.select(
-        QStringLiteral("SELECT id, entity, action, client_local_id, updated_at FROM outbox "
+        QStringLiteral("SELECT id, entity, action, client_local_id, updated_at, idempotency_key FROM outbox "
                        "WHERE business_id = $1 AND status = $2 ORDER BY id"),
         {businessId, kPending});
 
@@ -221,6 +235,10 @@ QCoro::Task<bool> SyncEngine::push(QString businessId)
         const QString action = row.value(QStringLiteral("action")).toString();
         const QString key = row.value(QStringLiteral("client_local_id")).toString();
         const QString updatedAt = row.value(QStringLiteral("updated_at")).toString();
+        // A row sent again after being set aside keeps the key it went with.
+        QByteArray idempotency = row.value(QStringLiteral("idempotency_key")).toString().toUtf8();
+        if (idempotency.isEmpty())
+            idempotency = idempotencyKey(businessId, rowId, key, updatedAt);
         if (!stillCurrent(businessId))
             co_return false;
         // A record created offline and deleted while earlier rows were being
@@ -237,7 +255,7 @@ QCoro::Task<bool> SyncEngine::push(QString businessId)
         const QJsonObject change{{QStringLiteral("action"), action},
                                  {QStringLiteral("updated_at"), updatedAt},
                                  {QStringLiteral("payload"), payload}};
-        const HeaderItems headers{{"Idempotency-Key", idempotencyKey(businessId, rowId, key, updatedAt)}};
+        const HeaderItems headers{{"Idempotency-Key", idempotency}};
         // Counted before it leaves: from here on the server may have it,
         // whether or not an answer ever comes back.
         m_db.execute(QStringLiteral("UPDATE outbox SET attempts = attempts + 1 WHERE id = $1"), {rowId});
@@ -252,7 +270,8 @@ QCoro::Task<bool> SyncEngine::push(QString businessId)
         if (!self)
             throw Error(QStringLiteral("Synchronisation stopped"));
         if (failure) {
-            m_db.execute(QStringLiteral("UPDATE outbox SET error = $2 WHERE id = $1"), {rowId, errorText(failure)});
+            m_db.execute(QStringLiteral("UPDATE outbox SET error = $2, error_status = $3 WHERE id = $1"),
+                         {rowId, errorText(failure), statusOf(failure)});
             std::rethrow_exception(failure);
         }
         acceptPush(businessId, rowId, entity, action, key, answer);

@@ -5,6 +5,7 @@
 #include "pos/TillRules.h"
 #include "records/Conversions.h"
 #include "session/LegalAcceptance.h"
+#include "support/FakeReceiptPrinter.h"
 #include "store/ShopProvider.h"
 
 #include <QScopeGuard>
@@ -86,6 +87,28 @@ private Q_SLOTS:
         const Product sukari = *productNamed(*till, QStringLiteral("Sukari 1kg"));
         const Product mandazi = *productNamed(*till, QStringLiteral("Mandazi"));
         QCOMPARE(sukari.stock_qty, 4.0);
+
+        // A receipt printer, set up from the till and tried with a test page;
+        // then back to the system printer.
+        {
+            testing::FakeReceiptPrinter fake;
+            e2e.click(e2e.item(QStringLiteral("printerSettingsButton")));
+            e2e.click(e2e.waitFor(QStringLiteral("printerMode-receipt")));
+            e2e.click(e2e.waitFor(QStringLiteral("printerHost")));
+            e2e.type(QStringLiteral("127.0.0.1"));
+            QQuickItem *port = e2e.item(QStringLiteral("printerPort"));
+            e2e.click(port);
+            port->setProperty("text", QString());
+            e2e.type(QString::number(fake.port()));
+            e2e.click(e2e.item(QStringLiteral("printerColumns-42")));
+            e2e.click(e2e.item(QStringLiteral("printTestPageButton")));
+            QTRY_COMPARE(e2e.text(QStringLiteral("printTestMessage")), QStringLiteral("Test page sent to the receipt printer"));
+            QCOMPARE(fake.bytes(), escpos::testPage(42));
+            e2e.click(e2e.item(QStringLiteral("printerMode-system")));
+            e2e.click(e2e.item(QStringLiteral("receiptPrinterDone")));
+            QTRY_VERIFY(!e2e.item(QStringLiteral("receiptPrinterBody")) || !e2e.item(QStringLiteral("receiptPrinterBody"))->isVisible());
+            e2e.click(e2e.item(QStringLiteral("tillSearchField")));
+        }
 
         // Two scans: thirteen keys and Enter each.
         for (const Product &product : {sukari, mandazi}) {

@@ -1,6 +1,7 @@
 #include "TillFixture.h"
 #include "records/Error.h"
 #include "records/ListHelpers.h"
+#include "support/FakeReceiptPrinter.h"
 #include "support/StubShopStore.h"
 
 #include <QCoroSignal>
@@ -485,6 +486,120 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(f.printer->printed().size(), 1);
         QCOMPARE(f.printer->printed().first().number, till.lastSale()->client_local_id);
+    }
+
+    void mpesaCodeRules_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("canCharge");
+        const QString why = "An M-Pesa code is ten letters and digits, such as SLK4H7Q2XP";
+        QTest::newRow("empty") << "mpesa" << "" << "" << true;
+        QTest::newRow("upper-cased") << "mpesa" << "slk4h7q2xp" << "SLK4H7Q2XP" << true;
+        QTest::newRow("spaces dropped") << "mpesa" << " SLK4 H7Q2XP" << "SLK4H7Q2XP" << true;
+        QTest::newRow("too short") << "mpesa" << "SLK4H7Q2X" << "SLK4H7Q2X" << false;
+        QTest::newRow("too long") << "mpesa" << "SLK4H7Q2XPA" << "SLK4H7Q2XPA" << false;
+        QTest::newRow("not letters or digits") << "mpesa" << "SLK4H7Q2-P" << "SLK4H7Q2-P" << false;
+        QTest::newRow("cash row ignores it") << "cash" << "SLK4" << "SLK4" << true;
+    }
+
+    void mpesaCodeRules()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(bool, canCharge);
+        TillFixture f;
+        f.product("Tea", "20.00", 10);
+        TillModel &till = f.open();
+        till.addByKeyHint(1);
+        PaymentRows &rows = *till.payments();
+        rows.setMethod(0, method);
+        rows.setReference(0, typed);
+        QCOMPARE(rows.rows().at(0).reference, kept);
+        QCOMPARE(till.canCharge(), canCharge);
+        const QString error = rows.data(rows.index(0), PaymentRows::ReferenceErrorRole).toString();
+        QCOMPARE(error.isEmpty(), canCharge);
+    }
+
+    void anMpesaCodeTravelsWithThePaymentAndWarnsWhenSeenAgain()
+    {
+        TillFixture f;
+        f.product("Tea", "20.00", 10);
+        TillModel &till = f.open();
+        PaymentRows &rows = *till.payments();
+
+        // No amount typed: the code still goes, with the whole total.
+        till.addByKeyHint(1);
+        rows.setMethod(0, "mpesa");
+        rows.setReference(0, "slk4h7q2xp");
+        run(till.chargeNow());
+        QVERIFY2(till.errorText().isEmpty(), qPrintable(till.errorText()));
+        QCOMPARE(f.queuedSale().value("payments").toArray(),
+                 QJsonArray({QJsonObject{{"method", "mpesa"}, {"amount", "20.00"}, {"reference", "SLK4H7Q2XP"}}}));
+        const Sale first = *till.lastSale();
+        QCOMPARE(first.payments.value(0).reference, "SLK4H7Q2XP");
+        const QList<QVariantMap> kept = f.sql("SELECT payments_json FROM sales WHERE client_local_id = $1", {first.client_local_id});
+        QVERIFY(kept.value(0).value("payments_json").toString().contains("\"reference\":\"SLK4H7Q2XP\""));
+        QCOMPARE(till.receipt()->tenders.value(0).reference, "SLK4H7Q2XP");
+        QVERIFY(layoutReceipt(*till.receipt()).texts().contains("M-Pesa code SLK4H7Q2XP"));
+        QVERIFY(escpos::receipt(*till.receipt(), {}).contains("  M-Pesa code SLK4H7Q2XP\n"));
+        QVERIFY(rows.rows().at(0).reference.isEmpty()); // the next sale starts clean
+
+        // The same code on the next sale, in a split: warned, not blocked.
+        till.addByKeyHint(1);
+        rows.setAmount(0, "5");
+        rows.addRow();
+        QCOMPARE(rows.rows().at(1).method, "mpesa");
+        rows.setReference(1, "SLK4H7Q2XP");
+        QTRY_COMPARE(rows.data(rows.index(1), PaymentRows::ReferenceWarningRole).toString(),
+                     "This M-Pesa code was already used on sale " + first.client_local_id);
+        QVERIFY(till.canCharge());
+        rows.setReference(1, "QWE4H7Q2XP"); // a new code clears it
+        QCOMPARE(rows.data(rows.index(1), PaymentRows::ReferenceWarningRole).toString(), QString());
+        QTest::qWait(50);
+        QCOMPARE(rows.data(rows.index(1), PaymentRows::ReferenceWarningRole).toString(), QString());
+        run(till.chargeNow());
+        QCOMPARE(f.queuedSale(1).value("payments").toArray(),
+                 QJsonArray({QJsonObject{{"method", "cash"}, {"amount", "5"}},
+                             QJsonObject{{"method", "mpesa"}, {"amount", "15.00"}, {"reference", "QWE4H7Q2XP"}}}));
+    }
+
+    void aReceiptPrinterTakesTheSaleAndOpensTheDrawerForCash()
+    {
+        TillFixture f;
+        f.product("Tea", "20.00", 10);
+        FakeReceiptPrinter fake;
+        f.settings.setValue(ReceiptPrinterSettings::kModeKey, "receipt");
+        f.settings.setValue(ReceiptPrinterSettings::kHostKey, "127.0.0.1");
+        f.settings.setValue(ReceiptPrinterSettings::kPortKey, QString::number(fake.port()));
+        f.settings.setValue(ReceiptPrinterSettings::kDrawerKey, "on");
+        TillModel &till = f.open();
+        till.addByKeyHint(1);
+        till.payments()->setAmount(0, "50");
+        run(till.chargeNow());
+        QTRY_COMPARE(fake.statusRequests(), 1);
+        QCOMPARE(fake.bytes(), escpos::receipt(*till.receipt(), {48, true}));
+        QVERIFY(fake.bytes().endsWith(escpos::drawerPulse()));
+        QVERIFY(f.printer->printed().isEmpty()); // not the system printer
+        QCOMPARE(till.printProblem(), QString());
+
+        // A printer that is gone is told about; the sale stands.
+        QTcpServer gone;
+        gone.listen(QHostAddress::LocalHost);
+        const quint16 port = gone.serverPort();
+        gone.close();
+        f.settings.setValue(ReceiptPrinterSettings::kPortKey, QString::number(port));
+        till.printReceipt();
+        QTRY_COMPARE(till.printProblem(), kPrinterNotAnswering);
+        QVERIFY(till.lastSaleVisible());
+        QCOMPARE(f.sql("SELECT id FROM outbox WHERE entity = 'sale'").size(), 1);
+        // Back to the system printer: the dialog's place takes it again.
+        f.settings.setValue(ReceiptPrinterSettings::kModeKey, "system");
+        till.printReceipt();
+        QCOMPARE(f.printer->printed().size(), 1);
+        QCOMPARE(till.printProblem(), QString());
     }
 
     void keysThatEditTheCart()

@@ -176,6 +176,25 @@ private slots:
         QCOMPARE(m_owner->get("/sales/", QUrlQuery("status=void")).list().size(), 1);
     }
 
+    void mpesaCodesAreKeptAndFound()
+    {
+        const QString soda = product("Soda 500ml", "60", 10).value("id").toString();
+        const QJsonArray items{QJsonObject{{"product_id", soda}, {"quantity", 2}, {"unit_price", "60"}}};
+        const ApiAnswer sold = m_owner->post("/sales/", {{"items", items},
+                                                        {"payments", QJsonArray{QJsonObject{{"method", "cash"}, {"amount", "20"}},
+                                                                                QJsonObject{{"method", "mpesa"}, {"amount", "100"}, {"reference", "SLK4H7Q2XP"}}}}});
+        QCOMPARE(sold.status, 201);
+        const QJsonArray payments = sold.object().value("payments").toArray();
+        QVERIFY(!payments.at(0).toObject().contains("reference"));
+        QCOMPARE(payments.at(1).toObject().value("reference").toString(), "SLK4H7Q2XP");
+        QCOMPARE(m_owner->post("/sales/", {{"items", items}, {"payments", QJsonArray{QJsonObject{{"method", "cash"}, {"amount", "120"}}}}}).status, 201);
+
+        const QJsonArray found = m_owner->get("/sales/", QUrlQuery("search=slk4h7q2xp")).list();
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.at(0).toObject().value("id"), sold.object().value("id"));
+        QCOMPARE(m_owner->get("/sales/", QUrlQuery("search=Soda")).list().size(), 2);
+    }
+
     void creditSalesAndPaymentsMoveTheBalance()
     {
         const QString bread = product("Bread", "65", 20).value("id").toString();

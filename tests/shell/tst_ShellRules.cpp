@@ -102,24 +102,34 @@ private Q_SLOTS:
     void navigationTrimming_data()
     {
         QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("local");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("everything") << QStringList{"createSale", "readProducts", "updateProduct", "readProcurement",
-                                                   "viewOwnReports", "manageTeam"}
+        const QStringList everything{"createSale", "readProducts", "updateProduct", "readProcurement", "viewOwnReports",
+                                     "manageTeam"};
+        QTest::newRow("everything") << everything << false
                                     << QStringList{"Till: POS", "Stock: Products, Stock take, Categories",
                                                    "Stores: Suppliers, Requisitions, Purchase orders, Claims, RFQs",
                                                    "Admin: Members, Expenses, Reports", "Settings: General, Appearance"};
+        QTest::newRow("everything on the till's own store")
+            << everything << true
+            << QStringList{"Till: POS", "Stock: Products, Stock take, Categories",
+                           "Stores: Suppliers, Requisitions, Purchase orders, Claims, RFQs",
+                           "Admin: Members, Expenses, Reports, Sync", "Settings: General, Appearance"};
         QTest::newRow("reports without the team")
-            << QStringList{"viewOwnReports"} << QStringList{"Admin: Expenses, Reports", "Settings: General, Appearance"};
+            << QStringList{"viewOwnReports"} << false << QStringList{"Admin: Expenses, Reports", "Settings: General, Appearance"};
         QTest::newRow("no purchasing, no stores group")
-            << QStringList{"readProducts"} << QStringList{"Stock: Products, Categories", "Settings: General, Appearance"};
-        QTest::newRow("nothing leaves the settings") << QStringList{} << QStringList{"Settings: General, Appearance"};
+            << QStringList{"readProducts"} << false << QStringList{"Stock: Products, Categories", "Settings: General, Appearance"};
+        QTest::newRow("nothing leaves the settings") << QStringList{} << false << QStringList{"Settings: General, Appearance"};
+        QTest::newRow("the sync queue needs no permission")
+            << QStringList{} << true << QStringList{"Admin: Sync", "Settings: General, Appearance"};
     }
 
     void navigationTrimming()
     {
         QFETCH(QStringList, keys);
+        QFETCH(bool, local);
         QFETCH(QStringList, shown);
-        QCOMPARE(titles(filterNavigation(navigationTree(), holding(keys))), shown);
+        QCOMPARE(titles(filterNavigation(navigationTree(), holding(keys), local)), shown);
     }
 
     void navigationSearchListIsFlatWithGroupsThatHavePaths()

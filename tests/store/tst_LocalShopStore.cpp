@@ -130,7 +130,7 @@ private Q_SLOTS:
     {
         Till till;
         const QStringList tables{"products", "customers", "sales",      "expenses", "suppliers",
-                                 "categories", "documents", "outbox", "sync_state"};
+                                 "categories", "documents", "outbox", "outbox_set_aside", "sync_state"};
         QStringList created;
         for (const QVariantMap &row : till.sql("SELECT name FROM sqlite_master WHERE type = 'table' "
                                                "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))
@@ -186,6 +186,10 @@ private Q_SLOTS:
             for (const QVariantMap &row : till.outbox())
                 attempts << row.value("client_local_id").toString() + '=' + row.value("attempts").toString();
             QCOMPARE(attempts, QStringList({"prod-sent=1", "prod-unsent=0"}));
+            // The columns and the table of the sync queue, empty.
+            for (const QVariantMap &row : till.outbox())
+                QVERIFY(row.contains("error_status") && row.value("idempotency_key").isNull());
+            QCOMPARE(till.sql("SELECT COUNT(*) AS n FROM outbox_set_aside").value(0).value("n").toInt(), 0);
             QCOMPARE(till.sql("SELECT COUNT(*) AS n FROM products").value(0).value("n").toInt(), 2);
             till.bridge.close();
         }

@@ -3,6 +3,7 @@
 #include "records/Error.h"
 #include "api/SessionStorage.h"
 #include "platform/KeyValueSettings.h"
+#include "platform/Clock.h"
 #include "platform/NetworkState.h"
 #include "platform/SecretStore.h"
 #include "store/RemoteShopStore.h"
@@ -11,6 +12,7 @@
 #include "support/StubShopStore.h"
 #include "support/ScriptedServer.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,11 +28,17 @@ public:
     int syncCalls = 0;
     int pending = 0;
     std::optional<QString> lastSynced;
+    std::optional<QString> oldest;
     std::function<void()> onSync; // throw from here to fail the run
 
     QString kind() const override { return QStringLiteral("local"); }
     QCoro::Task<int> pendingCount() override { co_return pending; }
     QCoro::Task<std::optional<QString>> lastSyncedAt() override { co_return lastSynced; }
+    QCoro::Task<std::optional<QString>> oldestPendingAt() override
+    {
+        std::optional<QString> copy = oldest; // co_return moves from what it is given
+        co_return copy;
+    }
     QCoro::Task<> sync() override
     {
         ++syncCalls;
@@ -104,6 +112,84 @@ private Q_SLOTS:
 
         c.network.setOnline(false);
         QCOMPARE(c.provider.status(), QStringLiteral("offline"));
+    }
+
+    void longWaitLine_data()
+    {
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<QDateTime>("since"); // local time; "now" is 14/12/2026 10:30
+        QTest::addColumn<QString>("line");
+        const QDate today(2026, 12, 14);
+        QTest::newRow("waited more than an hour")
+            << 3 << QDateTime(today, QTime(9, 14)) << "3 changes waiting since 09:14 — open Sync";
+        QTest::newRow("one change") << 1 << QDateTime(today, QTime(9, 14)) << "1 change waiting since 09:14 — open Sync";
+        QTest::newRow("an hour exactly is not long") << 2 << QDateTime(today, QTime(9, 30)) << "";
+        QTest::newRow("since yesterday shows the day")
+            << 4 << QDateTime(today.addDays(-1), QTime(17, 5)) << "4 changes waiting since 13/12/2026 17:05 — open Sync";
+        QTest::newRow("nothing waiting") << 0 << QDateTime(today, QTime(9, 14)) << "";
+    }
+
+    void longWaitLine()
+    {
+        QFETCH(int, pending);
+        QFETCH(QDateTime, since);
+        QFETCH(QString, line);
+        const QDateTime now(QDate(2026, 12, 14), QTime(10, 30));
+        QCOMPARE(ShopProvider::waitingLineFor(pending, since.toUTC().toString(Qt::ISODateWithMs), now.toUTC()), line);
+    }
+
+    void longWaitLineComesWithTimeAndLeavesTheRestAlone()
+    {
+        FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 50)).toUTC());
+        Clock::setInstance(&clock);
+        const auto restore = qScopeGuard([] { Clock::setInstance(nullptr); });
+        Context c(true, 3);
+        c.store->oldest = QDateTime(QDate(2026, 12, 14), QTime(9, 14)).toUTC().toString(Qt::ISODateWithMs);
+        run(c.provider.runSyncNow());
+        QCOMPARE(c.provider.waitingLine(), QString());
+        const QString before = c.provider.bannerText();
+
+        QSignalSpy banner(&c.provider, &ShopProvider::bannerChanged);
+        clock.advanceMs(30 * 60 * 1000);
+        run(c.provider.runSyncNow());
+        QCOMPARE(c.provider.waitingLine(), QStringLiteral("3 changes waiting since 09:14 — open Sync"));
+        QVERIFY(banner.count() > 0);
+        QCOMPARE(c.provider.bannerText(), before); // beside, not instead of, the usual line
+
+        // Sent at last: the line goes with the change.
+        c.store->pending = 0;
+        c.store->oldest.reset();
+        run(c.provider.runSyncNow());
+        QCOMPARE(c.provider.waitingLine(), QString());
+    }
+
+    void refusalsThatMayBeSetAside_data()
+    {
+        QTest::addColumn<int>("status"); // 0: no answer
+        QTest::addColumn<bool>("refuses");
+        for (int status : {400, 403, 404, 413, 422})
+            QTest::addRow("%d", status) << status << true;
+        for (int status : {0, 401, 408, 409, 429, 500, 503, 302})
+            QTest::addRow("%d", status) << status << false;
+    }
+
+    void refusalsThatMayBeSetAside()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, refuses);
+        QCOMPARE(refusesTheChange(status ? std::optional<int>(status) : std::nullopt), refuses);
+        // Only the head of the line, and only when refused.
+        SyncQueueState state;
+        QueuedChange head;
+        head.id = 7;
+        if (status)
+            head.errorStatus = status;
+        QueuedChange next;
+        next.id = 8;
+        next.errorStatus = 400;
+        state.waiting = {head, next};
+        QCOMPARE(canSetAside(state, 7), refuses);
+        QVERIFY(!canSetAside(state, 8));
     }
 
     void failedRunShowsItsText_data()

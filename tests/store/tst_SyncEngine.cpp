@@ -237,6 +237,46 @@ private Q_SLOTS:
         QVERIFY(till.outbox().isEmpty());
     }
 
+    void onlyAChangeTheServerRefusedGoesAsideAndComesBackUnderItsKey()
+    {
+        Till till;
+        for (const char *name : {"One", "Two", "Three"})
+            till.product(QString::fromLatin1(name));
+        int refusal = 409;
+        till.before = [&](const SeenRequest &r) -> std::optional<ScriptedReply> {
+            if (r.method == "POST" && payloadOf(r).value("name").toString() == QLatin1String("Two") && refusal)
+                return ScriptedReply::error(refusal, "refused", "Not this one");
+            return std::nullopt;
+        };
+        // A conflict is for the next pull to settle: the change may not be set aside.
+        QCOMPARE(till.syncFailure(), QStringLiteral("Not this one"));
+        SyncQueueState queue = run(till.store->syncQueue());
+        QCOMPARE(queue.waiting.size(), 2);
+        QCOMPARE(queue.waiting[0].errorStatus, std::optional<int>(409));
+        QVERIFY_THROWS_EXCEPTION(Error, run(till.store->setAside(queue.waiting[0].id)));
+
+        refusal = 422;
+        QCOMPARE(till.syncFailure(), QStringLiteral("Not this one"));
+        const QByteArray key = till.pushes().last().header("Idempotency-Key");
+        queue = run(till.store->syncQueue());
+        run(till.store->setAside(queue.waiting[0].id));
+        till.server.clear();
+        till.syncOnline();
+        QCOMPARE(till.pushes().size(), 1);
+        QCOMPARE(payloadOf(till.pushes()[0]).value("name").toString(), QStringLiteral("Three"));
+
+        // Accepted now: sent again, it goes under the key it had, and leaves the queue.
+        refusal = 0;
+        run(till.store->sendAgain(run(till.store->syncQueue()).setAside.value(0).id));
+        till.server.clear();
+        till.syncOnline();
+        QCOMPARE(till.pushes().size(), 1);
+        QCOMPARE(till.pushes()[0].header("Idempotency-Key"), key);
+        queue = run(till.store->syncQueue());
+        QVERIFY(queue.waiting.isEmpty());
+        QVERIFY(queue.setAside.isEmpty());
+    }
+
     void aPushWhoseAnswerWasLostIsRetriedUnderTheSameKey()
     {
         Till till;

@@ -6,9 +6,13 @@
 #include "platform/NetworkState.h"
 #include "platform/SecretStore.h"
 #include "platform/SqlBridge.h"
+#include "records/Error.h"
 #include "store/LocalShopStore.h"
+#include "store/SyncEngine.h"
 #include "support/RunTask.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,7 +49,34 @@ struct Till
     {
         return bridge.select(address, statement, params);
     }
+    // A new owner with a new business, signed in on this till.
+    void signUp(const QString &phone)
+    {
+        const QJsonObject registered = run(api.registerAccount("Amina Wekesa", phone, "", "secret-pass-1"));
+        const QJsonObject verified = run(api.verifyRegistration(phone, registered.value("otp").toString()));
+        session.setAccessToken(verified.value("access_token").toString());
+        const Business business = run(api.createBusiness({{"name", "Duka la Amina"}}));
+        session.setCurrentBusinessId(business.id);
+    }
+    // The till closed and started again over the same file.
+    void restart()
+    {
+        store.reset();
+        bridge.close();
+        address = LocalShopStore::openDatabase(bridge);
+        store = std::make_unique<LocalShopStore>(bridge, address, api, network);
+    }
 };
+
+QString syncFailure(LocalShopStore &store)
+{
+    try {
+        run(store.sync());
+    } catch (const std::exception &error) {
+        return errorText(error);
+    }
+    return {};
+}
 
 } // namespace
 
@@ -126,6 +157,81 @@ private Q_SLOTS:
         QCOMPARE(run(first.store->listSales({})).rows.value(0).status, QStringLiteral("void"));
         QCOMPARE(run(first.store->lookupProducts("tea", {})).value(0).stock_qty, 10.0);
         QCOMPARE(run(second.store->lookupProducts("tea", {})).value(0).stock_qty, 10.0);
+    }
+
+    void aRefusedChangeIsSetAsideSentAgainAndNeverLost()
+    {
+        Till till(m_service->baseUrl());
+        till.signUp("0711222444");
+        run(till.store->createProduct({{"name", "Tea leaves 250g"}, {"price", "120.00"}}));
+        // A price as on a shelf label, which the server refuses (400), with a change behind it.
+        const QJsonObject refusedPayload{{"client_local_id", "prod-maziwa"}, {"name", "Maziwa Lala 500ml"}, {"price", "65/="}};
+        till.store->enqueue("product", "create", "prod-maziwa", refusedPayload);
+        run(till.store->createCustomer({{"name", "Baraka"}, {"phone", "0722000111"}}));
+
+        QVERIFY(!syncFailure(*till.store).isEmpty());
+        SyncQueueState queue = run(till.store->syncQueue());
+        QCOMPARE(queue.waiting.size(), 2);
+        const QueuedChange refused = queue.waiting[0];
+        QCOMPARE(refused.recordKey, QStringLiteral("prod-maziwa"));
+        QCOMPARE(refused.errorStatus, std::optional<int>(400));
+        QCOMPARE(refused.attempts, 1);
+        QVERIFY(!refused.error.isEmpty());
+        QCOMPARE(queue.waiting[1].entity, QStringLiteral("customer"));
+        QCOMPARE(queue.waiting[1].attempts, 0); // held back, never sent
+        const QByteArray key = SyncEngine::idempotencyKey(till.session.currentBusinessId().value(), refused.id,
+                                                          refused.recordKey, refused.since);
+
+        // Only the head, and only once refused: the change behind it stays where it is.
+        QVERIFY_THROWS_EXCEPTION(Error, run(till.store->setAside(queue.waiting[1].id)));
+        run(till.store->setAside(refused.id));
+        queue = run(till.store->syncQueue());
+        QCOMPARE(queue.waiting.size(), 1);
+        QCOMPARE(queue.waiting[0].entity, QStringLiteral("customer"));
+        QCOMPARE(queue.setAside.size(), 1);
+        QCOMPARE(queue.setAside[0].payload, refusedPayload);
+        QCOMPARE(queue.setAside[0].errorStatus, std::optional<int>(400));
+        QCOMPARE(queue.setAside[0].since, refused.since);
+
+        // The line moves on.
+        QCOMPARE(syncFailure(*till.store), QString());
+        QCOMPARE(run(till.store->pendingCount()), 0);
+        QCOMPARE(run(till.api.listCustomers({})).rows.size(), 1);
+
+        // Kept in the file across a restart, and out as JSON with what the server said.
+        till.restart();
+        queue = run(till.store->syncQueue());
+        QCOMPARE(queue.setAside.size(), 1);
+        const QJsonObject exported = QJsonDocument::fromJson(run(till.store->setAsideJson())).object();
+        const QJsonArray changes = exported.value("changes").toArray();
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes[0]["entity"].toString(), QStringLiteral("product"));
+        QCOMPARE(changes[0]["action"].toString(), QStringLiteral("create"));
+        QCOMPARE(changes[0]["payload"].toObject(), refusedPayload);
+        QCOMPARE(changes[0]["error_status"].toInt(), 400);
+        QCOMPARE(changes[0]["error"].toString(), refused.error);
+
+        // Sent again: at the end of the line, with the key it went with before.
+        run(till.store->createCustomer({{"name", "Wanjiru"}}));
+        run(till.store->sendAgain(queue.setAside[0].id));
+        QVERIFY_THROWS_EXCEPTION(Error, run(till.store->sendAgain(queue.setAside[0].id)));
+        const QList<QVariantMap> rows = till.sql("SELECT entity, client_local_id, idempotency_key, attempts FROM outbox "
+                                                 "ORDER BY id");
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].value("entity").toString(), QStringLiteral("customer"));
+        QCOMPARE(rows[1].value("client_local_id").toString(), QStringLiteral("prod-maziwa"));
+        QCOMPARE(rows[1].value("idempotency_key").toByteArray(), key);
+        QCOMPARE(rows[1].value("attempts").toInt(), 1);
+        QVERIFY(run(till.store->syncQueue()).setAside.isEmpty());
+
+        // Still refused, it waits at the head again, whole.
+        QVERIFY(!syncFailure(*till.store).isEmpty());
+        queue = run(till.store->syncQueue());
+        QCOMPARE(queue.waiting.size(), 1);
+        QCOMPARE(queue.waiting[0].payload, refusedPayload);
+        QCOMPARE(queue.waiting[0].attempts, 2);
+        QVERIFY(canSetAside(queue, queue.waiting[0].id));
+        QCOMPARE(run(till.api.listCustomers({})).rows.size(), 2);
     }
 };
 

@@ -48,6 +48,7 @@ FocusScope {
         anchors.right: parent.right
         anchors.top: parent.top
         onBackOffice: screen.backOffice()
+        onPrinterSettings: printerDialog.open()
     }
 
     Item {
@@ -105,5 +106,10 @@ FocusScope {
 
     CloseShiftDialog {
         form: till.closeForm
+    }
+
+    ReceiptPrinterDialog {
+        id: printerDialog
+        objectName: "receiptPrinterDialog"
     }
 }

@@ -84,5 +84,22 @@ Rectangle {
                 Layout.fillWidth: true
             }
         }
+
+        // The receipt printer's trouble; the sale itself is done.
+        RowLayout {
+            visible: root.till.printProblem !== ""
+            spacing: Theme.space8
+            Layout.fillWidth: true
+            Icon {
+                name: "print_disabled"
+                color: Theme.error
+            }
+            SmallText {
+                objectName: "printProblem"
+                text: root.till.printProblem
+                color: Theme.error
+                Layout.fillWidth: true
+            }
+        }
     }
 }

@@ -64,6 +64,9 @@ ColumnLayout {
                 required property string amountLabel
                 required property string removeLabel
                 required property string placeholder
+                required property string reference
+                required property string referenceError
+                required property string referenceWarning
 
                 spacing: Theme.space4
                 width: parent.width
@@ -188,6 +191,27 @@ ColumnLayout {
                         onActiveFocusChanged: if (activeFocus) root.revealRequested(this)
                         Layout.fillWidth: true
                         implicitWidth: 120
+                    }
+                }
+
+                // The customer's confirmation code, kept to match payments later.
+                FormField {
+                    visible: paymentRow.method === "mpesa"
+                    error: paymentRow.referenceError
+                    help: paymentRow.referenceWarning
+                    Layout.fillWidth: true
+                    AppTextField {
+                        objectName: "mpesaCodeField" + paymentRow.index
+                        size: 40
+                        placeholderText: "M-Pesa code (optional)"
+                        Accessible.name: "M-Pesa code for payment method " + (paymentRow.index + 1)
+                        hasError: paymentRow.referenceError !== ""
+                        font.capitalization: Font.AllUppercase
+                        inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
+                        maximumLength: 12
+                        text: paymentRow.reference
+                        onTextEdited: root.rows.setReference(paymentRow.index, text)
+                        onActiveFocusChanged: if (activeFocus) root.revealRequested(this)
                     }
                 }
             }

@@ -14,6 +14,7 @@ Rectangle {
     readonly property bool wide: width >= 1200
 
     signal backOffice()
+    signal printerSettings()
 
     implicitHeight: 64
     color: Theme.isDark ? Theme.surface : Theme.primary
@@ -247,6 +248,14 @@ Rectangle {
             text: root.wide ? "Keyboard shortcuts" : ""
             tip: "Keyboard shortcuts"
             onClicked: root.till.helpOpen = !root.till.helpOpen
+        }
+
+        HeaderButton {
+            objectName: "printerSettingsButton"
+            iconName: "print"
+            text: ""
+            tip: "Receipt printer"
+            onClicked: root.printerSettings()
         }
 
         HeaderButton {

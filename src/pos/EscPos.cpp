@@ -1,0 +1,210 @@
+#include "EscPos.h"
+
+#include "TillRules.h"
+
+#include <algorithm>
+
+namespace tendaro::escpos {
+
+namespace {
+
+constexpr char kEsc = 0x1b;
+constexpr char kGs = 0x1d;
+constexpr char kLf = 0x0a;
+
+QByteArray command(std::initializer_list<int> bytes)
+{
+    QByteArray out;
+    for (int b : bytes)
+        out.append(char(b));
+    return out;
+}
+
+QByteArray align(int how) { return command({kEsc, 'a', how}); } // 0 left, 1 centre
+QByteArray bold(bool on) { return command({kEsc, 'E', on ? 1 : 0}); }
+// Character size: width and height multipliers, 1 or 2.
+QByteArray size(int width, int height) { return command({kGs, '!', ((width - 1) << 4) | (height - 1)}); }
+
+class Writer
+{
+public:
+    explicit Writer(int columns)
+        : m_columns(std::max(16, columns))
+    {
+    }
+
+    int columns() const { return m_columns; }
+
+    void raw(const QByteArray &bytes) { m_out += bytes; }
+
+    void line(const QString &text)
+    {
+        m_out += encodeText(text);
+        m_out += kLf;
+    }
+
+    // Centred text, wrapped; at double width a line holds half the columns.
+    void centred(const QString &text, int widthFactor = 1)
+    {
+        m_out += align(1);
+        for (const QString &part : wrapText(text, m_columns / widthFactor))
+            line(part);
+        m_out += align(0);
+    }
+
+    void rule() { line(QString(m_columns, QLatin1Char('-'))); }
+
+    // Label on the left, wrapped beside the amount, which stands on the right
+    // of the first line; an optional detail line under the label.
+    void row(const QString &label, const QString &amount, const QString &detail = {})
+    {
+        const int labelWidth = std::max(1, m_columns - int(amount.size()) - 1);
+        const QStringList parts = wrapText(label, labelWidth);
+        for (int i = 0; i < parts.size(); ++i) {
+            if (i == 0)
+                line(parts.at(i).leftJustified(m_columns - int(amount.size())) + amount);
+            else
+                line(parts.at(i));
+        }
+        if (!detail.isEmpty()) {
+            for (const QString &part : wrapText(detail, labelWidth))
+                line(QStringLiteral("  ") + part);
+        }
+    }
+
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    int m_columns;
+    QByteArray m_out;
+};
+
+} // namespace
+
+QByteArray initialise() { return command({kEsc, '@'}); }
+QByteArray codePage1252() { return command({kEsc, 't', 16}); }
+// Pin 2, 50 ms on, 500 ms off: what drawers on the common printers expect.
+QByteArray drawerPulse() { return command({kEsc, 'p', 0, 25, 250}); }
+QByteArray feedAndCut() { return command({kEsc, 'd', 4, kGs, 'V', 1}); }
+QByteArray statusRequest() { return command({0x10, 0x04, 0x01}); }
+
+QByteArray encodeText(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\t')
+            out += ' ';
+        else if (u < 0x20 || u == 0x7f)
+            continue; // never a command byte from the data
+        else if (u < 0x80 || (u >= 0xa0 && u <= 0xff))
+            out += char(u);
+        else if (u == u'–' || u == u'—')
+            out += '-';
+        else if (u == u'‘' || u == u'’')
+            out += '\'';
+        else if (u == u'“' || u == u'”')
+            out += '"';
+        else if (u == u'…')
+            out += "...";
+        else if (u == u'€')
+            out += char(0x80);
+        else if (!c.isLowSurrogate())
+            out += '?';
+    }
+    return out;
+}
+
+QStringList wrapText(const QString &text, int width)
+{
+    width = std::max(1, width);
+    QStringList lines;
+    QString current;
+    for (QString word : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!current.isEmpty() && current.size() + 1 + word.size() <= width) {
+            current += QLatin1Char(' ') + word;
+            continue;
+        }
+        if (!current.isEmpty())
+            lines << current;
+        while (word.size() > width) {
+            lines << word.left(width);
+            word.remove(0, width);
+        }
+        current = word;
+    }
+    if (!current.isEmpty() || lines.isEmpty())
+        lines << current;
+    return lines;
+}
+
+bool tookCash(const ReceiptData &receipt)
+{
+    if (receipt.tenders.isEmpty())
+        return receipt.paymentMethod == QLatin1String("cash");
+    return std::any_of(receipt.tenders.cbegin(), receipt.tenders.cend(), [](const ReceiptData::Tender &tender) {
+        return tender.method == QLatin1String("cash") && tender.amount > 0;
+    });
+}
+
+QByteArray receipt(const ReceiptData &receipt, const Options &options)
+{
+    Writer w(options.columns);
+    w.raw(initialise() + codePage1252());
+
+    w.raw(bold(true) + size(2, 2));
+    w.centred(receipt.businessName, 2);
+    w.raw(size(1, 1) + bold(false));
+    if (!receipt.businessPhone.isEmpty())
+        w.centred(QStringLiteral("Tel: ") + receipt.businessPhone);
+    w.centred(receiptDate(receipt.createdAt));
+    w.centred(QStringLiteral("Receipt #") + receipt.number);
+    if (!receipt.cashier.isEmpty())
+        w.centred(QStringLiteral("Served by ") + receipt.cashier);
+    if (!receipt.customer.isEmpty())
+        w.centred(QStringLiteral("Customer: ") + receipt.customer);
+    w.rule();
+
+    for (const ReceiptData::Line &line : receipt.lines) {
+        w.row(line.name, till::amountText(line.quantity * line.unitPrice),
+              QStringLiteral("%1 × %2").arg(line.quantity).arg(till::amountText(line.unitPrice)));
+    }
+    w.rule();
+
+    w.raw(bold(true) + size(1, 2));
+    w.row(QStringLiteral("TOTAL (KES)"), till::amountText(receipt.total));
+    w.raw(size(1, 1) + bold(false));
+    for (const ReceiptData::Tender &tender : receipt.tenders)
+        w.row(till::receiptMethodLabel(tender.method), till::amountText(tender.amount), tenderDetail(tender));
+    if (receipt.tenders.isEmpty())
+        w.row(QStringLiteral("Paid by"), till::receiptMethodLabel(receipt.paymentMethod));
+    if (receipt.change > 0)
+        w.row(QStringLiteral("Change"), till::amountText(receipt.change));
+    w.rule();
+
+    w.centred(QStringLiteral("Thank you for shopping with us!"));
+    w.centred(QStringLiteral("Powered by Tendaro"));
+    w.raw(feedAndCut());
+    if (options.openDrawer && tookCash(receipt))
+        w.raw(drawerPulse());
+    return w.take();
+}
+
+QByteArray testPage(int columns)
+{
+    Writer w(columns);
+    w.raw(initialise() + codePage1252());
+    w.raw(bold(true) + size(2, 2));
+    w.centred(QStringLiteral("Test page"), 2);
+    w.raw(size(1, 1) + bold(false));
+    w.centred(QStringLiteral("%1 characters per line").arg(w.columns()));
+    w.rule();
+    w.row(QStringLiteral("Left"), QStringLiteral("Right"));
+    w.rule();
+    w.centred(QStringLiteral("Receipt printer ready"));
+    w.raw(feedAndCut());
+    return w.take();
+}
+
+} // namespace tendaro::escpos

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Receipt.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tendaro::escpos {
+
+// Thermal roll printers print 48 columns of font A on 80 mm paper, or 42 on
+// the narrower print heads.
+constexpr int kWideColumns = 48;
+constexpr int kNarrowColumns = 42;
+
+struct Options
+{
+    int columns = kWideColumns;
+    bool openDrawer = false; // pulse the cash drawer after the cut
+};
+
+// Commands, as bytes.
+QByteArray initialise();
+QByteArray codePage1252();
+QByteArray drawerPulse();
+QByteArray feedAndCut();
+// Realtime status request: the printer answers one byte when it is there.
+QByteArray statusRequest();
+
+// Text in Windows-1252, the code page the stream selects; what it lacks
+// becomes '?', a few punctuation marks their plain forms.
+QByteArray encodeText(const QString &text);
+// Word-wrapped to the width; words longer than a line are cut.
+QStringList wrapText(const QString &text, int width);
+
+// True when any of the sale was paid in cash.
+bool tookCash(const ReceiptData &receipt);
+
+// The receipt as an ESC/POS stream: the same content as the printed one,
+// laid out in the given columns, fed and cut.
+QByteArray receipt(const ReceiptData &receipt, const Options &options);
+// A short page that names the printer's width, for checking a connection.
+QByteArray testPage(int columns);
+
+} // namespace tendaro::escpos

@@ -1,0 +1,187 @@
+import QtQuick
+import QtQuick.Layouts
+import Tendaro
+import Tendaro.Shell
+import Tendaro.Pos
+
+// Where this till prints: the system printer through its dialog, or a
+// receipt printer reached directly, with its width and the cash drawer.
+AppDialog {
+    id: dialog
+
+    title: "Receipt printer"
+    subtitle: "Kept on this terminal"
+    preferredWidth: 520
+
+    ReceiptPrinterForm {
+        id: form
+        objectName: "receiptPrinterForm"
+    }
+
+    // A row of choices, the chosen one filled.
+    component Choices: RowLayout {
+        id: choices
+        property var options: []
+        property string current
+        property string namePrefix
+        signal chosen(string value)
+        spacing: Theme.space8
+        Repeater {
+            model: choices.options
+            delegate: AppButton {
+                required property var modelData
+                objectName: choices.namePrefix + modelData.value
+                text: modelData.text
+                size: 36
+                variant: choices.current === modelData.value ? "primary" : "outline"
+                onClicked: choices.chosen(modelData.value)
+            }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "receiptPrinterBody"
+        width: dialog.availableWidth
+        spacing: Theme.space16
+
+        Choices {
+            namePrefix: "printerMode-"
+            options: [{ value: "system", text: "System printer" }, { value: "receipt", text: "Receipt printer" }]
+            current: form.mode
+            onChosen: value => form.mode = value
+        }
+
+        ColumnLayout {
+            visible: form.mode === "receipt"
+            spacing: Theme.space16
+            Layout.fillWidth: true
+
+            Choices {
+                namePrefix: "printerConnection-"
+                options: [{ value: "network", text: "Network" }, { value: "device", text: "USB device" },
+                          { value: "serial", text: "Serial port" }]
+                current: form.connection
+                onChosen: value => form.connection = value
+            }
+
+            RowLayout {
+                visible: form.connection === "network"
+                spacing: Theme.space12
+                Layout.fillWidth: true
+                FormField {
+                    label: "Host"
+                    Layout.fillWidth: true
+                    AppTextField {
+                        objectName: "printerHost"
+                        text: form.host
+                        placeholderText: "192.168.1.50"
+                        onTextEdited: form.host = text
+                    }
+                }
+                FormField {
+                    label: "Port"
+                    error: form.portError
+                    Layout.fillWidth: false
+                    Layout.preferredWidth: 110
+                    AppTextField {
+                        objectName: "printerPort"
+                        text: form.port
+                        hasError: form.portError !== ""
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        onTextEdited: form.port = text
+                    }
+                }
+            }
+
+            FormField {
+                visible: form.connection === "device"
+                label: "Device"
+                help: "The printer's device file, such as /dev/usb/lp0"
+                Layout.fillWidth: true
+                AppTextField {
+                    objectName: "printerDevice"
+                    text: form.device
+                    placeholderText: "/dev/usb/lp0"
+                    onTextEdited: form.device = text
+                }
+            }
+
+            RowLayout {
+                visible: form.connection === "serial"
+                spacing: Theme.space12
+                Layout.fillWidth: true
+                FormField {
+                    label: "Serial port"
+                    Layout.fillWidth: true
+                    AppTextField {
+                        objectName: "printerSerialPort"
+                        text: form.serialPort
+                        placeholderText: "COM3"
+                        onTextEdited: form.serialPort = text
+                    }
+                }
+                FormField {
+                    label: "Baud rate"
+                    Layout.fillWidth: false
+                    Layout.preferredWidth: 130
+                    AppTextField {
+                        objectName: "printerBaudRate"
+                        text: form.baudRate
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        onTextEdited: form.baudRate = text
+                    }
+                }
+            }
+
+            FormField {
+                label: "Characters per line"
+                Layout.fillWidth: true
+                // The field takes the width; the two choices keep theirs.
+                Item {
+                    implicitHeight: columnChoices.implicitHeight
+                    Choices {
+                        id: columnChoices
+                        anchors.left: parent.left
+                        namePrefix: "printerColumns-"
+                        options: [{ value: "48", text: "48" }, { value: "42", text: "42" }]
+                        current: String(form.columns)
+                        onChosen: value => form.columns = Number(value)
+                    }
+                }
+            }
+
+            AppCheckBox {
+                objectName: "printerDrawer"
+                text: "Open the cash drawer on cash sales"
+                checked: form.openDrawer
+                onToggled: form.openDrawer = checked
+                Layout.fillWidth: true
+            }
+
+            RowLayout {
+                spacing: Theme.space12
+                Layout.fillWidth: true
+                AppButton {
+                    objectName: "printTestPageButton"
+                    text: "Print test page"
+                    iconName: "print"
+                    variant: "outline"
+                    busy: form.testing
+                    onClicked: form.printTestPage()
+                }
+                SmallText {
+                    objectName: "printTestMessage"
+                    text: form.testMessage
+                    color: form.testFailed ? Theme.error : Theme.success
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+
+    buttons: AppButton {
+        objectName: "receiptPrinterDone"
+        text: "Done"
+        onClicked: dialog.close()
+    }
+}
