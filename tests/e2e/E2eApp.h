@@ -10,6 +10,7 @@
 #include "host/TerminalApp.h"
 #include "platform/KnownFolders.h"
 #include "platform/NetworkState.h"
+#include "session/LegalAcceptance.h"
 #include "shell/Router.h"
 #include "shell/Shell.h"
 
@@ -105,6 +106,23 @@ public:
     {
         return QTest::qWaitFor([&] { return router().path() == path && router().view() == QLatin1String("screen"); },
                                timeoutMs);
+    }
+
+    // Accepts the documents the signed-in user has not accepted yet, when asked.
+    bool acceptLegal()
+    {
+        LegalAcceptance *legal = context().shell().legal();
+        if (!QTest::qWaitFor([&] { return legal->isOpen(); }, 2000))
+            return true;
+        for (int round = 0; round < 5 && legal->isOpen(); ++round) {
+            QQuickItem *agree = waitFor(QStringLiteral("legalAgree"));
+            if (!agree)
+                return false;
+            click(agree);
+            click(waitFor(QStringLiteral("legalAccept")));
+            QTest::qWait(200);
+        }
+        return !legal->isOpen();
     }
 
     QQuickItem *focused() const { return window()->activeFocusItem(); }

@@ -24,18 +24,7 @@ bool openReports(E2eApp &e2e)
     e2e.router().navigate(QStringLiteral("/admin/reports"));
     if (!e2e.waitForPath(QStringLiteral("/admin/reports")))
         return false;
-    LegalAcceptance *legal = e2e.context().shell().legal();
-    if (QTest::qWaitFor([&] { return legal->isOpen(); }, 2000)) {
-        while (legal->isOpen()) {
-            QQuickItem *agree = e2e.waitFor(QStringLiteral("legalAgree"));
-            if (!agree)
-                return false;
-            e2e.click(agree);
-            e2e.click(e2e.waitFor(QStringLiteral("legalAccept")));
-            QTest::qWait(200);
-        }
-    }
-    return true;
+    return e2e.acceptLegal();
 }
 
 // The service's own figures for a range, straight from its database.

@@ -42,18 +42,7 @@ bool signedIn(E2eApp &e2e)
     e2e.seedDemo();
     if (!e2e.start() || !e2e.signIn())
         return false;
-    LegalAcceptance *legal = e2e.context().shell().legal();
-    if (QTest::qWaitFor([&] { return legal->isOpen(); }, 2000)) {
-        while (legal->isOpen()) {
-            QQuickItem *agree = e2e.waitFor(QStringLiteral("legalAgree"));
-            if (!agree)
-                return false;
-            e2e.click(agree);
-            e2e.click(e2e.waitFor(QStringLiteral("legalAccept")));
-            QTest::qWait(200);
-        }
-    }
-    return true;
+    return e2e.acceptLegal();
 }
 
 } // namespace

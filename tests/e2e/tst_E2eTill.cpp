@@ -15,22 +15,6 @@ using tendaro::testing::E2eApp;
 
 namespace {
 
-// Accepts the documents the demo owner has not accepted yet.
-bool acceptLegal(E2eApp &e2e)
-{
-    if (!QTest::qWaitFor([&] { return e2e.context().shell().legal()->isOpen(); }, 2000))
-        return true;
-    for (int round = 0; round < 5 && e2e.context().shell().legal()->isOpen(); ++round) {
-        QQuickItem *agree = e2e.waitFor(QStringLiteral("legalAgree"));
-        if (!agree)
-            return false;
-        e2e.click(agree);
-        e2e.click(e2e.waitFor(QStringLiteral("legalAccept")));
-        QTest::qWait(200);
-    }
-    return !e2e.context().shell().legal()->isOpen();
-}
-
 const Product *productNamed(const TillModel &till, const QString &name)
 {
     for (const Product &product : till.products()) {
@@ -68,7 +52,7 @@ private Q_SLOTS:
         QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
         QVERIFY(e2e.signIn());
         QCOMPARE(e2e.router().path(), QStringLiteral("/pos"));
-        QVERIFY(acceptLegal(e2e));
+        QVERIFY(e2e.acceptLegal());
 
         // The gate: no shift yet. Opening cash by keyboard.
         QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
