@@ -100,7 +100,7 @@ Reply document(ServiceCore &core, Context &context)
     return ok(documentJson(*row));
 }
 
-Reply status(ServiceCore &core, Context &context)
+Reply legalStatus(ServiceCore &core, Context &context)
 {
     const QString kind = requireKind(context);
     const auto latest = current(core, kind);
@@ -177,7 +177,7 @@ void addLegalRoutes(Router &router, ServiceCore &core)
 {
     ServiceCore *c = &core;
     router.add(QStringLiteral("GET"), QStringLiteral("legal/:kind"), Access::Public, {}, [c](Context &x) { return document(*c, x); });
-    router.add(QStringLiteral("GET"), QStringLiteral("legal/:kind/status"), Access::User, {}, [c](Context &x) { return status(*c, x); });
+    router.add(QStringLiteral("GET"), QStringLiteral("legal/:kind/status"), Access::User, {}, [c](Context &x) { return legalStatus(*c, x); });
     router.add(QStringLiteral("POST"), QStringLiteral("legal/:kind/accept"), Access::User, {}, [c](Context &x) { return accept(*c, x); });
 }
 

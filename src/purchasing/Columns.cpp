@@ -33,4 +33,8 @@ void setColumnViews(const QList<DataColumn *> &columns, const QHash<QString, QQm
     }
 }
 
+QString rowText(const QVariantMap &row, const char *key) { return row.value(QLatin1String(key)).toString(); }
+
+ColumnSpec actionsColumn(int width) { return {QStringLiteral("actions"), QStringLiteral("Actions"), {}, {}, {}, {}, width}; }
+
 } // namespace tendaro

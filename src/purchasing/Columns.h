@@ -21,6 +21,12 @@ struct ColumnSpec
 
 DataColumn *makeColumn(const ColumnSpec &spec, QObject *parent);
 
+// The row's field as text (empty when missing).
+QString rowText(const QVariantMap &row, const char *key);
+
+// The column that holds each row's action buttons.
+ColumnSpec actionsColumn(int width);
+
 // The field's text, or "—" on screen and nothing in an export.
 ColumnSpec dashedColumn(const QString &key, const QString &header, const QString &field, const QString &sortKey = {});
 

@@ -9,19 +9,17 @@ namespace tendaro {
 
 namespace {
 
-QString text(const QVariantMap &row, const char *key) { return row.value(QLatin1String(key)).toString(); }
 
 DataColumn::RowFunction spacedRole()
 {
-    return [](const QVariantMap &row) { return QVariant(dashIfEmpty(spacedWords(text(row, "role")))); };
+    return [](const QVariantMap &row) { return QVariant(dashIfEmpty(spacedWords(rowText(row, "role")))); };
 }
 
 DataColumn::RowFunction field(const char *key)
 {
-    return [key](const QVariantMap &row) { return QVariant(text(row, key)); };
+    return [key](const QVariantMap &row) { return QVariant(rowText(row, key)); };
 }
 
-ColumnSpec actionsColumn(int width) { return {QStringLiteral("actions"), QStringLiteral("Actions"), {}, {}, {}, {}, width}; }
 
 } // namespace
 
@@ -51,7 +49,7 @@ void MembersScreenModel::buildColumns()
 {
     const QList<ColumnSpec> members{
         {QStringLiteral("name"), QStringLiteral("Name"), QStringLiteral("name"),
-         [](const QVariantMap &row) { return QVariant(dashIfEmpty(text(row, "name"))); }, field("name"), {}, 220},
+         [](const QVariantMap &row) { return QVariant(dashIfEmpty(rowText(row, "name"))); }, field("name"), {}, 220},
         dashedColumn(QStringLiteral("phone_number"), QStringLiteral("Phone"), QStringLiteral("phone_number")),
         {QStringLiteral("role"), QStringLiteral("Role"), {}, spacedRole(), field("role")},
         {QStringLiteral("status"), QStringLiteral("Status"), QStringLiteral("status"), field("status")},
@@ -70,7 +68,7 @@ void MembersScreenModel::buildColumns()
         // The search looks at the phone and the role only.
         column->setSearchFunction(spec.key == QLatin1String("phone_number")
                                       ? DataColumn::RowFunction([](const QVariantMap &row) {
-                                            return QVariant(text(row, "phone_number") + QLatin1Char(' ') + text(row, "role"));
+                                            return QVariant(rowText(row, "phone_number") + QLatin1Char(' ') + rowText(row, "role"));
                                         })
                                       : DataColumn::RowFunction([](const QVariantMap &) { return QVariant(QString()); }));
         m_invitationColumns.append(column);
@@ -86,7 +84,7 @@ void MembersScreenModel::setCellViews(QQmlComponent *memberStatus, QQmlComponent
 
 QString MembersScreenModel::invitationStatus(const QVariantMap &row) const
 {
-    const QString status = text(row, "status");
+    const QString status = rowText(row, "status");
     return status.isEmpty() ? QStringLiteral("pending") : status;
 }
 

@@ -14,12 +14,11 @@ namespace tendaro {
 
 namespace {
 
-QString text(const QVariantMap &row, const char *key) { return row.value(QLatin1String(key)).toString(); }
 
 QString firstOf(const QVariantMap &row, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
-        if (const QString value = text(row, key); !value.isEmpty())
+        if (const QString value = rowText(row, key); !value.isEmpty())
             return value;
     }
     return {};
@@ -31,7 +30,6 @@ ColumnSpec statusColumn()
             [](const QVariantMap &row) { return QVariant(statusOrDraft(row)); }};
 }
 
-ColumnSpec actionsColumn(int width) { return {QStringLiteral("actions"), QStringLiteral("Actions"), {}, {}, {}, {}, width}; }
 
 QString listOperationOf(ProcurementKind kind)
 {
@@ -128,8 +126,8 @@ void ProcurementScreenModel::buildColumns()
                   [](const QVariantMap &row) { return QVariant(dashIfEmpty(firstOf(row, {"supplier_name", "supplier_id"}))); }},
                  statusColumn(),
                  {QStringLiteral("sourcing"), QStringLiteral("Sourcing"), {},
-                  [](const QVariantMap &row) { return QVariant(dashIfEmpty(spacedWords(text(row, "sourcing")))); },
-                  [](const QVariantMap &row) { return QVariant(text(row, "sourcing")); }},
+                  [](const QVariantMap &row) { return QVariant(dashIfEmpty(spacedWords(rowText(row, "sourcing")))); },
+                  [](const QVariantMap &row) { return QVariant(rowText(row, "sourcing")); }},
                  actionsColumn(680)};
         break;
     case ProcurementKind::Claims:
@@ -410,7 +408,7 @@ QCoro::Task<> ProcurementScreenModel::actionCall(ShopStore &store, QString actio
 {
     // Arguments are made before each wait: GCC 12 mishandles temporaries
     // of conditional expressions inside co_await.
-    const QString id = text(row, "id");
+    const QString id = rowText(row, "id");
     switch (m_kind) {
     case ProcurementKind::Suppliers: {
         std::optional<QString> reason;

@@ -1,5 +1,7 @@
 #include "PurchasingRules.h"
 
+#include "Columns.h"
+
 namespace tendaro {
 
 namespace {
@@ -7,7 +9,6 @@ namespace {
 const QString kManage = QStringLiteral("manageProcurement");
 const QString kApprove = QStringLiteral("approveProcurement");
 
-QString text(const QVariantMap &row, const char *key) { return row.value(QLatin1String(key)).toString(); }
 
 QString capitalised(const QString &word) { return word.left(1).toUpper() + word.mid(1); }
 
@@ -65,7 +66,7 @@ QList<RowAction> rowActions(ProcurementKind kind, const PermissionCheck &can)
 QString recordKey(const QVariantMap &record)
 {
     const QString serverId = record.value(QStringLiteral("server_id")).toString();
-    return serverId.isEmpty() ? text(record, "id") : serverId;
+    return serverId.isEmpty() ? rowText(record, "id") : serverId;
 }
 
 QJsonArray requisitionLines(const QString &title, const QVariantMap &product, const QString &quantity)
@@ -76,10 +77,10 @@ QJsonArray requisitionLines(const QString &title, const QVariantMap &product, co
         line.insert(QStringLiteral("estimated_price"), QStringLiteral("0"));
     } else {
         line.insert(QStringLiteral("product_id"), recordKey(product));
-        line.insert(QStringLiteral("description"), text(product, "name"));
-        QString price = text(product, "cost_price");
+        line.insert(QStringLiteral("description"), rowText(product, "name"));
+        QString price = rowText(product, "cost_price");
         if (price.isEmpty())
-            price = text(product, "price");
+            price = rowText(product, "price");
         line.insert(QStringLiteral("estimated_price"), price.isEmpty() ? QStringLiteral("0") : price);
     }
     return {line};
@@ -128,7 +129,7 @@ QString spacedWords(const QString &text) { return QString(text).replace(QLatin1C
 
 QString statusOrDraft(const QVariantMap &row)
 {
-    const QString status = text(row, "status");
+    const QString status = rowText(row, "status");
     return status.isEmpty() ? QStringLiteral("draft") : status;
 }
 

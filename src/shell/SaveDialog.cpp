@@ -4,18 +4,18 @@ namespace tendaro {
 
 namespace {
 
-SaveDialog *s_instance = nullptr;
+SaveDialog *s_saveDialog = nullptr;
 
 } // namespace
 
 SaveDialog::~SaveDialog()
 {
-    if (s_instance == this)
-        s_instance = nullptr;
+    if (s_saveDialog == this)
+        s_saveDialog = nullptr;
 }
 
-SaveDialog *SaveDialog::instance() { return s_instance; }
+SaveDialog *SaveDialog::instance() { return s_saveDialog; }
 
-void SaveDialog::setInstance(SaveDialog *dialog) { s_instance = dialog; }
+void SaveDialog::setInstance(SaveDialog *dialog) { s_saveDialog = dialog; }
 
 } // namespace tendaro

@@ -25,7 +25,7 @@ namespace tendaro {
 
 namespace {
 
-QPointer<Shell> s_instance;
+QPointer<Shell> s_shell;
 
 } // namespace
 
@@ -82,19 +82,19 @@ Shell::Shell(const Parts &parts, QObject *parent)
 
 Shell::~Shell()
 {
-    if (s_instance == this)
-        s_instance = nullptr;
+    if (s_shell == this)
+        s_shell = nullptr;
 }
 
-void Shell::setInstance(Shell *shell) { s_instance = shell; }
+void Shell::setInstance(Shell *shell) { s_shell = shell; }
 
-Shell *Shell::instance() { return s_instance; }
+Shell *Shell::instance() { return s_shell; }
 
 Shell *Shell::create(QQmlEngine *, QJSEngine *)
 {
-    Q_ASSERT_X(s_instance, "Shell", "the application creates the Shell before loading views");
-    QQmlEngine::setObjectOwnership(s_instance, QQmlEngine::CppOwnership);
-    return s_instance;
+    Q_ASSERT_X(s_shell, "Shell", "the application creates the Shell before loading views");
+    QQmlEngine::setObjectOwnership(s_shell, QQmlEngine::CppOwnership);
+    return s_shell;
 }
 
 QObject *Shell::shopObject() const { return m_parts.shop; }

@@ -7,7 +7,7 @@ namespace tendaro {
 
 namespace {
 
-QPointer<Theme> s_instance;
+QPointer<Theme> s_theme;
 
 QString hex(const QColor &colour) { return colour.name(QColor::HexRgb).mid(1); }
 
@@ -24,15 +24,15 @@ Theme::Theme(QObject *parent) : QObject(parent)
     apply(inputs);
 }
 
-void Theme::setInstance(Theme *theme) { s_instance = theme; }
+void Theme::setInstance(Theme *theme) { s_theme = theme; }
 
-Theme *Theme::instance() { return s_instance; }
+Theme *Theme::instance() { return s_theme; }
 
 Theme *Theme::create(QQmlEngine *engine, QJSEngine *)
 {
-    if (s_instance) {
-        QQmlEngine::setObjectOwnership(s_instance, QQmlEngine::CppOwnership);
-        return s_instance;
+    if (s_theme) {
+        QQmlEngine::setObjectOwnership(s_theme, QQmlEngine::CppOwnership);
+        return s_theme;
     }
     // Views loaded without the application (tests) draw with the defaults.
     return new Theme(engine);
