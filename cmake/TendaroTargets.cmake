@@ -55,7 +55,9 @@ endif()
 function(tendaro_use_pch target)
     if(TENDARO_PCH)
         target_precompile_headers(${target} REUSE_FROM tendaro_pch)
-        target_include_directories(${target} PRIVATE ${TENDARO_PCH_DIR})
+        # Where GCC does not take it (a target built with other options), the
+        # header is read as text: give it the folders it was made with.
+        target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:tendaro_pch,INCLUDE_DIRECTORIES>)
     endif()
 endfunction()
 
