@@ -12,7 +12,7 @@ const QList<RouteInfo> &routeTable()
         {QStringLiteral("/legal/terms"), QString(), QStringLiteral("LegalScreen"), K::Public},
         {QStringLiteral("/legal/privacy"), QString(), QStringLiteral("LegalScreen"), K::Public},
         {QStringLiteral("/setup"), QStringLiteral("Create a business"), QStringLiteral("SetupScreen"), K::Setup},
-        {QStringLiteral("/pos"), QString(), QStringLiteral("TillScreen"), K::Till},
+        {QStringLiteral("/pos"), QStringLiteral("Till"), QStringLiteral("TillScreen"), K::Till},
         {QStringLiteral("/stock/products"), QStringLiteral("Products"), QStringLiteral("ProductsScreen"), K::FrameScreen},
         {QStringLiteral("/stock/count"), QStringLiteral("Stock take"), QStringLiteral("StockTakeScreen"), K::FrameScreen},
         {QStringLiteral("/stock/categories"), QStringLiteral("Categories"), QStringLiteral("CategoriesScreen"), K::FrameScreen},

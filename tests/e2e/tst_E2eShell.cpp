@@ -68,6 +68,7 @@ private Q_SLOTS:
 
         // The owner holds every right: on the desktop the till comes first.
         QVERIFY(e2e.waitForPath(QStringLiteral("/pos")));
+        QTRY_COMPARE(window->title(), QStringLiteral("Till - Tendaro"));
         QCOMPARE(e2e.context().shell().businessName(), QStringLiteral("Duka la Wanjiru"));
 
         // Sign out from the account menu, and in again.
