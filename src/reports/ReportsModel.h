@@ -106,7 +106,10 @@ private:
 
     QPointer<ShopStore> m_store;
     QPointer<LocaleProvider> m_locale;
-    QTimeZone m_zone = QTimeZone::systemTimeZone();
+    // Kenya's days, as the service counts them (East Africa Time, no summer
+    // time): a till whose clock runs in another zone still shows the days
+    // the service sums.
+    QTimeZone m_zone = QTimeZone(3 * 3600);
     int m_period = 7;
     ReportPeriod m_requested;
     bool m_loading = false;

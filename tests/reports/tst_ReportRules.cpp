@@ -317,6 +317,20 @@ private Q_SLOTS:
         QCOMPARE(cardOf(model, "sales").value("changeText").toString(), QStringLiteral("No change vs the yesterday"));
     }
 
+    void theDaysAreKenyasWhateverTheTillsZone()
+    {
+        // 22:30 UTC is already the next day in Nairobi, where the service counts.
+        FixedClock lateEvening(QDateTime(QDate(2026, 3, 1), QTime(22, 30), Qt::UTC));
+        Clock::setInstance(&lateEvening);
+        ScriptedReports store;
+        ReportsModel model;
+        model.setStore(&store);
+        model.refresh();
+        QTRY_VERIFY(!model.loading());
+        QCOMPARE(store.calls.first().start, QStringLiteral("2026-02-23T21:00:00.000Z"));
+        QCOMPARE(model.rangeLine(), QStringLiteral("24 Feb – 2 Mar 2026 · compared with the previous 7 days"));
+    }
+
     void aNewerPeriodSupersedesTheCallsInFlight()
     {
         ScriptedReports store;
