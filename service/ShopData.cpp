@@ -705,6 +705,8 @@ QJsonObject shiftJson(ServiceCore &core, const QVariantMap &row)
                                                    "FROM sales WHERE shift_id = $1 AND status = 'completed'"),
                                     {id});
     QJsonObject payments;
+    // The object sorts its keys; the list keeps the order of first use.
+    QJsonArray paymentMethods;
     qint64 cash = 0;
     for (const QVariantMap &payment : core.db.rows(QStringLiteral("SELECT p.method, TOTAL(p.amount_cents) AS amount FROM sale_payments p "
                                                                   "JOIN sales s ON s.id = p.sale_id WHERE s.shift_id = $1 AND s.status = 'completed' "
@@ -712,6 +714,7 @@ QJsonObject shiftJson(ServiceCore &core, const QVariantMap &row)
                                                    {id})) {
         const qint64 amount = summedCents(payment, "amount");
         payments.insert(text(payment, "method"), formatMoney(amount));
+        paymentMethods.append(text(payment, "method"));
         if (text(payment, "method") == QLatin1String("cash"))
             cash = amount;
     }
@@ -736,7 +739,8 @@ QJsonObject shiftJson(ServiceCore &core, const QVariantMap &row)
                        {QStringLiteral("closing_notes"), text(row, "closing_notes")},
                        {QStringLiteral("sale_count"), double(integer(*totals, "sale_count"))},
                        {QStringLiteral("sales_total"), formatMoney(summedCents(*totals, "sales_total"))},
-                       {QStringLiteral("payments"), payments}};
+                       {QStringLiteral("payments"), payments},
+                       {QStringLiteral("payment_methods"), paymentMethods}};
 }
 
 int lookupLimit(const Context &context)

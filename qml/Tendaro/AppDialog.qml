@@ -16,6 +16,12 @@ T.Dialog {
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    // Opening takes the keyboard: keys never reach what lies behind.
+    focus: true
+    // True while it fades out: no longer the one that holds the keyboard.
+    property bool closing: false
+    onAboutToShow: closing = false
+    onAboutToHide: closing = true
     width: Math.min(preferredWidth, parent ? parent.width - 32 : preferredWidth)
     implicitHeight: Math.min(implicitHeaderHeight + implicitContentHeight + implicitFooterHeight + topPadding + bottomPadding,
                              parent ? parent.height - 48 : 600)

@@ -14,10 +14,20 @@ AppDialog {
     objectName: "legalAcceptanceDialog"
     visible: Shell.auth.isAuthenticated && legal.open
     closePolicy: T.Popup.NoAutoClose
+    // Above every other dialog, whichever opened last (the till's shift gate, say).
+    z: 10
     title: legal.heading
     subtitle: legal.versionLine + (legal.counterText.length > 0 ? "  ·  " + legal.counterText : "")
     preferredWidth: 720
     height: parent ? parent.height - 64 : 600
+
+    // Enter on the box accepts once it is ticked.
+    function acceptByKey() {
+        if (!legal.canAccept)
+            return false
+        legal.accept()
+        return true
+    }
 
     LegalDocumentPage {
         id: links
@@ -25,7 +35,11 @@ AppDialog {
 
     Connections {
         target: root.legal
-        function onScrollToTop() { flick.contentY = 0 }
+        // Each document starts at its top, with the box to tick in focus.
+        function onScrollToTop() {
+            flick.contentY = 0
+            agree.forceActiveFocus()
+        }
     }
 
     Flickable {
@@ -92,6 +106,7 @@ AppDialog {
             color: Theme.divider
         }
         AppCheckBox {
+            id: agree
             objectName: "legalAgree"
             Layout.fillWidth: true
             Layout.leftMargin: Theme.space24
@@ -100,6 +115,8 @@ AppDialog {
             checked: root.legal.agreed
             onToggled: root.legal.agreed = checked
             focus: true
+            Keys.onReturnPressed: (event) => { event.accepted = root.acceptByKey() }
+            Keys.onEnterPressed: (event) => { event.accepted = root.acceptByKey() }
         }
         ScreenError {
             text: root.legal.errorMessage

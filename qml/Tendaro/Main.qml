@@ -57,6 +57,21 @@ Window {
         value: window.active
     }
 
+    // F11: full screen for a dedicated till, and back to how it was.
+    property int visibilityBeforeFullScreen: Window.Windowed
+    function toggleFullScreen() {
+        if (visibility === Window.FullScreen) {
+            visibility = visibilityBeforeFullScreen
+        } else {
+            visibilityBeforeFullScreen = visibility
+            visibility = Window.FullScreen
+        }
+    }
+    Shortcut {
+        sequence: "F11"
+        context: Qt.ApplicationShortcut
+        onActivated: window.toggleFullScreen()
+    }
     Shortcut {
         sequence: "Alt+Left"
         onActivated: Shell.router.back()

@@ -7,9 +7,11 @@ Rectangle {
     id: root
 
     property alias status: rules.status
-    readonly property color toneColor: rules.tone === "success" ? Theme.success
-                                     : rules.tone === "warning" ? Theme.warning
-                                     : rules.tone === "error" ? Theme.error : Theme.grey500
+    // The rule's tone unless the screen knows better (the stock pills).
+    property string tone: rules.tone
+    readonly property color toneColor: tone === "success" ? Theme.success
+                                     : tone === "warning" ? Theme.warning
+                                     : tone === "error" ? Theme.error : Theme.grey500
 
     implicitWidth: label.implicitWidth + Theme.space16
     implicitHeight: 22

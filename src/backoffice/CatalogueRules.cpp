@@ -21,6 +21,14 @@ QString listStockStatus(const QVariantMap &product)
                            product.value(QStringLiteral("min_stock_level")).toDouble());
 }
 
+QString listStockTone(const QVariantMap &product)
+{
+    const QString status = listStockStatus(product);
+    // As the till's tiles show it.
+    return status == QLatin1String("Out") ? QStringLiteral("error") : status == QLatin1String("Low") ? QStringLiteral("warning")
+                                                                                                    : QStringLiteral("success");
+}
+
 QString quantityText(double quantity)
 {
     if (!std::isfinite(quantity))

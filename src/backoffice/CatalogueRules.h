@@ -14,6 +14,8 @@ namespace tendaro {
 // Whether the product is tracked plays no part here, unlike on the till.
 QString listStockStatus(double stockQty, double minStockLevel);
 QString listStockStatus(const QVariantMap &product);
+// The pill's colour for that status: "error", "warning" or "success".
+QString listStockTone(const QVariantMap &product);
 
 // A quantity as people write it: 12, 2.5, -3.
 QString quantityText(double quantity);

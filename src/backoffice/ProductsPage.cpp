@@ -79,6 +79,8 @@ void ProductsPage::setLowStock(bool on)
 
 QString ProductsPage::statusOf(const QVariantMap &product) const { return listStockStatus(product); }
 
+QString ProductsPage::toneOf(const QVariantMap &product) const { return listStockTone(product); }
+
 void ProductsPage::submitAdd()
 {
     if (m_form->canSubmit() && !adding())

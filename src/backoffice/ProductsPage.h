@@ -47,6 +47,7 @@ public:
     QCoro::Task<> importPath(QString path);
 
     Q_INVOKABLE QString statusOf(const QVariantMap &product) const;
+    Q_INVOKABLE QString toneOf(const QVariantMap &product) const;
 
 Q_SIGNALS:
     void statusDelegateChanged();

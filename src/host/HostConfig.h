@@ -18,6 +18,9 @@ struct WindowConfig
     QString title;
     QSize size;
     QSize minimumSize;
+    // Maximised on small screens, else where the user left it last time;
+    // off for pictures and tests, which want the size above.
+    bool fitToScreen = false;
 };
 
 // Everything the host decides before it opens the window.

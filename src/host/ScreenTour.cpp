@@ -375,8 +375,8 @@ QCoro::Task<> ScreenTour::shoot(const Step &step, const QString &variant)
 {
     QQuickWindow *window = m_app.window();
     const QSize normal = m_app.config().window.size;
-    if (step.width > 0)
-        window->resize(step.width, normal.height());
+    if (step.width > 0 || step.height > 0)
+        window->resize(step.width > 0 ? step.width : normal.width(), step.height > 0 ? step.height : normal.height());
     if (!step.path.isEmpty())
         m_app.context().shell().router()->navigate(step.path, step.params);
     co_await settle();
@@ -403,7 +403,7 @@ QCoro::Task<> ScreenTour::shoot(const Step &step, const QString &variant)
         step.leave(*this);
         co_await QCoro::sleepFor(150ms);
     }
-    if (step.width > 0)
+    if (step.width > 0 || step.height > 0)
         window->resize(normal);
 }
 
@@ -698,6 +698,12 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                       t.invoke(QStringLiteral("receiptPrinterDialog"), "close");
                   }});
     steps.append({QStringLiteral("till-narrow"), {}, {}, withTill(fillCart), {}, 900});
+    // The smallest window a shop computer gives: the charge bar still whole.
+    steps.append({QStringLiteral("till-1280x720"), {}, {}, withTill([](TillModel &till) {
+                      till.payments()->setAmount(0, QStringLiteral("120"));
+                      till.payments()->addRow();
+                  }),
+                  withTill([](TillModel &till) { till.payments()->reset(); }), 1280, {}, 720});
     steps.append({QStringLiteral("till-close-shift"), {}, {}, withTill([](TillModel &till) {
                       till.openCloseShift();
                       till.closeForm()->setCounted(QStringLiteral("2,450"));

@@ -29,6 +29,7 @@ public:
         std::function<void(ScreenTour &)> leave = {}; // after the picture
         int width = 0; // the window width for this picture; 0: the default
         std::function<bool(ScreenTour &)> ready = {}; // waited for (a few seconds at most) before the picture
+        int height = 0; // the window height for this picture; 0: the default
     };
 
     ScreenTour(TerminalApp &app, QString outDir, QString phone, QString password, QObject *parent = nullptr);

@@ -1,7 +1,9 @@
 #include "WindowHost.h"
 
 #include "ArtImageProvider.h"
+#include "shell/ModalKeyboard.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFont>
 #include <QFontDatabase>
@@ -9,12 +11,39 @@
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickWindow>
+#include <QScreen>
+#include <QSettings>
+
+#include <algorithm>
 
 namespace tendaro {
 
 WindowHost::WindowHost(HostConfig config, QObject *parent) : QObject(parent), m_config(std::move(config)) {}
 
-WindowHost::~WindowHost() = default;
+namespace {
+
+// Shop computers mostly have 1366x768 screens: below this the window fills the screen.
+constexpr QSize kRoomyScreen(1440, 900);
+constexpr auto kPlaceFile = "window.ini";
+
+// A window is reachable when a strip of its top, where a title bar would be, shows on a screen.
+bool reachable(const QRect &geometry)
+{
+    const QRect strip(geometry.topLeft(), QSize(geometry.width(), 40));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.cbegin(), screens.cend(), [&strip](const QScreen *screen) {
+        const QRect seen = strip.intersected(screen->availableGeometry());
+        return seen.width() >= 120 && seen.height() >= 20;
+    });
+}
+
+} // namespace
+
+WindowHost::~WindowHost()
+{
+    if (m_window && m_config.window.fitToScreen)
+        rememberPlace();
+}
 
 void WindowHost::loadEmbeddedFonts()
 {
@@ -56,10 +85,54 @@ bool WindowHost::start()
         return false;
     }
     m_window->setObjectName(m_config.window.label);
+    new ModalKeyboard(m_window);
     m_window->setMinimumSize(m_config.window.minimumSize);
-    m_window->resize(m_config.window.size);
-    m_window->show();
+    if (m_config.window.fitToScreen) {
+        placeOnScreen();
+    } else {
+        m_window->resize(m_config.window.size);
+        m_window->show();
+    }
     return true;
+}
+
+void WindowHost::placeOnScreen()
+{
+    const QSettings stored(QDir(m_config.localDataDir).filePath(QLatin1String(kPlaceFile)), QSettings::IniFormat);
+    const QRect saved = stored.value(QStringLiteral("geometry")).toRect();
+    const bool wasMaximised = stored.value(QStringLiteral("maximised"), false).toBool();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), m_config.window.size);
+
+    QRect place(QPoint(0, 0), m_config.window.size.boundedTo(available.size()).expandedTo(m_config.window.minimumSize));
+    place.moveCenter(available.center());
+    if (saved.isValid() && reachable(saved))
+        place = saved;
+    m_window->setGeometry(place);
+    m_normalGeometry = place;
+
+    const auto follow = [this] {
+        if (m_window->visibility() == QWindow::Windowed)
+            m_normalGeometry = m_window->geometry();
+    };
+    connect(m_window, &QWindow::xChanged, this, follow);
+    connect(m_window, &QWindow::yChanged, this, follow);
+    connect(m_window, &QWindow::widthChanged, this, follow);
+    connect(m_window, &QWindow::heightChanged, this, follow);
+
+    const bool small = screen && (screen->size().width() < kRoomyScreen.width() || screen->size().height() < kRoomyScreen.height());
+    if (small || wasMaximised)
+        m_window->showMaximized();
+    else
+        m_window->show();
+}
+
+void WindowHost::rememberPlace() const
+{
+    QSettings stored(QDir(m_config.localDataDir).filePath(QLatin1String(kPlaceFile)), QSettings::IniFormat);
+    if (m_normalGeometry.isValid())
+        stored.setValue(QStringLiteral("geometry"), m_normalGeometry);
+    stored.setValue(QStringLiteral("maximised"), m_window->visibility() == QWindow::Maximized);
 }
 
 } // namespace tendaro

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QQuickWindow>
 #include <QString>
 
@@ -33,10 +34,14 @@ public:
     QQmlApplicationEngine *engine() const { return m_engine.get(); }
 
 private:
+    void placeOnScreen();
+    void rememberPlace() const;
+
     HostConfig m_config;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
     QString m_error;
+    QRect m_normalGeometry; // the last size and place while neither maximised nor full screen
 };
 
 } // namespace tendaro

@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
         printLine(QStringLiteral("could not build the %1 configuration: %2").arg(identity::productName, built.error));
         return 101;
     }
-    const HostConfig &config = *built.config;
+    HostConfig config = *built.config;
 
     // Charts and the print dialog need a widgets application.
     QApplication app(argc, argv);
@@ -67,6 +67,11 @@ int main(int argc, char *argv[])
     FileSaveDialog saveDialog;
     SaveDialog::setInstance(&saveDialog);
 
+    // Pictures keep the window at its set size.
+    config.window.fitToScreen = !parser.isSet(screenshot) && !parser.isSet(screens);
+    // Pictures at the most common shop screen.
+    if (parser.isSet(screens))
+        config.window.size = QSize(1366, 768);
     TerminalApp terminal(config, parser.isSet(onlineOnly));
     if (!terminal.start()) {
         printLine(QStringLiteral("error while running %1: %2").arg(identity::productName, terminal.error()));

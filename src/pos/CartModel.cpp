@@ -147,6 +147,18 @@ void CartModel::clear()
     Q_EMIT changed();
 }
 
+void CartModel::takeOut(const QList<CartLine> &charged)
+{
+    for (const CartLine &sold : charged) {
+        for (int row = int(m_lines.size()) - 1; row >= 0; --row) {
+            if (m_lines.at(row).key == sold.key && m_lines.at(row).unit_price == sold.unit_price) {
+                setQuantity(row, m_lines.at(row).quantity - sold.quantity);
+                break;
+            }
+        }
+    }
+}
+
 void CartModel::setQuantity(int row, int quantity)
 {
     if (quantity < 1) {

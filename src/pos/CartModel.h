@@ -73,6 +73,8 @@ public:
     Q_INVOKABLE void remove(int row);
     void removeLast();
     void clear();
+    // Takes out what a sale charged, leaving what was added meanwhile.
+    void takeOut(const QList<CartLine> &charged);
 
 Q_SIGNALS:
     void changed();

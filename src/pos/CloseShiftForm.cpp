@@ -61,11 +61,10 @@ QVariantList CloseShiftForm::summary() const
         return {};
     QVariantList rows;
     rows << summaryRow(QStringLiteral("Sales (%1)").arg(toText(QJsonValue(shift->sale_count))), shift->sales_total);
-    // The server's order of methods does not survive its JSON object; rows
-    // follow the method names.
-    for (auto it = shift->payments.cbegin(); it != shift->payments.cend(); ++it) {
-        if (toNumber(QJsonValue(it.value())) != 0)
-            rows << summaryRow(till::shiftMethodLabel(it.key()), it.value(), true);
+    for (const QString &method : shift->paymentMethods()) {
+        const QString amount = shift->payments.value(method);
+        if (toNumber(QJsonValue(amount)) != 0)
+            rows << summaryRow(till::shiftMethodLabel(method), amount, true);
     }
     rows << QVariantMap{{QStringLiteral("separator"), true}};
     rows << summaryRow(QStringLiteral("Opening cash"), shift->opening_float);

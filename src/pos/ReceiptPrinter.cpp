@@ -8,6 +8,7 @@
 #include <QFutureWatcher>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPromise>
 #include <QSerialPort>
 #include <QTcpSocket>
@@ -31,21 +32,69 @@ std::unique_ptr<ReceiptPrinter> ReceiptPrinter::makeDefault()
 {
     if (defaultFactory())
         return defaultFactory()();
-    return std::make_unique<DialogReceiptPrinter>();
+    return std::make_unique<SystemReceiptPrinter>();
 }
 
 void ReceiptPrinter::setDefaultFactory(Factory factory) { defaultFactory() = std::move(factory); }
 
-void DialogReceiptPrinter::print(const ReceiptData &receipt)
+SystemReceiptPrinter::SystemReceiptPrinter() = default;
+
+SystemReceiptPrinter::~SystemReceiptPrinter() = default;
+
+void SystemReceiptPrinter::print(const ReceiptData &receipt)
+{
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    if (m_choice.ask || printers.isEmpty()) {
+        printChoosing(receipt);
+        return;
+    }
+    QString name = m_choice.printer;
+    if (name.isEmpty()) {
+        name = QPrinterInfo::defaultPrinterName();
+        if (name.isEmpty())
+            name = printers.first();
+    } else if (!printers.contains(name)) {
+        report(kSystemPrinterMissing.arg(name));
+        return;
+    }
+    printDirect(name, receipt);
+}
+
+void SystemReceiptPrinter::printDirect(const QString &name, const ReceiptData &receipt)
+{
+    // Spooling can take a while on a busy or sleeping printer: the till goes on meanwhile.
+    auto *watcher = new QFutureWatcher<bool>(&m_context);
+    QObject::connect(watcher, &QFutureWatcher<bool>::finished, watcher, [this, watcher, name] {
+        const bool printed = watcher->result();
+        watcher->deleteLater();
+        report(printed ? QString() : kSystemPrinterFailed.arg(name));
+    });
+    QPromise<bool> promise;
+    watcher->setFuture(promise.future());
+    std::thread([promise = std::move(promise), name, receipt]() mutable {
+        promise.start();
+        QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
+        printer.setFullPage(true);
+        printer.setDocName(QStringLiteral("Receipt ") + receipt.number);
+        const bool printed = printer.isValid() && printReceipt(printer, receipt) && printer.printerState() != QPrinter::Error;
+        promise.addResult(printed);
+        promise.finish();
+    }).detach();
+}
+
+void SystemReceiptPrinter::printChoosing(const ReceiptData &receipt)
 {
     // Owned by the dialog's finish; the dialog runs without blocking the till.
     auto *printer = new QPrinter(QPrinter::HighResolution);
     printer->setFullPage(true);
     printer->setDocName(QStringLiteral("Receipt ") + receipt.number);
+    if (!m_choice.printer.isEmpty())
+        printer->setPrinterName(m_choice.printer);
     auto *dialog = new QPrintDialog(printer);
     dialog->setWindowTitle(QStringLiteral("Print receipt"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::accepted, dialog, [printer, receipt] { printReceipt(*printer, receipt); });
+    QObject::connect(dialog, &QDialog::finished, &m_context, [this] { dialogClosed(); });
     QObject::connect(dialog, &QObject::destroyed, [printer] { delete printer; });
     dialog->open();
 }
@@ -179,6 +228,10 @@ ReceiptPrinterSettings ReceiptPrinterSettings::read(const KeyValueSettings *sett
         s.connection.baudRate = baud;
     s.columns = text(kColumnsKey) == QLatin1String("42") ? escpos::kNarrowColumns : escpos::kWideColumns;
     s.openDrawer = text(kDrawerKey) == QLatin1String("on");
+    const QString system = settings->text(QLatin1String(kSystemPrinterKey));
+    s.system.ask = system == QLatin1String("ask");
+    if (system.startsWith(QLatin1String("name:")))
+        s.system.printer = system.mid(5);
     return s;
 }
 

@@ -28,9 +28,24 @@ public:
     using Report = std::function<void(const QString &problem)>;
     void setReport(Report report) { m_report = std::move(report); }
 
+    // Where a system printer prints: the default one, one by name, or
+    // wherever the print dialog says each time.
+    struct SystemChoice
+    {
+        QString printer; // empty for the system's default
+        bool ask = false;
+    };
+    virtual void setSystemChoice(const SystemChoice &) {}
+    // Prints through the system print dialog this once, where it can.
+    virtual void printChoosing(const ReceiptData &receipt) { print(receipt); }
+
+    // Told when a print dialog this printer opened has closed: the keyboard
+    // goes back to the till.
+    void setDialogClosed(std::function<void()> closed) { m_dialogClosed = std::move(closed); }
+
     using Factory = std::function<std::unique_ptr<ReceiptPrinter>()>;
-    // The printer a till uses when it is given none; the dialog unless a
-    // factory was installed. An empty factory restores the dialog.
+    // The printer a till uses when it is given none; the system printer
+    // unless a factory was installed. An empty factory restores it.
     static std::unique_ptr<ReceiptPrinter> makeDefault();
     static void setDefaultFactory(Factory factory);
 
@@ -40,17 +55,40 @@ protected:
         if (m_report)
             m_report(problem);
     }
+    void dialogClosed() const
+    {
+        if (m_dialogClosed)
+            m_dialogClosed();
+    }
 
 private:
     Report m_report;
+    std::function<void()> m_dialogClosed;
 };
 
-// Opens the system print dialog for each receipt and prints it on the
-// printer chosen there, on 80 mm paper.
-class DialogReceiptPrinter final : public ReceiptPrinter
+inline const QString kSystemPrinterFailed = QStringLiteral("Printer \"%1\" not answering");
+inline const QString kSystemPrinterMissing = QStringLiteral("Printer \"%1\" not found: choose another in the printer settings");
+
+// Prints each receipt on 80 mm paper on the chosen system printer, straight
+// and off the interface thread; through the system print dialog when asked
+// every time, when asked this once, or when the system has no printer.
+class SystemReceiptPrinter final : public ReceiptPrinter
 {
 public:
+    SystemReceiptPrinter();
+    ~SystemReceiptPrinter() override;
+
+    void setSystemChoice(const SystemChoice &choice) override { m_choice = choice; }
     void print(const ReceiptData &receipt) override;
+    void printChoosing(const ReceiptData &receipt) override;
+
+private:
+    void printDirect(const QString &printer, const ReceiptData &receipt);
+
+    SystemChoice m_choice;
+    // Parent of the pending prints: gone with the printer, so no answer
+    // reaches a till that no longer uses it.
+    QObject m_context;
 };
 
 // Writes each receipt to "receipt-<n>.pdf" in a folder, and keeps what it
@@ -105,11 +143,14 @@ struct ReceiptPrinterSettings
     static constexpr auto kBaudRateKey = "tendaro-pos-printer-baud-rate";
     static constexpr auto kColumnsKey = "tendaro-pos-printer-columns";
     static constexpr auto kDrawerKey = "tendaro-pos-printer-drawer";
+    // "default", "ask" or "name:" and a system printer's name.
+    static constexpr auto kSystemPrinterKey = "tendaro-pos-printer-system";
 
     bool receiptPrinter = false; // else the system printer
     PrinterConnection connection;
     int columns = escpos::kWideColumns;
     bool openDrawer = false;
+    ReceiptPrinter::SystemChoice system;
 
     static ReceiptPrinterSettings read(const KeyValueSettings *settings);
     static bool isKey(const QString &key);

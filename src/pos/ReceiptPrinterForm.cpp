@@ -4,6 +4,8 @@
 #include "api/SessionStorage.h"
 #include "shell/Shell.h"
 
+#include <QPrinterInfo>
+
 namespace tendaro {
 
 ReceiptPrinterForm::ReceiptPrinterForm(QObject *parent)
@@ -39,6 +41,31 @@ void ReceiptPrinterForm::write(const char *key, const QString &value)
     if (!m_settings || text(key) == value)
         return;
     m_settings->setValue(QLatin1String(key), value);
+}
+
+QString ReceiptPrinterForm::systemPrinter() const
+{
+    const QString choice = text(ReceiptPrinterSettings::kSystemPrinterKey);
+    return choice == QLatin1String("ask") || (choice.startsWith(QLatin1String("name:")) && choice.size() > 5) ? choice
+                                                                                                           : QStringLiteral("default");
+}
+
+void ReceiptPrinterForm::setSystemPrinter(const QString &choice) { write(ReceiptPrinterSettings::kSystemPrinterKey, choice); }
+
+QVariantList ReceiptPrinterForm::systemPrinters() const
+{
+    const auto entry = [](const QString &value, const QString &text) {
+        return QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("text"), text}};
+    };
+    QVariantList choices{entry(QStringLiteral("default"), QStringLiteral("Default printer"))};
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    const QString chosen = systemPrinter();
+    if (chosen.startsWith(QLatin1String("name:")) && !names.contains(chosen.mid(5)))
+        names.append(chosen.mid(5));
+    for (const QString &name : std::as_const(names))
+        choices.append(entry(QStringLiteral("name:") + name, name));
+    choices.append(entry(QStringLiteral("ask"), QStringLiteral("Ask every time")));
+    return choices;
 }
 
 QString ReceiptPrinterForm::mode() const

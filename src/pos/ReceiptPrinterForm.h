@@ -23,6 +23,8 @@ class ReceiptPrinterForm : public QObject
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY changed)
     // "network", "device" or "serial"
     Q_PROPERTY(QString connection READ connection WRITE setConnection NOTIFY changed)
+    Q_PROPERTY(QString systemPrinter READ systemPrinter WRITE setSystemPrinter NOTIFY changed)
+    Q_PROPERTY(QVariantList systemPrinters READ systemPrinters NOTIFY changed)
     Q_PROPERTY(QString host READ host WRITE setHost NOTIFY changed)
     Q_PROPERTY(QString port READ port WRITE setPort NOTIFY changed)
     Q_PROPERTY(QString device READ device WRITE setDevice NOTIFY changed)
@@ -45,6 +47,12 @@ public:
 
     QString mode() const;
     void setMode(const QString &mode);
+    // "default", "ask" or "name:" and the printer's name.
+    QString systemPrinter() const;
+    void setSystemPrinter(const QString &choice);
+    // Each choice as value and text: the default, the printers this
+    // computer has (and the one chosen, even if gone), then "Ask every time".
+    QVariantList systemPrinters() const;
     QString connection() const;
     void setConnection(const QString &connection);
     QString host() const { return text(ReceiptPrinterSettings::kHostKey); }

@@ -37,7 +37,7 @@ TillModel::TillModel(QObject *parent)
         hideLastSale();
         m_shift.setNone();
     });
-    m_printer = ReceiptPrinter::makeDefault();
+    setPrinter(ReceiptPrinter::makeDefault());
     attachToApplication();
 }
 
@@ -146,14 +146,23 @@ void TillModel::setSettings(KeyValueSettings *settings)
         connect(m_settings, &KeyValueSettings::changed, this, [this](const QString &key) {
             if (key == QLatin1String(kAutoPrintKey))
                 Q_EMIT autoPrintChanged();
-            if (ReceiptPrinterSettings::isKey(key))
+            if (ReceiptPrinterSettings::isKey(key)) {
                 m_receiptPrinter.reset();
+                Q_EMIT autoPrintChanged();
+            }
         });
     }
     Q_EMIT autoPrintChanged();
 }
 
-void TillModel::setPrinter(std::unique_ptr<ReceiptPrinter> printer) { m_printer = std::move(printer); }
+void TillModel::setPrinter(std::unique_ptr<ReceiptPrinter> printer)
+{
+    m_printer = std::move(printer);
+    if (m_printer) {
+        m_printer->setReport([this](const QString &problem) { setPrintProblem(problem); });
+        m_printer->setDialogClosed([this] { Q_EMIT printDialogClosed(); });
+    }
+}
 
 void TillModel::open()
 {
@@ -431,6 +440,32 @@ void TillModel::submitSearch()
     enterSearch(text, single);
 }
 
+void TillModel::scan(const QString &code)
+{
+    const QString text = code.trimmed();
+    if (text.isEmpty())
+        return;
+    setError({});
+    setSearchText(text);
+    Q_EMIT focusSearchRequested();
+    enterSearch(text, std::nullopt);
+}
+
+void TillModel::typeIntoSearch(const QString &text)
+{
+    setSearchText(m_searchText + text);
+    Q_EMIT searchTyped();
+}
+
+int TillModel::scanGapMs() const
+{
+    if (!m_settings)
+        return kScanGapMs;
+    bool ok = false;
+    const int stored = m_settings->text(QLatin1String(kScanGapKey)).toInt(&ok);
+    return ok && stored >= 0 && stored <= 1000 ? stored : kScanGapMs;
+}
+
 QCoro::Task<> TillModel::enterSearch(QString text, std::optional<Product> single)
 {
     QPointer<TillModel> self(this);
@@ -567,7 +602,9 @@ QCoro::Task<> TillModel::chargeNow()
         input.customer_name = customerName;
     }
     ReceiptData receipt;
-    for (const CartLine &line : m_cart.lines()) {
+    // Scans go on while the service answers: only these lines leave the cart.
+    const QList<CartLine> charged = m_cart.lines();
+    for (const CartLine &line : charged) {
         input.items.append({line.product_id, line.product_client_local_id, line.name, double(line.quantity), line.unit_price});
         receipt.lines.append({line.name.isEmpty() ? QStringLiteral("Item") : line.name, line.quantity,
                               toNumber(QJsonValue(line.unit_price))});
@@ -611,7 +648,7 @@ QCoro::Task<> TillModel::chargeNow()
     m_lastSaleShown = true;
     m_receipt = receipt;
     ++m_receiptSeq;
-    m_cart.clear();
+    m_cart.takeOut(charged);
     m_payments.reset();
     Q_EMIT lastSaleChanged();
     Q_EMIT checkoutChanged();
@@ -671,6 +708,8 @@ void TillModel::setAutoPrint(bool on)
     Q_EMIT autoPrintChanged();
 }
 
+bool TillModel::canChoosePrinter() const { return !ReceiptPrinterSettings::read(m_settings).receiptPrinter; }
+
 QString TillModel::printButtonText() const { return autoPrint() ? QStringLiteral("Print again") : QStringLiteral("Print receipt"); }
 
 void TillModel::schedulePrint()
@@ -693,11 +732,28 @@ void TillModel::printReceipt()
         sendToPrinter(*m_receipt);
 }
 
+void TillModel::printReceiptChoosing()
+{
+    if (!m_receipt)
+        return;
+    setPrintProblem({});
+    const ReceiptPrinterSettings chosen = ReceiptPrinterSettings::read(m_settings);
+    if (chosen.receiptPrinter) {
+        sendToPrinter(*m_receipt);
+    } else if (m_printer) {
+        m_printer->setSystemChoice(chosen.system);
+        m_printer->printChoosing(*m_receipt);
+    }
+}
+
 ReceiptPrinter *TillModel::currentPrinter()
 {
     const ReceiptPrinterSettings chosen = ReceiptPrinterSettings::read(m_settings);
-    if (!chosen.receiptPrinter)
+    if (!chosen.receiptPrinter) {
+        if (m_printer)
+            m_printer->setSystemChoice(chosen.system);
         return m_printer.get();
+    }
     if (!m_receiptPrinter) {
         m_receiptPrinter = std::make_unique<EscPosReceiptPrinter>(chosen.connection,
                                                                   escpos::Options{chosen.columns, chosen.openDrawer});

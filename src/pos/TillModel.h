@@ -83,6 +83,7 @@ class TillModel : public QObject
     Q_PROPERTY(QString lastSaleTotal READ lastSaleTotal NOTIFY lastSaleChanged)
     Q_PROPERTY(bool autoPrint READ autoPrint WRITE setAutoPrint NOTIFY autoPrintChanged)
     Q_PROPERTY(QString printButtonText READ printButtonText NOTIFY autoPrintChanged)
+    Q_PROPERTY(bool canChoosePrinter READ canChoosePrinter NOTIFY autoPrintChanged)
     // Why the last receipt did not reach the receipt printer; the sale stands.
     Q_PROPERTY(QString printProblem READ printProblem NOTIFY printProblemChanged)
 
@@ -95,6 +96,9 @@ public:
     static constexpr int kAutoPrintDelayMs = 50;
     static constexpr int kTopTiles = 10;
     static constexpr auto kAutoPrintKey = "tendaro-pos-auto-print";
+    // Keys closer together than this, ending in Enter, come from a scanner.
+    static constexpr auto kScanGapKey = "tendaro-pos-scan-gap-ms";
+    static constexpr int kScanGapMs = 40;
 
     // Made by the screen: wired to the running application's holders.
     explicit TillModel(QObject *parent = nullptr);
@@ -164,6 +168,8 @@ public:
     QString lastSaleLine() const;
     QString lastSaleTotal() const;
     bool autoPrint() const;
+    // Receipts go to a system printer, so the print dialog can choose another.
+    bool canChoosePrinter() const;
     void setAutoPrint(bool on);
     QString printButtonText() const;
 
@@ -172,6 +178,13 @@ public:
 
     // Enter in the search field: a barcode first, then the single result.
     Q_INVOKABLE void submitSearch();
+    // A code read by the scanner, wherever the focus was: looked up as a barcode.
+    Q_INVOKABLE void scan(const QString &code);
+    // Keys that came too fast for a person but without Enter: text for the
+    // search field, never shortcuts.
+    Q_INVOKABLE void typeIntoSearch(const QString &text);
+    // 0 turns scan detection off.
+    int scanGapMs() const;
     Q_INVOKABLE void clearSearch();
     Q_INVOKABLE void addTile(const QString &productId);
     // The top tile with this key hint, "1".."9" and "0".
@@ -179,6 +192,8 @@ public:
     Q_INVOKABLE void clearCart();
     Q_INVOKABLE void charge();
     Q_INVOKABLE void printReceipt();
+    // "Choose printer…": the system print dialog this once.
+    Q_INVOKABLE void printReceiptChoosing();
     QString printProblem() const { return m_printProblem; }
     Q_INVOKABLE void openCloseShift();
 
@@ -205,6 +220,10 @@ Q_SIGNALS:
     void helpOpenChanged();
     // The search field takes the focus (and selects its text).
     void focusSearchRequested();
+    // Text went into the search field from elsewhere: focus it, the cursor at the end.
+    void searchTyped();
+    // A print dialog closed: the window and the search take the keyboard back.
+    void printDialogClosed();
     void closeShiftRequested();
     void navigate(const QString &path);
     // A sale was saved; the receipt is ready.

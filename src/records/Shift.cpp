@@ -2,6 +2,8 @@
 
 #include "RecordFields.h"
 
+#include <QJsonArray>
+
 namespace tendaro {
 
 using namespace detail;
@@ -29,7 +31,21 @@ Shift Shift::fromJson(const QJsonValue &value)
     const QJsonObject payments = source.value(QLatin1String("payments")).toObject();
     for (auto it = payments.begin(); it != payments.end(); ++it)
         shift.payments.insert(it.key(), toText(it.value(), QStringLiteral("0")));
+    for (const QJsonValue &method : source.value(QLatin1String("payment_methods")).toArray()) {
+        if (method.isString() && shift.payments.contains(method.toString()) && !shift.payment_order.contains(method.toString()))
+            shift.payment_order.append(method.toString());
+    }
     return shift;
+}
+
+QStringList Shift::paymentMethods() const
+{
+    QStringList methods = payment_order;
+    for (auto it = payments.cbegin(); it != payments.cend(); ++it) {
+        if (!methods.contains(it.key()))
+            methods.append(it.key());
+    }
+    return methods;
 }
 
 QJsonObject Shift::toJson() const
@@ -53,6 +69,7 @@ QJsonObject Shift::toJson() const
         {QStringLiteral("sale_count"), sale_count},
         {QStringLiteral("sales_total"), sales_total},
         {QStringLiteral("payments"), paymentMap},
+        {QStringLiteral("payment_methods"), QJsonArray::fromStringList(payment_order)},
     };
 }
 

@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -45,6 +46,11 @@ public:
     double sale_count = 0;
     QString sales_total = QStringLiteral("0");
     QMap<QString, QString> payments; // payment method -> money
+    // The methods in the server's order ("payment_methods"); a JSON object
+    // keeps none, and a service that sends no list leaves this empty.
+    QStringList payment_order;
+    // The methods in the server's order where known, then the rest by name.
+    QStringList paymentMethods() const;
 
     static Shift fromJson(const QJsonValue &source);
     QJsonObject toJson() const;

@@ -101,11 +101,12 @@ private Q_SLOTS:
         }
         QCOMPARE(till->cart()->count(), 2);
         QCOMPARE(e2e.text(QStringLiteral("tillSearchField")), QString());
-        // Out of the field, a digit adds the tile with that key hint.
+        // Out of the field, a digit adds the tile with that key hint, once
+        // no second key follows it as fast as a scanner's would.
         e2e.press(Qt::Key_Tab);
         QVERIFY(!isTextField(e2e.focused()));
         e2e.press(Qt::Key_1);
-        QCOMPARE(till->cart()->count(), 3);
+        QTRY_COMPARE(till->cart()->count(), 3);
         const QString first = till->topTiles()->products().first().name;
         QCOMPARE(till->cart()->lines().last().name, first);
         const double total = 165 + 10 + toNumber(QJsonValue(till->topTiles()->products().first().price));

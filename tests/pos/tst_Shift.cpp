@@ -4,6 +4,8 @@
 
 #include <QCoroSignal>
 
+#include <QJsonArray>
+
 using namespace tendaro;
 using namespace tendaro::testing;
 
@@ -95,6 +97,30 @@ class tst_Shift : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void paymentMethodsKeepTheServersOrder_data()
+    {
+        QTest::addColumn<QJsonValue>("order");
+        QTest::addColumn<QStringList>("methods");
+        QTest::newRow("the server's list") << QJsonValue(QJsonArray{"mpesa", "other", "cash"}) << QStringList{"mpesa", "other", "cash"};
+        // A service that sends no list: by name, as before.
+        QTest::newRow("no list") << QJsonValue() << QStringList{"cash", "mpesa", "other"};
+        // Names the list misses follow; names it has twice or without an amount are left out.
+        QTest::newRow("a partial list") << QJsonValue(QJsonArray{"other", "other", "card", 7}) << QStringList{"other", "cash", "mpesa"};
+    }
+    void paymentMethodsKeepTheServersOrder()
+    {
+        QFETCH(QJsonValue, order);
+        QFETCH(QStringList, methods);
+        QJsonObject json = kOpenShift;
+        json["payments"] = QJsonObject{{"other", "5.00"}, {"cash", "1200.00"}, {"mpesa", "800.00"}};
+        if (!order.isUndefined() && !order.isNull())
+            json["payment_methods"] = order;
+        const Shift shift = Shift::fromJson(json);
+        QCOMPARE(shift.paymentMethods(), methods);
+        // As the till keeps it between runs.
+        QCOMPARE(Shift::fromJson(shift.toJson()).paymentMethods(), methods);
+    }
+
     void theCheckDecidesWhetherTheTillIsUsable_data()
     {
         QTest::addColumn<QString>("answer");

@@ -441,6 +441,32 @@ private Q_SLOTS:
         QCOMPARE(slow.sales, 1);
     }
 
+    void scansDuringAChargeStayForTheNextSale()
+    {
+        TillFixture f;
+        SlowStore slow;
+        slow.add("Tea", "1111");
+        slow.add("Milk", "2222");
+        slow.holdSales = true;
+        TillModel &till = f.open(&slow);
+        till.scan(QStringLiteral("1111"));
+        QTRY_COMPARE(till.cart()->count(), 1);
+        till.charge();
+        QVERIFY(till.charging());
+        // The next customer's goods, and one more tea, while the service answers.
+        till.scan(QStringLiteral("2222"));
+        till.scan(QStringLiteral("1111"));
+        QTRY_COMPARE(till.cart()->itemCount(), 3);
+        Q_EMIT slow.gate.released();
+        QTRY_VERIFY(!till.charging());
+        QVERIFY(till.lastSale().has_value());
+        QCOMPARE(till.cart()->count(), 2);
+        QCOMPARE(till.cart()->itemCount(), 2);
+        QCOMPARE(till.cart()->lines().at(0).name, QStringLiteral("Tea"));
+        QCOMPARE(till.cart()->lines().at(0).quantity, 1);
+        QCOMPARE(till.cart()->lines().at(1).name, QStringLiteral("Milk"));
+    }
+
     void receiptsPrintOnceBySetting()
     {
         TillFixture f;

@@ -24,6 +24,7 @@ ScreenFrame {
             StatusBadge {
                 property var row
                 status: row ? products.statusOf(row) : ""
+                tone: row ? products.toneOf(row) : "grey"
             }
         }
     }

@@ -25,11 +25,19 @@ FocusScope {
         id: till
         Component.onCompleted: open()
         onFocusSearchRequested: products.focusSearch()
+        onSearchTyped: products.focusSearchAtEnd()
+        // Without a window manager nothing gives the window the keyboard back.
+        onPrintDialogClosed: {
+            if (screen.Window.window)
+                screen.Window.window.requestActivate()
+            products.focusSearch()
+        }
     }
 
     TillKeyFilter {
         till: till
         root: screen
+        scanField: products.searchField
     }
 
     function backOffice() {

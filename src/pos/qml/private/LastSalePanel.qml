@@ -64,7 +64,7 @@ Rectangle {
         }
 
         RowLayout {
-            spacing: Theme.space12
+            spacing: Theme.space8
             Layout.fillWidth: true
             AppButton {
                 objectName: "printReceiptButton"
@@ -75,14 +75,24 @@ Rectangle {
                 focusPolicy: Qt.TabFocus
                 onClicked: root.till.printReceipt()
             }
-            AppCheckBox {
-                objectName: "autoPrintBox"
-                text: "Print automatically after each sale"
-                checked: root.till.autoPrint
+            AppButton {
+                objectName: "choosePrinterButton"
+                visible: root.till.canChoosePrinter
+                variant: "ghost"
+                size: 40
+                text: "Choose printer…"
                 focusPolicy: Qt.TabFocus
-                onToggled: root.till.autoPrint = checked
-                Layout.fillWidth: true
+                onClicked: root.till.printReceiptChoosing()
             }
+            Item { Layout.fillWidth: true }
+        }
+        AppCheckBox {
+            objectName: "autoPrintBox"
+            text: "Print automatically after each sale"
+            checked: root.till.autoPrint
+            focusPolicy: Qt.TabFocus
+            onToggled: root.till.autoPrint = checked
+            Layout.fillWidth: true
         }
 
         // The receipt printer's trouble; the sale itself is done.

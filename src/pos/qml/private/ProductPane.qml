@@ -20,6 +20,10 @@ FocusScope {
         search.forceActiveFocus()
         search.selectAll()
     }
+    function focusSearchAtEnd() {
+        search.forceActiveFocus()
+        search.cursorPosition = search.length
+    }
 
     ColumnLayout {
         anchors.fill: parent

@@ -4,7 +4,7 @@ import Tendaro
 import Tendaro.Shell
 import Tendaro.Pos
 
-// Where this till prints: the system printer through its dialog, or a
+// Where this till prints: a system printer, or a
 // receipt printer reached directly, with its width and the cash drawer.
 AppDialog {
     id: dialog
@@ -49,6 +49,40 @@ AppDialog {
             options: [{ value: "system", text: "System printer" }, { value: "receipt", text: "Receipt printer" }]
             current: form.mode
             onChosen: value => form.mode = value
+        }
+
+        // Which system printer: printed straight to it, no dialog, unless asked every time.
+        ColumnLayout {
+            visible: form.mode === "system"
+            spacing: Theme.space8
+            Layout.fillWidth: true
+            SmallText {
+                text: "Print on"
+                color: Theme.textMuted
+            }
+            Flow {
+                spacing: Theme.space8
+                Layout.fillWidth: true
+                Repeater {
+                    model: form.systemPrinters
+                    delegate: AppButton {
+                        required property var modelData
+                        required property int index
+                        objectName: "systemPrinter-" + index
+                        text: modelData.text
+                        size: 36
+                        variant: form.systemPrinter === modelData.value ? "primary" : "outline"
+                        onClicked: form.systemPrinter = modelData.value
+                    }
+                }
+            }
+            SmallText {
+                text: form.systemPrinter === "ask" ? "The print dialog opens for every receipt."
+                                                   : "Receipts print straight away; \"Choose printer…\" after a sale picks another once."
+                color: Theme.textMuted
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
         }
 
         ColumnLayout {

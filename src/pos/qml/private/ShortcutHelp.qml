@@ -27,7 +27,7 @@ Card {
         ["Clear cart", "Ctrl+Delete"],
         ["Clear search / close help", "Esc"],
         ["Toggle shortcuts", "?"],
-        ["Full screen (web)", "Shift+F"]
+        ["Full screen", "F11"]
     ]
 
     ColumnLayout {
