@@ -492,6 +492,19 @@ void BM_Floor_ModelInsert(benchmark::State &state)
     }
 }
 
+// What pausing and resuming the clock in every iteration adds to the time
+// measured, with nothing else: on a virtual machine whose clocks are system
+// calls it is over a microsecond, as much as a scan itself.
+void BM_Harness_PauseResume(benchmark::State &state)
+{
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        benchmark::DoNotOptimize(++i);
+        state.ResumeTiming();
+    }
+}
+
 // From Enter on a scanned barcode to the cart line there.
 void BM_TillScanToCartLine(benchmark::State &state)
 {
@@ -898,6 +911,7 @@ BENCHMARK(BM_ExportDocx10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Floor_DurableInsert)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateSale)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor_ModelInsert)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Harness_PauseResume)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TillScanToCartLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TillSearchToTiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TillChargeToSaleSaved)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
@@ -928,6 +942,7 @@ int main(int argc, char **argv)
         double target; // the most the ratio may be; 0: no target
         bool throughput; // compare rates (floor / measured) instead of times
         const char *floorAdd = nullptr; // a second floor added to the first
+        const char *harness = nullptr; // the harness's own cost inside the measured time, taken off it
     };
     const Line lines[] = {
         {"getByBarcode", "BM_GetByBarcode", "BM_Floor_HashBarcodeLookup", 0, false},
@@ -938,7 +953,8 @@ int main(int argc, char **argv)
         {"listProducts (page of 200 by name, no search)", "BM_ListProductsByNameUnfiltered",
          "BM_Floor_InMemorySubstringScan", 0, false},
         {"createSale (3 lines)", "BM_CreateSale", "BM_Floor_DurableInsert", 3, false},
-        {"till: barcode Enter to cart line", "BM_TillScanToCartLine", "BM_GetByBarcode", 3, false, "BM_Floor_ModelInsert"},
+        {"till: barcode Enter to cart line", "BM_TillScanToCartLine", "BM_GetByBarcode", 3, false, "BM_Floor_ModelInsert",
+         "BM_Harness_PauseResume"},
         {"till: typed character to result tiles", "BM_TillSearchToTiles", "BM_LookupProducts", 0, false},
         {"till: F9 to sale saved", "BM_TillChargeToSaleSaved", "BM_CreateSale", 0, false},
         {"till: F9 to tiles reloaded", "BM_TillChargeToTilesReloaded", "BM_CreateSale", 0, false},
@@ -961,7 +977,14 @@ int main(int argc, char **argv)
                 continue;
             floorSeconds += added->second;
         }
-        const double ratio = line.throughput ? floorSeconds / measured->second : measured->second / floorSeconds;
+        double measuredSeconds = measured->second;
+        if (line.harness) {
+            const auto harness = reporter.seconds.find(line.harness);
+            if (harness == reporter.seconds.end())
+                continue;
+            measuredSeconds -= harness->second;
+        }
+        const double ratio = line.throughput ? floorSeconds / measuredSeconds : measuredSeconds / floorSeconds;
         std::string target = "-";
         if (line.target > 0) {
             const bool met = line.throughput ? ratio >= line.target : ratio <= line.target;
@@ -969,7 +992,7 @@ int main(int argc, char **argv)
             std::snprintf(text, sizeof text, "%s %.2f: %s", line.throughput ? ">=" : "<=", line.target, met ? "met" : "MISSED");
             target = text;
         }
-        std::printf("%-48s %12s %12s %8.2fx  %s\n", line.what, human(measured->second).c_str(),
+        std::printf("%-48s %12s %12s %8.2fx  %s\n", line.what, human(measuredSeconds).c_str(),
                     human(floorSeconds).c_str(), ratio, target.c_str());
     }
     const auto small = reporter.seconds.find("BM_CatalogueSortByName/10000");

@@ -27,17 +27,28 @@ constexpr QSize kRoomyScreen(1440, 900);
 constexpr auto kPlaceFile = "window.ini";
 
 // A window is reachable when a strip of its top, where a title bar would be, shows on a screen.
-bool reachable(const QRect &geometry)
+bool reachable(const QRect &geometry, const QList<QRect> &screens)
 {
     const QRect strip(geometry.topLeft(), QSize(geometry.width(), 40));
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    return std::any_of(screens.cbegin(), screens.cend(), [&strip](const QScreen *screen) {
-        const QRect seen = strip.intersected(screen->availableGeometry());
+    return std::any_of(screens.cbegin(), screens.cend(), [&strip](const QRect &screen) {
+        const QRect seen = strip.intersected(screen);
         return seen.width() >= 120 && seen.height() >= 20;
     });
 }
 
 } // namespace
+
+WindowPlace chooseWindowPlace(const ScreenRoom &room, const QRect &saved, bool savedMaximised, QSize size, QSize minimumSize)
+{
+    WindowPlace place;
+    place.geometry = QRect(QPoint(0, 0), size.boundedTo(room.available.size()).expandedTo(minimumSize));
+    place.geometry.moveCenter(room.available.center());
+    if (saved.isValid() && reachable(saved, room.screens))
+        place.geometry = saved;
+    const bool small = room.size.width() < kRoomyScreen.width() || room.size.height() < kRoomyScreen.height();
+    place.maximised = small || savedMaximised;
+    return place;
+}
 
 WindowHost::~WindowHost()
 {
@@ -101,15 +112,18 @@ void WindowHost::placeOnScreen()
     const QSettings stored(QDir(m_config.localDataDir).filePath(QLatin1String(kPlaceFile)), QSettings::IniFormat);
     const QRect saved = stored.value(QStringLiteral("geometry")).toRect();
     const bool wasMaximised = stored.value(QStringLiteral("maximised"), false).toBool();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), m_config.window.size);
-
-    QRect place(QPoint(0, 0), m_config.window.size.boundedTo(available.size()).expandedTo(m_config.window.minimumSize));
-    place.moveCenter(available.center());
-    if (saved.isValid() && reachable(saved))
-        place = saved;
-    m_window->setGeometry(place);
-    m_normalGeometry = place;
+    ScreenRoom room;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        room.size = screen->size();
+        room.available = screen->availableGeometry();
+    } else {
+        room.size = room.available.size();
+    }
+    for (const QScreen *screen : QGuiApplication::screens())
+        room.screens.append(screen->availableGeometry());
+    const WindowPlace place = chooseWindowPlace(room, saved, wasMaximised, m_config.window.size, m_config.window.minimumSize);
+    m_window->setGeometry(place.geometry);
+    m_normalGeometry = place.geometry;
 
     const auto follow = [this] {
         if (m_window->visibility() == QWindow::Windowed)
@@ -120,8 +134,7 @@ void WindowHost::placeOnScreen()
     connect(m_window, &QWindow::widthChanged, this, follow);
     connect(m_window, &QWindow::heightChanged, this, follow);
 
-    const bool small = screen && (screen->size().width() < kRoomyScreen.width() || screen->size().height() < kRoomyScreen.height());
-    if (small || wasMaximised)
+    if (place.maximised)
         m_window->showMaximized();
     else
         m_window->show();

@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QList>
 #include <QRect>
+#include <QSize>
 #include <QQuickWindow>
 #include <QString>
 
@@ -14,6 +16,22 @@ class QQmlApplicationEngine;
 
 
 namespace tendaro {
+
+// Where the window opens: maximised on screens smaller than 1440x900, else
+// where it was left last time while some of its top still shows on a
+// screen, else at its set size in the middle of the primary screen.
+struct WindowPlace
+{
+    QRect geometry;
+    bool maximised = false;
+};
+struct ScreenRoom
+{
+    QSize size;          // the primary screen
+    QRect available;     // the primary screen less its panels
+    QList<QRect> screens; // every screen less its panels
+};
+WindowPlace chooseWindowPlace(const ScreenRoom &room, const QRect &saved, bool savedMaximised, QSize size, QSize minimumSize);
 
 // Loads the entry view into the one window and shows it.
 class WindowHost : public QObject

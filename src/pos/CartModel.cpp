@@ -9,7 +9,7 @@ namespace {
 QString shownName(const QString &name) { return name.isEmpty() ? QStringLiteral("Item") : name; }
 } // namespace
 
-double CartLine::amount() const { return quantity * toNumber(QJsonValue(unit_price)); }
+double CartLine::amount() const { return quantity * unit_value; }
 
 CartModel::CartModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -32,7 +32,7 @@ QVariant CartModel::data(const QModelIndex &index, int role) const
     case QuantityRole:
         return line.quantity;
     case PriceTextRole:
-        return till::amountText(toNumber(QJsonValue(line.unit_price))) + QStringLiteral(" each");
+        return till::amountText(line.unit_value) + QStringLiteral(" each");
     case AmountTextRole:
         return till::amountText(line.amount());
     case InitialsRole:
@@ -84,25 +84,22 @@ double CartModel::total() const
 
 int CartModel::quantityOf(const QString &productId) const
 {
-    for (const CartLine &line : m_lines) {
-        if (line.product_id == productId)
-            return line.quantity;
-    }
-    return 0;
+    const auto found = m_rowOf.constFind(productId);
+    return found == m_rowOf.cend() ? 0 : m_lines.at(found.value()).quantity;
 }
 
 void CartModel::add(const Product &product)
 {
-    for (int row = 0; row < m_lines.size(); ++row) {
-        if (m_lines.at(row).product_id == product.id) {
-            setQuantity(row, m_lines.at(row).quantity + 1);
-            return;
-        }
+    // By the product's own id: a synced product's server id differs.
+    if (const auto found = m_rowOf.constFind(product.id); found != m_rowOf.cend()) {
+        setQuantity(found.value(), m_lines.at(found.value()).quantity + 1);
+        return;
     }
     const int row = int(m_lines.size());
+    m_rowOf.insert(product.id, row);
     beginInsertRows({}, row, row);
     m_lines.append({product.id, product.server_id.value_or(product.id), product.client_local_id, product.name, 1,
-                    product.price});
+                    product.price, toNumber(product.price)});
     endInsertRows();
     Q_EMIT productChanged(product.id);
     Q_EMIT changed();
@@ -124,9 +121,10 @@ void CartModel::remove(int row)
 {
     if (row < 0 || row >= m_lines.size())
         return;
-    const QString productId = m_lines.at(row).product_id;
+    const QString productId = m_lines.at(row).key;
     beginRemoveRows({}, row, row);
     m_lines.removeAt(row);
+    reindex();
     endRemoveRows();
     Q_EMIT productChanged(productId);
     Q_EMIT changed();
@@ -141,10 +139,18 @@ void CartModel::clear()
     const QList<CartLine> old = m_lines;
     beginRemoveRows({}, 0, int(m_lines.size()) - 1);
     m_lines.clear();
+    m_rowOf.clear();
     endRemoveRows();
     for (const CartLine &line : old)
-        Q_EMIT productChanged(line.product_id);
+        Q_EMIT productChanged(line.key);
     Q_EMIT changed();
+}
+
+void CartModel::reindex()
+{
+    m_rowOf.clear();
+    for (int row = 0; row < m_lines.size(); ++row)
+        m_rowOf.insert(m_lines.at(row).key, row);
 }
 
 void CartModel::takeOut(const QList<CartLine> &charged)
@@ -168,7 +174,7 @@ void CartModel::setQuantity(int row, int quantity)
     m_lines[row].quantity = quantity;
     const QModelIndex at = index(row);
     Q_EMIT dataChanged(at, at, {QuantityRole, AmountTextRole});
-    Q_EMIT productChanged(m_lines.at(row).product_id);
+    Q_EMIT productChanged(m_lines.at(row).key);
     Q_EMIT changed();
 }
 

@@ -4,6 +4,7 @@
 #include "records/Sale.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -19,6 +20,7 @@ struct CartLine
     QString name;
     int quantity = 1;
     QString unit_price; // the price when the line was made
+    double unit_value = 0; // that price read once: totals follow every scan
 
     double amount() const;
 };
@@ -85,6 +87,8 @@ private:
     void setQuantity(int row, int quantity);
 
     QList<CartLine> m_lines;
+    QHash<QString, int> m_rowOf; // a line's row by its key: a scan finds its line at once
+    void reindex();
 };
 
 } // namespace tendaro

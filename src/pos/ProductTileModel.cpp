@@ -76,12 +76,20 @@ void ProductTileModel::setProducts(const QList<Product> &source, qsizetype from,
     from = std::clamp<qsizetype>(from, 0, source.size());
     count = std::clamp<qsizetype>(count, 0, source.size() - from);
     const qsizetype oldCount = m_count;
-    if (count == oldCount
-        && std::equal(source.cbegin() + from, source.cbegin() + from + count, m_source.cbegin() + m_from)) {
+    // The very same rows (the list not copied since): nothing to compare.
+    if (count == oldCount && source.constData() + from == m_source.constData() + m_from) {
         m_source = source;
         m_from = from;
         return;
     }
+    if (count == oldCount
+        && std::equal(source.cbegin() + from, source.cbegin() + from + count, m_source.cbegin() + m_from)) {
+        m_source = source;
+        m_from = from;
+        m_rowsIndexed = false;
+        return;
+    }
+    m_rowsIndexed = false;
     // Rows that stay are changed in place, so a tile under the finger does
     // not flicker when its stock figure follows a sale.
     const qsizetype common = std::min(oldCount, count);
@@ -105,10 +113,14 @@ void ProductTileModel::setProducts(const QList<Product> &source, qsizetype from,
 
 void ProductTileModel::onProductChanged(const QString &productId)
 {
-    for (int row = 0; row < m_count; ++row) {
-        if (product(row).id == productId)
-            Q_EMIT dataChanged(index(row), index(row), {CartQuantityRole, AccessibleNameRole});
+    if (!m_rowsIndexed) {
+        m_rowsOf.clear();
+        for (int row = 0; row < m_count; ++row)
+            m_rowsOf.insert(product(row).id, row);
+        m_rowsIndexed = true;
     }
+    for (auto it = m_rowsOf.constFind(productId); it != m_rowsOf.cend() && it.key() == productId; ++it)
+        Q_EMIT dataChanged(index(it.value()), index(it.value()), {CartQuantityRole, AccessibleNameRole});
 }
 
 } // namespace tendaro

@@ -3,6 +3,7 @@
 #include "records/Product.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -65,6 +66,10 @@ private:
     QList<Product> m_source;
     qsizetype m_from = 0;
     qsizetype m_count = 0;
+    // Rows by product id, built when a cart change first asks after the
+    // rows last changed: every scan asks, the rows rarely change.
+    mutable QMultiHash<QString, int> m_rowsOf;
+    mutable bool m_rowsIndexed = false;
 };
 
 } // namespace tendaro

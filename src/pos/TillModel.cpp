@@ -331,7 +331,10 @@ void TillModel::setSearchText(const QString &text)
     m_searchText = text;
     if (termChanged) {
         scheduleLookup();
-        refreshTiles();
+        // While the new term is looked up the tiles stay as they are: a
+        // scanner's thirteen keys change nothing but the field.
+        if (!lookupLoading())
+            refreshTiles();
     }
     Q_EMIT searchChanged();
 }
@@ -349,10 +352,9 @@ void TillModel::scheduleLookup()
 {
     // Whatever was asked for an earlier text no longer counts.
     ++m_lookupSeq;
-    if (!lookupActive()) {
-        m_lookupTimer.stop();
+    // A pending lookup left running finds the term too short and does nothing.
+    if (!lookupActive())
         return;
-    }
     m_lookupTimer.start();
 }
 
@@ -607,7 +609,7 @@ QCoro::Task<> TillModel::chargeNow()
     for (const CartLine &line : charged) {
         input.items.append({line.product_id, line.product_client_local_id, line.name, double(line.quantity), line.unit_price});
         receipt.lines.append({line.name.isEmpty() ? QStringLiteral("Item") : line.name, line.quantity,
-                              toNumber(QJsonValue(line.unit_price))});
+                              line.unit_value});
     }
     input.payments = m_payments.payments();
     if (input.payments.isEmpty()) {

@@ -5,7 +5,9 @@
 #include <QJsonDocument>
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace tendaro {
 
@@ -62,6 +64,45 @@ QString toText(const QJsonValue &value, const QString &fallback)
     return fallback;
 }
 
+namespace {
+
+// Money and quantities are plain decimals ("1250.00"): read them without
+// QString::toDouble's detour through the locale, which every scan paid for
+// on every cart line. Anything else takes the long way, with its rules.
+std::optional<double> plainDecimal(const QString &text)
+{
+    constexpr qsizetype kLongest = 40;
+    if (text.isEmpty() || text.size() > kLongest)
+        return std::nullopt;
+    char ascii[kLongest];
+    qsizetype length = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'-'))
+            return std::nullopt;
+        ascii[length++] = char(u);
+    }
+    double number = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + length, number, std::chars_format::fixed);
+    if (error != std::errc() || end != ascii + length)
+        return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+double toNumber(const QString &value, double fallback)
+{
+    if (const std::optional<double> plain = plainDecimal(value))
+        return std::isfinite(*plain) ? *plain : fallback;
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    return ok && std::isfinite(number) ? number : fallback;
+}
+
 double toNumber(const QJsonValue &value, double fallback)
 {
     switch (value.type()) {
@@ -73,14 +114,8 @@ double toNumber(const QJsonValue &value, double fallback)
         const double number = value.toDouble();
         return std::isfinite(number) ? number : fallback;
     }
-    case QJsonValue::String: {
-        const QString text = value.toString().trimmed();
-        if (text.isEmpty())
-            return 0;
-        bool ok = false;
-        const double number = text.toDouble(&ok);
-        return ok && std::isfinite(number) ? number : fallback;
-    }
+    case QJsonValue::String:
+        return toNumber(value.toString(), fallback);
     case QJsonValue::Undefined:
     case QJsonValue::Array:
     case QJsonValue::Object:

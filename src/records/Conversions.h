@@ -17,6 +17,8 @@ QString toText(const QJsonValue &value, const QString &fallback = {});
 // read as 0, booleans as 1 and 0. Anything else that is not a finite number,
 // absence included, gives the default.
 double toNumber(const QJsonValue &value, double fallback = 0);
+// The same for a text: a number written as text, 0 when blank.
+double toNumber(const QString &text, double fallback = 0);
 
 // Two decimals, halves rounded away from zero on the number's shortest
 // decimal form, so 1.005 gives "1.01" as a cashier would expect.

@@ -70,6 +70,36 @@ private Q_SLOTS:
         shot.save(QStringLiteral(TENDARO_SCREENSHOT_DIR "/login.png"));
     }
 
+    void theWindowFitsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("saved");
+        QTest::addColumn<bool>("savedMaximised");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<bool>("maximised");
+        const QRect none;
+        // 1920x1080 less a 40 px panel at the bottom.
+        QTest::newRow("small screen: maximised") << QSize(1366, 768) << none << false << QRect(43, 0, 1280, 728) << true;
+        QTest::newRow("first run on a big screen: centred") << QSize(1920, 1080) << none << false << QRect(320, 120, 1280, 800) << false;
+        QTest::newRow("where it was left") << QSize(1920, 1080) << QRect(100, 50, 1500, 900) << false << QRect(100, 50, 1500, 900) << false;
+        QTest::newRow("left maximised") << QSize(1920, 1080) << QRect(100, 50, 1500, 900) << true << QRect(100, 50, 1500, 900) << true;
+        // A screen unplugged since: back in the middle.
+        QTest::newRow("off every screen") << QSize(1920, 1080) << QRect(2500, 100, 1280, 800) << false << QRect(320, 120, 1280, 800) << false;
+        QTest::newRow("title bar above the screen") << QSize(1920, 1080) << QRect(100, -60, 1280, 800) << false << QRect(320, 120, 1280, 800) << false;
+    }
+    void theWindowFitsTheScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, saved);
+        QFETCH(bool, savedMaximised);
+        QFETCH(QRect, geometry);
+        QFETCH(bool, maximised);
+        const QRect available(QPoint(0, 0), screen - QSize(0, 40));
+        const WindowPlace place = chooseWindowPlace({screen, available, {available}}, saved, savedMaximised, QSize(1280, 800), QSize(960, 600));
+        QCOMPARE(place.geometry, geometry);
+        QCOMPARE(place.maximised, maximised);
+    }
+
     void brokenEntryViewIsReported()
     {
         HostConfig config = buildHostConfig(FixedKnownFolders(QStringLiteral("/r"), QStringLiteral("/l")));

@@ -57,6 +57,9 @@ Item {
         function settled(range) {
             tryCompare(named(table, "tableRange"), "text", range)
             tryCompare(list, "loading", false)
+            // The pager lays its buttons out again for the new page; a click
+            // before that lands where a button was.
+            waitForRendering(table)
         }
 
         function test_pagerAndPageSizes() {

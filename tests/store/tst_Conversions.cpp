@@ -89,6 +89,15 @@ private slots:
         QTest::newRow("decimal text with blanks") << QJsonValue("  12.50 ") << 12.5;
         QTest::newRow("negative text") << QJsonValue("-3") << -3.0;
         QTest::newRow("exponent text") << QJsonValue("1e3") << 1000.0;
+        // Plain decimals take a short way; these are its edges.
+        QTest::newRow("leading zeros") << QJsonValue("0012.50") << 12.5;
+        QTest::newRow("no whole part") << QJsonValue(".5") << 0.5;
+        QTest::newRow("no fraction") << QJsonValue("5.") << 5.0;
+        QTest::newRow("plus sign") << QJsonValue("+3") << 3.0;
+        QTest::newRow("a sign alone gives default") << QJsonValue("-") << 7.0;
+        QTest::newRow("two points give default") << QJsonValue("1.2.3") << 7.0;
+        QTest::newRow("two signs give default") << QJsonValue("--1") << 7.0;
+        QTest::newRow("sign inside gives default") << QJsonValue("1-2") << 7.0;
         QTest::newRow("true") << QJsonValue(true) << 1.0;
         QTest::newRow("false") << QJsonValue(false) << 0.0;
         QTest::newRow("words give default") << QJsonValue("abc") << 7.0;
