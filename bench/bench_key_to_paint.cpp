@@ -1,0 +1,168 @@
+// Key to paint on the real window: from the Enter that ends a scan to the
+// frame that shows its cart line, and from a letter typed into the search to
+// the frame with its result tiles, in a shop of many products.
+//
+//   xvfb-run -a -s "-screen 0 1366x768x24" build-release/bench/bench_key_to_paint [products]
+//
+// Keys go in as the window system delivers them (the scanner's thirteen
+// digits close together, as a scanner sends them); the figures are medians
+// of 30 rounds. The till's quiet time before a typed search is looked up
+// (250 ms) is the cashier's, not ours: it is set to 0 here and the figure
+// leaves it out.
+
+#include "e2e/E2eApp.h"
+#include "pos/TillModel.h"
+#include "session/LegalAcceptance.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace tendaro;
+using tendaro::testing::E2eApp;
+
+namespace {
+
+QString barcodeOf(int i) { return QStringLiteral("7%1").arg(i, 12, 10, QLatin1Char('0')); }
+
+void seedProducts(service::ServiceCore &core, int count)
+{
+    auto &db = core.db;
+    const QString business = db.value(QStringLiteral("SELECT id FROM businesses ORDER BY created_at LIMIT 1")).toString();
+    const QString stamp = QStringLiteral("2026-01-01T00:00:00.000Z");
+    db.begin();
+    for (int i = 0; i < count; ++i) {
+        const QString id = core.newId();
+        db.exec(QStringLiteral("INSERT INTO products (id, business_id, client_local_id, name, price_cents, cost_cents, stock_qty, "
+                               "barcode, sku, version, created_at, updated_at) VALUES ($1, $2, $1, $3, $4, $5, 50, $6, $7, $8, $9, $9)"),
+                {id, business, QStringLiteral("Bench product %1").arg(i), 100 + i % 5000, 50 + i % 2500, barcodeOf(i),
+                 QStringLiteral("B-%1").arg(i), db.nextVersion(), stamp});
+    }
+    db.commit();
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// Waits for the first frame after the condition holds; the milliseconds since start.
+template<typename F>
+double toPaint(QQuickWindow *window, const QElapsedTimer &start, F done)
+{
+    if (!QTest::qWaitFor(done, 10000))
+        return -1;
+    bool painted = false;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { painted = true; });
+    window->update();
+    const bool shown = QTest::qWaitFor([&] { return painted; }, 5000);
+    QObject::disconnect(connection);
+    return shown ? start.nsecsElapsed() / 1e6 : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int products = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    E2eApp e2e;
+    e2e.seedDemo();
+    seedProducts(e2e.service().service().core(), products);
+    if (!e2e.start() || !e2e.signIn() || !e2e.acceptLegal()) {
+        std::fprintf(stderr, "bench_key_to_paint: could not open the till\n");
+        return 1;
+    }
+    QQuickWindow *window = e2e.window();
+    auto *till = qvariant_cast<TillModel *>(e2e.waitFor(QStringLiteral("tillScreen"))->property("model"));
+    if (!till)
+        return 1;
+    QElapsedTimer loading;
+    loading.start();
+    till->shift()->setOpeningCash(QStringLiteral("1000"));
+    till->shift()->submitOpen();
+    if (!QTest::qWaitFor([&] { return !e2e.item(QStringLiteral("shiftGate")); }, 20000)) {
+        std::fprintf(stderr, "bench_key_to_paint: the shift did not open\n");
+        return 1;
+    }
+    window->requestActivate();
+    if (!QTest::qWaitForWindowActive(window))
+        return 1;
+    // The first pull brings the whole catalogue into the till's database:
+    // done when the last product scans.
+    bool loaded = false;
+    while (!loaded && loading.elapsed() < 600000) {
+        till->scan(barcodeOf(products - 1));
+        loaded = QTest::qWaitFor([&] { return till->cart()->count() > 0; }, 1000);
+    }
+    const double loadSeconds = loading.elapsed() / 1000.0;
+    till->clearCart();
+    till->clearSearch();
+    till->setLookupDelay(0);
+
+    // Scans: thirteen digits and Enter, until the last product sells.
+    QList<double> scans;
+    for (int round = 0; round < 30; ++round) {
+        till->clearSearch();
+        e2e.item(QStringLiteral("tillSearchField"))->forceActiveFocus();
+        const int before = till->cart()->itemCount();
+        const QString code = barcodeOf((round * 7919) % products);
+        e2e.type(code);
+        QElapsedTimer start;
+        start.start();
+        e2e.press(Qt::Key_Return);
+        const double ms = toPaint(window, start, [&] { return till->cart()->itemCount() == before + 1; });
+        if (ms < 0) {
+            std::fprintf(stderr, "bench_key_to_paint: the scan of %s added nothing (search \"%s\", focus %s)\n",
+                         qPrintable(code), qPrintable(till->searchText()),
+                         e2e.focused() ? qPrintable(e2e.focused()->objectName()) : "none");
+            QTest::qWait(2000);
+            continue;
+        }
+        scans.append(ms);
+        if (till->cart()->count() > 20)
+            till->clearCart();
+    }
+
+    // A letter typed into the search: "bench product 1" then "2".
+    QList<double> letters;
+    for (int round = 0; round < 30; ++round) {
+        till->clearSearch();
+        QTest::qWait(50);
+        e2e.item(QStringLiteral("tillSearchField"))->forceActiveFocus();
+        e2e.type(QStringLiteral("product 1"));
+        if (!QTest::qWaitFor([&] { return !till->lookupLoading(); }, 10000))
+            continue;
+        QTest::qWait(30);
+        QElapsedTimer start;
+        start.start();
+        e2e.type(QString::number(round % 10));
+        const double ms = toPaint(window, start, [&] { return !till->lookupLoading(); });
+        if (ms >= 0)
+            letters.append(ms);
+    }
+
+    // The floor: a frame of the same window with nothing changed.
+    QList<double> frames;
+    for (int round = 0; round < 30; ++round) {
+        QTest::qWait(30);
+        QElapsedTimer start;
+        start.start();
+        const double ms = toPaint(window, start, [] { return true; });
+        if (ms >= 0)
+            frames.append(ms);
+    }
+
+    std::printf("%-52s %d products, %lld scans, %lld letters\n", "key to paint on the real window:", products,
+                qlonglong(scans.size()), qlonglong(letters.size()));
+    std::printf("%-52s %8.1f s\n", "shift opened to the last product scanning", loadSeconds);
+    std::printf("%-52s %8.1f ms median\n", "floor: a frame with nothing changed", median(frames));
+    std::printf("%-52s %8.1f ms median, %8.1f ms worst\n", "scan Enter to its cart line painted", median(scans),
+                scans.isEmpty() ? 0 : *std::max_element(scans.cbegin(), scans.cend()));
+    std::printf("%-52s %8.1f ms median, %8.1f ms worst\n", "typed letter to its result tiles painted", median(letters),
+                letters.isEmpty() ? 0 : *std::max_element(letters.cbegin(), letters.cend()));
+    return 0;
+}
