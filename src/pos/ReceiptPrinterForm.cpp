@@ -1,5 +1,6 @@
 #include "ReceiptPrinterForm.h"
 
+#include "TillModel.h"
 #include "platform/KeyValueSettings.h"
 #include "api/SessionStorage.h"
 #include "shell/Shell.h"
@@ -67,6 +68,13 @@ QVariantList ReceiptPrinterForm::systemPrinters() const
     choices.append(entry(QStringLiteral("ask"), QStringLiteral("Ask every time")));
     return choices;
 }
+
+QString ReceiptPrinterForm::scanGap() const
+{
+    return text(TillModel::kScanGapKey, QString::number(TillModel::kScanGapMs));
+}
+
+void ReceiptPrinterForm::setScanGap(const QString &ms) { write(TillModel::kScanGapKey, ms.trimmed()); }
 
 QString ReceiptPrinterForm::mode() const
 {

@@ -24,6 +24,7 @@ class ReceiptPrinterForm : public QObject
     // "network", "device" or "serial"
     Q_PROPERTY(QString connection READ connection WRITE setConnection NOTIFY changed)
     Q_PROPERTY(QString systemPrinter READ systemPrinter WRITE setSystemPrinter NOTIFY changed)
+    Q_PROPERTY(QString scanGap READ scanGap WRITE setScanGap NOTIFY changed)
     Q_PROPERTY(QVariantList systemPrinters READ systemPrinters NOTIFY changed)
     Q_PROPERTY(QString host READ host WRITE setHost NOTIFY changed)
     Q_PROPERTY(QString port READ port WRITE setPort NOTIFY changed)
@@ -53,6 +54,9 @@ public:
     // Each choice as value and text: the default, the printers this
     // computer has (and the one chosen, even if gone), then "Ask every time".
     QVariantList systemPrinters() const;
+    // The scanner's gap in milliseconds, as typed; read by the till on every key.
+    QString scanGap() const;
+    void setScanGap(const QString &ms);
     QString connection() const;
     void setConnection(const QString &connection);
     QString host() const { return text(ReceiptPrinterSettings::kHostKey); }

@@ -211,6 +211,31 @@ AppDialog {
                 }
             }
         }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.divider
+        }
+
+        // How the till tells the scanner from a person.
+        FormField {
+            label: "Barcode scanner: most milliseconds between its keys"
+            Layout.fillWidth: true
+            AppTextField {
+                objectName: "scanGapField"
+                text: form.scanGap
+                inputMethodHints: Qt.ImhDigitsOnly
+                validator: IntValidator { bottom: 0; top: 1000 }
+                onTextEdited: form.scanGap = text
+            }
+        }
+        SmallText {
+            text: "Faster keys ending in Enter are a scan, looked up wherever the cursor is. 0 turns this off."
+            color: Theme.textMuted
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
     }
 
     buttons: AppButton {
