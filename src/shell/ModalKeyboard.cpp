@@ -5,6 +5,9 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace tendaro {
 
 namespace {
@@ -73,16 +76,36 @@ ModalKeyboard::ModalKeyboard(QQuickWindow *window)
     if (!m_window)
         return;
     m_window->installEventFilter(this);
-    // A dialog opening behind the one on top (by order of opening) must not
-    // keep the keyboard it took.
-    connect(m_window, &QQuickWindow::activeFocusItemChanged, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (m_window && m_window->isActive() && !focusWithTopModal(m_window)) {
-                if (QQuickItem *popup = topModalPopup(m_window))
-                    popup->forceActiveFocus(Qt::PopupFocusReason);
-            }
-        });
-    });
+    // Settled once the change is done: popups move the focus in steps.
+    connect(m_window, &QQuickWindow::activeFocusItemChanged, this,
+            [this] { QTimer::singleShot(0, this, &ModalKeyboard::settleFocus); });
+}
+
+void ModalKeyboard::settleFocus()
+{
+    if (!m_window)
+        return;
+    QQuickItem *focus = m_window->activeFocusItem();
+    if (QQuickItem *top = topModalPopup(m_window)) {
+        if (!m_returnTo)
+            m_returnTo = m_lastOutside;
+        // A dialog opening behind the one on top (by order of opening) must
+        // not keep the keyboard it took.
+        if (m_window->isActive() && !focusWithTopModal(m_window))
+            top->forceActiveFocus(Qt::PopupFocusReason);
+        return;
+    }
+    const QList<QQuickItem *> shown = shownPopups(m_window);
+    const bool inPopup = std::any_of(shown.cbegin(), shown.cend(), [focus](const QQuickItem *popup) { return holds(popup, focus); });
+    if (focus && focus != m_window->contentItem() && !inPopup) {
+        m_lastOutside = focus;
+        m_returnTo = nullptr;
+        return;
+    }
+    // The modal popups have closed and left the keyboard nowhere.
+    const QPointer<QQuickItem> returnTo = std::exchange(m_returnTo, nullptr);
+    if (!inPopup && returnTo && returnTo->isVisible() && returnTo->isEnabled() && m_window->isActive())
+        returnTo->forceActiveFocus(Qt::PopupFocusReason);
 }
 
 ModalKeyboard::~ModalKeyboard()

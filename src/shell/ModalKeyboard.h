@@ -19,6 +19,8 @@ bool focusWithTopModal(const QQuickWindow *window);
 // Keeps the keyboard with the modal popup on top: a key that would reach an
 // item behind it, or no item at all, first moves the focus into the popup.
 // Without it a dialog opened over a focused field leaves the keys there.
+// When the last modal popup closes and the keyboard is left nowhere, it goes
+// back to the item that had it before the popup opened.
 class ModalKeyboard : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,11 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void settleFocus();
+
     QPointer<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_lastOutside; // the last item with the keyboard while no popup showed
+    QPointer<QQuickItem> m_returnTo;    // where the keyboard goes back when the modal popups are gone
 };
 
 } // namespace tendaro

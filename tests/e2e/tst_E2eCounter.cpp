@@ -1,4 +1,6 @@
 #include "E2eApp.h"
+#include "api/SessionStorage.h"
+#include "platform/KeyValueSettings.h"
 #include "pos/TillModel.h"
 #include "session/LegalAcceptance.h"
 
@@ -127,6 +129,10 @@ private Q_SLOTS:
 
         auto *till = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
         QVERIFY(till);
+        // A loaded CI machine can hold xdotool back between two keys for longer
+        // than a scanner ever pauses: a wider gap keeps its scans whole.
+        e2e.context().shell().session()->settings().setValue(QString::fromLatin1(TillModel::kScanGapKey), QStringLiteral("150"));
+        QCOMPARE(till->scanGapMs(), 150);
         QTRY_VERIFY_WITH_TIMEOUT(till->products().size() > 10, 20000);
         QList<Product> scannable;
         for (const Product &product : till->products()) {
@@ -203,6 +209,17 @@ private Q_SLOTS:
         // Two scans back to back, the second while the first is looked up.
         QVERIFY(scanAdds(scannable.at(5)));
         QCOMPARE(till->cart()->count(), 5);
+
+        // A dialog over the till takes the keyboard and gives it back where it was.
+        e2e.item(QStringLiteral("tillSearchField"))->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(QMetaObject::invokeMethod(e2e.item(QStringLiteral("printerSettingsButton")), "clicked"));
+        QVERIFY(e2e.waitFor(QStringLiteral("receiptPrinterBody")));
+        QVERIFY(typeAsPerson(QStringLiteral("12")));
+        QCOMPARE(till->searchText(), QString());
+        QCOMPARE(till->cart()->count(), 5);
+        QVERIFY(keyAsPerson(QStringLiteral("Escape")));
+        QTRY_VERIFY(!e2e.item(QStringLiteral("receiptPrinterBody")));
+        QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
     }
 };
 

@@ -82,8 +82,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(e2e.item(QStringLiteral("shiftGate")) == nullptr, 5000);
         QQuickItem *link = e2e.waitFor(QStringLiteral("syncWaitingLink"));
         QVERIFY(link);
-        QCOMPARE(link->property("text").toString(),
-                 QStringLiteral("2 changes waiting since %1 — open Sync").arg(made.toLocalTime().toString(QStringLiteral("HH:mm"))));
+        // Two hours back may be yesterday: then the line gives the date too.
+        const bool today = made.toLocalTime().date() == QDateTime::currentDateTime().date();
+        const QString since = made.toLocalTime().toString(today ? QStringLiteral("HH:mm") : QStringLiteral("dd/MM/yyyy HH:mm"));
+        QCOMPARE(link->property("text").toString(), QStringLiteral("2 changes waiting since %1 — open Sync").arg(since));
         e2e.click(link);
         QVERIFY(e2e.waitForPath(QStringLiteral("/admin/sync")));
 
