@@ -177,6 +177,10 @@ void TillModel::onBusinessChanged()
     clearCart();
     m_category.clear();
     m_products.clear();
+    m_knownCategories.clear();
+    m_categoryProducts.clear();
+    m_categoryLoaded = false;
+    ++m_categorySeq;
     m_lookupItems.clear();
     m_lookupTerm.clear();
     m_lookupError.reset();
@@ -294,12 +298,75 @@ QCoro::Task<> TillModel::reloadProducts()
     self->m_products = std::move(products);
     self->refreshCategories();
     self->refreshTiles();
+    self->reloadCategories();
+    if (!self->m_category.isEmpty())
+        self->loadCategoryProducts();
+}
+
+QCoro::Task<> TillModel::reloadCategories()
+{
+    QPointer<TillModel> self(this);
+    QPointer<ShopStore> store = m_store;
+    if (!store)
+        co_return;
+    Page<Category> page;
+    try {
+        page = co_await store->listCategories(ListQuery{1, 1000, {}, {}, {}});
+    } catch (...) {
+        co_return; // the loaded products' categories stand alone
+    }
+    if (!self || store != self->m_store)
+        co_return;
+    QStringList names;
+    for (const Category &category : std::as_const(page.rows)) {
+        if (!category.name.trimmed().isEmpty())
+            names << category.name.trimmed();
+    }
+    if (names == self->m_knownCategories)
+        co_return;
+    self->m_knownCategories = names;
+    self->refreshCategories();
+    Q_EMIT self->tilesChanged();
+}
+
+QCoro::Task<> TillModel::loadCategoryProducts()
+{
+    const QString category = m_category;
+    const quint64 seq = ++m_categorySeq;
+    QPointer<TillModel> self(this);
+    QPointer<ShopStore> store = m_store;
+    if (!store || category.isEmpty())
+        co_return;
+    ListQuery query{1, kPageSize, {}, {}, {}};
+    query.filters.insert(QStringLiteral("category"), category);
+    Page<Product> page;
+    try {
+        page = co_await store->listProducts(query);
+    } catch (...) {
+        co_return; // the filter over the loaded products stands
+    }
+    if (!self || seq != self->m_categorySeq || self->m_category != category)
+        co_return;
+    QList<Product> products;
+    for (const Product &product : std::as_const(page.rows)) {
+        if (product.is_active && product.category.trimmed() == category)
+            products.append(product);
+    }
+    self->m_categoryProducts = std::move(products);
+    self->m_categoryLoaded = true;
+    self->refreshTiles();
 }
 
 void TillModel::refreshCategories()
 {
     QSet<QString> seen;
     QStringList categories;
+    for (const QString &category : std::as_const(m_knownCategories)) {
+        if (!seen.contains(category)) {
+            seen.insert(category);
+            categories << category;
+        }
+    }
     for (const Product &product : std::as_const(m_products)) {
         const QString category = product.category.trimmed();
         if (!category.isEmpty() && !seen.contains(category)) {
@@ -315,8 +382,9 @@ void TillModel::refreshCategories()
 
 void TillModel::refreshTiles()
 {
-    QList<Product> shown = lookupActive() ? m_lookupItems : m_products;
-    if (!m_category.isEmpty())
+    const bool wholeCategory = !lookupActive() && !m_category.isEmpty() && m_categoryLoaded;
+    QList<Product> shown = lookupActive() ? m_lookupItems : wholeCategory ? m_categoryProducts : m_products;
+    if (!m_category.isEmpty() && !wholeCategory)
         shown.removeIf([this](const Product &product) { return product.category.trimmed() != m_category; });
     m_topTiles.setProducts(shown, 0, kTopTiles);
     m_moreTiles.setProducts(shown, kTopTiles, shown.size());
@@ -389,7 +457,13 @@ void TillModel::setSelectedCategory(const QString &category)
     if (category == m_category)
         return;
     m_category = category;
+    m_categoryProducts.clear();
+    m_categoryLoaded = false;
+    ++m_categorySeq;
+    // The loaded products that match show at once; the whole catalogue's follow.
     refreshTiles();
+    if (!m_category.isEmpty())
+        loadCategoryProducts();
 }
 
 QString TillModel::sectionTitle() const

@@ -235,6 +235,8 @@ private:
     void setError(const QString &text);
     void refreshTiles();
     void refreshCategories();
+    QCoro::Task<> reloadCategories();
+    QCoro::Task<> loadCategoryProducts();
     void scheduleLookup();
     void runLookup();
     void addProduct(const Product &product);
@@ -270,6 +272,13 @@ private:
     bool m_opened = false;
 
     QList<Product> m_products;
+    // Every category of the business (the store's list), beside those of the
+    // products loaded: a large shop's first page holds only a few.
+    QStringList m_knownCategories;
+    // The chosen category's products from the whole catalogue, once answered.
+    QList<Product> m_categoryProducts;
+    bool m_categoryLoaded = false;
+    quint64 m_categorySeq = 0;
     quint64 m_listSeq = 0;
     QStringList m_categories;
     QString m_category;

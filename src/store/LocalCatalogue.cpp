@@ -678,13 +678,14 @@ std::vector<qint32> ProductCatalogue::matching(const QString &search, bool activ
 
 Page<Product> ProductCatalogue::query(const ListQuery &query) const
 {
-    const QString category = toText(query.filters.value(QLatin1String("category")));
+    // Stray spaces around a product's category do not make another one.
+    const QString category = toText(query.filters.value(QLatin1String("category"))).trimmed();
     const bool lowStock = filterIsOn(query.filters.value(QLatin1String("low_stock")));
     std::vector<qint32> kept = matching(query.search, false);
     if (!category.isEmpty() || lowStock) {
         const auto dropped = [&](qint32 position) {
             const Product &product = m_entries[size_t(position)]->product;
-            return (!category.isEmpty() && product.category != category)
+            return (!category.isEmpty() && QStringView(product.category).trimmed() != category)
                 || (lowStock && !(product.stock_qty <= product.min_stock_level));
         };
         kept.erase(std::remove_if(kept.begin(), kept.end(), dropped), kept.end());

@@ -33,7 +33,27 @@ public:
     int lookups = 0;
     int sales = 0;
 
-    QCoro::Task<Page<Product>> listProducts(ListQuery) override { co_return Page<Product>{products, {}}; }
+    bool pages = false; // answers a page at a time, by category when asked, as the real stores do
+    QStringList categoryNames; // the business's categories; none: not asked for
+    QCoro::Task<Page<Product>> listProducts(ListQuery query) override
+    {
+        if (!pages)
+            co_return Page<Product>{products, {}};
+        QList<Product> rows = products;
+        const QString category = query.filters.value(QStringLiteral("category")).toString();
+        if (!category.isEmpty())
+            rows.removeIf([&category](const Product &p) { return p.category != category; });
+        co_return Page<Product>{rows.mid(0, query.pageSize), {}};
+    }
+    QCoro::Task<Page<Category>> listCategories(ListQuery) override
+    {
+        if (categoryNames.isEmpty())
+            throw Error(QStringLiteral("not used"));
+        Page<Category> page;
+        for (const QString &name : std::as_const(categoryNames))
+            page.rows.append(Category{name.toLower(), name});
+        co_return page;
+    }
     QCoro::Task<QList<Product>> lookupProducts(QString text, LookupOptions options) override
     {
         ++lookups;
@@ -65,11 +85,12 @@ public:
     }
     QCoro::Task<std::optional<Shift>> currentShift() override { throw NeedsConnectionError(); }
 
-    Product add(const QString &name, const QString &barcode = {})
+    Product add(const QString &name, const QString &barcode = {}, const QString &category = {})
     {
         Product product;
         product.id = product.client_local_id = QStringLiteral("prod-%1").arg(products.size() + 1);
         product.name = name;
+        product.category = category;
         product.price = QStringLiteral("10.00");
         product.barcode = barcode;
         products.append(product);
@@ -173,7 +194,8 @@ private Q_SLOTS:
         f.product("Salt", "30.00", 5, {{"category", "beverages"}});
         f.product("Hidden", "30.00", 5, {{"category", "Zzz"}, {"is_active", false}});
         TillModel &till = f.open();
-        QCOMPARE(till.categories(), QStringList({"beverages", "Dairy", "Groceries"}));
+        // Every category the business has, one with nothing to sell too.
+        QCOMPARE(till.categories(), QStringList({"beverages", "Dairy", "Groceries", "Zzz"}));
         till.setSelectedCategory("Dairy");
         QCOMPARE(till.topTiles()->count(), 2);
         QCOMPARE(till.sectionTitle(), QStringLiteral("Dairy"));
@@ -439,6 +461,33 @@ private Q_SLOTS:
         QCOMPARE(till.cart()->count(), 0);
         till.handleKey(Qt::Key_F9, Qt::NoModifier, {}, false); // nothing left to charge
         QCOMPARE(slow.sales, 1);
+    }
+
+    void categoriesCoverTheWholeCatalogue()
+    {
+        TillFixture f;
+        SlowStore slow;
+        slow.pages = true;
+        // More products than the till's first page; the dairy ones all past it.
+        for (int i = 0; i < TillModel::kPageSize + 5; ++i)
+            slow.add(QStringLiteral("Snack %1").arg(i, 3, 10, QLatin1Char('0')), {}, QStringLiteral("Snacks"));
+        slow.add("Yoghurt 250ml", {}, "Dairy");
+        slow.add("Maziwa 500ml", {}, "Dairy");
+        slow.categoryNames = {"Snacks", "Dairy", "Household"};
+        TillModel &till = f.open(&slow);
+        QCOMPARE(till.products().size(), TillModel::kPageSize);
+        // Every category of the business, those without a loaded product too, in order.
+        QTRY_COMPARE(till.categories(), QStringList({"Dairy", "Household", "Snacks"}));
+        till.setSelectedCategory(QStringLiteral("Dairy"));
+        QTRY_COMPARE(till.topTiles()->count(), 2);
+        QCOMPARE(till.topTiles()->product(0).name, QStringLiteral("Yoghurt 250ml"));
+        QVERIFY(till.addByKeyHint(2));
+        QCOMPARE(till.cart()->lines().first().name, QStringLiteral("Maziwa 500ml"));
+        // Back to every product: the loaded page again.
+        till.setSelectedCategory({});
+        QCOMPARE(till.topTiles()->product(0).name, QStringLiteral("Snack 000"));
+        till.setSelectedCategory(QStringLiteral("Household"));
+        QTRY_COMPARE(till.topTiles()->count(), 0);
     }
 
     void scansDuringAChargeStayForTheNextSale()
