@@ -289,10 +289,26 @@ QCoro::Task<> TillModel::reloadProducts()
     }
     if (!self || seq != self->m_listSeq)
         co_return;
+    // The best sellers of the last 30 days lead, so the digit keys reach them.
+    QList<Product> best;
+    try {
+        best = co_await store->bestSellers(kBestSellerDays, kTopTiles);
+    } catch (...) {
+        // By name alone, as a till with no sales yet.
+    }
+    if (!self || seq != self->m_listSeq)
+        co_return;
+    QSet<QString> leading;
     QList<Product> products;
-    products.reserve(page.rows.size());
+    products.reserve(page.rows.size() + best.size());
+    for (const Product &product : std::as_const(best)) {
+        if (product.is_active && !leading.contains(product.id)) {
+            leading.insert(product.id);
+            products.append(product);
+        }
+    }
     for (const Product &product : std::as_const(page.rows)) {
-        if (product.is_active)
+        if (product.is_active && !leading.contains(product.id))
             products.append(product);
     }
     self->m_products = std::move(products);

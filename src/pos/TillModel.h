@@ -95,6 +95,7 @@ public:
     static constexpr int kLookupDelayMs = 250;
     static constexpr int kAutoPrintDelayMs = 50;
     static constexpr int kTopTiles = 10;
+    static constexpr int kBestSellerDays = 30;
     static constexpr auto kAutoPrintKey = "tendaro-pos-auto-print";
     // Keys closer together than this, ending in Enter, come from a scanner.
     static constexpr auto kScanGapKey = "tendaro-pos-scan-gap-ms";

@@ -11,8 +11,10 @@
 #include "records/Conversions.h"
 #include "records/Error.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 namespace tendaro {
 
@@ -571,6 +573,39 @@ QCoro::Task<Page<Sale>> LocalShopStore::listSales(ListQuery query)
                               {QStringLiteral("total"), [](const Sale &s) { return numberOf(s.total); }},
                               {QStringLiteral("invoice_number"), [](const Sale &s) { return QVariant(s.client_local_id); }}};
     co_return queryRows(rows, query, &saleSearchText, keys);
+}
+
+QCoro::Task<QList<Product>> LocalShopStore::bestSellers(int days, int limit)
+{
+    const QString business = requireBusiness();
+    const QString since = QDateTime::fromString(nowIso(), Qt::ISODateWithMs).addDays(-days).toString(Qt::ISODateWithMs);
+    // Summed in SQLite over each sale's items, so no sale is read into memory.
+    const QList<QVariantMap> rows = m_db->select(
+        QStringLiteral("SELECT json_extract(item.value, '$.product_id') AS product, "
+                       "json_extract(item.value, '$.product_client_local_id') AS product_key, "
+                       "SUM(json_extract(item.value, '$.quantity')) AS sold "
+                       "FROM sales, json_each(sales.items_json) AS item "
+                       "WHERE sales.business_id = $1 AND sales.created_at >= $2 AND COALESCE(sales.status, '') <> 'voided' "
+                       "GROUP BY product, product_key ORDER BY sold DESC, product LIMIT $3"),
+        {business, since, limit * 2});
+    const ProductCatalogue &catalogue = m_db->catalogue(business);
+    QList<Product> best;
+    QSet<QString> seen;
+    for (const QVariantMap &row : rows) {
+        const Product *product = nullptr;
+        for (const char *column : {"product_key", "product"}) {
+            const QString id = row.value(QLatin1String(column)).toString();
+            if (!product && !id.isEmpty())
+                product = catalogue.find(id);
+        }
+        if (!product || !product->is_active || seen.contains(product->client_local_id))
+            continue;
+        seen.insert(product->client_local_id);
+        best.append(*product);
+        if (best.size() == limit)
+            break;
+    }
+    co_return best;
 }
 
 QCoro::Task<std::optional<Sale>> LocalShopStore::saleWithPaymentReference(QString reference)

@@ -64,6 +64,7 @@ public:
                                 std::optional<QString> notes) override;
 
     QCoro::Task<Page<Sale>> listSales(ListQuery query) override;
+    QCoro::Task<QList<Product>> bestSellers(int days, int limit) override;
     QCoro::Task<std::optional<Sale>> saleWithPaymentReference(QString reference) override;
     QCoro::Task<Sale> createSale(SaleInput input) override;
     QCoro::Task<> voidSale(QString id) override;

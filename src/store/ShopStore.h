@@ -70,6 +70,16 @@ public:
     virtual QCoro::Task<Page<Sale>> listSales(ListQuery query) = 0; // filters: start, end, payment_method
     virtual QCoro::Task<Sale> createSale(SaleInput input) = 0;
     virtual QCoro::Task<> voidSale(QString id) = 0;
+    // The products sold most, by quantity, in the sales this store keeps
+    // from the last days, most first, at most limit; none by default (a
+    // store that keeps no sales of its own).
+    virtual QCoro::Task<QList<Product>> bestSellers(int days, int limit)
+    {
+        Q_UNUSED(days);
+        Q_UNUSED(limit);
+        co_return {};
+    }
+
     // A sale of the current business that a payment with this reference
     // paid, as far as this store knows; none by default.
     virtual QCoro::Task<std::optional<Sale>> saleWithPaymentReference(QString reference)

@@ -1,4 +1,5 @@
 #include "TillFixture.h"
+#include "platform/Clock.h"
 #include "records/Error.h"
 #include "records/ListHelpers.h"
 #include "support/FakeReceiptPrinter.h"
@@ -488,6 +489,42 @@ private Q_SLOTS:
         QCOMPARE(till.topTiles()->product(0).name, QStringLiteral("Snack 000"));
         till.setSelectedCategory(QStringLiteral("Household"));
         QTRY_COMPARE(till.topTiles()->count(), 0);
+    }
+
+    void bestSellersLeadTheDigitKeys()
+    {
+        TillFixture f;
+        QHash<QString, QString> id;
+        for (const char *name : {"Apple", "Bread", "Chai", "Dates", "Eggs", "Flour", "Ghee", "Honey", "Irio", "Jam", "Kale", "Lemon"})
+            id.insert(QString::fromLatin1(name), f.product(QString::fromLatin1(name), "10.00", 50).id);
+        TillModel &till = f.open();
+        const auto leading = [&till](int count) {
+            QStringList names;
+            for (int row = 0; row < count && row < till.topTiles()->count(); ++row)
+                names << till.topTiles()->product(row).name;
+            return names;
+        };
+        // No sales yet: by name.
+        QCOMPARE(leading(3), QStringList({"Apple", "Bread", "Chai"}));
+
+        // Lemon sold most, but forty days ago: it no longer counts.
+        {
+            FixedClock longAgo(QDateTime::currentDateTimeUtc().addDays(-40));
+            Clock::setInstance(&longAgo);
+            for (int i = 0; i < 5; ++i)
+                till.addTile(id.value("Lemon"));
+            run(till.chargeNow());
+            Clock::setInstance(nullptr);
+        }
+        for (int i = 0; i < 3; ++i)
+            till.addTile(id.value("Kale"));
+        till.addTile(id.value("Chai"));
+        run(till.chargeNow());
+        QTRY_COMPARE(leading(4), QStringList({"Kale", "Chai", "Apple", "Bread"}));
+        // The digit keys follow.
+        QVERIFY(till.addByKeyHint(1));
+        QCOMPARE(till.cart()->lines().last().name, QStringLiteral("Kale"));
+        QCOMPARE(till.topTiles()->count(), TillModel::kTopTiles);
     }
 
     void scansDuringAChargeStayForTheNextSale()
