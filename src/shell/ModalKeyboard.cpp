@@ -72,6 +72,7 @@ bool focusWithTopModal(const QQuickWindow *window)
 ModalKeyboard::ModalKeyboard(QQuickWindow *window)
     : QObject(window)
     , m_window(window)
+    , m_watched(window)
 {
     if (!m_window)
         return;
@@ -116,8 +117,10 @@ ModalKeyboard::~ModalKeyboard()
 
 bool ModalKeyboard::eventFilter(QObject *watched, QEvent *event)
 {
+    // The type first: while the window is destroyed it is no longer a
+    // QQuickWindow, and the pointer must not be read as one.
     const QEvent::Type type = event->type();
-    if (watched != m_window || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride))
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) || watched != m_watched)
         return false;
     if (focusWithTopModal(m_window))
         return false;

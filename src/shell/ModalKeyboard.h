@@ -35,6 +35,7 @@ private:
     void settleFocus();
 
     QPointer<QQuickWindow> m_window;
+    QObject *m_watched = nullptr; // the same window, compared only
     QPointer<QQuickItem> m_lastOutside; // the last item with the keyboard while no popup showed
     QPointer<QQuickItem> m_returnTo;    // where the keyboard goes back when the modal popups are gone
 };
