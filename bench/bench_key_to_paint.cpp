@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +42,19 @@ void seedProducts(service::ServiceCore &core, int count)
                  QStringLiteral("B-%1").arg(i), db.nextVersion(), stamp});
     }
     db.commit();
+}
+
+// Resident memory of this process in MB, from /proc (Linux only; 0 elsewhere).
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
 }
 
 double median(QList<double> values)
@@ -72,7 +86,9 @@ int main(int argc, char **argv)
     E2eApp e2e;
     e2e.seedDemo();
     seedProducts(e2e.service().service().core(), products);
-    if (!e2e.start() || !e2e.signIn() || !e2e.acceptLegal()) {
+    // The demo owner has documents to accept; on a busy machine they may take a while to be asked for.
+    const auto documentsAsked = [&e2e] { return e2e.context().shell().legal()->isOpen(); };
+    if (!e2e.start() || !e2e.signIn() || !QTest::qWaitFor(documentsAsked, 20000) || !e2e.acceptLegal()) {
         std::fprintf(stderr, "bench_key_to_paint: could not open the till\n");
         return 1;
     }
@@ -99,6 +115,7 @@ int main(int argc, char **argv)
         loaded = QTest::qWaitFor([&] { return till->cart()->count() > 0; }, 1000);
     }
     const double loadSeconds = loading.elapsed() / 1000.0;
+    const double residentAfterLoad = residentMb();
     till->clearCart();
     till->clearSearch();
     till->setLookupDelay(0);
@@ -159,6 +176,8 @@ int main(int argc, char **argv)
     std::printf("%-52s %d products, %lld scans, %lld letters\n", "key to paint on the real window:", products,
                 qlonglong(scans.size()), qlonglong(letters.size()));
     std::printf("%-52s %8.1f s\n", "shift opened to the last product scanning", loadSeconds);
+    std::printf("%-52s %8.0f MB, %.0f MB after the rounds (service in the same process)\n", "resident memory once loaded",
+                residentAfterLoad, residentMb());
     std::printf("%-52s %8.1f ms median\n", "floor: a frame with nothing changed", median(frames));
     std::printf("%-52s %8.1f ms median, %8.1f ms worst\n", "scan Enter to its cart line painted", median(scans),
                 scans.isEmpty() ? 0 : *std::max_element(scans.cbegin(), scans.cend()));
