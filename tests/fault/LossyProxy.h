@@ -64,8 +64,10 @@ public:
 private:
     struct Exchange
     {
-        QPointer<QTcpSocket> client;
-        QPointer<QTcpSocket> upstream;
+        // As sockets in general: a socket signals while it is destroyed, when
+        // it is no longer a QTcpSocket, and the pointer is read then.
+        QPointer<QAbstractSocket> client;
+        QPointer<QAbstractSocket> upstream;
         QByteArray request;
         QByteArray answer;
         ProxiedExchange info;
@@ -167,7 +169,7 @@ private:
         m_exchanges.append(exchange->info);
         if (m_beforeAnswer)
             m_beforeAnswer(exchange->info);
-        QTcpSocket *client = exchange->client;
+        QAbstractSocket *client = exchange->client;
         if (!client)
             return;
         const QByteArray answer = closing(exchange->answer);
