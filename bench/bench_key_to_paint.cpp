@@ -2,7 +2,10 @@
 // frame that shows its cart line, and from a letter typed into the search to
 // the frame with its result tiles, in a shop of many products.
 //
-//   xvfb-run -a -s "-screen 0 1366x768x24" build-release/bench/bench_key_to_paint [products]
+//   (cd build-release && xvfb-run -a -s "-screen 0 1366x768x24" bench/bench_key_to_paint [products])
+//
+// The service runs in its own process, so the memory figures are the
+// terminal's: once the catalogue is in, and after a minute of selling.
 //
 // Keys go in as the window system delivers them (the scanner's thirteen
 // digits close together, as a scanner sends them); the figures are medians
@@ -10,6 +13,7 @@
 // (250 ms) is the cashier's, not ours: it is set to 0 here and the figure
 // leaves it out.
 
+#include "ShopService.h"
 #include "e2e/E2eApp.h"
 #include "pos/TillModel.h"
 #include "session/LegalAcceptance.h"
@@ -22,40 +26,10 @@
 #include <cstdio>
 
 using namespace tendaro;
+using namespace tendaro::bench;
 using tendaro::testing::E2eApp;
 
 namespace {
-
-QString barcodeOf(int i) { return QStringLiteral("7%1").arg(i, 12, 10, QLatin1Char('0')); }
-
-void seedProducts(service::ServiceCore &core, int count)
-{
-    auto &db = core.db;
-    const QString business = db.value(QStringLiteral("SELECT id FROM businesses ORDER BY created_at LIMIT 1")).toString();
-    const QString stamp = QStringLiteral("2026-01-01T00:00:00.000Z");
-    db.begin();
-    for (int i = 0; i < count; ++i) {
-        const QString id = core.newId();
-        db.exec(QStringLiteral("INSERT INTO products (id, business_id, client_local_id, name, price_cents, cost_cents, stock_qty, "
-                               "barcode, sku, version, created_at, updated_at) VALUES ($1, $2, $1, $3, $4, $5, 50, $6, $7, $8, $9, $9)"),
-                {id, business, QStringLiteral("Bench product %1").arg(i), 100 + i % 5000, 50 + i % 2500, barcodeOf(i),
-                 QStringLiteral("B-%1").arg(i), db.nextVersion(), stamp});
-    }
-    db.commit();
-}
-
-// Resident memory of this process in MB, from /proc (Linux only; 0 elsewhere).
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 double median(QList<double> values)
 {
@@ -83,12 +57,19 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int products = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
-    E2eApp e2e;
-    e2e.seedDemo();
-    seedProducts(e2e.service().service().core(), products);
+    QTemporaryDir shop(QDir::currentPath() + QStringLiteral("/bench-key-to-paint-XXXXXX"));
+    seedShop(shop.path(), products);
+    ServiceProcess service;
+    if (!service.start(shop.path())) {
+        std::fprintf(stderr, "bench_key_to_paint: the service did not start\n");
+        return 1;
+    }
+    const double residentAtStart = statusMb("VmRSS:");
+    E2eApp e2e(service.baseUrl());
     // The demo owner has documents to accept; on a busy machine they may take a while to be asked for.
     const auto documentsAsked = [&e2e] { return e2e.context().shell().legal()->isOpen(); };
-    if (!e2e.start() || !e2e.signIn() || !QTest::qWaitFor(documentsAsked, 20000) || !e2e.acceptLegal()) {
+    if (!e2e.start() || !e2e.signIn(service::kDemoPhone, kShopPassword) || !QTest::qWaitFor(documentsAsked, 20000)
+        || !e2e.acceptLegal()) {
         std::fprintf(stderr, "bench_key_to_paint: could not open the till\n");
         return 1;
     }
@@ -115,7 +96,7 @@ int main(int argc, char **argv)
         loaded = QTest::qWaitFor([&] { return till->cart()->count() > 0; }, 1000);
     }
     const double loadSeconds = loading.elapsed() / 1000.0;
-    const double residentAfterLoad = residentMb();
+    const double residentAfterLoad = statusMb("VmRSS:");
     till->clearCart();
     till->clearSearch();
     till->setLookupDelay(0);
@@ -173,11 +154,35 @@ int main(int argc, char **argv)
             frames.append(ms);
     }
 
+    // A minute of selling: three scans and a charge, again and again.
+    int sales = 0;
+    QObject::connect(till, &TillModel::saleCompleted, [&sales] { ++sales; });
+    QElapsedTimer selling;
+    selling.start();
+    for (int round = 0; selling.elapsed() < 60000; ++round) {
+        till->clearCart();
+        for (int line = 0; line < 3; ++line) {
+            const int before = till->cart()->itemCount();
+            till->scan(barcodeOf((round * 3 + line) * 7919 % products));
+            if (!QTest::qWaitFor([&] { return till->cart()->itemCount() > before; }, 2000))
+                std::fprintf(stderr, "bench_key_to_paint: a scan while selling added nothing\n");
+        }
+        const int sold = sales;
+        till->charge();
+        if (!QTest::qWaitFor([&] { return sales > sold; }, 5000)) {
+            std::fprintf(stderr, "bench_key_to_paint: a charge saved no sale\n");
+            break;
+        }
+    }
+    const double residentAfterSelling = statusMb("VmRSS:");
+
     std::printf("%-52s %d products, %lld scans, %lld letters\n", "key to paint on the real window:", products,
                 qlonglong(scans.size()), qlonglong(letters.size()));
     std::printf("%-52s %8.1f s\n", "shift opened to the last product scanning", loadSeconds);
-    std::printf("%-52s %8.0f MB, %.0f MB after the rounds (service in the same process)\n", "resident memory once loaded",
-                residentAfterLoad, residentMb());
+    std::printf("%-52s %8.0f MB at the start, %.0f MB once loaded\n", "resident memory of the terminal", residentAtStart,
+                residentAfterLoad);
+    std::printf("%-52s %8.0f MB (%d sales), peak %.0f MB\n", "resident memory after a minute of selling",
+                residentAfterSelling, sales, statusMb("VmHWM:"));
     std::printf("%-52s %8.1f ms median\n", "floor: a frame with nothing changed", median(frames));
     std::printf("%-52s %8.1f ms median, %8.1f ms worst\n", "scan Enter to its cart line painted", median(scans),
                 scans.isEmpty() ? 0 : *std::max_element(scans.cbegin(), scans.cend()));

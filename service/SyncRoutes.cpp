@@ -1,9 +1,16 @@
 #include "Procurement.h"
 #include "ShopData.h"
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace tendaro::service {
 
 namespace {
+
+// The most records one page of changes holds.
+constexpr int kMaxChangesPage = 5000;
 
 const QStringList kPushEntities{QStringLiteral("product"), QStringLiteral("customer"), QStringLiteral("sale"),
                                 QStringLiteral("expense"), QStringLiteral("supplier")};
@@ -136,62 +143,170 @@ Reply push(ServiceCore &core, Context &context)
     return existing ? ok(record) : created(record);
 }
 
+// One kind of record the changes carry, in the order an answer lists them.
+struct ChangeKind
+{
+    QString type;
+    QString listKey;
+    QString permission;
+    QString table;
+    QString select; // rows as x, ending before WHERE
+    QJsonObject (*json)(ServiceCore &, const QVariantMap &);
+};
+
+const std::vector<ChangeKind> &changeKinds()
+{
+    static const std::vector<ChangeKind> kinds{
+        {QStringLiteral("product"), QStringLiteral("products"), QStringLiteral("readProducts"), QStringLiteral("products"), kProductSelect,
+         [](ServiceCore &, const QVariantMap &row) { return productJson(row); }},
+        {QStringLiteral("customer"), QStringLiteral("customers"), QStringLiteral("createSale"), QStringLiteral("customers"),
+         QStringLiteral("SELECT x.* FROM customers x"), [](ServiceCore &, const QVariantMap &row) { return customerJson(row); }},
+        {QStringLiteral("sale"), QStringLiteral("sales"), QStringLiteral("createSale"), QStringLiteral("sales"), QStringLiteral("SELECT x.* FROM sales x"),
+         [](ServiceCore &core, const QVariantMap &row) { return saleJson(core, row); }},
+        // Deleted ones too, marked so: tills drop their copies.
+        {QStringLiteral("expense"), QStringLiteral("expenses"), QStringLiteral("viewOwnReports"), QStringLiteral("expenses"),
+         QStringLiteral("SELECT x.* FROM expenses x"), [](ServiceCore &, const QVariantMap &row) { return expenseJson(row); }},
+        {QStringLiteral("supplier"), QStringLiteral("suppliers"), QStringLiteral("readProcurement"), QStringLiteral("suppliers"),
+         QStringLiteral("SELECT x.* FROM suppliers x"), [](ServiceCore &, const QVariantMap &row) { return supplierJson(row); }},
+        {QStringLiteral("requisition"), QStringLiteral("requisitions"), QStringLiteral("readProcurement"), QStringLiteral("requisitions"),
+         QStringLiteral("SELECT x.* FROM requisitions x"),
+         [](ServiceCore &core, const QVariantMap &row) { return requisitionJson(core, row); }},
+        {QStringLiteral("purchase_order"), QStringLiteral("purchase_orders"), QStringLiteral("readProcurement"), QStringLiteral("purchase_orders"),
+         kPurchaseOrderSelect, [](ServiceCore &core, const QVariantMap &row) { return purchaseOrderJson(core, row); }},
+        {QStringLiteral("rfq"), QStringLiteral("rfqs"), QStringLiteral("readProcurement"), QStringLiteral("rfqs"), QStringLiteral("SELECT x.* FROM rfqs x"),
+         [](ServiceCore &core, const QVariantMap &row) { return rfqJson(core, row); }},
+    };
+    return kinds;
+}
+
+// Where a page of changes ended: every record of a lower version is sent, and
+// of this version those of an earlier kind or of this kind up to this id. One
+// version can hold many records (a whole import on PostgreSQL), so the version
+// alone cannot mark the place. Written "version:kind:id"; a bare version means
+// everything up to it.
+struct PagePlace
+{
+    qint64 version = 0;
+    int kind = -1; // -1: every record of the version is sent
+    QString id;
+
+    static PagePlace parse(const QString &text)
+    {
+        PagePlace place;
+        const QStringList parts = text.split(QLatin1Char(':'));
+        bool numeric = false;
+        const qint64 version = parts.value(0).toLongLong(&numeric);
+        // A cursor that is not ours (the till's first pull sends a date) means everything.
+        if (!numeric || version <= 0)
+            return place;
+        place.version = version;
+        if (parts.size() >= 3) {
+            bool kindNumeric = false;
+            const int kind = parts.at(1).toInt(&kindNumeric);
+            if (kindNumeric && kind >= 0) {
+                place.kind = kind;
+                place.id = parts.mid(2).join(QLatin1Char(':'));
+            }
+        }
+        return place;
+    }
+    QString text() const
+    {
+        return kind < 0 ? QString::number(version) : QStringLiteral("%1:%2:%3").arg(version).arg(kind).arg(id);
+    }
+
+    // The records of the kind after this place, up to the version `upTo`.
+    QString after(int ofKind, qint64 upTo, QVariantList &params) const
+    {
+        params.append(version);
+        QString from;
+        if (kind < 0 || ofKind < kind)
+            from = QStringLiteral("x.version > $2");
+        else if (ofKind > kind)
+            from = QStringLiteral("x.version >= $2");
+        else {
+            params.append(id);
+            from = QStringLiteral("(x.version > $2 OR (x.version = $2 AND x.id > $%1))").arg(params.size());
+        }
+        params.append(upTo);
+        return QStringLiteral(" x.business_id = $1 AND %1 AND x.version <= $%2").arg(from).arg(params.size());
+    }
+};
+
 Reply changes(ServiceCore &core, Context &context)
 {
-    bool numeric = false;
-    const qint64 since = context.queryValue(QStringLiteral("since")).toLongLong(&numeric);
-    // A cursor that is not ours (the till's first pull sends a date) means everything.
-    const qint64 from = numeric && since > 0 ? since : 0;
+    const PagePlace place = PagePlace::parse(context.queryValue(QStringLiteral("since")));
     const qint64 cursor = core.db.currentVersion();
     QStringList wanted = context.queryValue(QStringLiteral("entity_types")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (QString &type : wanted)
         type = type.trimmed();
-    if (wanted.isEmpty())
-        wanted = {QStringLiteral("product"), QStringLiteral("customer"), QStringLiteral("sale"), QStringLiteral("expense"),
-                  QStringLiteral("supplier"), QStringLiteral("requisition"), QStringLiteral("purchase_order"), QStringLiteral("rfq")};
+    // A till that asks for a limit takes the changes in pages; one that does
+    // not gets them all at once, as before.
+    bool limited = false;
+    const int limit = std::clamp(context.queryValue(QStringLiteral("limit")).toInt(&limited), 1, kMaxChangesPage);
     const QString business = context.businessId();
-    const QVariantList params{business, from, cursor};
-    const QString window = QStringLiteral(" x.business_id = $1 AND x.version > $2 AND x.version <= $3 ORDER BY x.version");
+    const auto &kinds = changeKinds();
 
-    QJsonObject answer;
-    auto include = [&](const QString &type, const QString &permission) {
-        return wanted.contains(type) && context.can(permission);
+    struct Found
+    {
+        qint64 version;
+        int kind;
+        QString id;
+        QVariantMap row;
     };
-    QJsonArray products, customers, sales, expenses, suppliers, requisitions, orders, rfqs;
-    if (include(QStringLiteral("product"), QStringLiteral("readProducts")))
-        for (const QVariantMap &row : core.db.rows(kProductSelect + QStringLiteral(" WHERE") + window, params))
-            products.append(productJson(row));
-    if (include(QStringLiteral("customer"), QStringLiteral("createSale")))
-        for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.* FROM customers x WHERE") + window, params))
-            customers.append(customerJson(row));
-    if (include(QStringLiteral("sale"), QStringLiteral("createSale")))
-        for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.* FROM sales x WHERE") + window, params))
-            sales.append(saleJson(core, row));
-    if (include(QStringLiteral("expense"), QStringLiteral("viewOwnReports")))
-        // Deleted ones too, marked so: tills drop their copies.
-        for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.* FROM expenses x WHERE") + window, params))
-            expenses.append(expenseJson(row));
-    if (include(QStringLiteral("supplier"), QStringLiteral("readProcurement")))
-        for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.* FROM suppliers x WHERE") + window, params))
-            suppliers.append(supplierJson(row));
-    if (include(QStringLiteral("requisition"), QStringLiteral("readProcurement")))
-        for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.* FROM requisitions x WHERE") + window, params))
-            requisitions.append(requisitionJson(core, row));
-    if (include(QStringLiteral("purchase_order"), QStringLiteral("readProcurement")))
-        for (const QVariantMap &row : core.db.rows(kPurchaseOrderSelect + QStringLiteral(" WHERE") + window, params))
-            orders.append(purchaseOrderJson(core, row));
-    if (include(QStringLiteral("rfq"), QStringLiteral("readProcurement")))
-        for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT x.* FROM rfqs x WHERE") + window, params))
-            rfqs.append(rfqJson(core, row));
-    answer.insert(QStringLiteral("products"), products);
-    answer.insert(QStringLiteral("customers"), customers);
-    answer.insert(QStringLiteral("sales"), sales);
-    answer.insert(QStringLiteral("expenses"), expenses);
-    answer.insert(QStringLiteral("suppliers"), suppliers);
-    answer.insert(QStringLiteral("requisitions"), requisitions);
-    answer.insert(QStringLiteral("purchase_orders"), orders);
-    answer.insert(QStringLiteral("rfqs"), rfqs);
-    answer.insert(QStringLiteral("cursor"), QString::number(cursor));
+    std::vector<Found> found;
+    for (int k = 0; k < int(kinds.size()); ++k) {
+        const ChangeKind &kind = kinds[size_t(k)];
+        if ((!wanted.isEmpty() && !wanted.contains(kind.type)) || !context.can(kind.permission))
+            continue;
+        QVariantList params{business};
+        QString where = place.after(k, cursor, params);
+        where += QStringLiteral(" ORDER BY x.version, x.id");
+        if (limited)
+            where += QStringLiteral(" LIMIT %1").arg(limit + 1);
+        for (QVariantMap &row : core.db.rows(kind.select + QStringLiteral(" WHERE") + where, params)) {
+            const qint64 version = row.value(QStringLiteral("version")).toLongLong();
+            QString id = row.value(QStringLiteral("id")).toString();
+            found.push_back({version, k, std::move(id), std::move(row)});
+        }
+    }
+    bool more = false;
+    if (limited && qsizetype(found.size()) > limit) {
+        std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+            return std::tie(a.version, a.kind, a.id) < std::tie(b.version, b.kind, b.id);
+        });
+        found.resize(size_t(limit));
+        more = true;
+    }
+
+    std::vector<QJsonArray> lists(kinds.size());
+    for (const Found &record : found)
+        lists[size_t(record.kind)].append(kinds[size_t(record.kind)].json(core, record.row));
+    QJsonObject answer;
+    for (size_t k = 0; k < kinds.size(); ++k)
+        answer.insert(kinds[k].listKey, lists[k]);
+    if (more) {
+        const Found &last = found.back();
+        const PagePlace next{last.version, last.kind, last.id};
+        answer.insert(QStringLiteral("cursor"), next.text());
+        answer.insert(QStringLiteral("has_more"), true);
+        // How many records of each kind are still to come, for the till's progress.
+        QJsonObject remaining;
+        for (int k = 0; k < int(kinds.size()); ++k) {
+            const ChangeKind &kind = kinds[size_t(k)];
+            if ((!wanted.isEmpty() && !wanted.contains(kind.type)) || !context.can(kind.permission))
+                continue;
+            QVariantList params{business};
+            const QString where = next.after(k, cursor, params);
+            remaining.insert(kind.listKey,
+                             double(core.db.count(QStringLiteral("SELECT COUNT(*) FROM %1 x WHERE").arg(kind.table) + where, params)));
+        }
+        answer.insert(QStringLiteral("remaining"), remaining);
+    } else {
+        answer.insert(QStringLiteral("cursor"), QString::number(cursor));
+        if (limited)
+            answer.insert(QStringLiteral("has_more"), false);
+    }
     answer.insert(QStringLiteral("server_time"), core.now());
     return ok(answer);
 }

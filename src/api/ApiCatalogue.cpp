@@ -597,9 +597,11 @@ QCoro::Task<> ApiCatalogue::clearNotifications() { co_await m_client.post(QStrin
 
 // Synchronisation
 
-QCoro::Task<QJsonValue> ApiCatalogue::pull(QString since)
+QCoro::Task<QJsonValue> ApiCatalogue::pull(QString since, int limit)
 {
-    const QueryItems query{{QStringLiteral("since"), since}, {QStringLiteral("entity_types"), QString::fromLatin1(kSyncEntityTypes)}};
+    QueryItems query{{QStringLiteral("since"), since}, {QStringLiteral("entity_types"), QString::fromLatin1(kSyncEntityTypes)}};
+    if (limit > 0)
+        query.append({QStringLiteral("limit"), QString::number(limit)});
     co_return co_await m_client.get(QStringLiteral("/sync/changes/"), query);
 }
 

@@ -128,7 +128,9 @@ public:
 
     // Synchronisation: raw bodies.
     static constexpr auto kSyncEntityTypes = "product,customer,sale,expense,supplier,requisition,purchase_order,rfq";
-    QCoro::Task<QJsonValue> pull(QString since);
+    // limit > 0 asks for a page of at most that many records; a service that
+    // does not page answers everything at once, as without it.
+    QCoro::Task<QJsonValue> pull(QString since, int limit = 0);
     QCoro::Task<QJsonValue> syncStatus();
     QCoro::Task<QJsonValue> push(QString entity, QJsonObject change, HeaderItems headers = {});
 

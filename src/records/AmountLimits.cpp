@@ -3,6 +3,7 @@
 #include "Conversions.h"
 #include "Error.h"
 #include "Limits.h"
+#include "Product.h"
 #include "SaleInput.h"
 
 #include <QLocale>
@@ -62,6 +63,14 @@ void checkProductAmounts(const QJsonObject &fields)
         checkQuantity(number(fields.value(QLatin1String("stock_qty"))), QStringLiteral("Stock"), true);
     if (fields.contains(QLatin1String("min_stock_level")))
         checkQuantity(number(fields.value(QLatin1String("min_stock_level"))), QStringLiteral("The minimum stock"), false);
+}
+
+void checkProductAmounts(const Product &product)
+{
+    checkAmount(toNumber(product.price, 0), QStringLiteral("The price"));
+    checkAmount(toNumber(product.cost_price, 0), QStringLiteral("The cost price"));
+    checkQuantity(product.stock_qty, QStringLiteral("Stock"), true);
+    checkQuantity(product.min_stock_level, QStringLiteral("The minimum stock"), false);
 }
 
 void checkExpenseAmounts(const QJsonObject &fields)

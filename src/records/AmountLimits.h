@@ -4,6 +4,7 @@
 
 namespace tendaro {
 
+struct Product;
 struct SaleInput;
 
 // Refuse what the service would refuse for its size before anything is stored
@@ -12,6 +13,8 @@ struct SaleInput;
 void checkSaleAmounts(const SaleInput &input);
 // The price, cost price, stock and minimum stock among the given fields.
 void checkProductAmounts(const QJsonObject &fields);
+// The same of a whole product.
+void checkProductAmounts(const Product &product);
 // The amount among the given fields.
 void checkExpenseAmounts(const QJsonObject &fields);
 

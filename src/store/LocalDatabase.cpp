@@ -283,6 +283,28 @@ const QStringList kExpenseColumns{"business_id", "client_local_id", "server_id",
 const QStringList kSupplierColumns{"business_id", "client_local_id", "server_id", "legal_name", "phone",
                                    "email",       "status",          "code",      "updated_at"};
 
+// What productFromRow() reads back from the row these values wrote, without
+// the round trip through JSON: a pull writes every product of the shop.
+Product storedProduct(const Product &record, const QVariantList &values)
+{
+    Product stored = record;
+    if (stored.server_id && stored.server_id->isEmpty())
+        stored.server_id.reset();
+    stored.client_local_id = values[1].toString();
+    if (stored.client_local_id.isEmpty() && stored.server_id)
+        stored.client_local_id = *stored.server_id;
+    stored.id = stored.server_id.value_or(stored.client_local_id);
+    stored.cost_price = values[7].toString();
+    stored.unit = values[10].toString();
+    stored.updated_at = values[15].toString();
+    // JSON has no such numbers: the row read back says 0.
+    if (!std::isfinite(stored.stock_qty))
+        stored.stock_qty = 0;
+    if (!std::isfinite(stored.min_stock_level))
+        stored.min_stock_level = 0;
+    return stored;
+}
+
 QVariantList saleValues(const QString &businessId, const Sale &record)
 {
     return {businessId, rowKey(record), textOrNull(record.server_id), textOrNull(record.customer_id),
@@ -315,7 +337,7 @@ Product LocalDatabase::writeProduct(const QString &businessId, const Product &re
                               record.updated_at.isEmpty() ? nowIso() : record.updated_at};
     static const QString sql = upsertText(QStringLiteral("products"), kProductColumns);
     execute(sql, values);
-    Product stored = productFromRow(writtenRow(kProductColumns, values));
+    Product stored = storedProduct(record, values);
     recordProductChange({businessId, stored.client_local_id, stored});
     return stored;
 }
@@ -377,12 +399,50 @@ void LocalDatabase::productsWritten(const QString &businessId, const QList<Produ
 qint64 LocalDatabase::enqueue(const QString &businessId, const QString &entity, const QString &action,
                               const QString &key, const QJsonObject &payload)
 {
+    return enqueueText(businessId, entity, action, key,
+                       QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
+}
+
+qint64 LocalDatabase::enqueueText(const QString &businessId, const QString &entity, const QString &action,
+                                  const QString &key, const QString &payloadJson)
+{
     const SqlExecuteResult result = execute(
         QStringLiteral("INSERT INTO outbox (business_id, entity, action, client_local_id, payload_json, updated_at, "
                        "status, error) VALUES ($1, $2, $3, $4, $5, $6, 'pending', NULL)"),
-        {businessId, entity, action, key, QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)),
-         nowIso()});
+        {businessId, entity, action, key, payloadJson, nowIso()});
     return result.lastInsertId;
+}
+
+// Written directly, as QJsonDocument would (keys in its order): an import
+// queues one for every line.
+QString LocalDatabase::productPayloadText(const Product &p)
+{
+    QByteArray out = "{\"barcode\":";
+    appendJson(out, p.barcode);
+    out += ",\"category\":";
+    appendJson(out, p.category);
+    out += ",\"client_local_id\":";
+    appendJson(out, p.client_local_id);
+    out += ",\"cost_price\":";
+    appendJson(out, p.cost_price);
+    out += ",\"description\":";
+    appendJson(out, p.description);
+    out += p.is_active ? ",\"is_active\":true" : ",\"is_active\":false";
+    out += p.is_trackable ? ",\"is_trackable\":true" : ",\"is_trackable\":false";
+    out += ",\"min_stock_level\":";
+    appendJson(out, p.min_stock_level);
+    out += ",\"name\":";
+    appendJson(out, p.name);
+    out += ",\"price\":";
+    appendJson(out, p.price);
+    out += ",\"sku\":";
+    appendJson(out, p.sku);
+    out += ",\"stock_qty\":";
+    appendJson(out, p.stock_qty);
+    out += ",\"unit\":";
+    appendJson(out, p.unit);
+    out += '}';
+    return QString::fromUtf8(out);
 }
 
 QList<Customer> LocalDatabase::customers(const QString &businessId)

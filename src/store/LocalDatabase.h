@@ -67,6 +67,11 @@ public:
     // One pending outbox row; gives its id.
     qint64 enqueue(const QString &businessId, const QString &entity, const QString &action, const QString &key,
                    const QJsonObject &payload);
+    // The same with the payload already written as JSON.
+    qint64 enqueueText(const QString &businessId, const QString &entity, const QString &action, const QString &key,
+                       const QString &payloadJson);
+    // A product's create payload as JSON text: the fields the server takes.
+    static QString productPayloadText(const Product &product);
 
     // Whole-table reads in list order.
     QList<Customer> customers(const QString &businessId);

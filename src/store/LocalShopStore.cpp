@@ -149,6 +149,10 @@ QString LocalShopStore::openDatabase(SqlBridge &bridge)
     // durable, so a sale the cashier saw saved survives a power cut.
     bridge.execute(address, QStringLiteral("PRAGMA journal_mode = WAL"));
     bridge.execute(address, QStringLiteral("PRAGMA synchronous = FULL"));
+    // Room for the indexes of a large catalogue (the default is 2 MB): a page
+    // of a pull lands on keys spread over the whole table, and with too
+    // small a cache every page of the index is read and written again.
+    bridge.execute(address, QStringLiteral("PRAGMA cache_size = -16384"));
     for (const QString &statement : schemaStatements(localSchema()))
         bridge.execute(address, statement);
     for (const QString &statement : schemaStatements(localIndexes()))
@@ -187,6 +191,9 @@ LocalShopStore::LocalShopStore(SqlBridge &bridge, QString address, ApiCatalogue 
     , m_network(network)
     , m_sync(std::make_unique<SyncEngine>(*m_db, api, network))
 {
+    connect(m_sync.get(), &SyncEngine::pullProgress, this, [this](int productsIn, int productsToCome) {
+        Q_EMIT catalogueArriving(productsIn, productsIn < 0 || productsToCome < 0 ? -1 : productsIn + productsToCome);
+    });
 }
 
 LocalShopStore::~LocalShopStore() = default;
@@ -241,10 +248,17 @@ Product LocalShopStore::insertNewProduct(const QString &businessId, const QJsonO
         if (!value.isUndefined())
             source.insert(QLatin1String(field), value);
     }
-    source.insert(QStringLiteral("client_local_id"), newLocalId(QString::fromLatin1(LocalIdPrefix::Product)));
-    source.insert(QStringLiteral("updated_at"), nowIso());
-    const Product stored = m_db->writeProduct(businessId, Product::fromJson(source));
-    m_db->enqueue(businessId, kProduct, kCreate, stored.client_local_id, productPayload(stored));
+    return insertProduct(businessId, Product::fromJson(source));
+}
+
+Product LocalShopStore::insertProduct(const QString &businessId, Product product)
+{
+    product.client_local_id = newLocalId(QString::fromLatin1(LocalIdPrefix::Product));
+    product.server_id.reset();
+    product.id = product.client_local_id;
+    product.updated_at = nowIso();
+    const Product stored = m_db->writeProduct(businessId, product);
+    m_db->enqueueText(businessId, kProduct, kCreate, stored.client_local_id, LocalDatabase::productPayloadText(stored));
     return stored;
 }
 
@@ -475,17 +489,18 @@ ImportSummary LocalShopStore::importCsv(const QString &businessId, const QByteAr
             const QString cell = row.value(QLatin1String(column));
             return cell.isEmpty() ? fallback : cell;
         };
-        const QJsonObject input{
-            {QStringLiteral("name"), name},
-            {QStringLiteral("price"), orDefault("price", QStringLiteral("0"))},
-            {QStringLiteral("cost_price"), orDefault("cost_price", QStringLiteral("0"))},
-            {QStringLiteral("stock_qty"), toNumber(row.value(QStringLiteral("stock_qty")), 0)},
-            {QStringLiteral("barcode"), row.value(QStringLiteral("barcode"))},
-            {QStringLiteral("sku"), row.value(QStringLiteral("sku"))},
-            {QStringLiteral("category"), row.value(QStringLiteral("category"))},
-            {QStringLiteral("unit"), orDefault("unit", QStringLiteral("pcs"))},
-        };
-        insertNewProduct(businessId, input);
+        // The product itself, not a JSON input read back: an import has many lines.
+        Product product;
+        product.name = name;
+        product.price = orDefault("price", QStringLiteral("0"));
+        product.cost_price = orDefault("cost_price", QStringLiteral("0"));
+        product.stock_qty = toNumber(row.value(QStringLiteral("stock_qty")), 0);
+        product.barcode = row.value(QStringLiteral("barcode"));
+        product.sku = row.value(QStringLiteral("sku"));
+        product.category = row.value(QStringLiteral("category"));
+        product.unit = orDefault("unit", QStringLiteral("pcs"));
+        checkProductAmounts(product);
+        insertProduct(businessId, std::move(product));
         ++summary.added;
     }
     transaction.commit();

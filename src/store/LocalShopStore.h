@@ -129,6 +129,8 @@ private:
 
     // Writes of one operation; the caller holds the transaction.
     Product insertNewProduct(const QString &businessId, const QJsonObject &input);
+    // Gives the product a local id and the time, writes it and queues its create.
+    Product insertProduct(const QString &businessId, Product product);
     void applyDeleteRule(const QString &businessId, const QString &entity, const QString &key,
                          const std::optional<QString> &serverId);
     ImportSummary importCsv(const QString &businessId, const QByteArray &content);

@@ -62,6 +62,19 @@ void ShopProvider::start(const StoreFactory &makeStore)
         return;
 
     connect(&m_network, &NetworkState::onlineChanged, this, &ShopProvider::onOnlineChanged);
+    connect(m_store.get(), &ShopStore::catalogueArriving, this, [this](int productsIn, int productsTotal) {
+        const QLocale english(QLocale::English, QLocale::Kenya);
+        QString line;
+        if (productsIn >= 0 && productsTotal >= 0)
+            line = QStringLiteral("Syncing: %1 of %2 products in")
+                       .arg(english.toString(productsIn), english.toString(qMax(productsIn, productsTotal)));
+        else if (productsIn >= 0)
+            line = QStringLiteral("Syncing: %1 products in").arg(english.toString(productsIn));
+        if (line != m_arrivingLine) {
+            m_arrivingLine = line;
+            Q_EMIT bannerChanged();
+        }
+    });
     connect(&m_session, &SessionStorage::businessChanged, this, &ShopProvider::syncNow);
     m_timer.start();
     const bool online = m_network.isOnline();
@@ -216,7 +229,7 @@ QString ShopProvider::bannerText() const
     if (!m_network.isOnline())
         return QStringLiteral("Offline. Sales and stock stay on this till.");
     if (m_status == QLatin1String("syncing"))
-        return QStringLiteral("Syncing");
+        return m_arrivingLine.isEmpty() ? QStringLiteral("Syncing") : m_arrivingLine;
     if (m_status == QLatin1String("error"))
         return m_error && !m_error->isEmpty() ? *m_error : QStringLiteral("Sync needs another try");
     if (m_pending > 0)

@@ -72,6 +72,9 @@ public:
     // "3 changes waiting since 09:14 — open Sync" once the oldest change
     // waiting has waited an hour; empty before.
     QString waitingLine() const { return m_waitingLine; }
+    // "Syncing: 42,000 of 100,041 products in" while a first synchronisation
+    // brings a large catalogue in; empty otherwise.
+    QString arrivingLine() const { return m_arrivingLine; }
     static constexpr qint64 kLongWaitSecs = 3600;
     static QString waitingLineFor(int pending, const QString &sinceIso, const QDateTime &now);
 
@@ -116,6 +119,7 @@ private:
     int m_pending = 0;
     std::optional<QString> m_error;
     QString m_waitingLine;
+    QString m_arrivingLine;
     std::function<QString(const QString &)> m_formatDateTime = &ShopProvider::formatSyncedAt;
 };
 

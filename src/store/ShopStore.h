@@ -156,6 +156,11 @@ public:
     virtual QCoro::Task<> sendAgain(qint64 setAsideId);
     // Every set-aside change of the current business as a JSON document.
     virtual QCoro::Task<QByteArray> setAsideJson();
+
+Q_SIGNALS:
+    // While a first synchronisation brings a large catalogue in, page by page;
+    // (-1, -1) when it ends. productsTotal is -1 when not known.
+    void catalogueArriving(int productsIn, int productsTotal);
 };
 
 } // namespace tendaro

@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QUuid>
 
+#include <vector>
+
 namespace tendaro {
 
 namespace {
@@ -124,6 +126,83 @@ struct ChangeSet
         }
         return set;
     }
+};
+
+// The local rows a page's records may land on (by server id or key), read
+// with a few queries per page instead of one per record, and kept in step
+// with what the page writes and removes.
+class KnownRows
+{
+public:
+    KnownRows(LocalDatabase &db, const QString &table, const QString &businessId, const QSet<QString> &ids)
+    {
+        static constexpr qsizetype kChunk = 400;
+        const QStringList list(ids.cbegin(), ids.cend());
+        for (qsizetype at = 0; at < list.size(); at += kChunk) {
+            QVariantList params{businessId};
+            QStringList marks;
+            for (const QString &id : list.mid(at, kChunk)) {
+                params.append(id);
+                marks << QStringLiteral("$%1").arg(params.size());
+            }
+            const QString in = marks.join(QLatin1String(", "));
+            // Two reads, each along its own index.
+            for (const QString &match : {QStringLiteral("server_id IS NOT NULL AND server_id IN (%1)"),
+                                         QStringLiteral("client_local_id IN (%1)")}) {
+                const QList<QVariantMap> rows = db.select(
+                    QStringLiteral("SELECT client_local_id, server_id FROM %1 WHERE business_id = $1 AND ").arg(table)
+                        + match.arg(in),
+                    params);
+                for (const QVariantMap &row : rows)
+                    add(row.value(QStringLiteral("client_local_id")).toString(),
+                        row.value(QStringLiteral("server_id")).toString());
+            }
+        }
+    }
+
+    // The key of the row whose server id is the record's, else whose key is
+    // the record's key, else whose key is the record's server id.
+    QString find(const QString &serverId, const QString &key) const
+    {
+        if (!serverId.isEmpty()) {
+            const auto it = m_keyOfServer.constFind(serverId);
+            if (it != m_keyOfServer.cend())
+                return it.value();
+        }
+        if (!key.isEmpty() && m_serverOfKey.contains(key))
+            return key;
+        if (!serverId.isEmpty() && m_serverOfKey.contains(serverId))
+            return serverId;
+        return {};
+    }
+
+    void written(const QString &rowKey, const QString &serverId)
+    {
+        removed(rowKey);
+        add(rowKey, serverId);
+    }
+
+    void removed(const QString &rowKey)
+    {
+        const auto it = m_serverOfKey.constFind(rowKey);
+        if (it == m_serverOfKey.cend())
+            return;
+        if (!it.value().isEmpty() && m_keyOfServer.value(it.value()) == rowKey)
+            m_keyOfServer.remove(it.value());
+        m_serverOfKey.erase(it);
+    }
+
+private:
+    void add(const QString &rowKey, const QString &serverId)
+    {
+        // Of two rows with one server id, the first found answers, as before.
+        if (!serverId.isEmpty() && !m_keyOfServer.contains(serverId))
+            m_keyOfServer.insert(serverId, rowKey);
+        m_serverOfKey.insert(rowKey, serverId);
+    }
+
+    QHash<QString, QString> m_keyOfServer;
+    QHash<QString, QString> m_serverOfKey;
 };
 
 } // namespace
@@ -388,12 +467,63 @@ QCoro::Task<> SyncEngine::pull(QString businessId)
     if (cursor.isEmpty())
         cursor = QString::fromLatin1(kFirstCursor);
 
+    bool reported = false;
+    const auto endReport = [&] {
+        if (reported && self)
+            Q_EMIT pullProgress(-1, -1);
+    };
     if (!stillCurrent(businessId))
         co_return;
-    const QJsonValue answer = co_await m_api.pull(cursor);
-    if (!self)
-        throw Error(QStringLiteral("Synchronisation stopped"));
-    mergeChanges(businessId, answer);
+    QJsonValue answer = co_await m_api.pull(cursor, kFirstPullPageSize);
+    for (;;) {
+        if (!self)
+            throw Error(QStringLiteral("Synchronisation stopped"));
+        // The next page is asked for before this one is written: the service
+        // builds it while the till writes.
+        const PulledPage head = readPage(answer);
+        std::optional<QCoro::Task<QJsonValue>> ahead;
+        const bool goOn = head.more && head.cursor != cursor && stillCurrent(businessId);
+        if (goOn)
+            ahead.emplace(m_api.pull(head.cursor, kPullPageSize));
+        std::exception_ptr failure;
+        try {
+            mergeChanges(businessId, answer);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            if (ahead) {
+                try {
+                    co_await std::move(*ahead);
+                } catch (...) {
+                    // This page's failure is the one to tell.
+                }
+            }
+            endReport();
+            std::rethrow_exception(failure);
+        }
+        if (!ahead) {
+            // A service that does not page says nothing of more; one whose
+            // cursor stands still would be asked the same page for ever.
+            if (!head.more || head.cursor == cursor)
+                break;
+            endReport();
+            co_return; // another business was chosen meanwhile
+        }
+        cursor = head.cursor;
+        reported = true;
+        Q_EMIT pullProgress(int(m_db.catalogue(businessId).size()), head.productsToCome);
+        try {
+            answer = co_await std::move(*ahead);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            endReport();
+            std::rethrow_exception(failure);
+        }
+    }
+    endReport();
 
     if (!stillCurrent(businessId))
         co_return;
@@ -404,12 +534,25 @@ QCoro::Task<> SyncEngine::pull(QString businessId)
     }
 }
 
-void SyncEngine::mergeChanges(const QString &businessId, const QJsonValue &answer)
+SyncEngine::PulledPage SyncEngine::readPage(const QJsonValue &answer)
 {
     const QJsonObject body = unwrapData(answer).toObject();
-    const ChangeSet changes = ChangeSet::read(body);
+    PulledPage page;
     const QJsonValue cursorValue = firstOf(body, {"cursor", "next_cursor", "server_time", "as_of"});
-    const QString nextCursor = cursorValue.isUndefined() ? nowIso() : toText(cursorValue);
+    page.cursor = cursorValue.isUndefined() ? nowIso() : toText(cursorValue);
+    page.more = body.value(QLatin1String("has_more")).toBool(false);
+    const QJsonValue toCome = body.value(QLatin1String("remaining")).toObject().value(QLatin1String("products"));
+    if (toCome.isDouble())
+        page.productsToCome = int(toCome.toDouble());
+    return page;
+}
+
+SyncEngine::PulledPage SyncEngine::mergeChanges(const QString &businessId, const QJsonValue &answer)
+{
+    const QJsonObject body = unwrapData(answer).toObject();
+    PulledPage page = readPage(answer);
+    const ChangeSet changes = ChangeSet::read(body);
+    const QString nextCursor = page.cursor;
 
     // One transaction: the records, the stock and the cursor land together,
     // or the next pull asks again from the old cursor.
@@ -424,68 +567,64 @@ void SyncEngine::mergeChanges(const QString &businessId, const QJsonValue &answe
 
     QHash<QString, QString> writtenProducts; // row key -> server id
 
-    const auto merge = [&](const QString &entity, const QJsonValue &raw, auto normalise, auto write) {
-        auto record = normalise(raw);
-        const QString key = record.client_local_id;
-        if (pending.contains(entity + QLatin1Char('\n') + key))
+    const auto merge = [&](const QString &entity, const QJsonArray &list, auto normalise, auto write) {
+        if (list.isEmpty())
             return;
-        const QString table = tableOf(entity);
-        const QString serverId = record.server_id.value_or(QString());
-        // One search for the three ways a local row can match, then the first
-        // way that found one decides.
-        const QList<QVariantMap> candidates = m_db.select(
-            QStringLiteral("SELECT client_local_id, server_id FROM %1 WHERE (business_id = $1 AND server_id = $2) "
-                           "OR (business_id = $1 AND client_local_id = $3) OR (business_id = $1 AND client_local_id = $2)")
-                .arg(table),
-            {businessId, serverId, key});
-        const auto matchOn = [&](const char *column, const QString &value) -> QString {
-            if (value.isEmpty())
-                return {};
-            for (const QVariantMap &candidate : candidates) {
-                if (candidate.value(QLatin1String(column)).toString() == value)
-                    return candidate.value(QStringLiteral("client_local_id")).toString();
-            }
-            return {};
-        };
-        QString rowKey = matchOn("server_id", serverId);
-        if (rowKey.isEmpty())
-            rowKey = matchOn("client_local_id", key);
-        if (rowKey.isEmpty())
-            rowKey = matchOn("client_local_id", serverId);
-        if (rowKey.isEmpty())
-            rowKey = key.isEmpty() ? record.id : key;
-        if (rowKey.isEmpty())
-            return; // nothing to key it by
-        // The till's unsent change wins, whichever key the server used.
-        if (pending.contains(entity + QLatin1Char('\n') + rowKey))
-            return;
-        if (isMarkedDeleted(unwrapData(raw))) {
-            // Deleted on the server (by another till, say): gone here too. A
-            // record this till never had is not written at all.
-            removeLocalRow(businessId, entity, rowKey);
-            return;
+        using Record = decltype(normalise(QJsonValue()));
+        std::vector<Record> records;
+        records.reserve(size_t(list.size()));
+        QSet<QString> ids;
+        for (const QJsonValue &raw : list) {
+            records.push_back(normalise(raw));
+            const Record &record = records.back();
+            if (!record.client_local_id.isEmpty())
+                ids.insert(record.client_local_id);
+            if (record.server_id && !record.server_id->isEmpty())
+                ids.insert(*record.server_id);
         }
-        record.client_local_id = rowKey;
-        record.id = record.server_id.value_or(rowKey);
-        write(record);
+        KnownRows known(m_db, tableOf(entity), businessId, ids);
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            Record &record = records[size_t(i)];
+            const QString key = record.client_local_id;
+            if (pending.contains(entity + QLatin1Char('\n') + key))
+                continue;
+            // The three ways a local row can match, the first way that found one deciding.
+            const QString serverId = record.server_id.value_or(QString());
+            QString rowKey = known.find(serverId, key);
+            if (rowKey.isEmpty())
+                rowKey = key.isEmpty() ? record.id : key;
+            if (rowKey.isEmpty())
+                continue; // nothing to key it by
+            // The till's unsent change wins, whichever key the server used.
+            if (pending.contains(entity + QLatin1Char('\n') + rowKey))
+                continue;
+            if (isMarkedDeleted(unwrapData(list.at(i)))) {
+                // Deleted on the server (by another till, say): gone here too. A
+                // record this till never had is not written at all.
+                removeLocalRow(businessId, entity, rowKey);
+                known.removed(rowKey);
+                continue;
+            }
+            record.client_local_id = rowKey;
+            record.id = record.server_id.value_or(rowKey);
+            write(record);
+            known.written(rowKey, record.server_id.value_or(QString()));
+        }
     };
 
-    for (const QJsonValue &raw : changes.lists.value(QStringLiteral("product")))
-        merge(QStringLiteral("product"), raw, &Product::fromJson, [&](const Product &record) {
-            const Product stored = m_db.writeProduct(businessId, record);
-            writtenProducts.insert(stored.client_local_id, stored.server_id.value_or(QString()));
-        });
-    for (const QJsonValue &raw : changes.lists.value(QStringLiteral("customer")))
-        merge(QStringLiteral("customer"), raw, &Customer::fromJson,
-              [&](const Customer &record) { m_db.writeCustomer(businessId, record); });
-    for (const QJsonValue &raw : changes.lists.value(QStringLiteral("sale")))
-        merge(QStringLiteral("sale"), raw, &Sale::fromJson, [&](const Sale &record) { m_db.writeSale(businessId, record); });
-    for (const QJsonValue &raw : changes.lists.value(QStringLiteral("expense")))
-        merge(QStringLiteral("expense"), raw, &Expense::fromJson,
-              [&](const Expense &record) { m_db.writeExpense(businessId, record); });
-    for (const QJsonValue &raw : changes.lists.value(QStringLiteral("supplier")))
-        merge(QStringLiteral("supplier"), raw, &Supplier::fromJson,
-              [&](const Supplier &record) { m_db.writeSupplier(businessId, record); });
+    merge(QStringLiteral("product"), changes.lists.value(QStringLiteral("product")), &Product::fromJson,
+          [&](const Product &record) {
+              const Product stored = m_db.writeProduct(businessId, record);
+              writtenProducts.insert(stored.client_local_id, stored.server_id.value_or(QString()));
+          });
+    merge(QStringLiteral("customer"), changes.lists.value(QStringLiteral("customer")), &Customer::fromJson,
+          [&](const Customer &record) { m_db.writeCustomer(businessId, record); });
+    merge(QStringLiteral("sale"), changes.lists.value(QStringLiteral("sale")), &Sale::fromJson,
+          [&](const Sale &record) { m_db.writeSale(businessId, record); });
+    merge(QStringLiteral("expense"), changes.lists.value(QStringLiteral("expense")), &Expense::fromJson,
+          [&](const Expense &record) { m_db.writeExpense(businessId, record); });
+    merge(QStringLiteral("supplier"), changes.lists.value(QStringLiteral("supplier")), &Supplier::fromJson,
+          [&](const Supplier &record) { m_db.writeSupplier(businessId, record); });
 
     for (const QString &kind : {QStringLiteral("requisition"), QStringLiteral("purchase_order"), QStringLiteral("rfq")}) {
         for (const QJsonValue &raw : changes.lists.value(kind)) {
@@ -548,6 +687,7 @@ void SyncEngine::mergeChanges(const QString &businessId, const QJsonValue &answe
                                 "last_synced_at = excluded.last_synced_at"),
                  {businessId, nextCursor, nowIso()});
     transaction.commit();
+    return page;
 }
 
 } // namespace tendaro

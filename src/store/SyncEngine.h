@@ -41,6 +41,21 @@ class SyncEngine : public QObject
 
 public:
     static constexpr auto kFirstCursor = "1970-01-01T00:00:00Z";
+    // Records asked for per page of a pull: each page lands in its own
+    // transaction, so a new till sells from the first pages while the rest
+    // arrive, and no answer of the whole shop is held at once. The first
+    // page is small, to be selling sooner; later ones large, since every
+    // commit rewrites the index pages its keys fall on.
+    static constexpr int kFirstPullPageSize = 500;
+    static constexpr int kPullPageSize = 5000;
+
+    // What one page of a pull left to do.
+    struct PulledPage
+    {
+        QString cursor;
+        bool more = false;
+        int productsToCome = -1; // -1: the service did not say
+    };
 
     SyncEngine(LocalDatabase &db, ApiCatalogue &api, NetworkState &network, QObject *parent = nullptr);
     ~SyncEngine() override;
@@ -63,10 +78,16 @@ public:
     QCoro::Task<bool> push(QString businessId);
     QCoro::Task<> pull(QString businessId);
 
-    // The part of pull() after the server answered: reads the change set and
-    // writes it, with the next cursor, in one transaction. Reachable by
-    // itself so that any answer can be tried on it without a server.
-    void mergeChanges(const QString &businessId, const QJsonValue &answer);
+    // The part of pull() after the server answered a page: reads the change
+    // set and writes it, with the next cursor, in one transaction. Reachable
+    // by itself so that any answer can be tried on it without a server.
+    PulledPage mergeChanges(const QString &businessId, const QJsonValue &answer);
+    // The cursor and what is left, without writing anything.
+    static PulledPage readPage(const QJsonValue &answer);
+
+Q_SIGNALS:
+    // After each page of a pull with more to come, and (-1, -1) when it ends.
+    void pullProgress(int productsIn, int productsToCome);
 
 private:
     QCoro::Task<> driveRuns();

@@ -35,13 +35,13 @@ public:
                 adjust(config);
         }))
     {
-        qputenv("TENDARO_API_BASE", m_service->baseUrlText().toUtf8());
-        const HostConfig config
-            = buildHostConfig(FixedKnownFolders(m_dir.filePath(QStringLiteral("roaming")), m_dir.filePath(QStringLiteral("local"))));
-        auto network = std::make_unique<ManualNetworkState>(true);
-        m_network = network.get();
-        m_app = std::make_unique<TerminalApp>(config, false, std::move(network));
+        open(m_service->baseUrlText());
     }
+
+    // Against a service running elsewhere (its own process): the terminal
+    // alone in this one, for measuring it. seedDemo() and service() are not
+    // for this one.
+    explicit E2eApp(const QUrl &service) { open(service.toString()); }
 
     static constexpr auto kDemoPassword = "tendaro-demo";
 
@@ -165,6 +165,16 @@ public:
     }
 
 private:
+    void open(const QString &baseUrl)
+    {
+        qputenv("TENDARO_API_BASE", baseUrl.toUtf8());
+        const HostConfig config
+            = buildHostConfig(FixedKnownFolders(m_dir.filePath(QStringLiteral("roaming")), m_dir.filePath(QStringLiteral("local"))));
+        auto network = std::make_unique<ManualNetworkState>(true);
+        m_network = network.get();
+        m_app = std::make_unique<TerminalApp>(config, false, std::move(network));
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<service::TestService> m_service;
     ManualNetworkState *m_network = nullptr;

@@ -20,11 +20,13 @@ private:
         return m_till->post("/sync/" + entity + "/", {{"action", action}, {"updated_at", "2026-03-05T08:00:00.000Z"}, {"payload", payload}});
     }
 
-    QJsonObject pull(const QString &since)
+    QJsonObject pull(const QString &since, int limit = 0)
     {
         QUrlQuery query;
         query.addQueryItem("since", since);
         query.addQueryItem("entity_types", "product,customer,sale,expense,supplier,requisition,purchase_order,rfq");
+        if (limit > 0)
+            query.addQueryItem("limit", QString::number(limit));
         return m_till->get("/sync/changes/", query).object();
     }
 
@@ -114,6 +116,53 @@ private slots:
         const ApiAnswer supplier = push("supplier", "create", {{"client_local_id", "sup-1"}, {"legal_name", "Bidco Kenya"}, {"phone", "0722000000"}});
         QCOMPARE(supplier.object().value("status").toString(), "draft");
         QCOMPARE(pull("0").value("suppliers").toArray().size(), 1);
+    }
+
+    // A till that asks for pages gets every record once, even where one
+    // version holds many records of several kinds (a whole import on
+    // PostgreSQL); one that does not gets everything at once, as before.
+    void changesComeInPagesThatMissNothing()
+    {
+        for (int i = 1; i <= 7; ++i)
+            QCOMPARE(push("product", "create", {{"client_local_id", QStringLiteral("prod-%1").arg(i)}, {"name", "Item"}, {"price", "10"}}).status, 201);
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(push("customer", "create", {{"client_local_id", QStringLiteral("cust-%1").arg(i)}, {"name", "Baraka"}}).status, 201);
+        Database &db = m_service->service().db();
+        const qint64 shared = db.value("SELECT version FROM products WHERE client_local_id = 'prod-2'").toLongLong();
+        db.exec("UPDATE products SET version = $1 WHERE client_local_id IN ('prod-3', 'prod-4', 'prod-5', 'prod-6')", {shared});
+        db.exec("UPDATE customers SET version = $1 WHERE client_local_id = 'cust-1'", {shared});
+
+        QVERIFY(!pull("0").contains("has_more"));
+        QStringList seen;
+        QString cursor = "1970-01-01T00:00:00Z";
+        int pages = 0;
+        for (bool more = true; more && pages < 10; ++pages) {
+            const QJsonObject page = pull(cursor, 3);
+            int records = 0;
+            for (const char *list : {"products", "customers"}) {
+                for (const QJsonValue &record : page.value(list).toArray()) {
+                    seen << record.toObject().value("client_local_id").toString();
+                    ++records;
+                }
+            }
+            more = page.value("has_more").toBool();
+            QCOMPARE(records, more ? 3 : 1);
+            if (more)
+                QCOMPARE(page.value("remaining").toObject().value("products").toInt() + page.value("remaining").toObject().value("customers").toInt(),
+                         10 - seen.size());
+            cursor = page.value("cursor").toString();
+        }
+        QCOMPARE(pages, 4);
+        QCOMPARE(seen.size(), 10);
+        QCOMPARE(QSet<QString>(seen.cbegin(), seen.cend()).size(), 10);
+        QVERIFY(!cursor.contains(':')); // the last page ends on a whole version
+
+        // Later pulls bring only what changed since.
+        QCOMPARE(push("product", "update", {{"client_local_id", "prod-4"}, {"name", "Item two"}, {"price", "12"}}).status, 200);
+        const QJsonObject later = pull(cursor, 3);
+        QCOMPARE(later.value("products").toArray().size(), 1);
+        QCOMPARE(later.value("customers").toArray().size(), 0);
+        QCOMPARE(later.value("has_more").toBool(true), false);
     }
 
     void badChangesAreRefusedWithoutStoring_data()

@@ -461,6 +461,59 @@ private Q_SLOTS:
 
     // The in-memory product lists must give exactly what reading the table
     // and running the shared list helpers gives, also after changes.
+    // A write answers the product its row reads back as, whatever the record held.
+    void aWrittenProductIsWhatItsRowReads_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::newRow("as the server sends it")
+            << QJsonObject{{"id", "s-1"}, {"client_local_id", "k-1"}, {"name", "Sugar 1kg"}, {"price", "150.00"},
+                           {"cost_price", "120.00"}, {"stock_qty", 12.5}, {"unit", "kg"}, {"category", "Groceries"},
+                           {"barcode", "6001"}, {"is_active", false}, {"updated_at", "2024-03-01T08:00:00.000Z"}};
+        QTest::newRow("server id only") << QJsonObject{{"id", "s-2"}, {"name", "Milk"}, {"price", "60"}};
+        QTest::newRow("numeric server id") << QJsonObject{{"id", 42}, {"name", "Salt"}};
+        QTest::newRow("empty server id") << QJsonObject{{"id", ""}, {"client_local_id", "k-3"}, {"name", "Tea"}};
+        QTest::newRow("no cost, unit or time")
+            << QJsonObject{{"client_local_id", "k-4"}, {"name", "Soap"}, {"cost_price", ""}, {"unit", ""}, {"price", ""}};
+        QTest::newRow("category by name, flags as numbers")
+            << QJsonObject{{"client_local_id", "k-5"}, {"category_name", "Dairy"}, {"is_trackable", 0}, {"min_stock_level", "3"}};
+    }
+    void aWrittenProductIsWhatItsRowReads()
+    {
+        QFETCH(QJsonObject, record);
+        Till till;
+        LocalDatabase db(till.bridge, till.address);
+        const Product written = db.writeProduct(QStringLiteral("b1"), Product::fromJson(record));
+        const QList<QVariantMap> rows = till.sql("SELECT * FROM products WHERE business_id = 'b1' AND client_local_id = $1",
+                                                 {written.client_local_id});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(written, LocalDatabase::productFromRow(rows.first()));
+    }
+
+    // The create payload an import writes directly reads as the document would.
+    void aProductPayloadIsWrittenAsItsDocument_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::newRow("plain") << QJsonObject{{"client_local_id", "prod-1"}, {"name", "Sugar 1kg"}, {"price", "150.00"},
+                                              {"stock_qty", 12}, {"barcode", "6001"}};
+        QTest::newRow("quotes, lines and Kiswahili")
+            << QJsonObject{{"client_local_id", "prod-2"}, {"name", "Chai \"Kali\"\nbora"}, {"description", "Tab\there \\ ñ ☕"},
+                           {"category", "Vinywaji"}, {"stock_qty", -2.5}, {"min_stock_level", 0.1}, {"is_active", false},
+                           {"is_trackable", false}, {"unit", "kg"}, {"sku", "\u0001x"}};
+    }
+    void aProductPayloadIsWrittenAsItsDocument()
+    {
+        QFETCH(QJsonObject, record);
+        const Product product = Product::fromJson(record);
+        const QJsonObject document{{"client_local_id", product.client_local_id}, {"name", product.name},
+                                   {"description", product.description}, {"category", product.category},
+                                   {"price", product.price}, {"cost_price", product.cost_price},
+                                   {"stock_qty", product.stock_qty}, {"min_stock_level", product.min_stock_level},
+                                   {"unit", product.unit}, {"barcode", product.barcode}, {"sku", product.sku},
+                                   {"is_trackable", product.is_trackable}, {"is_active", product.is_active}};
+        QCOMPARE(LocalDatabase::productPayloadText(product),
+                 QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact)));
+    }
+
     void productListsMatchTheTableRead()
     {
         Till till;

@@ -241,6 +241,23 @@ private Q_SLOTS:
         QVERIFY(c.provider.syncButtonEnabled());
     }
 
+    // A first synchronisation of a large catalogue says how much of it is in.
+    void syncingSaysHowMuchOfTheCatalogueIsIn()
+    {
+        Context c;
+        QStringList lines;
+        c.store->onSync = [&] {
+            Q_EMIT c.store->catalogueArriving(5000, 100041);
+            lines << c.provider.bannerText();
+            Q_EMIT c.store->catalogueArriving(10500, -1);
+            lines << c.provider.bannerText();
+            Q_EMIT c.store->catalogueArriving(-1, -1);
+            lines << c.provider.bannerText();
+        };
+        run(c.provider.runSyncNow());
+        QCOMPARE(lines, (QStringList{"Syncing: 5,000 of 100,041 products in", "Syncing: 10,500 products in", "Syncing"}));
+    }
+
     void bannerText_data()
     {
         QTest::addColumn<int>("pending");

@@ -710,6 +710,63 @@ private Q_SLOTS:
         QCOMPARE(till.sql("SELECT cursor FROM sync_state").value(0).value("cursor").toString(), QStringLiteral("c-9"));
     }
 
+    // A shop too large for one answer arrives page by page: each page is
+    // kept (and sold from) as it lands, a page that fails leaves the ones
+    // before it, and the next run goes on from the last one kept.
+    void aLargePullLandsPageByPage()
+    {
+        Till till;
+        const auto productsOf = [](int from, int to) {
+            QJsonArray list;
+            for (int i = from; i <= to; ++i)
+                list.append(QJsonObject{{"id", QStringLiteral("s-%1").arg(i)}, {"name", QStringLiteral("Item %1").arg(i)},
+                                        {"barcode", QStringLiteral("600%1").arg(i)}, {"price", "10.00"}});
+            return list;
+        };
+        bool secondPageFails = true;
+        till.before = [&](const SeenRequest &r) -> std::optional<ScriptedReply> {
+            if (r.path != "/sync/changes/")
+                return std::nullopt;
+            const QString since = r.query.queryItemValue("since", QUrl::FullyDecoded);
+            if (since == SyncEngine::kFirstCursor)
+                return ScriptedReply::json(200, QJsonObject{{"products", productsOf(1, 2)}, {"cursor", "7:0:s-2"},
+                                                            {"has_more", true}, {"remaining", QJsonObject{{"products", 3}}}});
+            if (since == "7:0:s-2" && secondPageFails)
+                return ScriptedReply::error(503, "down", "Service unavailable");
+            if (since == "7:0:s-2")
+                return ScriptedReply::json(200, QJsonObject{{"products", productsOf(3, 4)}, {"cursor", "9:0:s-4"},
+                                                            {"has_more", true}, {"remaining", QJsonObject{{"products", 1}}}});
+            if (since == "9:0:s-4")
+                return ScriptedReply::json(200, QJsonObject{{"products", productsOf(5, 5)}, {"cursor", "12"}, {"has_more", false}});
+            return ScriptedReply::error(400, "bad", "Unknown cursor");
+        };
+        QList<QPair<int, int>> arriving;
+        connect(till.store.get(), &ShopStore::catalogueArriving, this,
+                [&](int in, int total) { arriving.append({in, total}); });
+
+        QCOMPARE(till.syncFailure(), QStringLiteral("Service unavailable"));
+        QCOMPARE(till.sql("SELECT * FROM products").size(), 2);
+        QVERIFY(run(till.store->getByBarcode("6002")).has_value());
+        QCOMPARE(till.sql("SELECT cursor FROM sync_state").value(0).value("cursor").toString(), QStringLiteral("7:0:s-2"));
+        QCOMPARE(arriving, (QList<QPair<int, int>>{{2, 5}, {-1, -1}}));
+
+        secondPageFails = false;
+        arriving.clear();
+        till.syncOnline();
+        QCOMPARE(till.sql("SELECT * FROM products").size(), 5);
+        QCOMPARE(till.sql("SELECT cursor FROM sync_state").value(0).value("cursor").toString(), QStringLiteral("12"));
+        QCOMPARE(arriving, (QList<QPair<int, int>>{{4, 5}, {-1, -1}}));
+        QStringList asked;
+        for (const SeenRequest &r : till.server.requests()) {
+            if (r.path == "/sync/changes/")
+                asked << r.query.queryItemValue("since", QUrl::FullyDecoded) + " " + r.query.queryItemValue("limit");
+        }
+        QCOMPARE(asked, (QStringList{QStringLiteral("%1 %2").arg(SyncEngine::kFirstCursor).arg(SyncEngine::kFirstPullPageSize),
+                                     QStringLiteral("7:0:s-2 %1").arg(SyncEngine::kPullPageSize),
+                                     QStringLiteral("7:0:s-2 %1").arg(SyncEngine::kFirstPullPageSize),
+                                     QStringLiteral("9:0:s-4 %1").arg(SyncEngine::kPullPageSize)}));
+    }
+
     void pulledDocumentsFillTheCache()
     {
         Till till;
