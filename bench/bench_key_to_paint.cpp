@@ -2,7 +2,7 @@
 // frame that shows its cart line, and from a letter typed into the search to
 // the frame with its result tiles, in a shop of many products.
 //
-//   (cd build-release && xvfb-run -a -s "-screen 0 1366x768x24" bench/bench_key_to_paint [products])
+//   (cd build-release && xvfb-run -a -s "-screen 0 1366x768x24" bench/bench_key_to_paint [products] [seconds of selling])
 //
 // The service runs in its own process, so the memory figures are the
 // terminal's: once the catalogue is in, and after a minute of selling.
@@ -57,6 +57,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int products = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    const int sellingSeconds = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 60;
     QTemporaryDir shop(QDir::currentPath() + QStringLiteral("/bench-key-to-paint-XXXXXX"));
     seedShop(shop.path(), products);
     ServiceProcess service;
@@ -159,7 +160,7 @@ int main(int argc, char **argv)
     QObject::connect(till, &TillModel::saleCompleted, [&sales] { ++sales; });
     QElapsedTimer selling;
     selling.start();
-    for (int round = 0; selling.elapsed() < 60000; ++round) {
+    for (int round = 0; selling.elapsed() < sellingSeconds * 1000; ++round) {
         till->clearCart();
         for (int line = 0; line < 3; ++line) {
             const int before = till->cart()->itemCount();
@@ -175,14 +176,19 @@ int main(int argc, char **argv)
         }
     }
     const double residentAfterSelling = statusMb("VmRSS:");
+    const double peak = statusMb("VmHWM:");
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    const double residentTrimmed = statusMb("VmRSS:");
 
     std::printf("%-52s %d products, %lld scans, %lld letters\n", "key to paint on the real window:", products,
                 qlonglong(scans.size()), qlonglong(letters.size()));
     std::printf("%-52s %8.1f s\n", "shift opened to the last product scanning", loadSeconds);
     std::printf("%-52s %8.0f MB at the start, %.0f MB once loaded\n", "resident memory of the terminal", residentAtStart,
                 residentAfterLoad);
-    std::printf("%-52s %8.0f MB (%d sales), peak %.0f MB\n", "resident memory after a minute of selling",
-                residentAfterSelling, sales, statusMb("VmHWM:"));
+    std::printf("%-52s %8.0f MB (%d sales in %d s), peak %.0f MB, %.0f MB with the heap's free pages given back\n",
+                "resident memory after selling", residentAfterSelling, sales, sellingSeconds, peak, residentTrimmed);
     std::printf("%-52s %8.1f ms median\n", "floor: a frame with nothing changed", median(frames));
     std::printf("%-52s %8.1f ms median, %8.1f ms worst\n", "scan Enter to its cart line painted", median(scans),
                 scans.isEmpty() ? 0 : *std::max_element(scans.cbegin(), scans.cend()));

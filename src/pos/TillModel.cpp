@@ -76,7 +76,17 @@ void TillModel::setStore(ShopStore *store)
 {
     if (store == m_store)
         return;
+    if (m_store)
+        disconnect(m_store, &ShopStore::catalogueArriving, this, nullptr);
     m_store = store;
+    if (m_store) {
+        // A new till's first pages of a large catalogue: tiles to sell from
+        // at once, until there are enough to fill the list.
+        connect(m_store, &ShopStore::catalogueArriving, this, [this](int productsIn) {
+            if (m_opened && productsIn > 0 && m_products.size() < kPageSize)
+                reloadProducts();
+        });
+    }
     m_shift.setStore(store);
     m_closeForm.setStore(store);
     if (m_opened)

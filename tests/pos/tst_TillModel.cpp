@@ -491,6 +491,22 @@ private Q_SLOTS:
         QTRY_COMPARE(till.topTiles()->count(), 0);
     }
 
+    // A new till's first synchronisation: tiles appear as the first pages of
+    // the catalogue land, not only once the whole of it is in.
+    void tilesFillAsTheCatalogueArrives()
+    {
+        TillFixture f;
+        SlowStore slow;
+        slow.pages = true;
+        TillModel &till = f.open(&slow);
+        QCOMPARE(till.topTiles()->count(), 0);
+        slow.add("Kabras Sugar 1kg");
+        slow.add("Brookside Milk 500ml");
+        Q_EMIT slow.catalogueArriving(2, 100041);
+        QTRY_COMPARE(till.products().size(), 2);
+        QCOMPARE(till.topTiles()->product(0).name, QStringLiteral("Kabras Sugar 1kg"));
+    }
+
     void bestSellersLeadTheDigitKeys()
     {
         TillFixture f;
