@@ -69,9 +69,13 @@ int main(int argc, char **argv)
     E2eApp e2e(service.baseUrl());
     // The demo owner has documents to accept; on a busy machine they may take a while to be asked for.
     const auto documentsAsked = [&e2e] { return e2e.context().shell().legal()->isOpen(); };
-    if (!e2e.start() || !e2e.signIn(service::kDemoPhone, kShopPassword) || !QTest::qWaitFor(documentsAsked, 20000)
-        || !e2e.acceptLegal()) {
-        std::fprintf(stderr, "bench_key_to_paint: could not open the till\n");
+    const char *failed = !e2e.start()                                      ? "the window did not show"
+                         : !e2e.signIn(service::kDemoPhone, kShopPassword) ? "the sign-in did not land"
+                         : !QTest::qWaitFor(documentsAsked, 20000)         ? "the documents were not asked for"
+                         : !(e2e.acceptLegal() || e2e.acceptLegal())       ? "the documents were not accepted"
+                                                                           : nullptr;
+    if (failed) {
+        std::fprintf(stderr, "bench_key_to_paint: could not open the till: %s\n", failed);
         return 1;
     }
     QQuickWindow *window = e2e.window();
@@ -181,6 +185,8 @@ int main(int argc, char **argv)
     malloc_trim(0);
 #endif
     const double residentTrimmed = statusMb("VmRSS:");
+    const double anonymous = statusMb("RssAnon:");
+    const double files = statusMb("RssFile:") + statusMb("RssShmem:");
 
     std::printf("%-52s %d products, %lld scans, %lld letters\n", "key to paint on the real window:", products,
                 qlonglong(scans.size()), qlonglong(letters.size()));
@@ -189,6 +195,8 @@ int main(int argc, char **argv)
                 residentAfterLoad);
     std::printf("%-52s %8.0f MB (%d sales in %d s), peak %.0f MB, %.0f MB with the heap's free pages given back\n",
                 "resident memory after selling", residentAfterSelling, sales, sellingSeconds, peak, residentTrimmed);
+    std::printf("%-52s %8.0f MB the process's own, %.0f MB mapped files (libraries, fonts, caches)\n", "of which",
+                anonymous, files);
     std::printf("%-52s %8.1f ms median\n", "floor: a frame with nothing changed", median(frames));
     std::printf("%-52s %8.1f ms median, %8.1f ms worst\n", "scan Enter to its cart line painted", median(scans),
                 scans.isEmpty() ? 0 : *std::max_element(scans.cbegin(), scans.cend()));

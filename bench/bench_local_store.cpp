@@ -960,7 +960,7 @@ int main(int argc, char **argv)
         {"till: F9 to tiles reloaded", "BM_TillChargeToTilesReloaded", "BM_CreateSale", 0, false},
         {"push of 1,000 outbox rows: throughput", "BM_Push1000OutboxRows", "BM_Floor_BarePosts1000", 1.0 / 3, true},
         {"pull of 10,000 records", "BM_Pull10000Records", "BM_Floor_BareGetOfTheChanges", 0, false},
-        {"CSV import against the real products table", "BM_CsvImport10000Lines", "BM_Floor_RealTableBulkInsert", 0,
+        {"CSV import against the real products table", "BM_CsvImport10000Lines", "BM_Floor_RealTableBulkInsert", 3,
          false},
         {"CSV import against a bare five-column table", "BM_CsvImport10000Lines", "BM_Floor_BareBulkInsert", 0, false},
     };

@@ -282,7 +282,7 @@ void TillModel::syncNow()
 
 // --- products and search ---------------------------------------------------
 
-QCoro::Task<> TillModel::reloadProducts()
+QCoro::Task<> TillModel::reloadProducts(bool withCategories)
 {
     const quint64 seq = ++m_listSeq;
     QPointer<TillModel> self(this);
@@ -324,7 +324,8 @@ QCoro::Task<> TillModel::reloadProducts()
     self->m_products = std::move(products);
     self->refreshCategories();
     self->refreshTiles();
-    self->reloadCategories();
+    if (withCategories)
+        self->reloadCategories();
     if (!self->m_category.isEmpty())
         self->loadCategoryProducts();
 }
@@ -762,7 +763,7 @@ QCoro::Task<> TillModel::chargeNow()
     if (m_shop)
         m_shop->refreshPending();
     schedulePrint();
-    reloadProducts();
+    reloadProducts(false);
 }
 
 QCoro::Task<> TillModel::checkReference(int row, QString code)

@@ -205,7 +205,9 @@ public:
     // The charge as a coroutine, for those that wait for the sale.
     QCoro::Task<> chargeNow();
     // The product list load, for those that wait for it.
-    QCoro::Task<> reloadProducts();
+    // After a sale only the stock changed: the categories stay as they are
+    // (a local store asks the server for them).
+    QCoro::Task<> reloadProducts(bool withCategories = true);
 
 Q_SIGNALS:
     void businessChanged();

@@ -360,12 +360,22 @@ void ProductCatalogue::share(QString &text)
         m_shared.insert(text);
 }
 
-std::unique_ptr<ProductCatalogue::Entry> ProductCatalogue::adopt(Product product)
+void ProductCatalogue::shareTexts(Product &product)
 {
     share(product.category);
     share(product.unit);
     share(product.price);
     share(product.cost_price);
+    // A product the server made carries its id as its key as well: one text for the three.
+    if (product.server_id && *product.server_id == product.client_local_id)
+        product.client_local_id = *product.server_id;
+    if (product.id == product.client_local_id)
+        product.id = product.client_local_id;
+}
+
+std::unique_ptr<ProductCatalogue::Entry> ProductCatalogue::adopt(Product product)
+{
+    shareTexts(product);
     auto entry = std::make_unique<Entry>(std::move(product));
     if (m_freeSlots.empty()) {
         entry->slot = quint32(m_slots.size());
@@ -498,10 +508,7 @@ void ProductCatalogue::put(const Product &product)
             if (old.updated_at != product.updated_at)
                 m_updatedRanksValid = false;
             entry->product = product;
-            share(entry->product.category);
-            share(entry->product.unit);
-            share(entry->product.price);
-            share(entry->product.cost_price);
+            shareTexts(entry->product);
             if (searchChanged) {
                 entry->nonAscii = nonAsciiTexts(product);
                 textChanged(entry);

@@ -139,6 +139,8 @@ private:
     void orderChanged() const;
     void rebuildIndex() const;
     void share(QString &text);
+    // The texts many products hold alike, held once.
+    void shareTexts(Product &product);
     void ensurePositions() const;
     void ensureRanks() const;
     void ensureUpdatedRanks() const;

@@ -149,10 +149,10 @@ QString LocalShopStore::openDatabase(SqlBridge &bridge)
     // durable, so a sale the cashier saw saved survives a power cut.
     bridge.execute(address, QStringLiteral("PRAGMA journal_mode = WAL"));
     bridge.execute(address, QStringLiteral("PRAGMA synchronous = FULL"));
-    // Room for the indexes of a large catalogue (the default is 2 MB): a page
+    // Room for the indexes of a large catalogue (the default is 2 MB, 8 MB here): a page
     // of a pull lands on keys spread over the whole table, and with too
     // small a cache every page of the index is read and written again.
-    bridge.execute(address, QStringLiteral("PRAGMA cache_size = -16384"));
+    bridge.execute(address, QStringLiteral("PRAGMA cache_size = -8192"));
     for (const QString &statement : schemaStatements(localSchema()))
         bridge.execute(address, statement);
     for (const QString &statement : schemaStatements(localIndexes()))
