@@ -32,9 +32,9 @@ QVariant CartModel::data(const QModelIndex &index, int role) const
     case QuantityRole:
         return line.quantity;
     case PriceTextRole:
-        return till::amountText(line.unit_value) + QStringLiteral(" each");
+        return formatAmount(line.unit_value) + QStringLiteral(" each");
     case AmountTextRole:
-        return till::amountText(line.amount());
+        return formatAmount(line.amount());
     case InitialsRole:
         return till::initialsOf(name);
     case ToneRole:

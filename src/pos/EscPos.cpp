@@ -167,20 +167,20 @@ QByteArray receipt(const ReceiptData &receipt, const Options &options)
     w.rule();
 
     for (const ReceiptData::Line &line : receipt.lines) {
-        w.row(line.name, till::amountText(line.quantity * line.unitPrice),
-              QStringLiteral("%1 × %2").arg(line.quantity).arg(till::amountText(line.unitPrice)));
+        w.row(line.name, formatAmount(line.quantity * line.unitPrice),
+              QStringLiteral("%1 × %2").arg(line.quantity).arg(formatAmount(line.unitPrice)));
     }
     w.rule();
 
     w.raw(bold(true) + size(1, 2));
-    w.row(QStringLiteral("TOTAL (KES)"), till::amountText(receipt.total));
+    w.row(QStringLiteral("TOTAL (KES)"), formatAmount(receipt.total));
     w.raw(size(1, 1) + bold(false));
     for (const ReceiptData::Tender &tender : receipt.tenders)
-        w.row(till::receiptMethodLabel(tender.method), till::amountText(tender.amount), tenderDetail(tender));
+        w.row(till::receiptMethodLabel(tender.method), formatAmount(tender.amount), tenderDetail(tender));
     if (receipt.tenders.isEmpty())
         w.row(QStringLiteral("Paid by"), till::receiptMethodLabel(receipt.paymentMethod));
     if (receipt.change > 0)
-        w.row(QStringLiteral("Change"), till::amountText(receipt.change));
+        w.row(QStringLiteral("Change"), formatAmount(receipt.change));
     w.rule();
 
     w.centred(QStringLiteral("Thank you for shopping with us!"));

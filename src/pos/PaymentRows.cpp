@@ -116,9 +116,9 @@ QString PaymentRows::pillText() const
         return {};
     // What the coverage margin forgives is not shown as left.
     if (!anyTendered() ? left() > 0 : !covered())
-        return till::kes(left()) + QStringLiteral(" left");
+        return formatKes(left()) + QStringLiteral(" left");
     if (change() > 0)
-        return QStringLiteral("Change ") + till::kes(change());
+        return QStringLiteral("Change ") + formatKes(change());
     return QStringLiteral("Covered");
 }
 
@@ -126,7 +126,7 @@ QString PaymentRows::warning() const
 {
     if (!anyTendered() || covered())
         return {};
-    return QStringLiteral("Split is short by %1. Add another payment method or raise an amount.").arg(till::kes(left()));
+    return QStringLiteral("Split is short by %1. Add another payment method or raise an amount.").arg(formatKes(left()));
 }
 
 QList<SalePayment> PaymentRows::payments() const

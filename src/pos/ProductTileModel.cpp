@@ -36,7 +36,7 @@ QVariant ProductTileModel::data(const QModelIndex &index, int role) const
     case CategoryRole:
         return product.category.trimmed();
     case PriceTextRole:
-        return till::amountText(toNumber(QJsonValue(product.price)));
+        return formatAmount(toNumber(QJsonValue(product.price)));
     case StockStatusRole:
         return till::stockStatus(product);
     case StockTextRole:

@@ -197,19 +197,19 @@ ReceiptLayout layoutReceipt(const ReceiptData &receipt)
     b.rule();
 
     for (const ReceiptData::Line &line : receipt.lines) {
-        b.row(line.name, till::amountText(line.quantity * line.unitPrice), kBodyPx, false,
-              QStringLiteral("%1 × %2").arg(line.quantity).arg(till::amountText(line.unitPrice)));
+        b.row(line.name, formatAmount(line.quantity * line.unitPrice), kBodyPx, false,
+              QStringLiteral("%1 × %2").arg(line.quantity).arg(formatAmount(line.unitPrice)));
     }
     b.rule();
 
-    b.row(QStringLiteral("TOTAL (KES)"), till::amountText(receipt.total), kTotalPx, true);
+    b.row(QStringLiteral("TOTAL (KES)"), formatAmount(receipt.total), kTotalPx, true);
     for (const ReceiptData::Tender &tender : receipt.tenders)
-        b.row(till::receiptMethodLabel(tender.method), till::amountText(tender.amount), kBodyPx, false,
+        b.row(till::receiptMethodLabel(tender.method), formatAmount(tender.amount), kBodyPx, false,
               tenderDetail(tender));
     if (receipt.tenders.isEmpty())
         b.row(QStringLiteral("Paid by"), till::receiptMethodLabel(receipt.paymentMethod));
     if (receipt.change > 0)
-        b.row(QStringLiteral("Change"), till::amountText(receipt.change));
+        b.row(QStringLiteral("Change"), formatAmount(receipt.change));
     b.rule();
 
     b.centred(QStringLiteral("Thank you for shopping with us!"), kBodyPx);

@@ -1,5 +1,6 @@
 #include "TillModel.h"
 
+#include "TillKeymap.h"
 #include "TillRules.h"
 #include "api/SessionStorage.h"
 #include "platform/KeyValueSettings.h"
@@ -664,19 +665,19 @@ void TillModel::setCustomer(const QVariant &customer)
 
 // --- checkout -------------------------------------------------------------
 
-QString TillModel::totalText() const { return till::kes(m_cart.total()); }
+QString TillModel::totalText() const { return formatKes(m_cart.total()); }
 
 bool TillModel::dueVisible() const { return m_payments.anyTendered(); }
 
 QString TillModel::dueLabel() const { return m_payments.change() >= 0 ? QStringLiteral("Change") : QStringLiteral("Due"); }
 
-QString TillModel::dueText() const { return till::kes(std::fabs(m_payments.change())); }
+QString TillModel::dueText() const { return formatKes(std::fabs(m_payments.change())); }
 
 QString TillModel::chargeText() const
 {
     if (m_charging)
         return QStringLiteral("Charging…");
-    return m_cart.isEmpty() ? QStringLiteral("Charge") : QStringLiteral("Charge ") + till::kes(m_cart.total());
+    return m_cart.isEmpty() ? QStringLiteral("Charge") : QStringLiteral("Charge ") + formatKes(m_cart.total());
 }
 
 bool TillModel::canCharge() const
@@ -796,7 +797,7 @@ QString TillModel::lastSaleLine() const
 
 QString TillModel::lastSaleTotal() const
 {
-    return m_lastSale ? till::kes(toNumber(QJsonValue(m_lastSale->total))) : QString();
+    return m_lastSale ? formatKes(toNumber(QJsonValue(m_lastSale->total))) : QString();
 }
 
 bool TillModel::autoPrint() const
@@ -899,48 +900,44 @@ void TillModel::setHelpOpen(bool open)
 
 // --- keyboard ---------------------------------------------------------------
 
+QVariantList TillModel::shortcuts() const { return TillKeymap::help(); }
+
+QVariantMap TillModel::keyHints() const { return TillKeymap::hints(); }
+
 bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTextField)
 {
     if (!m_shift.usable() || m_closeForm.isOpen())
         return false;
-    const auto mods = Qt::KeyboardModifiers(modifiers);
-    // Command on a Mac arrives as Control; Meta is taken too.
-    const bool command = mods & (Qt::ControlModifier | Qt::MetaModifier);
-    const bool plain = !(mods & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier));
-
-    switch (key) {
-    case Qt::Key_F2:
+    int digit = -1;
+    const std::optional<TillKeymap::Command> command = TillKeymap::commandFor(key, modifiers, text, inTextField, &digit);
+    if (!command)
+        return false;
+    switch (*command) {
+    case TillKeymap::Command::FocusSearch:
         Q_EMIT focusSearchRequested();
         return true;
-    case Qt::Key_F4:
+    case TillKeymap::Command::TopProduct:
+        addByKeyHint(digit);
+        return true;
+    case TillKeymap::Command::Cash:
         m_payments.setMethod(0, QStringLiteral("cash"));
         return true;
-    case Qt::Key_F5:
+    case TillKeymap::Command::Mpesa:
         m_payments.setMethod(0, QStringLiteral("mpesa"));
         return true;
-    case Qt::Key_F8:
+    case TillKeymap::Command::AddPayment:
         m_payments.addRow();
         return true;
-    case Qt::Key_F9:
+    case TillKeymap::Command::Charge:
         charge();
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!command)
-            return false;
-        charge();
-        return true;
-    case Qt::Key_Backspace:
-        if (!command || inTextField)
-            return false;
+    case TillKeymap::Command::RemoveLastLine:
         m_cart.removeLast();
         return true;
-    case Qt::Key_Delete:
-        if (!command)
-            return false;
+    case TillKeymap::Command::ClearCart:
         clearCart();
         return true;
-    case Qt::Key_Escape:
+    case TillKeymap::Command::Escape:
         if (m_helpOpen) {
             setHelpOpen(false);
             return true;
@@ -950,28 +947,11 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
             return true;
         }
         return false;
-    default:
-        break;
-    }
-    if (inTextField || !plain)
-        return false;
-    if (key == Qt::Key_Question || text == QLatin1String("?")) {
+    case TillKeymap::Command::ToggleHelp:
         setHelpOpen(!m_helpOpen);
         return true;
-    }
-    if (key == Qt::Key_Slash || text == QLatin1String("/")) {
-        Q_EMIT focusSearchRequested();
-        return true;
-    }
-    // The number row and the keypad alike; a key without a code reads by its text.
-    int digit = -1;
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        digit = key - Qt::Key_0;
-    else if (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128)
-        digit = text.at(0).digitValue();
-    if (digit >= 0) {
-        addByKeyHint(digit);
-        return true;
+    case TillKeymap::Command::FullScreen:
+        return false; // the window's
     }
     return false;
 }

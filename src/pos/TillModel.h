@@ -41,6 +41,9 @@ class TillModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(tendaro::CartModel *cart READ cart CONSTANT)
+    // The till's keys for the shortcut help, and the key beside each button.
+    Q_PROPERTY(QVariantList shortcuts READ shortcuts CONSTANT)
+    Q_PROPERTY(QVariantMap keyHints READ keyHints CONSTANT)
     Q_PROPERTY(tendaro::PaymentRows *payments READ payments CONSTANT)
     Q_PROPERTY(tendaro::ProductTileModel *topTiles READ topTiles CONSTANT)
     Q_PROPERTY(tendaro::ProductTileModel *moreTiles READ moreTiles CONSTANT)
@@ -200,6 +203,8 @@ public:
 
     // A key press from the screen; true when it was a shortcut and acted
     // (so it goes no further). inTextField: the focus is in a text field.
+    QVariantList shortcuts() const;
+    QVariantMap keyHints() const;
     Q_INVOKABLE bool handleKey(int key, int modifiers, const QString &text, bool inTextField);
 
     // The charge as a coroutine, for those that wait for the sale.

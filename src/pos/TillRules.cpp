@@ -29,25 +29,6 @@ QDateTime readLocal(const QString &iso)
 
 } // namespace
 
-QString amountText(double value)
-{
-    if (!std::isfinite(value))
-        value = 0;
-    QString fixed = formatMoney(value);
-    bool negative = fixed.startsWith(QLatin1Char('-'));
-    if (negative)
-        fixed.remove(0, 1);
-    const qsizetype point = fixed.indexOf(QLatin1Char('.'));
-    QString whole = fixed.left(point);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char(','));
-    const QString decimals = fixed.mid(point);
-    if (negative && whole == QLatin1String("0") && decimals == QLatin1String(".00"))
-        negative = false;
-    return (negative ? QStringLiteral("-") : QString()) + whole + decimals;
-}
-
-QString kes(double value) { return QStringLiteral("KES ") + amountText(value); }
 
 double readAmount(const QString &text)
 {
@@ -152,8 +133,8 @@ DifferenceLine differenceLine(double difference)
     if (std::fabs(difference) < 0.005)
         return {QStringLiteral("Balanced"), QStringLiteral("success")};
     if (difference > 0)
-        return {QStringLiteral("Over by ") + kes(difference), QStringLiteral("info")};
-    return {QStringLiteral("Short by ") + kes(-difference), QStringLiteral("error")};
+        return {QStringLiteral("Over by ") + formatKes(difference), QStringLiteral("info")};
+    return {QStringLiteral("Short by ") + formatKes(-difference), QStringLiteral("error")};
 }
 
 QString shiftMethodLabel(const QString &method)

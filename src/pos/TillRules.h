@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/Product.h"
+#include "shell/Formatting.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,11 +10,6 @@
 
 namespace tendaro::till {
 
-// "1,234.50": thousands separators and two decimals, halves rounded away
-// from zero on the value's shortest decimal form.
-QString amountText(double value);
-// "KES 1,234.50", the same rounding as amountText.
-QString kes(double value);
 
 // An amount as the cashier typed it: the whole text, blanks around it
 // ignored, must be a number; empty and anything else (1,000 included) is 0.

@@ -11,12 +11,6 @@ namespace tendaro {
 
 namespace {
 
-const QLocale &kenya()
-{
-    static const QLocale locale(QLocale::English, QLocale::Kenya);
-    return locale;
-}
-
 int signOf(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 
 } // namespace
@@ -58,21 +52,6 @@ double reportNumber(const QJsonValue &value)
     return value.isBool() ? 0 : toNumber(value, 0);
 }
 
-QString formatCount(double value)
-{
-    if (!std::isfinite(value))
-        value = 0;
-    if (value == std::floor(value) && std::abs(value) < 1e15)
-        return kenya().toString(qint64(value));
-    QString text = kenya().toString(value, 'f', 3);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
-}
-
-QString formatMoneyText(double value) { return formatKes(value); }
 
 ChangeLine changeLine(double current, double previous, const QString &noun, ChangeLine::Kind kind, bool riseIsGood)
 {
@@ -90,7 +69,7 @@ ChangeLine changeLine(double current, double previous, const QString &noun, Chan
     const double change = (current - previous) / std::abs(previous) * 100;
     if (signOf(current) != signOf(previous) || std::abs(change) >= 500) {
         // A percentage this large, or across zero, says less than the figure itself.
-        const QString before = kind == ChangeLine::Money ? formatMoneyText(previous) : formatCount(previous);
+        const QString before = kind == ChangeLine::Money ? formatKes(previous) : formatCount(previous);
         line.text = before + QStringLiteral(" in the ") + noun;
         line.rest = line.text;
         return line;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/Formatting.h"
+
 #include <QDateTime>
 #include <QJsonValue>
 #include <QList>
@@ -32,10 +34,6 @@ ReportPeriod reportPeriod(int days, const QDateTime &now, const QTimeZone &zone)
 // A report figure: numbers or decimal texts; anything not finite is 0.
 double reportNumber(const QJsonValue &value);
 
-// Counts and quantities with thousands grouping ("1,234", "15.5").
-QString formatCount(double value);
-// "KES 1,234.50".
-QString formatMoneyText(double value);
 // "-5.0": one decimal, never "-0.0".
 QString formatOneDecimal(double value);
 

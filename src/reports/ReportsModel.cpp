@@ -234,15 +234,15 @@ void ReportsModel::rebuild()
     const ReportSummary &before = screen.previous;
 
     // Key figures.
-    m_cards.append(card(QStringLiteral("sales"), QStringLiteral("Sales"), formatMoneyText(now.sales), {},
+    m_cards.append(card(QStringLiteral("sales"), QStringLiteral("Sales"), formatKes(now.sales), {},
                         changeLine(now.sales, before.sales, noun, ChangeLine::Money, true)));
-    m_cards.append(card(QStringLiteral("profit"), QStringLiteral("Net profit"), formatMoneyText(now.profit),
+    m_cards.append(card(QStringLiteral("profit"), QStringLiteral("Net profit"), formatKes(now.profit),
                         now.sales > 0 ? formatOneDecimal(now.profit / now.sales * 100) + QStringLiteral("% of sales") : QString(),
                         changeLine(now.profit, before.profit, noun, ChangeLine::Money, true), now.profit < 0));
     m_cards.append(card(QStringLiteral("transactions"), QStringLiteral("Transactions"), formatCount(now.count),
-                        now.count != 0 ? formatMoneyText(now.average) + QStringLiteral(" average sale") : QString(),
+                        now.count != 0 ? formatKes(now.average) + QStringLiteral(" average sale") : QString(),
                         changeLine(now.count, before.count, noun, ChangeLine::Count, true)));
-    m_cards.append(card(QStringLiteral("expenses"), QStringLiteral("Expenses"), formatMoneyText(now.expenses), {},
+    m_cards.append(card(QStringLiteral("expenses"), QStringLiteral("Expenses"), formatKes(now.expenses), {},
                         changeLine(now.expenses, before.expenses, noun, ChangeLine::Money, false)));
 
     // Sales by day.
@@ -257,7 +257,7 @@ void ReportsModel::rebuild()
         const int best = bestDayIndex(totals);
         if (best >= 0) {
             m_bestDayCaption = QStringLiteral("Best day: ") + dayLabel(screen.days.at(best), LocaleProvider::WeekdayDayMonth)
-                             + QStringLiteral(" · ") + formatMoneyText(totals.at(best));
+                             + QStringLiteral(" · ") + formatKes(totals.at(best));
         }
     }
     QVariantList values, labels, tips;
@@ -269,7 +269,7 @@ void ReportsModel::rebuild()
         values.append(day.total);
         labels.append(labelled.contains(i) ? dayLabel(day, LocaleProvider::DayMonth) : QString());
         tips.append(QVariantMap{{QStringLiteral("day"), dayLabel(day, LocaleProvider::WeekdayDayMonth)},
-                                {QStringLiteral("amount"), formatMoneyText(day.total)},
+                                {QStringLiteral("amount"), formatKes(day.total)},
                                 {QStringLiteral("count"), formatCount(day.count) + (day.count == 1 ? QStringLiteral(" sale")
                                                                                                     : QStringLiteral(" sales"))}});
     }
@@ -289,7 +289,7 @@ void ReportsModel::rebuild()
         const ReportDay &day = screen.days.at(i);
         m_dayRows.append(QVariantMap{{QStringLiteral("day"), dayLabel(day, LocaleProvider::WeekdayDayMonth)},
                                      {QStringLiteral("sales"), formatCount(day.count)},
-                                     {QStringLiteral("amount"), formatMoneyText(day.total)},
+                                     {QStringLiteral("amount"), formatKes(day.total)},
                                      {QStringLiteral("zero"), day.total == 0}});
     }
 
@@ -309,14 +309,14 @@ void ReportsModel::rebuild()
         methodRows.append(QVariantMap{{QStringLiteral("key"), key},
                                       {QStringLiteral("label"), label},
                                       {QStringLiteral("share"), share(amount, collected)},
-                                      {QStringLiteral("amount"), formatMoneyText(amount)}});
+                                      {QStringLiteral("amount"), formatKes(amount)}});
     }
     m_payments = {{QStringLiteral("hasPayments"), collected > 0},
-                  {QStringLiteral("caption"), formatMoneyText(collected) + QStringLiteral(" collected")},
+                  {QStringLiteral("caption"), formatKes(collected) + QStringLiteral(" collected")},
                   {QStringLiteral("segments"), segments},
                   {QStringLiteral("spoken"), spoken.join(QStringLiteral(", "))},
                   {QStringLiteral("methods"), methodRows},
-                  {QStringLiteral("creditAmount"), mix.credit > 0 ? formatMoneyText(mix.credit) : QString()},
+                  {QStringLiteral("creditAmount"), mix.credit > 0 ? formatKes(mix.credit) : QString()},
                   {QStringLiteral("creditRest"), QStringLiteral(" still unpaid on credit sales.")}};
 
     // Ranked lists.
@@ -324,7 +324,7 @@ void ReportsModel::rebuild()
                      {QStringLiteral("emptyText"), QStringLiteral("No products sold in this range.")},
                      {QStringLiteral("rows"), rankedRows(screen.products, false)}};
     m_expenseCategories = {{QStringLiteral("caption"), !screen.expenses.isEmpty() && now.expenses > 0
-                                                           ? formatMoneyText(now.expenses) + QStringLiteral(" in total")
+                                                           ? formatKes(now.expenses) + QStringLiteral(" in total")
                                                            : QString()},
                            {QStringLiteral("emptyText"), QStringLiteral("No expenses recorded in this range.")},
                            {QStringLiteral("rows"), rankedRows(screen.expenses, true)}};
@@ -345,7 +345,7 @@ QVariantList rankedRows(const QList<ReportRow> &rows, bool withShares)
         list.append(QVariantMap{{QStringLiteral("rank"), i + 1},
                                 {QStringLiteral("name"), row.name},
                                 {QStringLiteral("detail"), detail},
-                                {QStringLiteral("value"), formatMoneyText(row.value)},
+                                {QStringLiteral("value"), formatKes(row.value)},
                                 {QStringLiteral("fraction"), fraction}});
     }
     return list;

@@ -1,5 +1,7 @@
 #include "Formatting.h"
 
+#include "records/Conversions.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -7,33 +9,54 @@
 
 namespace tendaro {
 
+namespace {
+
+const QLocale &kenya()
+{
+    static const QLocale locale(QLocale::English, QLocale::Kenya);
+    return locale;
+}
+
+} // namespace
+
+QString formatAmount(double value)
+{
+    QString fixed = formatMoney(std::isfinite(value) ? value : 0);
+    const bool negative = fixed.startsWith(QLatin1Char('-'));
+    if (negative)
+        fixed.remove(0, 1);
+    const qsizetype point = fixed.indexOf(QLatin1Char('.'));
+    QString whole = fixed.left(point);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    return (negative ? QStringLiteral("-") : QString()) + whole + fixed.mid(point);
+}
+
+QString formatKes(double value) { return QStringLiteral("KES ") + formatAmount(value); }
+
 QString formatKes(const QVariant &value)
 {
     double number = 0;
-    if (value.typeId() == QMetaType::QString) {
-        bool ok = false;
+    bool ok = false;
+    if (value.typeId() == QMetaType::QString)
         number = value.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            number = 0;
-    } else if (value.isValid() && !value.isNull()) {
-        bool ok = false;
+    else if (value.isValid() && !value.isNull())
         number = value.toDouble(&ok);
-        if (!ok)
-            number = 0;
-    }
-    if (!std::isfinite(number))
-        number = 0;
-    static const QLocale kenya(QLocale::English, QLocale::Kenya);
-    QString text = kenya.toString(number, 'f', 2);
-    if (text == QLatin1String("-0.00"))
-        text = QStringLiteral("0.00");
-    return QStringLiteral("KES ") + text;
+    return formatKes(ok ? number : 0);
 }
 
-QString formatCount(qint64 count)
+QString formatCount(double value)
 {
-    static const QLocale kenya(QLocale::English, QLocale::Kenya);
-    return kenya.toString(count);
+    if (!std::isfinite(value))
+        value = 0;
+    if (value == std::floor(value) && std::abs(value) < 1e15)
+        return kenya().toString(qint64(value));
+    QString text = kenya().toString(value, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(kenya().decimalPoint()))
+        text.chop(1);
+    return text;
 }
 
 QString displayName(const QString &fullName, const QString &name)

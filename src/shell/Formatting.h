@@ -5,13 +5,20 @@
 
 namespace tendaro {
 
-// "KES 1,234.50": the value as a number (empty or not a finite number is 0),
-// grouped in thousands with exactly two decimals.
+// The one home of money and counts on screen.
+
+// "1,234.50": thousands separators and two decimals, halves rounded away
+// from zero on the value's shortest decimal form (what was typed, not its
+// binary neighbour); not a finite number is 0.
+QString formatAmount(double value);
+// "KES 1,234.50", rounded as formatAmount.
+QString formatKes(double value);
+// The same of a number or a decimal text; empty or not a number is 0.
 QString formatKes(const QVariant &value);
 
-// A count with thousands grouping, as the rest of the terminal writes
-// numbers: 10000 gives "10,000".
-QString formatCount(qint64 count);
+// Counts and quantities with thousands grouping: "10,000", "15.5" (at most
+// three decimals); not a finite number is 0.
+QString formatCount(double value);
 
 // The name shown for a user: full name, else name, else "Account".
 QString displayName(const QString &fullName, const QString &name);

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "records/Error.h"
+#include "shell/Formatting.h"
 #include "shell/SaveDialog.h"
 #include "store/ShopProvider.h"
 #include "store/ShopStore.h"
@@ -87,7 +88,7 @@ QVariantMap SyncQueueModel::rowOf(const QueuedChange &change, bool head, const S
     if (record.isEmpty() && change.entity == QLatin1String("sale")) {
         const QJsonValue total = change.payload.value(QLatin1String("total"));
         if (!total.isUndefined() && !total.isNull())
-            record = QStringLiteral("KES ") + (total.isString() ? total.toString() : QString::number(total.toDouble(), 'f', 2));
+            record = formatKes(total.toVariant());
     }
     return QVariantMap{{QStringLiteral("id"), change.id},
                        {QStringLiteral("what"), describe(change.entity, change.action)},

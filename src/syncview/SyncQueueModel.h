@@ -65,6 +65,9 @@ public:
     QCoro::Task<> sendAgainTask(qint64 setAsideId);
     QCoro::Task<> exportTask();
 
+    // One queued change as the screen's rows show it.
+    QVariantMap rowOf(const QueuedChange &change, bool head, const SyncQueueState &state) const;
+
 Q_SIGNALS:
     void shopChanged();
     void stateChanged();
@@ -73,7 +76,6 @@ Q_SIGNALS:
     void done(const QString &message);
 
 private:
-    QVariantMap rowOf(const QueuedChange &change, bool head, const SyncQueueState &state) const;
     QString formatTime(const QString &iso) const;
     void setBusy(bool busy, const QString &actionError);
     // Moves a change between the outbox and the set-aside list, then reads

@@ -95,7 +95,7 @@ private Q_SLOTS:
             QCOMPARE(screen.summary.expenses, sums.expenses);
             QCOMPARE(screen.mix.collected(), sums.collected);
             QCOMPARE(screen.days.size(), qsizetype(days));
-            QTRY_COMPARE(e2e.item(QStringLiteral("figure:sales"))->property("text").toString(), formatMoneyText(sums.sales));
+            QTRY_COMPARE(e2e.item(QStringLiteral("figure:sales"))->property("text").toString(), formatKes(sums.sales));
             QVERIFY(e2e.item(QStringLiteral("salesChart")));
         }
 

@@ -110,7 +110,7 @@ private Q_SLOTS:
         const QString first = till->topTiles()->products().first().name;
         QCOMPARE(till->cart()->lines().last().name, first);
         const double total = 165 + 10 + toNumber(QJsonValue(till->topTiles()->products().first().price));
-        QCOMPARE(e2e.text(QStringLiteral("chargeBarTotal")), till::kes(total));
+        QCOMPARE(e2e.text(QStringLiteral("chargeBarTotal")), formatKes(total));
 
         // Cash 100, the rest by M-Pesa.
         QVERIFY(e2e.tabTo(QStringLiteral("amountField0")));

@@ -29,8 +29,8 @@ private Q_SLOTS:
     {
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(amountText(value), text);
-        QCOMPARE(kes(value), QStringLiteral("KES ") + text);
+        QCOMPARE(formatAmount(value), text);
+        QCOMPARE(formatKes(value), QStringLiteral("KES ") + text);
     }
 
     void typedAmounts_data()

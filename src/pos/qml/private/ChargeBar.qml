@@ -100,7 +100,7 @@ ColumnLayout {
                 }
             }
             KeyHint {
-                text: "F9"
+                text: root.till.keyHints.charge
                 onPrimary: true
                 anchors.right: parent.right
                 anchors.rightMargin: Theme.space4

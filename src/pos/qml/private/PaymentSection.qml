@@ -123,7 +123,7 @@ ColumnLayout {
                             spacing: 2
                             Repeater {
                                 id: options
-                                model: [{ value: "cash", text: "Cash", key: "F4" }, { value: "mpesa", text: "M-Pesa", key: "F5" }]
+                                model: [{ value: "cash", text: "Cash", key: root.till.keyHints.cash }, { value: "mpesa", text: "M-Pesa", key: root.till.keyHints.mpesa }]
                                 delegate: T.AbstractButton {
                                     id: option
                                     required property var modelData
@@ -228,7 +228,7 @@ ColumnLayout {
         onClicked: root.rows.addRow()
         Layout.fillWidth: true
         KeyHint {
-            text: "F8"
+            text: root.till.keyHints.addPayment
             anchors.right: parent.right
             anchors.rightMargin: Theme.space12
             anchors.verticalCenter: parent.verticalCenter

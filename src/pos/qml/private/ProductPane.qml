@@ -64,7 +64,7 @@ FocusScope {
                 }
                 KeyHint {
                     visible: search.length === 0
-                    text: "F2"
+                    text: pane.till.keyHints.focusSearch
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }

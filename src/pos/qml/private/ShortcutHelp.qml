@@ -16,20 +16,6 @@ Card {
     Accessible.role: Accessible.Pane
     Accessible.name: "Keyboard shortcuts"
 
-    readonly property var entries: [
-        ["Focus search", "F2 / /"],
-        ["Add top product 1–10", "1–9 / 0"],
-        ["Cash", "F4"],
-        ["M-Pesa", "F5"],
-        ["Add payment method", "F8"],
-        ["Charge", "F9 / Ctrl+Enter"],
-        ["Remove last cart line", "Ctrl+Backspace"],
-        ["Clear cart", "Ctrl+Delete"],
-        ["Clear search / close help", "Esc"],
-        ["Toggle shortcuts", "?"],
-        ["Full screen", "F11"]
-    ]
-
     ColumnLayout {
         id: column
         anchors.fill: parent
@@ -60,20 +46,20 @@ Card {
         }
 
         Repeater {
-            model: root.entries
+            model: root.till.shortcuts
             delegate: RowLayout {
                 required property var modelData
                 spacing: Theme.space12
                 Layout.fillWidth: true
                 Layout.minimumHeight: 28
                 BodyText {
-                    text: modelData[0]
+                    text: modelData.action
                     Layout.fillWidth: true
                 }
                 Row {
                     spacing: 4
                     Repeater {
-                        model: modelData[1].split(" / ")
+                        model: modelData.keys
                         delegate: KeyHint {
                             required property string modelData
                             text: modelData

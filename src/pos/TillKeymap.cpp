@@ -1,0 +1,122 @@
+#include "TillKeymap.h"
+
+#include <Qt>
+
+namespace tendaro {
+
+namespace {
+
+using Command = TillKeymap::Command;
+using Modifiers = TillKeymap::Modifiers;
+using Binding = TillKeymap::Binding;
+
+bool modifiersMatch(Modifiers wanted, Qt::KeyboardModifiers held)
+{
+    // Command on a Mac arrives as Control; Meta is taken too.
+    const bool command = held & (Qt::ControlModifier | Qt::MetaModifier);
+    const bool plain = !(held & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier));
+    switch (wanted) {
+    case Modifiers::Plain:
+        return plain;
+    case Modifiers::Command:
+        return command;
+    case Modifiers::Any:
+        return true;
+    }
+    return false;
+}
+
+// The digit of a number key, the keypad's included; a key without a code reads by its text.
+int digitOf(int key, const QString &text)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return key - Qt::Key_0;
+    if (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128)
+        return text.at(0).digitValue();
+    return -1;
+}
+
+} // namespace
+
+const QList<TillKeymap::Entry> &TillKeymap::entries()
+{
+    static const QList<Entry> table{
+        {Command::FocusSearch, QStringLiteral("focusSearch"), QStringLiteral("Focus search"),
+         {{Qt::Key_F2, {}, Modifiers::Any, false, {QStringLiteral("F2")}},
+          {Qt::Key_Slash, QStringLiteral("/"), Modifiers::Plain, true, {QStringLiteral("/")}}}},
+        {Command::TopProduct, QStringLiteral("topProduct"), QStringLiteral("Add top product 1–10"),
+         {{kDigitKey, {}, Modifiers::Plain, true, {QStringLiteral("1–9"), QStringLiteral("0")}}}},
+        {Command::Cash, QStringLiteral("cash"), QStringLiteral("Cash"), {{Qt::Key_F4, {}, Modifiers::Any, false, {QStringLiteral("F4")}}}},
+        {Command::Mpesa, QStringLiteral("mpesa"), QStringLiteral("M-Pesa"),
+         {{Qt::Key_F5, {}, Modifiers::Any, false, {QStringLiteral("F5")}}}},
+        {Command::AddPayment, QStringLiteral("addPayment"), QStringLiteral("Add payment method"),
+         {{Qt::Key_F8, {}, Modifiers::Any, false, {QStringLiteral("F8")}}}},
+        {Command::Charge, QStringLiteral("charge"), QStringLiteral("Charge"),
+         {{Qt::Key_F9, {}, Modifiers::Any, false, {QStringLiteral("F9")}},
+          {Qt::Key_Return, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+Enter")}},
+          {Qt::Key_Enter, {}, Modifiers::Command, false, {}}}},
+        {Command::RemoveLastLine, QStringLiteral("removeLastLine"), QStringLiteral("Remove last cart line"),
+         {{Qt::Key_Backspace, {}, Modifiers::Command, true, {QStringLiteral("Ctrl+Backspace")}}}},
+        {Command::ClearCart, QStringLiteral("clearCart"), QStringLiteral("Clear cart"),
+         {{Qt::Key_Delete, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+Delete")}}}},
+        {Command::Escape, QStringLiteral("escape"), QStringLiteral("Clear search / close help"),
+         {{Qt::Key_Escape, {}, Modifiers::Any, false, {QStringLiteral("Esc")}}}},
+        {Command::ToggleHelp, QStringLiteral("toggleHelp"), QStringLiteral("Toggle shortcuts"),
+         {{Qt::Key_Question, QStringLiteral("?"), Modifiers::Plain, true, {QStringLiteral("?")}}}},
+        // The window's own key, listed here so the help tells of it.
+        {Command::FullScreen, QStringLiteral("fullScreen"), QStringLiteral("Full screen"),
+         {{Qt::Key_F11, {}, Modifiers::Any, false, {QStringLiteral("F11")}}}},
+    };
+    return table;
+}
+
+std::optional<TillKeymap::Command> TillKeymap::commandFor(int key, int modifiers, const QString &text, bool inTextField,
+                                                          int *digit)
+{
+    const auto held = Qt::KeyboardModifiers(modifiers);
+    for (const Entry &entry : entries()) {
+        for (const Binding &binding : entry.bindings) {
+            if ((binding.outsideTextOnly && inTextField) || !modifiersMatch(binding.modifiers, held))
+                continue;
+            if (binding.key == kDigitKey) {
+                const int value = digitOf(key, text);
+                if (value < 0)
+                    continue;
+                if (digit)
+                    *digit = value;
+                return entry.command;
+            }
+            if (key == binding.key || (!binding.text.isEmpty() && text == binding.text))
+                return entry.command;
+        }
+    }
+    return std::nullopt;
+}
+
+QVariantList TillKeymap::help()
+{
+    QVariantList list;
+    for (const Entry &entry : entries()) {
+        QStringList keys;
+        for (const Binding &binding : entry.bindings)
+            keys << binding.labels;
+        list.append(QVariantMap{{QStringLiteral("action"), entry.action}, {QStringLiteral("keys"), keys}});
+    }
+    return list;
+}
+
+QVariantMap TillKeymap::hints()
+{
+    QVariantMap map;
+    for (const Entry &entry : entries()) {
+        for (const Binding &binding : entry.bindings) {
+            if (!binding.labels.isEmpty()) {
+                map.insert(entry.name, binding.labels.first());
+                break;
+            }
+        }
+    }
+    return map;
+}
+
+} // namespace tendaro
