@@ -1,5 +1,6 @@
 #include "LookupPickerModel.h"
 
+#include "shell/Tone.h"
 #include "store/ShopStore.h"
 
 namespace tendaro {
@@ -100,6 +101,11 @@ QString LookupPickerModel::message() const
     if (!m_rule.error().isEmpty())
         return QString::fromUtf8(kFailed);
     return empty ? QString::fromUtf8(kNoMatches) : QString();
+}
+
+int LookupPickerModel::messageTone() const
+{
+    return message() == QLatin1String(kFailed) ? Tone::Error : Tone::Plain;
 }
 
 void LookupPickerModel::setHighlighted(int row)

@@ -41,6 +41,8 @@ class LookupPickerModel : public QObject
     Q_PROPERTY(bool open READ isOpen NOTIFY stateChanged)
     Q_PROPERTY(bool listVisible READ listVisible NOTIFY stateChanged)
     Q_PROPERTY(QString message READ message NOTIFY stateChanged)
+    // Tone::Error for a failed search, else Tone::Plain.
+    Q_PROPERTY(int messageTone READ messageTone NOTIFY stateChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(tendaro::PickerEntries *entries READ entries CONSTANT)
     Q_PROPERTY(int highlighted READ highlighted WRITE setHighlighted NOTIFY stateChanged)
@@ -77,6 +79,7 @@ public:
     bool isOpen() const { return m_open; }
     bool listVisible() const;
     QString message() const;
+    int messageTone() const;
     bool loading() const { return m_rule.loading(); }
     PickerEntries *entries() const { return m_entries; }
     int highlighted() const { return m_highlighted; }

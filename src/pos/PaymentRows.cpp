@@ -1,6 +1,7 @@
 #include "PaymentRows.h"
 
 #include "TillRules.h"
+#include "shell/Tone.h"
 
 #include <QRegularExpression>
 
@@ -121,6 +122,8 @@ QString PaymentRows::pillText() const
         return QStringLiteral("Change ") + formatKes(change());
     return QStringLiteral("Covered");
 }
+
+int PaymentRows::pillTone() const { return !anyTendered() ? (left() > 0 ? Tone::Warning : Tone::Success) : (covered() ? Tone::Success : Tone::Warning); }
 
 QString PaymentRows::warning() const
 {

@@ -27,6 +27,8 @@ class PaymentRows : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString pillText READ pillText NOTIFY changed)
+    // Tone::Warning while something is left to pay, else Tone::Success.
+    Q_PROPERTY(int pillTone READ pillTone NOTIFY changed)
     Q_PROPERTY(QString warning READ warning NOTIFY changed)
     Q_PROPERTY(bool anyTendered READ anyTendered NOTIFY changed)
     Q_PROPERTY(bool covered READ covered NOTIFY changed)
@@ -74,6 +76,7 @@ public:
 
     QString title() const;
     QString pillText() const;
+    int pillTone() const;
     QString warning() const;
 
     // The rows with an amount above 0, amounts as typed (blanks trimmed).

@@ -9,6 +9,7 @@
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "shell/Shell.h"
+#include "shell/Tone.h"
 #include "store/ShopProvider.h"
 #include "store/ShopStore.h"
 
@@ -670,6 +671,8 @@ QString TillModel::totalText() const { return formatKes(m_cart.total()); }
 bool TillModel::dueVisible() const { return m_payments.anyTendered(); }
 
 QString TillModel::dueLabel() const { return m_payments.change() >= 0 ? QStringLiteral("Change") : QStringLiteral("Due"); }
+
+int TillModel::dueTone() const { return m_payments.change() >= 0 ? Tone::Success : Tone::Error; }
 
 QString TillModel::dueText() const { return formatKes(std::fabs(m_payments.change())); }
 

@@ -77,6 +77,8 @@ class TillModel : public QObject
     Q_PROPERTY(bool dueVisible READ dueVisible NOTIFY checkoutChanged)
     Q_PROPERTY(QString dueLabel READ dueLabel NOTIFY checkoutChanged)
     Q_PROPERTY(QString dueText READ dueText NOTIFY checkoutChanged)
+    // Tone::Error while money is due, Tone::Success for change.
+    Q_PROPERTY(int dueTone READ dueTone NOTIFY checkoutChanged)
     Q_PROPERTY(QString chargeText READ chargeText NOTIFY checkoutChanged)
     Q_PROPERTY(bool canCharge READ canCharge NOTIFY checkoutChanged)
     Q_PROPERTY(bool charging READ charging NOTIFY checkoutChanged)
@@ -162,6 +164,7 @@ public:
     bool dueVisible() const;
     QString dueLabel() const;
     QString dueText() const;
+    int dueTone() const;
     QString chargeText() const;
     bool canCharge() const;
     bool charging() const { return m_charging; }

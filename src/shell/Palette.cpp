@@ -40,12 +40,12 @@ QHash<int, QColor> greyShades(const char *s50, const char *s100, const char *s15
     return shades;
 }
 
-Tone tone(const char *lighter, const char *light, const char *main, const char *darker)
+Shades tone(const char *lighter, const char *light, const char *main, const char *darker)
 {
-    return Tone{c(lighter), c(light), c(main), c(darker)};
+    return Shades{c(lighter), c(light), c(main), c(darker)};
 }
 
-Tone flat(const char *all) { return tone(all, all, all, all); }
+Shades flat(const char *all) { return tone(all, all, all, all); }
 
 QHash<int, QColor> darkSurfaces()
 {

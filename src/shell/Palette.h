@@ -8,7 +8,7 @@
 namespace tendaro {
 
 // One colour in its four shades.
-struct Tone
+struct Shades
 {
     QColor lighter, light, main, darker;
 };
@@ -18,7 +18,7 @@ struct Palette
 {
     QHash<int, QColor> primary; // 50, 100, 200 … 900, 950
     QHash<int, QColor> grey; // the same shades and 150
-    Tone success, error, warning, secondary, info;
+    Shades success, error, warning, secondary, info;
     QHash<int, QColor> dark; // dark surfaces: 50 … 900 with 450 and 750
 };
 

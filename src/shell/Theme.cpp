@@ -1,5 +1,7 @@
 #include "Theme.h"
 
+#include "Tone.h"
+
 #include <QPointer>
 #include <QQmlEngine>
 
@@ -86,6 +88,24 @@ void Theme::setReducedMotion(bool reduced)
     m_reducedMotion = reduced;
     Q_EMIT changed();
 }
+
+QColor Theme::toneColor(int tone) const
+{
+    switch (tone) {
+    case Tone::Info:
+        return info();
+    case Tone::Success:
+        return success();
+    case Tone::Warning:
+        return warning();
+    case Tone::Error:
+        return error();
+    default:
+        return textMuted();
+    }
+}
+
+QColor Theme::toneFill(int tone) const { return alpha(toneColor(tone), isDark() ? 0.24 : 0.14); }
 
 QColor Theme::alpha(const QColor &colour, qreal alpha) const
 {

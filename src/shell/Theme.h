@@ -262,6 +262,9 @@ public:
 
     // A colour with another alpha, for tints and overlays.
     Q_INVOKABLE QColor alpha(const QColor &colour, qreal alpha) const;
+    // A tone's colour (Tone::Value), and its soft fill behind text in the strong text colour.
+    Q_INVOKABLE QColor toneColor(int tone) const;
+    Q_INVOKABLE QColor toneFill(int tone) const;
     // Black or white, whichever reads better on the colour.
     Q_INVOKABLE QColor contrastOn(const QColor &colour) const;
 

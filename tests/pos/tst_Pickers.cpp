@@ -3,6 +3,7 @@
 #include "pos/LookupRule.h"
 #include "pos/PickerKinds.h"
 #include "shell/DelayTimer.h"
+#include "shell/Tone.h"
 #include "support/HeldAnswers.h"
 
 #include <QSignalSpy>
@@ -119,10 +120,12 @@ private Q_SLOTS:
         p.timer->fire();
         p.held.answer(0, {});
         QCOMPARE(p.model.message(), QStringLiteral("No matches"));
+        QCOMPARE(p.model.messageTone(), Tone::Plain);
         p.type(QStringLiteral("mxy"));
         p.timer->fire();
         p.held.fail(1, QStringLiteral("offline"));
         QCOMPARE(p.model.message(), QStringLiteral("Search failed. Check the connection."));
+        QCOMPARE(p.model.messageTone(), Tone::Error);
         QCOMPARE(p.model.entries()->count(), 0);
         // Typing again retries.
         p.type(QStringLiteral("ma"));

@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "records/Error.h"
 #include "records/ListHelpers.h"
+#include "shell/Tone.h"
 #include "support/FakeReceiptPrinter.h"
 #include "support/StubShopStore.h"
 
@@ -301,6 +302,11 @@ private Q_SLOTS:
         QCOMPARE(till.canCharge(), covered);
         QCOMPARE(till.dueVisible() ? till.dueLabel() + ' ' + till.dueText() : QString(), due);
         QCOMPARE(rows.pillText(), pill);
+        // The colours follow what is said, never the words.
+        if (!pill.isEmpty())
+            QCOMPARE(rows.pillTone(), pill.endsWith(QLatin1String("left")) ? Tone::Warning : Tone::Success);
+        if (!due.isEmpty())
+            QCOMPARE(till.dueTone(), due.startsWith(QLatin1String("Due")) ? Tone::Error : Tone::Success);
         QCOMPARE(rows.warning(), warning);
         QCOMPARE(rows.title(), amounts.size() > 1 ? QStringLiteral("Split payment") : QStringLiteral("Payment"));
     }

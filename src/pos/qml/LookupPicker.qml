@@ -106,7 +106,7 @@ FocusScope {
                 anchors.leftMargin: Theme.space12
                 anchors.rightMargin: Theme.space12
                 text: picker.message
-                color: picker.message === "Search failed. Check the connection." ? Theme.error : Theme.textMuted
+                color: Theme.toneColor(picker.messageTone)
             }
 
             ListView {

@@ -49,7 +49,7 @@ ColumnLayout {
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.sectionSize
                 font.weight: Font.DemiBold
-                color: root.till.dueLabel === "Due" ? Theme.error : Theme.success
+                color: Theme.toneColor(root.till.dueTone)
                 Layout.alignment: Qt.AlignRight
             }
         }

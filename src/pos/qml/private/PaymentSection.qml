@@ -29,11 +29,10 @@ ColumnLayout {
         Item { Layout.fillWidth: true }
         Rectangle {
             visible: root.rows.pillText.length > 0
-            readonly property bool isShort: root.rows.pillText.endsWith("left")
             implicitWidth: pill.implicitWidth + Theme.space16
             implicitHeight: 24
             radius: 12
-            color: Theme.alpha(isShort ? Theme.warning : Theme.success, Theme.isDark ? 0.24 : 0.14)
+            color: Theme.toneFill(root.rows.pillTone)
             Text {
                 id: pill
                 objectName: "paymentPill"
