@@ -78,11 +78,9 @@ QString importSummaryText(const ImportSummary &summary)
 QString paymentMethodText(const QString &method)
 {
     if (method.isEmpty())
-        return QStringLiteral("—");
+        return emptyDash();
     QString text = method;
     return text.replace(QLatin1Char('_'), QLatin1Char(' '));
 }
-
-QString orDash(const QString &text) { return text.isEmpty() ? QStringLiteral("—") : text; }
 
 } // namespace tendaro

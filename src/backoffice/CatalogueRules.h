@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/ImportFile.h"
+#include "shell/Formatting.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -34,8 +35,5 @@ QString importSummaryText(const ImportSummary &summary);
 
 // The payment method as the expense list shows it: "_" read as a space, "—" for none.
 QString paymentMethodText(const QString &method);
-
-// The text of a cell that may be empty: the value, or "—".
-QString orDash(const QString &text);
 
 } // namespace tendaro

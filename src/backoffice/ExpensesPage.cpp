@@ -46,7 +46,7 @@ QVariantList ExpensesPage::paymentMethods() const
 QString ExpensesPage::dateText(const QString &createdAt)
 {
     if (createdAt.isEmpty())
-        return QStringLiteral("—");
+        return emptyDash();
     if (Shell *shell = Shell::instance())
         return shell->locale()->formatShortDate(createdAt);
     const QDateTime when = QDateTime::fromString(createdAt, Qt::ISODateWithMs);

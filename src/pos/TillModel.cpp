@@ -141,7 +141,7 @@ void TillModel::setCashier(const std::optional<User> &user)
     m_cashier = user;
     QString name;
     if (user) {
-        name = !user->full_name.isEmpty() ? user->full_name : !user->name.isEmpty() ? user->name : user->phone;
+        name = displayName(user->full_name, user->name, user->phone);
     }
     if (name.isEmpty())
         name = QStringLiteral("Signed-in user");
@@ -728,7 +728,7 @@ QCoro::Task<> TillModel::chargeNow()
         receipt.tenders.append({payment.method, till::readAmount(payment.amount), payment.reference});
     receipt.businessName = m_business && !m_business->name.isEmpty() ? m_business->name : QStringLiteral("Receipt");
     receipt.businessPhone = m_business ? m_business->phone_number : QString();
-    receipt.cashier = m_cashier ? (!m_cashier->full_name.isEmpty() ? m_cashier->full_name : m_cashier->name) : QString();
+    receipt.cashier = m_cashier ? displayName(m_cashier->full_name, m_cashier->name, QString()) : QString();
     receipt.customer = customerName;
     receipt.total = m_cart.total();
     receipt.paymentMethod = m_payments.firstMethod();

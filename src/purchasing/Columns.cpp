@@ -21,7 +21,7 @@ DataColumn *makeColumn(const ColumnSpec &spec, QObject *parent)
 
 ColumnSpec dashedColumn(const QString &key, const QString &header, const QString &field, const QString &sortKey)
 {
-    return {key, header, sortKey, [field](const QVariantMap &row) { return QVariant(dashIfEmpty(row.value(field).toString())); },
+    return {key, header, sortKey, [field](const QVariantMap &row) { return QVariant(orDash(row.value(field).toString())); },
             [field](const QVariantMap &row) { return QVariant(row.value(field).toString()); }};
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 DataColumn::RowFunction spacedRole()
 {
-    return [](const QVariantMap &row) { return QVariant(dashIfEmpty(spacedWords(rowText(row, "role")))); };
+    return [](const QVariantMap &row) { return QVariant(orDash(spacedWords(rowText(row, "role")))); };
 }
 
 DataColumn::RowFunction field(const char *key)
@@ -49,7 +49,7 @@ void MembersScreenModel::buildColumns()
 {
     const QList<ColumnSpec> members{
         {QStringLiteral("name"), QStringLiteral("Name"), QStringLiteral("name"),
-         [](const QVariantMap &row) { return QVariant(dashIfEmpty(rowText(row, "name"))); }, field("name"), {}, 220},
+         [](const QVariantMap &row) { return QVariant(orDash(rowText(row, "name"))); }, field("name"), {}, 220},
         dashedColumn(QStringLiteral("phone_number"), QStringLiteral("Phone"), QStringLiteral("phone_number")),
         {QStringLiteral("role"), QStringLiteral("Role"), {}, spacedRole(), field("role")},
         {QStringLiteral("status"), QStringLiteral("Status"), QStringLiteral("status"), field("status")},

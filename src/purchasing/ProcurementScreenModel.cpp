@@ -123,10 +123,10 @@ void ProcurementScreenModel::buildColumns()
         specs = {{QStringLiteral("number"), QStringLiteral("Order"), QStringLiteral("number"),
                   [](const QVariantMap &row) { return QVariant(firstOf(row, {"number", "id"})); }, {}, {}, 140},
                  {QStringLiteral("supplier"), QStringLiteral("Supplier"), QStringLiteral("supplier"),
-                  [](const QVariantMap &row) { return QVariant(dashIfEmpty(firstOf(row, {"supplier_name", "supplier_id"}))); }},
+                  [](const QVariantMap &row) { return QVariant(orDash(firstOf(row, {"supplier_name", "supplier_id"}))); }},
                  statusColumn(),
                  {QStringLiteral("sourcing"), QStringLiteral("Sourcing"), {},
-                  [](const QVariantMap &row) { return QVariant(dashIfEmpty(spacedWords(rowText(row, "sourcing")))); },
+                  [](const QVariantMap &row) { return QVariant(orDash(spacedWords(rowText(row, "sourcing")))); },
                   [](const QVariantMap &row) { return QVariant(rowText(row, "sourcing")); }},
                  actionsColumn(680)};
         break;

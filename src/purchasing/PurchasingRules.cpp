@@ -123,7 +123,6 @@ QJsonArray rfqLines(const QString &description, const QString &quantity)
     return {QJsonObject{{QStringLiteral("description"), description}, {QStringLiteral("quantity"), quantity}}};
 }
 
-QString dashIfEmpty(const QString &text) { return text.isEmpty() ? QStringLiteral("—") : text; }
 
 QString spacedWords(const QString &text) { return QString(text).replace(QLatin1Char('_'), QLatin1Char(' ')); }
 
@@ -137,7 +136,7 @@ QString requisitionLinesText(const QVariantMap &row)
 {
     const QVariantList lines = row.value(QStringLiteral("lines")).toList();
     if (lines.isEmpty())
-        return QStringLiteral("—");
+        return emptyDash();
     const QString first = lines.first().toMap().value(QStringLiteral("description")).toString();
     return first.isEmpty() ? QString::number(lines.size()) : QStringLiteral("%1 · %2").arg(lines.size()).arg(first);
 }

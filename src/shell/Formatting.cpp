@@ -59,13 +59,15 @@ QString formatCount(double value)
     return text;
 }
 
-QString displayName(const QString &fullName, const QString &name)
+QString orDash(const QString &text) { return text.trimmed().isEmpty() ? emptyDash() : text; }
+
+QString displayName(const QString &fullName, const QString &name, const QString &fallback)
 {
     if (!fullName.trimmed().isEmpty())
         return fullName.trimmed();
     if (!name.trimmed().isEmpty())
         return name.trimmed();
-    return QStringLiteral("Account");
+    return fallback;
 }
 
 QString initialsFor(const QString &displayName, const QString &phone)

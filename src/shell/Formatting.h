@@ -20,8 +20,13 @@ QString formatKes(const QVariant &value);
 // three decimals); not a finite number is 0.
 QString formatCount(double value);
 
-// The name shown for a user: full name, else name, else "Account".
-QString displayName(const QString &fullName, const QString &name);
+// The dash that stands in a table or a detail for nothing to show.
+inline QString emptyDash() { return QStringLiteral("—"); }
+// The text, or the dash when it is empty or blank.
+QString orDash(const QString &text);
+
+// The name shown for a user: full name, else name, else the fallback.
+QString displayName(const QString &fullName, const QString &name, const QString &fallback = QStringLiteral("Account"));
 // Initials from the display name, or from the phone when the display name is
 // "Account": no word gives "?", one word its first two characters, more the
 // first character of each of the first two; upper case.

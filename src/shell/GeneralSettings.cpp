@@ -12,7 +12,6 @@ namespace tendaro {
 
 namespace {
 
-QString orDash(const QString &text) { return text.trimmed().isEmpty() ? QStringLiteral("—") : text; }
 
 } // namespace
 
@@ -24,7 +23,7 @@ ProfileRows profileRows(const std::optional<User> &user)
     ProfileRows rows;
     rows.displayName = displayName(fullName, name);
     rows.initials = initialsFor(rows.displayName, phone);
-    rows.name = orDash(fullName.trimmed().isEmpty() ? name : fullName);
+    rows.name = orDash(displayName(fullName, name, QString()));
     rows.phone = orDash(phone);
     rows.email = orDash(user ? user->email : QString());
     return rows;
