@@ -152,7 +152,7 @@ void StockTake::reload() { load(); }
 QCoro::Task<> StockTake::load()
 {
     QPointer<StockTake> self(this);
-    const quint64 seq = ++m_loadSeq;
+    const LatestAnswer::Ticket seq = m_loadSeq.next();
     QPointer<ShopStore> store = m_store;
     if (!store) {
         co_return;
@@ -175,7 +175,7 @@ QCoro::Task<> StockTake::load()
         failure = currentErrorText();
     }
     // A newer load, or a new store, has the last word.
-    if (!self || seq != m_loadSeq)
+    if (!self || !m_loadSeq.isLatest(seq))
         co_return;
     if (failure.isEmpty()) {
         beginResetModel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LatestAnswer.h"
 #include "store/ShopStore.h"
 
 #include <QAbstractListModel>
@@ -112,7 +113,7 @@ private:
     bool m_scanning = false;
     bool m_loading = false;
     bool m_saving = false;
-    quint64 m_loadSeq = 0;
+    LatestAnswer m_loadSeq;
 };
 
 } // namespace tendaro

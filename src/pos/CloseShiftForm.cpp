@@ -136,7 +136,7 @@ void CloseShiftForm::start(const QString &shiftId)
     m_note.clear();
     m_error.clear();
     m_closing = false;
-    const quint64 seq = ++m_seq;
+    const LatestAnswer::Ticket seq = m_seq.next();
     Q_EMIT changed();
     if (!m_store)
         return;
@@ -150,7 +150,7 @@ void CloseShiftForm::start(const QString &shiftId)
         } catch (...) {
             failure = errorText(std::current_exception());
         }
-        if (!self || seq != self->m_seq)
+        if (!self || !self->m_seq.isLatest(seq))
             co_return;
         if (failure.isEmpty())
             self->m_fresh = shift;
@@ -172,7 +172,7 @@ void CloseShiftForm::submit()
     }
     m_error.clear();
     m_closing = true;
-    const quint64 seq = m_seq;
+    const LatestAnswer::Ticket seq = m_seq.current();
     Q_EMIT changed();
     [](QPointer<CloseShiftForm> self, QPointer<ShopStore> store, QString id, QString counted, QString note,
        quint64 seq) -> QCoro::Task<> {
@@ -183,7 +183,7 @@ void CloseShiftForm::submit()
         } catch (...) {
             failure = errorText(std::current_exception());
         }
-        if (!self || seq != self->m_seq)
+        if (!self || !self->m_seq.isLatest(seq))
             co_return;
         self->m_closing = false;
         if (failure.isEmpty())
@@ -200,7 +200,7 @@ void CloseShiftForm::dismiss()
         return;
     const bool wasClosed = m_closed.has_value();
     m_open = false;
-    ++m_seq;
+    m_seq.drop();
     Q_EMIT changed();
     if (wasClosed)
         Q_EMIT shiftClosed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LatestAnswer.h"
 #include "records/Shift.h"
 #include "store/ShopStore.h"
 
@@ -88,7 +89,7 @@ private:
     QString m_shiftId;
     std::optional<Shift> m_fresh;
     std::optional<Shift> m_closed;
-    quint64 m_seq = 0;
+    LatestAnswer m_seq;
     QString m_counted;
     QString m_note;
     QString m_error;

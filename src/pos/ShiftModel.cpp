@@ -65,7 +65,7 @@ void ShiftModel::setStatus(const QString &status, std::optional<Shift> shift, co
 
 void ShiftModel::check()
 {
-    const quint64 seq = ++m_checkSeq;
+    const LatestAnswer::Ticket seq = m_checkSeq.next();
     setStatus(QStringLiteral("loading"));
     if (!m_store)
         return;
@@ -77,7 +77,7 @@ void ShiftModel::check()
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self || seq != self->m_checkSeq)
+        if (!self || !self->m_checkSeq.isLatest(seq))
             co_return;
         if (!failure) {
             self->setStatus(shift ? QStringLiteral("open") : QStringLiteral("none"), shift);
@@ -126,7 +126,7 @@ void ShiftModel::submitOpen()
         self->m_openingNote.clear();
         Q_EMIT self->formChanged();
         // A check still on its way must not undo this.
-        ++self->m_checkSeq;
+        self->m_checkSeq.drop();
         self->setStatus(QStringLiteral("open"), shift);
         Q_EMIT self->opened();
     }(this, m_store, *amount, m_openingNote.trimmed());
@@ -134,7 +134,7 @@ void ShiftModel::submitOpen()
 
 void ShiftModel::setNone()
 {
-    ++m_checkSeq;
+    m_checkSeq.drop();
     setStatus(QStringLiteral("none"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LatestAnswer.h"
 #include "records/Shift.h"
 #include "store/ShopStore.h"
 
@@ -82,7 +83,7 @@ private:
     QString m_status = QStringLiteral("loading");
     std::optional<Shift> m_shift;
     QString m_checkError;
-    quint64 m_checkSeq = 0;
+    LatestAnswer m_checkSeq;
     QString m_businessName;
     QString m_cashier;
     QString m_openingCash;

@@ -192,7 +192,7 @@ void TillModel::onBusinessChanged()
     m_knownCategories.clear();
     m_categoryProducts.clear();
     m_categoryLoaded = false;
-    ++m_categorySeq;
+    m_categorySeq.drop();
     m_lookupItems.clear();
     m_lookupTerm.clear();
     m_lookupError.reset();
@@ -286,7 +286,7 @@ void TillModel::syncNow()
 
 QCoro::Task<> TillModel::reloadProducts(bool withCategories)
 {
-    const quint64 seq = ++m_listSeq;
+    const LatestAnswer::Ticket seq = m_listSeq.next();
     QPointer<TillModel> self(this);
     QPointer<ShopStore> store = m_store;
     if (!store)
@@ -295,11 +295,11 @@ QCoro::Task<> TillModel::reloadProducts(bool withCategories)
     try {
         page = co_await store->listProducts(ListQuery{1, kPageSize, {}, {}, {}});
     } catch (...) {
-        if (self && seq == self->m_listSeq)
+        if (self && self->m_listSeq.isLatest(seq))
             self->setError(tendaro::errorText(std::current_exception()));
         co_return;
     }
-    if (!self || seq != self->m_listSeq)
+    if (!self || !self->m_listSeq.isLatest(seq))
         co_return;
     // The best sellers of the last 30 days lead, so the digit keys reach them.
     QList<Product> best;
@@ -308,7 +308,7 @@ QCoro::Task<> TillModel::reloadProducts(bool withCategories)
     } catch (...) {
         // By name alone, as a till with no sales yet.
     }
-    if (!self || seq != self->m_listSeq)
+    if (!self || !self->m_listSeq.isLatest(seq))
         co_return;
     QSet<QString> leading;
     QList<Product> products;
@@ -361,7 +361,7 @@ QCoro::Task<> TillModel::reloadCategories()
 QCoro::Task<> TillModel::loadCategoryProducts()
 {
     const QString category = m_category;
-    const quint64 seq = ++m_categorySeq;
+    const LatestAnswer::Ticket seq = m_categorySeq.next();
     QPointer<TillModel> self(this);
     QPointer<ShopStore> store = m_store;
     if (!store || category.isEmpty())
@@ -374,7 +374,7 @@ QCoro::Task<> TillModel::loadCategoryProducts()
     } catch (...) {
         co_return; // the filter over the loaded products stands
     }
-    if (!self || seq != self->m_categorySeq || self->m_category != category)
+    if (!self || !self->m_categorySeq.isLatest(seq) || self->m_category != category)
         co_return;
     QList<Product> products;
     for (const Product &product : std::as_const(page.rows)) {
@@ -448,7 +448,7 @@ bool TillModel::lookupFailed() const
 void TillModel::scheduleLookup()
 {
     // Whatever was asked for an earlier text no longer counts.
-    ++m_lookupSeq;
+    m_lookupSeq.drop();
     // A pending lookup left running finds the term too short and does nothing.
     if (!lookupActive())
         return;
@@ -460,7 +460,7 @@ void TillModel::runLookup()
     const QString term = m_searchText.trimmed();
     if (term.size() < 2 || !m_store)
         return;
-    const quint64 seq = ++m_lookupSeq;
+    const LatestAnswer::Ticket seq = m_lookupSeq.next();
     [](QPointer<TillModel> self, QPointer<ShopStore> store, QString term, quint64 seq) -> QCoro::Task<> {
         QList<Product> items;
         std::optional<QString> failure;
@@ -471,7 +471,7 @@ void TillModel::runLookup()
         } catch (...) {
             failure = tendaro::errorText(std::current_exception());
         }
-        if (!self || seq != self->m_lookupSeq || self->m_searchText.trimmed() != term)
+        if (!self || !self->m_lookupSeq.isLatest(seq) || self->m_searchText.trimmed() != term)
             co_return;
         self->m_lookupTerm = term;
         self->m_lookupItems = failure ? QList<Product>() : items;
@@ -488,7 +488,7 @@ void TillModel::setSelectedCategory(const QString &category)
     m_category = category;
     m_categoryProducts.clear();
     m_categoryLoaded = false;
-    ++m_categorySeq;
+    m_categorySeq.drop();
     // The loaded products that match show at once; the whole catalogue's follow.
     refreshTiles();
     if (!m_category.isEmpty())
@@ -754,7 +754,7 @@ QCoro::Task<> TillModel::chargeNow()
     m_lastSale = sale;
     m_lastSaleShown = true;
     m_receipt = receipt;
-    ++m_receiptSeq;
+    m_receiptSeq.drop();
     m_cart.takeOut(charged);
     m_payments.reset();
     Q_EMIT lastSaleChanged();
@@ -823,10 +823,10 @@ void TillModel::schedulePrint()
 {
     if (!autoPrint())
         return;
-    const quint64 seq = m_receiptSeq;
+    const LatestAnswer::Ticket seq = m_receiptSeq.current();
     QTimer::singleShot(kAutoPrintDelayMs, this, [this, seq] {
         // Each receipt prints by itself once, and only while it is the latest.
-        if (seq != m_receiptSeq || m_autoPrinted == seq || !autoPrint() || !m_receipt)
+        if (!m_receiptSeq.isLatest(seq) || m_autoPrinted == seq || !autoPrint() || !m_receipt)
             return;
         m_autoPrinted = seq;
         sendToPrinter(*m_receipt);

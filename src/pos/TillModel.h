@@ -7,6 +7,7 @@
 #include "Receipt.h"
 #include "ReceiptPrinter.h"
 #include "ShiftModel.h"
+#include "platform/LatestAnswer.h"
 #include "records/Business.h"
 #include "records/Customer.h"
 #include "records/Product.h"
@@ -289,8 +290,8 @@ private:
     // The chosen category's products from the whole catalogue, once answered.
     QList<Product> m_categoryProducts;
     bool m_categoryLoaded = false;
-    quint64 m_categorySeq = 0;
-    quint64 m_listSeq = 0;
+    LatestAnswer m_categorySeq;
+    LatestAnswer m_listSeq;
     QStringList m_categories;
     QString m_category;
 
@@ -298,7 +299,7 @@ private:
     QString m_lookupTerm;
     QList<Product> m_lookupItems;
     std::optional<QString> m_lookupError;
-    quint64 m_lookupSeq = 0;
+    LatestAnswer m_lookupSeq;
     QTimer m_lookupTimer;
 
     QString m_error;
@@ -308,7 +309,7 @@ private:
     std::optional<Sale> m_lastSale;
     bool m_lastSaleShown = false;
     std::optional<ReceiptData> m_receipt;
-    quint64 m_receiptSeq = 0;
+    LatestAnswer m_receiptSeq;
     quint64 m_autoPrinted = 0;
     bool m_helpOpen = false;
 };

@@ -168,7 +168,7 @@ QCoro::Task<> MembersScreenModel::runLoadInvitations()
     QPointer<ShopStore> store = shopStore();
     if (!store)
         co_return;
-    const quint64 asked = ++m_invitationsAsked;
+    const LatestAnswer::Ticket asked = m_invitationsAsked.next();
     QVariantList rows;
     try {
         const QList<Invitation> invitations = co_await store->listInvitations();
@@ -176,11 +176,11 @@ QCoro::Task<> MembersScreenModel::runLoadInvitations()
             rows.append(invitation.toJson().toVariantMap());
     } catch (...) {
         // Dropped when the screen has closed or a newer load was asked.
-        if (self && asked == m_invitationsAsked)
+        if (self && m_invitationsAsked.isLatest(asked))
             setError(errorText(std::current_exception()));
         co_return;
     }
-    if (!self || asked != m_invitationsAsked)
+    if (!self || !m_invitationsAsked.isLatest(asked))
         co_return;
     m_invitations = rows;
     Q_EMIT invitationsChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PurchasingRules.h"
+#include "platform/LatestAnswer.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -134,7 +135,7 @@ private:
     QList<DataColumn *> m_memberColumns;
     QList<DataColumn *> m_invitationColumns;
     QVariantList m_invitations;
-    quint64 m_invitationsAsked = 0;
+    LatestAnswer m_invitationsAsked;
     QString m_error;
     bool m_inviteOpen = false;
     bool m_inviteBusy = false;

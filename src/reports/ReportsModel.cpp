@@ -138,7 +138,7 @@ void ReportsModel::load()
     m_loading = true;
     m_error.clear();
     auto batch = std::make_shared<Batch>();
-    batch->generation = ++m_generation;
+    batch->generation = m_generation.next();
     batch->period = m_requested;
     Q_EMIT periodChanged();
     Q_EMIT stateChanged();
@@ -179,7 +179,7 @@ QCoro::Task<> ReportsModel::fetchOne(QPointer<ReportsModel> self, std::shared_pt
 void ReportsModel::settle(const std::shared_ptr<Batch> &batch)
 {
     // A newer period or refresh owns the screen now.
-    if (batch->over || batch->generation != m_generation)
+    if (batch->over || !m_generation.isLatest(batch->generation))
         return;
     batch->over = true;
     m_screen = ReportScreen::from(batch->answers);
@@ -192,7 +192,7 @@ void ReportsModel::settle(const std::shared_ptr<Batch> &batch)
 
 void ReportsModel::fail(const std::shared_ptr<Batch> &batch, std::exception_ptr error)
 {
-    if (batch->over || batch->generation != m_generation)
+    if (batch->over || !m_generation.isLatest(batch->generation))
         return;
     batch->over = true;
     m_loading = false;

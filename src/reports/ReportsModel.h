@@ -2,6 +2,7 @@
 
 #include "ReportData.h"
 #include "ReportMath.h"
+#include "platform/LatestAnswer.h"
 #include "shell/LocaleProvider.h"
 #include "store/ShopStore.h"
 
@@ -114,7 +115,7 @@ private:
     ReportPeriod m_requested;
     bool m_loading = false;
     QString m_error;
-    quint64 m_generation = 0;
+    LatestAnswer m_generation;
     std::optional<ReportScreen> m_screen;
     ReportPeriod m_shown; // the period of m_screen
 

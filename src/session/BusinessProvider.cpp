@@ -107,7 +107,7 @@ void BusinessProvider::onSessionChanged()
 QCoro::Task<> BusinessProvider::refresh()
 {
     QPointer<BusinessProvider> self(this);
-    const quint64 generation = ++m_generation;
+    const LatestAnswer::Ticket generation = m_generation.next();
     if (!m_auth.isAuthenticated()) {
         setBusinesses({});
         m_settledFor = sessionKey();
@@ -122,7 +122,7 @@ QCoro::Task<> BusinessProvider::refresh()
     } catch (...) {
     }
     // A newer load (another sign-in state) owns the result.
-    if (!self || generation != m_generation)
+    if (!self || !m_generation.isLatest(generation))
         co_return;
 
     if (!loaded) {

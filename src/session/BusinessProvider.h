@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LatestAnswer.h"
 #include "records/Business.h"
 
 #include <QCoroTask>
@@ -83,7 +84,7 @@ private:
     bool m_ready = false;
     QList<Business> m_businesses;
     std::optional<QString> m_businessId;
-    quint64 m_generation = 0;
+    LatestAnswer m_generation;
     QString m_settledFor;
 
     QString sessionKey() const;

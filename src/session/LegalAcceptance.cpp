@@ -22,7 +22,7 @@ void LegalAcceptance::onSessionChanged()
     if (!m_auth.isAuthenticated()) {
         // The dialog belongs to the signed-in part: sign-out ends it.
         m_checkedUser.clear();
-        ++m_generation;
+        m_generation.drop();
         setQueue({});
         setDialog(false, false, {});
         return;
@@ -125,7 +125,7 @@ void LegalAcceptance::setDialog(bool agreed, bool saving, const QString &error)
 QCoro::Task<> LegalAcceptance::check()
 {
     QPointer<LegalAcceptance> self(this);
-    const quint64 generation = ++m_generation;
+    const LatestAnswer::Ticket generation = m_generation.next();
     QList<LegalDocument> documents;
     bool failed = false;
     try {
@@ -147,7 +147,7 @@ QCoro::Task<> LegalAcceptance::check()
         failed = true;
     }
     // Unreachable server: nothing blocks and nothing is said; the queue stays as it was.
-    if (!self || failed || generation != m_generation) {
+    if (!self || failed || !m_generation.isLatest(generation)) {
         if (self)
             Q_EMIT self->checked();
         co_return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LegalDocument.h"
+#include "platform/LatestAnswer.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -89,7 +90,7 @@ private:
     AuthProvider &m_auth;
     QList<LegalDocument> m_queue;
     QString m_checkedUser;
-    quint64 m_generation = 0;
+    LatestAnswer m_generation;
     bool m_agreed = false;
     bool m_saving = false;
     QString m_error;

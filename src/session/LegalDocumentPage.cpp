@@ -67,7 +67,7 @@ void LegalDocumentPage::open(const QString &kind)
     m_document.reset();
     m_blocks.clear();
     Q_EMIT stateChanged();
-    const quint64 generation = ++m_generation;
+    const LatestAnswer::Ticket generation = m_generation.next();
     [](QPointer<LegalDocumentPage> self, QPointer<LegalService> legal, QString kind,
         quint64 generation) -> QCoro::Task<> {
         std::optional<LegalDocument> document;
@@ -79,7 +79,7 @@ void LegalDocumentPage::open(const QString &kind)
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self || generation != self->m_generation)
+        if (!self || !self->m_generation.isLatest(generation))
             co_return;
         self->m_loading = false;
         if (document) {

@@ -2,6 +2,7 @@
 
 #include "LegalDocument.h"
 #include "LegalService.h"
+#include "platform/LatestAnswer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -66,7 +67,7 @@ private:
     QString m_error;
     std::optional<LegalDocument> m_document;
     QVariantList m_blocks;
-    quint64 m_generation = 0;
+    LatestAnswer m_generation;
 };
 
 } // namespace tendaro

@@ -129,7 +129,7 @@ QCoro::Task<> PermissionsProvider::refresh()
     if (!m_enabled || m_businessId.isEmpty())
         co_return;
     QPointer<PermissionsProvider> self(this);
-    const quint64 generation = ++m_generation;
+    const LatestAnswer::Ticket generation = m_generation.next();
     const QString user = effectiveUser();
     const QString business = m_businessId;
     const QString key = cacheKey(user, business);
@@ -143,7 +143,7 @@ QCoro::Task<> PermissionsProvider::refresh()
     } catch (...) {
     }
     // The answer for a business or user we have since left is dropped.
-    if (!self || generation != m_generation)
+    if (!self || !m_generation.isLatest(generation))
         co_return;
 
     Answer answer {user, business, std::nullopt};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LatestAnswer.h"
 #include "store/ShopStore.h"
 
 #include <QCoroTask>
@@ -87,7 +88,7 @@ private:
     QString m_userId;
     QString m_businessId;
     std::optional<Answer> m_answer;
-    quint64 m_generation = 0;
+    LatestAnswer m_generation;
     int m_revision = 0;
     bool m_wasReady = false;
     bool m_enabled = true;

@@ -84,7 +84,7 @@ void NotificationFeed::setBusinessId(const QString &businessId)
     const bool wasActive = active();
     m_businessId = businessId;
     // The previous business's feed goes at once, with its answers still on the way.
-    ++m_epoch;
+    m_epoch.drop();
     m_reloading = 0;
     m_lastKnown.reset();
     m_tab = QStringLiteral("all");
@@ -220,7 +220,7 @@ void NotificationFeed::reload()
 {
     if (!active())
         return;
-    const quint64 epoch = ++m_epoch;
+    const LatestAnswer::Ticket epoch = m_epoch.next();
     m_reloading = epoch;
     setLoading(true);
     runReload(this, epoch);
@@ -242,7 +242,7 @@ QCoro::Task<> NotificationFeed::runReload(QPointer<NotificationFeed> self, quint
     }
     if (!self)
         co_return;
-    if (epoch == self->m_epoch) {
+    if (self->m_epoch.isLatest(epoch)) {
         if (failure.isEmpty()) {
             QList<NotificationItem> items;
             for (const QJsonValue &value : page.items) {
@@ -265,7 +265,7 @@ void NotificationFeed::poll()
 {
     if (!active() || !m_windowVisible || m_scripted)
         return;
-    runPoll(this, m_epoch);
+    runPoll(this, m_epoch.current());
 }
 
 QCoro::Task<> NotificationFeed::runPoll(QPointer<NotificationFeed> self, quint64 epoch)
@@ -277,7 +277,7 @@ QCoro::Task<> NotificationFeed::runPoll(QPointer<NotificationFeed> self, quint64
         co_return; // a failed poll says nothing
     }
     // A reload or a change made since knows better.
-    if (!self || epoch != self->m_epoch)
+    if (!self || !self->m_epoch.isLatest(epoch))
         co_return;
     self->setUnread(qMax(0, count));
     if (self->m_lastKnown != self->m_unread)
@@ -304,7 +304,7 @@ void NotificationFeed::markRead(const QString &id)
     const qsizetype at = indexOf(id);
     if (at < 0 || m_items.at(at).isRead)
         return;
-    ++m_epoch;
+    m_epoch.drop();
     QList<NotificationItem> items = m_items;
     items[at].isRead = true;
     setItems(std::move(items));
@@ -316,7 +316,7 @@ void NotificationFeed::markAllRead()
 {
     if (!active())
         return;
-    ++m_epoch;
+    m_epoch.drop();
     QList<NotificationItem> items = m_items;
     for (NotificationItem &item : items)
         item.isRead = true;
@@ -331,7 +331,7 @@ void NotificationFeed::dismiss(const QString &id)
     const qsizetype at = indexOf(id);
     if (at < 0)
         return;
-    ++m_epoch;
+    m_epoch.drop();
     const bool wasUnread = !m_items.at(at).isRead;
     QList<NotificationItem> items = m_items;
     items.removeAt(at);
@@ -345,7 +345,7 @@ void NotificationFeed::clear()
 {
     if (!active())
         return;
-    ++m_epoch;
+    m_epoch.drop();
     setItems({});
     setUnread(0);
     m_lastKnown = 0;

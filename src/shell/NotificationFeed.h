@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/ApiCatalogue.h"
+#include "platform/LatestAnswer.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -165,7 +166,7 @@ private:
     bool m_windowActive = false;
     // Grows with every business change, reload and local change: an answer
     // to a request made before is stale and dropped.
-    quint64 m_epoch = 0;
+    LatestAnswer m_epoch;
     quint64 m_reloading = 0; // the epoch of the reload that owns `loading`
 };
 

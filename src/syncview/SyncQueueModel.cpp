@@ -118,7 +118,7 @@ QCoro::Task<> SyncQueueModel::refreshTask()
 {
     QPointer<SyncQueueModel> self(this);
     ShopStore *store = m_shop ? m_shop->store() : nullptr;
-    const quint64 generation = ++m_generation;
+    const LatestAnswer::Ticket generation = m_generation.next();
     if (!store || !localStore()) {
         m_waiting.clear();
         m_setAside.clear();
@@ -137,7 +137,7 @@ QCoro::Task<> SyncQueueModel::refreshTask()
         failure = errorText(std::current_exception());
     }
     // A newer read supersedes this one.
-    if (!self || generation != m_generation)
+    if (!self || !m_generation.isLatest(generation))
         co_return;
     m_loading = false;
     m_loadError = failure;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LatestAnswer.h"
 #include "shell/LocaleProvider.h"
 #include "store/SyncQueue.h"
 
@@ -91,7 +92,7 @@ private:
     QString m_actionError; // the last action failed
     QVariantList m_waiting;
     QVariantList m_setAside;
-    quint64 m_generation = 0;
+    LatestAnswer m_generation;
 };
 
 } // namespace tendaro
