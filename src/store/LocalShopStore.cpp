@@ -214,6 +214,13 @@ void LocalShopStore::requireConnection() const
         throw NeedsConnectionError();
 }
 
+template<typename R, typename... Parameters, typename... Arguments>
+QCoro::Task<R> LocalShopStore::online(QCoro::Task<R> (ApiCatalogue::*operation)(Parameters...), Arguments... arguments)
+{
+    requireConnection();
+    co_return co_await (m_api.*operation)(std::move(arguments)...);
+}
+
 void LocalShopStore::enqueue(const QString &entity, const QString &action, const QString &key,
                              const QJsonObject &payload)
 {
@@ -574,8 +581,7 @@ QCoro::Task<Customer> LocalShopStore::updateCustomer(QString id, QJsonObject cha
 QCoro::Task<> LocalShopStore::recordPayment(QString customerId, QString amount, QString paymentMethod,
                                             std::optional<QString> notes)
 {
-    requireConnection();
-    co_await m_api.recordPayment(customerId, amount, paymentMethod, notes);
+    return online(&ApiCatalogue::recordPayment, customerId, amount, paymentMethod, notes);
 }
 
 // Sales
@@ -739,20 +745,17 @@ QCoro::Task<> LocalShopStore::voidSale(QString id)
 
 QCoro::Task<std::optional<Shift>> LocalShopStore::currentShift()
 {
-    requireConnection();
-    co_return co_await m_api.currentShift();
+    return online(&ApiCatalogue::currentShift);
 }
 
 QCoro::Task<Shift> LocalShopStore::openShift(QString openingFloat, QString notes)
 {
-    requireConnection();
-    co_return co_await m_api.openShift(openingFloat, notes);
+    return online(&ApiCatalogue::openShift, openingFloat, notes);
 }
 
 QCoro::Task<Shift> LocalShopStore::closeShift(QString shiftId, QString closingCash, QString notes)
 {
-    requireConnection();
-    co_return co_await m_api.closeShift(shiftId, closingCash, notes);
+    return online(&ApiCatalogue::closeShift, shiftId, closingCash, notes);
 }
 
 // Expenses
@@ -861,8 +864,7 @@ QCoro::Task<Supplier> LocalShopStore::createSupplierDraft(QJsonObject input)
 
 QCoro::Task<> LocalShopStore::supplierAction(QString id, QString action, std::optional<QString> reason)
 {
-    requireConnection();
-    co_await m_api.supplierAction(id, action, reason);
+    return online(&ApiCatalogue::supplierAction, id, action, reason);
 }
 
 // Purchasing documents
@@ -917,20 +919,17 @@ QCoro::Task<Page<Requisition>> LocalShopStore::listRequisitions(ListQuery query)
 
 QCoro::Task<Requisition> LocalShopStore::createRequisition(QString title, QJsonArray lines)
 {
-    requireConnection();
-    co_return co_await m_api.createRequisition(title, lines);
+    return online(&ApiCatalogue::createRequisition, title, lines);
 }
 
 QCoro::Task<> LocalShopStore::submitRequisition(QString id)
 {
-    requireConnection();
-    co_await m_api.submitRequisition(id);
+    return online(&ApiCatalogue::submitRequisition, id);
 }
 
 QCoro::Task<> LocalShopStore::decideRequisition(QString id, QString decision, std::optional<QString> note)
 {
-    requireConnection();
-    co_await m_api.decideRequisition(id, decision, note);
+    return online(&ApiCatalogue::decideRequisition, id, decision, note);
 }
 
 QCoro::Task<Page<PurchaseOrder>> LocalShopStore::listOrders(ListQuery query)
@@ -952,14 +951,12 @@ QCoro::Task<Page<PurchaseOrder>> LocalShopStore::listOrders(ListQuery query)
 
 QCoro::Task<PurchaseOrder> LocalShopStore::createOrder(QString supplierId, QString sourcing, QJsonArray lines)
 {
-    requireConnection();
-    co_return co_await m_api.createOrder(supplierId, sourcing, lines);
+    return online(&ApiCatalogue::createOrder, supplierId, sourcing, lines);
 }
 
 QCoro::Task<> LocalShopStore::orderAction(QString id, QString action, QJsonObject body)
 {
-    requireConnection();
-    co_await m_api.orderAction(id, action, body);
+    return online(&ApiCatalogue::orderAction, id, action, body);
 }
 
 QCoro::Task<Page<Claim>> LocalShopStore::listClaims(ListQuery query)
@@ -974,14 +971,12 @@ QCoro::Task<Page<Claim>> LocalShopStore::listClaims(ListQuery query)
 
 QCoro::Task<Claim> LocalShopStore::createClaim(QJsonObject input)
 {
-    requireConnection();
-    co_return co_await m_api.createClaim(input);
+    return online(&ApiCatalogue::createClaim, input);
 }
 
 QCoro::Task<> LocalShopStore::returnClaimStock(QString id)
 {
-    requireConnection();
-    co_await m_api.returnClaimStock(id);
+    return online(&ApiCatalogue::returnClaimStock, id);
 }
 
 QCoro::Task<Page<Rfq>> LocalShopStore::listRfqs(ListQuery query)
@@ -996,64 +991,54 @@ QCoro::Task<Page<Rfq>> LocalShopStore::listRfqs(ListQuery query)
 
 QCoro::Task<Rfq> LocalShopStore::createRfq(QString title, QJsonArray lines)
 {
-    requireConnection();
-    co_return co_await m_api.createRfq(title, lines);
+    return online(&ApiCatalogue::createRfq, title, lines);
 }
 
 QCoro::Task<> LocalShopStore::publishRfq(QString id)
 {
-    requireConnection();
-    co_await m_api.publishRfq(id);
+    return online(&ApiCatalogue::publishRfq, id);
 }
 
 // Team, reports, permissions
 
 QCoro::Task<Page<Member>> LocalShopStore::listMembers(ListQuery query)
 {
-    requireConnection();
-    co_return co_await m_api.listMembers(query);
+    return online(&ApiCatalogue::listMembers, query);
 }
 
 QCoro::Task<> LocalShopStore::updateMemberRole(QString id, QString role)
 {
-    requireConnection();
-    co_await m_api.updateMemberRole(id, role);
+    return online(&ApiCatalogue::updateMemberRole, id, role);
 }
 
 QCoro::Task<> LocalShopStore::setMemberStatus(QString id, QString action)
 {
-    requireConnection();
-    co_await m_api.setMemberStatus(id, action);
+    return online(&ApiCatalogue::setMemberStatus, id, action);
 }
 
 QCoro::Task<> LocalShopStore::inviteMember(QString phoneNumber, QString role)
 {
-    requireConnection();
-    co_await m_api.inviteMember(phoneNumber, role);
+    return online(&ApiCatalogue::inviteMember, phoneNumber, role);
 }
 
 QCoro::Task<QList<Invitation>> LocalShopStore::listInvitations()
 {
-    requireConnection();
-    co_return co_await m_api.listInvitations();
+    return online(&ApiCatalogue::listInvitations);
 }
 
 QCoro::Task<> LocalShopStore::invitationAction(QString id, QString action)
 {
-    requireConnection();
-    co_await m_api.invitationAction(id, action);
+    return online(&ApiCatalogue::invitationAction, id, action);
 }
 
 QCoro::Task<QJsonValue> LocalShopStore::report(QString name, std::optional<QString> start, std::optional<QString> end)
 {
-    requireConnection();
-    co_return co_await m_api.report(name, start, end);
+    return online(&ApiCatalogue::report, name, start, end);
 }
 
 QCoro::Task<QStringList> LocalShopStore::myPermissions()
 {
-    requireConnection();
-    co_return co_await m_api.myPermissions();
+    return online(&ApiCatalogue::myPermissions);
 }
 
 // Synchronisation

@@ -125,6 +125,9 @@ private:
     QString requireBusiness() const;
     SyncQueueState readQueue(const QString &businessId);
     void requireConnection() const;
+    // An operation only the server does, forwarded: refused at once while offline.
+    template<typename R, typename... Parameters, typename... Arguments>
+    QCoro::Task<R> online(QCoro::Task<R> (ApiCatalogue::*operation)(Parameters...), Arguments... arguments);
     bool isOnline() const;
 
     // Writes of one operation; the caller holds the transaction.
