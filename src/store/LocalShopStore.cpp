@@ -16,6 +16,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <type_traits>
+
 namespace tendaro {
 
 namespace {
@@ -214,11 +216,30 @@ void LocalShopStore::requireConnection() const
         throw NeedsConnectionError();
 }
 
+namespace {
+
+// The refusal as a task, so that it reaches the awaiter as every other failure does.
+template<typename R>
+QCoro::Task<R> refusedOffline()
+{
+    throw NeedsConnectionError();
+    if constexpr (std::is_void_v<R>)
+        co_return;
+    else
+        co_return R{};
+}
+
+} // namespace
+
+// Not a coroutine itself: a member pointer kept in a coroutine's frame is
+// read from the caller's stack after the first suspension by GCC 12
+// (AddressSanitizer's stack-buffer-underflow).
 template<typename R, typename... Parameters, typename... Arguments>
 QCoro::Task<R> LocalShopStore::online(QCoro::Task<R> (ApiCatalogue::*operation)(Parameters...), Arguments... arguments)
 {
-    requireConnection();
-    co_return co_await (m_api.*operation)(std::move(arguments)...);
+    if (!isOnline())
+        return refusedOffline<R>();
+    return (m_api.*operation)(std::move(arguments)...);
 }
 
 void LocalShopStore::enqueue(const QString &entity, const QString &action, const QString &key,
