@@ -118,6 +118,16 @@ inline double statusMb(const char *field)
     return 0;
 }
 
+// The resident memory once the heap's free pages are given back (glibc
+// only; elsewhere as it stands).
+inline double residentAfterTrim()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    return statusMb("VmRSS:");
+}
+
 // Lowers the recorded peak to the current figure, so that a peak read later
 // is of what came after (Linux 4.0 and later; nothing elsewhere).
 inline void resetPeak()

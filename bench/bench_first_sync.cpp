@@ -8,6 +8,7 @@
 //
 //   (cd build-release && bench/bench_first_sync [products])
 
+#include "BareGet.h"
 #include "ShopService.h"
 #include "api/ApiCatalogue.h"
 #include "api/ApiClient.h"
@@ -17,14 +18,13 @@
 #include "platform/SecretStore.h"
 #include "platform/SqlBridge.h"
 #include "store/LocalShopStore.h"
+#include "store/SyncEngine.h"
 #include "support/RunTask.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
@@ -37,24 +37,13 @@ using tendaro::testing::run;
 
 namespace {
 
-QByteArray bareGet(QNetworkAccessManager &network, const QUrl &base, const SessionStorage &session, const QString &business)
+// Everything since the beginning, as a till that does not page asks for it.
+QUrlQuery everything()
 {
-    QUrl url = base;
-    url.setPath(url.path() + QStringLiteral("/sync/changes/"));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("since"), QStringLiteral("1970-01-01T00:00:00Z"));
+    query.addQueryItem(QStringLiteral("since"), QString::fromLatin1(SyncEngine::kFirstCursor));
     query.addQueryItem(QStringLiteral("entity_types"), QString::fromLatin1(ApiCatalogue::kSyncEntityTypes));
-    url.setQuery(query);
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Bearer " + session.accessToken().toUtf8());
-    request.setRawHeader("X-Business-Id", business.toUtf8());
-    QNetworkReply *reply = network.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
+    return query;
 }
 
 int countProducts(ShopStore &store)
@@ -112,7 +101,8 @@ int main(int argc, char **argv)
     QNetworkAccessManager bare;
     QElapsedTimer floorTimer;
     floorTimer.start();
-    const qsizetype bareBytes = bareGet(bare, base, session, business).size();
+    const qsizetype bareBytes
+        = bareGet(bare, base, QStringLiteral("/sync/changes/"), everything(), session.accessToken(), business).size();
     const double floorSeconds = floorTimer.nsecsElapsed() / 1e9;
 
     SqlBridge bridge(tillDir);
@@ -137,10 +127,7 @@ int main(int argc, char **argv)
     const int arrived = countProducts(*store);
     const double peak = statusMb("VmHWM:");
     const double after = statusMb("VmRSS:");
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-    const double trimmed = statusMb("VmRSS:");
+    const double trimmed = residentAfterTrim();
 
     std::printf("%-48s %8d of %d\n", "products in the till's catalogue", arrived, products);
     std::printf("%-48s %8.2f s (%.1f MB)\n", "floor: one bare GET of all the changes", floorSeconds, bareBytes / 1048576.0);

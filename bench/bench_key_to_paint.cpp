@@ -181,10 +181,7 @@ int main(int argc, char **argv)
     }
     const double residentAfterSelling = statusMb("VmRSS:");
     const double peak = statusMb("VmHWM:");
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-    const double residentTrimmed = statusMb("VmRSS:");
+    const double residentTrimmed = residentAfterTrim();
     const double anonymous = statusMb("RssAnon:");
     const double files = statusMb("RssFile:") + statusMb("RssShmem:");
 

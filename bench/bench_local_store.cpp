@@ -1,6 +1,7 @@
 // The local store's hot paths against floors measured in the same run, with
 // 100,000 products in one business. Figures are read as ratios to their floor.
 
+#include "BareGet.h"
 #include "TestService.h"
 #include "api/ApiCatalogue.h"
 #include "api/ApiClient.h"
@@ -655,19 +656,7 @@ struct Remote
 
     QByteArray bareGet(const QString &path, const QUrlQuery &query)
     {
-        QUrl url = service.baseUrl();
-        url.setPath(url.path() + path);
-        url.setQuery(query);
-        QNetworkRequest request(url);
-        request.setRawHeader("Authorization", "Bearer " + session.accessToken().toUtf8());
-        request.setRawHeader("X-Business-Id", businessId.toUtf8());
-        QNetworkReply *reply = bare.get(request);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        const QByteArray body = reply->readAll();
-        reply->deleteLater();
-        return body;
+        return bench::bareGet(bare, service.baseUrl(), path, query, session.accessToken(), businessId);
     }
 };
 
