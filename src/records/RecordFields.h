@@ -34,9 +34,12 @@ inline QString text(const QJsonObject &source, const char *key, const QString &f
     return toText(source.value(QLatin1String(key)), fallback);
 }
 
+// Both empty reads as the fallback: toJson writes the first key alone, and an
+// empty first key with no second must read back the same.
 inline QString text(const QJsonObject &source, const char *key, const char *otherKey, const QString &fallback = {})
 {
-    return toText(either(source, QLatin1String(key), QLatin1String(otherKey)), fallback);
+    const QJsonValue value = either(source, QLatin1String(key), QLatin1String(otherKey));
+    return isEmptyValue(value) ? fallback : toText(value, fallback);
 }
 
 inline double number(const QJsonObject &source, const char *key)
