@@ -405,7 +405,7 @@ void BM_ExportRead10000(benchmark::State &state)
     Shop &s = shop();
     const ListOperation operation = storeListOperation(s.store.get(), QStringLiteral("listProducts"));
     for (auto _ : state) {
-        const QList<QVariantMap> rows = run(fetchAllPages(operation, ListQuery{0, 0, {}, QStringLiteral("name"), {}}));
+        const QList<QVariantMap> rows = rowMaps(run(fetchAllPages(operation, ListQuery{0, 0, {}, QStringLiteral("name"), {}})));
         if (rows.size() != kFetchAllCap)
             state.SkipWithError("expected 10,000 rows");
     }
@@ -417,7 +417,7 @@ const TextTable &exportTable()
     static const TextTable table = [] {
         Shop &s = shop();
         const ListOperation operation = storeListOperation(s.store.get(), QStringLiteral("listProducts"));
-        const QList<QVariantMap> rows = run(fetchAllPages(operation, ListQuery{0, 0, {}, QStringLiteral("name"), {}}));
+        const QList<QVariantMap> rows = rowMaps(run(fetchAllPages(operation, ListQuery{0, 0, {}, QStringLiteral("name"), {}})));
         TextTable text{{"Name", "Category", "Price", "Stock", "SKU", "Barcode"}};
         for (const QVariantMap &row : rows) {
             text << QStringList{row.value("name").toString(), row.value("category").toString(),

@@ -151,10 +151,10 @@ public:
 };
 
 // The list's own answers, late: long enough for a picture of the loading state.
-QCoro::Task<Page<QVariantMap>> lateAnswer(ListOperation operation, ListQuery query)
+QCoro::Task<Page<ListRow>> lateAnswer(ListOperation operation, ListQuery query)
 {
     co_await QCoro::sleepFor(3s);
-    Page<QVariantMap> page = co_await operation(std::move(query));
+    Page<ListRow> page = co_await operation(std::move(query));
     co_return page;
 }
 

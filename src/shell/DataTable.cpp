@@ -108,10 +108,10 @@ void DataTable::setServer(ServerList *server)
 void DataTable::setRows(const QVariantList &rows)
 {
     m_sourceRows = rows;
-    QList<QVariantMap> maps;
+    QList<ListRow> maps;
     maps.reserve(rows.size());
     for (const QVariant &row : rows)
-        maps.append(row.toMap());
+        maps.append(ListRow(row.toMap()));
     m_memoryRows = std::move(maps);
     Q_EMIT inputsChanged();
     refresh();
@@ -122,7 +122,7 @@ void DataTable::setRowMaps(QList<QVariantMap> rows)
     m_sourceRows.clear();
     for (const QVariantMap &row : rows)
         m_sourceRows.append(row);
-    m_memoryRows = std::move(rows);
+    m_memoryRows = listRows(std::move(rows));
     Q_EMIT inputsChanged();
     refresh();
 }
@@ -222,10 +222,10 @@ void DataTable::refresh()
         if (search.isEmpty()) {
             m_model->setRows(m_memoryRows);
         } else {
-            QList<QVariantMap> kept;
-            for (const QVariantMap &row : std::as_const(m_memoryRows)) {
+            QList<ListRow> kept;
+            for (const ListRow &row : std::as_const(m_memoryRows)) {
                 for (const DataColumn *column : std::as_const(m_columns)) {
-                    if (column->searchTextOf(row).toLower().contains(search)) {
+                    if (column->searchTextOf(row.map()).toLower().contains(search)) {
                         kept.append(row);
                         break;
                     }
@@ -438,7 +438,7 @@ TextTable DataTable::textTable(const QList<QVariantMap> &rows) const
 QCoro::Task<QList<QVariantMap>> DataTable::exportRows()
 {
     if (!m_server) {
-        QList<QVariantMap> inView = m_model->rows();
+        QList<QVariantMap> inView = rowMaps(m_model->rows());
         co_return inView;
     }
     const ListOperation operation = m_server->listOperation();
@@ -455,8 +455,8 @@ QCoro::Task<QList<QVariantMap>> DataTable::exportRows()
         self->setExportState(true, QStringLiteral("Exporting %1 of %2 rows").arg(formatCount(rows), formatCount(expected)));
         return true;
     };
-    QList<QVariantMap> rows = co_await fetchAllPages(operation, query, kFetchAllCap, progress);
-    co_return rows;
+    const QList<ListRow> rows = co_await fetchAllPages(operation, query, kFetchAllCap, progress);
+    co_return rowMaps(rows);
 }
 
 QCoro::Task<> DataTable::runExport(ExportFormat format)

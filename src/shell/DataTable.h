@@ -155,7 +155,7 @@ private:
     QString m_filename;
     QPointer<ServerList> m_server;
     QVariantList m_sourceRows;
-    QList<QVariantMap> m_memoryRows;
+    QList<ListRow> m_memoryRows;
     QList<DataColumn *> m_columns;
     QString m_rowKey;
     QString m_empty = QString::fromLatin1(kDefaultEmpty);

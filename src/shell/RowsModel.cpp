@@ -10,7 +10,7 @@ QVariant RowsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const QVariantMap &row = m_rows.at(index.row());
+    const QVariantMap &row = m_rows.at(index.row()).map();
     switch (role) {
     case RowRole:
         return row;
@@ -28,7 +28,7 @@ QHash<int, QByteArray> RowsModel::roleNames() const
     return {{RowRole, "row"}, {CellsRole, "cells"}, {KeyRole, "rowKey"}};
 }
 
-void RowsModel::setRows(QList<QVariantMap> rows)
+void RowsModel::setRows(QList<ListRow> rows)
 {
     const int before = count();
     beginResetModel();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreLists.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QStringList>
@@ -12,7 +14,8 @@ namespace tendaro {
 
 // The rows of a list as a real model, so a page of 200 scrolls smoothly:
 // each row's record ("row"), the texts of its cells ("cells", when the owner
-// knows the columns) and its identity ("rowKey").
+// knows the columns) and its identity ("rowKey"). Rows stay the records they
+// came as until a view reads one.
 class RowsModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -32,20 +35,20 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return int(m_rows.size()); }
-    const QList<QVariantMap> &rows() const { return m_rows; }
-    void setRows(QList<QVariantMap> rows);
+    const QList<ListRow> &rows() const { return m_rows; }
+    void setRows(QList<ListRow> rows);
     void setCellsFunction(CellsFunction cells);
     void setKeyFunction(KeyFunction key);
     // The cells of every row were computed from columns that changed.
     void refreshCells();
 
-    Q_INVOKABLE QVariantMap get(int row) const { return m_rows.value(row); }
+    Q_INVOKABLE QVariantMap get(int row) const { return m_rows.value(row).map(); }
 
 Q_SIGNALS:
     void countChanged();
 
 private:
-    QList<QVariantMap> m_rows;
+    QList<ListRow> m_rows;
     CellsFunction m_cells;
     KeyFunction m_key;
 };

@@ -221,7 +221,7 @@ QCoro::Task<> ServerList::fetch(Key key, ListQuery query)
 {
     QPointer<ServerList> self(this);
     const ListOperation operation = m_operation;
-    Page<QVariantMap> answer;
+    Page<ListRow> answer;
     QString failure;
     bool failed = false;
     try {
@@ -256,8 +256,11 @@ QCoro::Task<Page<QVariantMap>> ServerList::fetchPage(int page, int pageSize)
     const ListOperation operation = m_operation;
     if (!operation)
         throw Error(QStringLiteral("This list has nothing to read from"));
-    Page<QVariantMap> answer = co_await operation(std::move(q));
-    co_return answer;
+    const Page<ListRow> answer = co_await operation(std::move(q));
+    Page<QVariantMap> maps;
+    maps.meta = answer.meta;
+    maps.rows = rowMaps(answer.rows);
+    co_return maps;
 }
 
 } // namespace tendaro

@@ -117,7 +117,7 @@ private:
     {
         bool answered = false;
         Key key;
-        Page<QVariantMap> page;
+        Page<ListRow> page;
         QString error;
     };
 

@@ -6,23 +6,59 @@ namespace tendaro {
 
 namespace {
 
-template <typename T> QCoro::Task<Page<QVariantMap>> asMaps(QCoro::Task<Page<T>> task)
+template <typename T> QCoro::Task<Page<ListRow>> asRows(QCoro::Task<Page<T>> task)
 {
-    const Page<T> page = co_await std::move(task);
-    Page<QVariantMap> maps;
-    maps.meta = page.meta;
-    maps.rows.reserve(page.rows.size());
-    for (const T &row : page.rows)
-        maps.rows.append(row.toJson().toVariantMap());
-    co_return maps;
+    Page<T> page = co_await std::move(task);
+    Page<ListRow> rows;
+    rows.meta = page.meta;
+    rows.rows.reserve(page.rows.size());
+    for (T &row : page.rows)
+        rows.rows.append(ListRow::of(std::move(row)));
+    co_return rows;
 }
 
 template <typename T> ListOperation bind(ShopStore *store, QCoro::Task<Page<T>> (ShopStore::*list)(ListQuery))
 {
-    return [store, list](ListQuery query) { return asMaps((store->*list)(std::move(query))); };
+    return [store, list](ListQuery query) { return asRows((store->*list)(std::move(query))); };
 }
 
 } // namespace
+
+ListRow::ListRow(QVariantMap map) : m_state(std::make_shared<State>())
+{
+    m_state->map = std::move(map);
+    m_state->converted = true;
+}
+
+const QVariantMap &ListRow::map() const
+{
+    static const QVariantMap none;
+    if (!m_state)
+        return none;
+    if (!m_state->converted) {
+        m_state->map = m_state->convert();
+        m_state->converted = true;
+    }
+    return m_state->map;
+}
+
+QList<ListRow> listRows(QList<QVariantMap> maps)
+{
+    QList<ListRow> rows;
+    rows.reserve(maps.size());
+    for (QVariantMap &map : maps)
+        rows.append(ListRow(std::move(map)));
+    return rows;
+}
+
+QList<QVariantMap> rowMaps(const QList<ListRow> &rows)
+{
+    QList<QVariantMap> maps;
+    maps.reserve(rows.size());
+    for (const ListRow &row : rows)
+        maps.append(row.map());
+    return maps;
+}
 
 ListOperation storeListOperation(ShopStore *store, const QString &name)
 {

@@ -23,12 +23,13 @@ inline QList<QVariantMap> itemRows(int count)
     return rows;
 }
 
-inline QCoro::Task<Page<QVariantMap>> answerFrom(QList<QVariantMap> rows, ListQuery query)
+inline QCoro::Task<Page<ListRow>> answerFrom(QList<QVariantMap> rows, ListQuery query)
 {
     const SortKeys<QVariantMap> keys{{"name", [](const QVariantMap &row) { return row.value("name"); }},
                                      {"price", [](const QVariantMap &row) { return row.value("price").toDouble(); }}};
-    co_return queryRows(
+    Page<QVariantMap> page = queryRows(
         rows, query, [](const QVariantMap &row) { return row.value("name").toString(); }, keys);
+    co_return Page<ListRow>{listRows(std::move(page.rows)), page.meta};
 }
 
 // A list in memory that answers at once, counting what it was asked.
@@ -46,17 +47,17 @@ struct MemoryList
     }
 };
 
-using HeldPages = HeldAnswers<ListQuery, Page<QVariantMap>>;
+using HeldPages = HeldAnswers<ListQuery, Page<ListRow>>;
 
 inline ListOperation heldOperation(HeldPages &held)
 {
     return [&held](ListQuery query) { return held.ask(std::move(query)); };
 }
 
-inline Page<QVariantMap> pageOf(const QList<QVariantMap> &rows, int page = 1, int pageSize = 25, int total = -1)
+inline Page<ListRow> pageOf(const QList<QVariantMap> &rows, int page = 1, int pageSize = 25, int total = -1)
 {
-    Page<QVariantMap> result;
-    result.rows = rows;
+    Page<ListRow> result;
+    result.rows = listRows(rows);
     result.meta.page = page;
     result.meta.page_size = pageSize;
     result.meta.total = total < 0 ? int(rows.size()) : total;
