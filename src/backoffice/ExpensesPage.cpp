@@ -50,7 +50,8 @@ QString ExpensesPage::dateText(const QString &createdAt)
     if (Shell *shell = Shell::instance())
         return shell->locale()->formatShortDate(createdAt);
     const QDateTime when = QDateTime::fromString(createdAt, Qt::ISODateWithMs);
-    return when.isValid() ? QLocale().toString(when.toLocalTime().date(), QLocale::ShortFormat) : createdAt;
+    return when.isValid() ? displayLocale().toString(when.toLocalTime().date(), QStringLiteral("dd/MM/yyyy"))
+                          : createdAt;
 }
 
 void ExpensesPage::submitAdd()

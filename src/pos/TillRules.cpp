@@ -11,12 +11,6 @@ namespace tendaro::till {
 
 namespace {
 
-const QLocale &kenya()
-{
-    static const QLocale locale(QLocale::English, QLocale::Kenya);
-    return locale;
-}
-
 QDateTime readLocal(const QString &iso)
 {
     if (iso.trimmed().isEmpty())
@@ -104,17 +98,19 @@ QString timeLabel(const QString &iso, const QDateTime &now)
     const QDateTime moment = readLocal(iso);
     if (!moment.isValid())
         return {};
-    const QString time = kenya().toString(moment.time(), QStringLiteral("HH:mm"));
+    const QLocale &locale = displayLocale();
+    const QString time = locale.toString(moment.time(), QStringLiteral("HH:mm"));
     if (moment.date() == now.toLocalTime().date())
         return time;
-    return QString::number(moment.date().day()) + QLatin1Char(' ')
-           + kenya().monthName(moment.date().month(), QLocale::ShortFormat) + QStringLiteral(", ") + time;
+    return locale.toString(moment.date().day()) + QLatin1Char(' ')
+           + locale.monthName(moment.date().month(), QLocale::ShortFormat)
+           + (locale.language() == QLocale::Arabic ? QStringLiteral("\u060C ") : QStringLiteral(", ")) + time;
 }
 
 QString timeOfDay(const QString &iso)
 {
     const QDateTime moment = readLocal(iso);
-    return moment.isValid() ? kenya().toString(moment.time(), QStringLiteral("HH:mm")) : QString();
+    return moment.isValid() ? displayLocale().toString(moment.time(), QStringLiteral("HH:mm")) : QString();
 }
 
 std::optional<QString> cleanShiftAmount(const QString &text)

@@ -33,9 +33,9 @@ QString stockBadge(const Product &product);
 QString itemCountText(int count);
 
 // "09:05" for a moment of today (local time), "5 Dec, 09:05" otherwise,
-// empty for a missing or unreadable timestamp.
+// empty for a missing or unreadable timestamp; in the screens' language.
 QString timeLabel(const QString &iso, const QDateTime &now);
-// "09:05" in local time; empty when unreadable.
+// "09:05" in local time, in the screens' language; empty when unreadable.
 QString timeOfDay(const QString &iso);
 
 // A typed shift amount with its commas and blanks removed, when what is left

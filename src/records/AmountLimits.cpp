@@ -3,6 +3,7 @@
 #include "Conversions.h"
 #include "Error.h"
 #include "Limits.h"
+#include "Locales.h"
 #include "Product.h"
 #include "SaleInput.h"
 
@@ -14,8 +15,7 @@ namespace tendaro {
 
 namespace {
 
-QString kes(double amount) { return QStringLiteral("KES ") + QLocale(QLocale::English, QLocale::Kenya).toString(amount, 'f', 2); }
-QString count(double quantity) { return QLocale(QLocale::English, QLocale::Kenya).toString(quantity, 'f', 0); }
+QString count(double quantity) { return englishLocale().toString(quantity, 'f', 0); }
 
 // A value that does not read as a number is left to the checks of its form.
 double number(const QJsonValue &value) { return toNumber(value, 0); }
@@ -23,7 +23,7 @@ double number(const QJsonValue &value) { return toNumber(value, 0); }
 void checkAmount(double amount, const QString &what)
 {
     if (!std::isfinite(amount) || amount > kMaxAmount)
-        throw Error(QStringLiteral("%1 can be at most %2.").arg(what, kes(kMaxAmount)));
+        throw Error(QStringLiteral("%1 can be at most %2.").arg(what, kesAmount(kMaxAmount)));
 }
 
 void checkQuantity(double quantity, const QString &what, bool mayBeNegative)

@@ -1,5 +1,7 @@
 #include "ListHelpers.h"
 
+#include "Locales.h"
+
 #include <QCollator>
 #include <QJsonObject>
 #include <QLocale>
@@ -14,7 +16,7 @@ QCollator &textCollator()
 {
     // QCollator is not safe to share across threads; one per thread, built once.
     thread_local QCollator collator = [] {
-        QCollator c(QLocale(QLocale::English, QLocale::Kenya));
+        QCollator c(englishLocale());
         c.setNumericMode(true);
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;

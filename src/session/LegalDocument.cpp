@@ -1,6 +1,7 @@
 #include "LegalDocument.h"
 
 #include "records/Conversions.h"
+#include "records/Locales.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -81,7 +82,7 @@ QString versionLine(const QString &version, const QString &effectiveDate)
         ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
         : QDate();
     const QString shown = date.isValid()
-        ? QLocale(QLocale::English, QLocale::Kenya).toString(date, QStringLiteral("d MMMM yyyy"))
+        ? englishLocale().toString(date, QStringLiteral("d MMMM yyyy"))
         : effectiveDate;
     return QStringLiteral("Version %1 \u00b7 Effective %2").arg(version, shown);
 }

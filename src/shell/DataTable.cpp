@@ -17,6 +17,9 @@ namespace tendaro {
 
 namespace {
 
+// Counts on the table, in the screens' language.
+QString shownCount(double count) { return formatCount(count, displayLocale()); }
+
 constexpr int kPageSizes[] = {25, 50, 100, 200};
 
 QString firstOrdering(const QString &ordering) { return ordering.section(QLatin1Char(','), 0, 0).trimmed(); }
@@ -60,7 +63,7 @@ DataTable::DataTable(QObject *parent) : QObject(parent), m_model(new RowsModel(t
     connect(&m_writeProgress, &QTimer::timeout, this, [this] {
         if (m_control && !m_control->cancelled.load())
             setExportState(true, QStringLiteral("Writing %1 of %2 rows")
-                                     .arg(formatCount(m_control->rowsWritten.load()), formatCount(m_writeTotal)));
+                                     .arg(shownCount(m_control->rowsWritten.load()), shownCount(m_writeTotal)));
     });
 }
 
@@ -253,9 +256,10 @@ QString DataTable::countLine() const
         const int total = m_server->total();
         if (m_server->loading() && total == 0)
             return QStringLiteral("Loading…");
-        return formatCount(total) + (searchText().trimmed().isEmpty() ? QStringLiteral(" total") : QStringLiteral(" found"));
+        return shownCount(total)
+            + (searchText().trimmed().isEmpty() ? QStringLiteral(" total") : QStringLiteral(" found"));
     }
-    return formatCount(m_model->count()) + QStringLiteral(" of ") + formatCount(m_memoryRows.size());
+    return shownCount(m_model->count()) + QStringLiteral(" of ") + shownCount(m_memoryRows.size());
 }
 
 QString DataTable::searchLabel() const { return QStringLiteral("Search ") + m_title.toLower(); }
@@ -372,7 +376,7 @@ QString DataTable::rangeText() const
     const int size = meta.page_size > 0 ? meta.page_size : m_server->pageSize();
     const qint64 first = meta.total == 0 ? 0 : qint64(std::max(1, meta.page) - 1) * size + 1;
     const qint64 last = std::max(first, first + m_model->count() - 1);
-    return formatCount(first) + QChar(0x2013) + formatCount(last) + QStringLiteral(" of ") + formatCount(meta.total);
+    return shownCount(first) + QChar(0x2013) + shownCount(last) + QStringLiteral(" of ") + shownCount(meta.total);
 }
 
 void DataTable::setPage(int page)
@@ -452,7 +456,8 @@ QCoro::Task<QList<QVariantMap>> DataTable::exportRows()
         if (!self || (control && control->cancelled.load()))
             return false;
         const qint64 expected = std::max<qint64>(rows, std::min<qint64>(meta.total, kFetchAllCap));
-        self->setExportState(true, QStringLiteral("Exporting %1 of %2 rows").arg(formatCount(rows), formatCount(expected)));
+        self->setExportState(
+            true, QStringLiteral("Exporting %1 of %2 rows").arg(shownCount(rows), shownCount(expected)));
         return true;
     };
     const QList<ListRow> rows = co_await fetchAllPages(operation, query, kFetchAllCap, progress);
@@ -505,7 +510,7 @@ QCoro::Task<> DataTable::runExport(ExportFormat format)
         table = textTable(rows);
         rows.clear();
         m_writeTotal = int(table.size() - 1);
-        setExportState(true, QStringLiteral("Writing %1 of %2 rows").arg(formatCount(0), formatCount(m_writeTotal)));
+        setExportState(true, QStringLiteral("Writing %1 of %2 rows").arg(shownCount(0), shownCount(m_writeTotal)));
         m_writeProgress.start();
         // Writing runs off the window's thread, so the window stays live.
         writing = QtConcurrent::run(&writeInBackground, path, format, title, table, control);

@@ -1,7 +1,5 @@
 #include "Formatting.h"
 
-#include "records/Conversions.h"
-
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -11,30 +9,23 @@ namespace tendaro {
 
 namespace {
 
-const QLocale &kenya()
+QLocale &shownLocale()
 {
-    static const QLocale locale(QLocale::English, QLocale::Kenya);
+    static QLocale locale = englishLocale();
     return locale;
 }
 
 } // namespace
 
-QString formatAmount(double value)
-{
-    QString fixed = formatMoney(std::isfinite(value) ? value : 0);
-    const bool negative = fixed.startsWith(QLatin1Char('-'));
-    if (negative)
-        fixed.remove(0, 1);
-    const qsizetype point = fixed.indexOf(QLatin1Char('.'));
-    QString whole = fixed.left(point);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char(','));
-    return (negative ? QStringLiteral("-") : QString()) + whole + fixed.mid(point);
-}
+const QLocale &displayLocale() { return shownLocale(); }
 
-QString formatKes(double value) { return QStringLiteral("KES ") + formatAmount(value); }
+void setDisplayLocale(const QLocale &locale) { shownLocale() = locale; }
 
-QString formatKes(const QVariant &value)
+QString formatAmount(double value, const QLocale &locale) { return groupedAmount(value, locale); }
+
+QString formatKes(double value, const QLocale &locale) { return kesAmount(value, locale); }
+
+QString formatKes(const QVariant &value, const QLocale &locale)
 {
     double number = 0;
     bool ok = false;
@@ -42,20 +33,21 @@ QString formatKes(const QVariant &value)
         number = value.toString().trimmed().toDouble(&ok);
     else if (value.isValid() && !value.isNull())
         number = value.toDouble(&ok);
-    return formatKes(ok ? number : 0);
+    return formatKes(ok ? number : 0, locale);
 }
 
-QString formatCount(double value)
+QString formatCount(double value, const QLocale &locale)
 {
     if (!std::isfinite(value))
         value = 0;
     if (value == std::floor(value) && std::abs(value) < 1e15)
-        return kenya().toString(qint64(value));
-    QString text = kenya().toString(value, 'f', 3);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(kenya().decimalPoint()))
-        text.chop(1);
+        return locale.toString(qint64(value));
+    QString text = locale.toString(value, 'f', 3);
+    const QString zero = locale.zeroDigit();
+    while (text.endsWith(zero))
+        text.chop(zero.size());
+    if (text.endsWith(locale.decimalPoint()))
+        text.chop(locale.decimalPoint().size());
     return text;
 }
 

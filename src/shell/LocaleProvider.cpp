@@ -1,5 +1,6 @@
 #include "LocaleProvider.h"
 
+#include "Formatting.h"
 #include "platform/KeyValueSettings.h"
 
 #include <QDebug>
@@ -20,6 +21,12 @@ LocaleProvider::LocaleProvider(KeyValueSettings &settings, QObject *parent) : QO
         if (key == QLatin1String(kLanguageKey))
             adopt(m_settings.text(QLatin1String(kLanguageKey)));
     });
+}
+
+LocaleProvider::~LocaleProvider()
+{
+    // Money and counts go back to English with the language they followed.
+    setDisplayLocale(englishLocale());
 }
 
 void LocaleProvider::setDirection(const QString &direction)
@@ -44,6 +51,7 @@ void LocaleProvider::adopt(const QString &code)
     const QString lower = code.trimmed().toLower();
     if (lower != m_code) {
         m_code = lower;
+        setDisplayLocale(dateLocale());
         Q_EMIT localeChanged();
     }
     // Only Arabic among the known languages writes right to left; any other
@@ -53,7 +61,7 @@ void LocaleProvider::adopt(const QString &code)
 
 QLocale LocaleProvider::dateLocale() const
 {
-    return isArabic(m_code) ? QLocale(QLocale::Arabic, QLocale::Egypt) : QLocale(QLocale::English, QLocale::Kenya);
+    return localeForLanguage(m_code);
 }
 
 QDateTime LocaleProvider::parseIso(const QString &iso)
@@ -72,8 +80,7 @@ QString LocaleProvider::formatDateTime(const QString &iso) const
 
 QString LocaleProvider::formatDateTime(const QDateTime &when) const
 {
-    const QString pattern = isArabic(m_code) ? QStringLiteral("dd/MM/yyyy\u060C HH:mm:ss") : QStringLiteral("dd/MM/yyyy, HH:mm:ss");
-    return dateLocale().toString(when.toLocalTime(), pattern);
+    return dateTimeText(when, dateLocale());
 }
 
 QString LocaleProvider::formatLongDate(const QString &isoOrDate) const
@@ -97,8 +104,6 @@ QString LocaleProvider::formatDate(const QDate &date, DateForm form) const { ret
 
 QString LocaleProvider::formatDate(const QDate &date, DateForm form, bool arabic)
 {
-    static const QLocale english(QLocale::English, QLocale::Kenya);
-    static const QLocale arabicLocale(QLocale::Arabic, QLocale::Egypt);
     QString pattern;
     switch (form) {
     case DayMonth:
@@ -111,8 +116,17 @@ QString LocaleProvider::formatDate(const QDate &date, DateForm form, bool arabic
         pattern = arabic ? QStringLiteral("ddd\u060C d MMM") : QStringLiteral("ddd, d MMM");
         break;
     }
-    return (arabic ? arabicLocale : english).toString(date, pattern);
+    return (arabic ? arabicLocale() : englishLocale()).toString(date, pattern);
 }
+
+QString LocaleProvider::formatTime(const QDateTime &when) const
+{
+    return dateLocale().toString(when.toLocalTime().time(), QStringLiteral("HH:mm"));
+}
+
+QString LocaleProvider::formatKes(const QVariant &value) const { return tendaro::formatKes(value, dateLocale()); }
+
+QString LocaleProvider::formatCount(double value) const { return tendaro::formatCount(value, dateLocale()); }
 
 QString LocaleProvider::formatDayTime(const QString &iso) const
 {

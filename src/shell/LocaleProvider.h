@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 namespace tendaro {
@@ -30,6 +31,7 @@ public:
     Q_ENUM(DateForm)
 
     explicit LocaleProvider(KeyValueSettings &settings, QObject *parent = nullptr);
+    ~LocaleProvider() override;
 
     QString locale() const { return m_code; }
     QString direction() const { return m_rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"); }
@@ -38,9 +40,15 @@ public:
     // Switches the language (a known one loads its date wording) and stores it.
     Q_INVOKABLE void updateLocale(const QString &code);
 
-    // The locale dates and numbers on screen are written in: English (Kenya),
-    // or Arabic with Arabic-Indic digits.
+    // The locale dates, times, money and counts on screen are written in:
+    // English (Kenya), or Arabic with Arabic-Indic digits. Formatting's
+    // displayLocale() follows it.
     QLocale dateLocale() const;
+    // "KES 1,234.50" and "10,000" in that locale.
+    Q_INVOKABLE QString formatKes(const QVariant &value) const;
+    Q_INVOKABLE QString formatCount(double value) const;
+    // "14:05" in local time.
+    QString formatTime(const QDateTime &when) const;
     // "05/03/2026, 11:03:07" in local time; Arabic digits and comma in Arabic.
     Q_INVOKABLE QString formatDateTime(const QString &iso) const;
     QString formatDateTime(const QDateTime &when) const;

@@ -59,12 +59,10 @@ Shell::Shell(const Parts &parts, QObject *parent)
     connect(parts.session, &SessionStorage::sessionEnded, this, [this](const QString &) {
         m_toasts->show(QString::fromLatin1(AuthProvider::kSessionReplacedMessage), QStringLiteral("warning"));
     });
-    // Dates on screen follow the language.
-    QPointer<LocaleProvider> locale(parts.locale);
-    parts.shop->setDateTimeFormatter([locale](const QString &iso) {
-        return locale ? locale->formatDateTime(iso) : ShopProvider::formatSyncedAt(iso);
-    });
-    connect(parts.locale, &LocaleProvider::localeChanged, parts.shop, &ShopProvider::bannerChanged);
+    // The banner's times and counts follow the language.
+    const auto followLocale = [shop = parts.shop, locale = parts.locale] { shop->setLocale(locale->dateLocale()); };
+    followLocale();
+    connect(parts.locale, &LocaleProvider::localeChanged, parts.shop, followLocale);
 
     // The feed belongs to the signed-in user's chosen business.
     if (NotificationFeed *feed = parts.notifications) {
@@ -186,7 +184,7 @@ void Shell::overridePermissions(std::function<bool(const QString &)> can)
     updateInputs();
 }
 
-QString Shell::formatKes(const QVariant &value) const { return tendaro::formatKes(value); }
+QString Shell::formatKes(const QVariant &value) const { return tendaro::formatKes(value, displayLocale()); }
 
 QString Shell::initialsOf(const QString &name, const QString &phone) const { return initialsFor(name, phone); }
 

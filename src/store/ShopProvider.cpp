@@ -63,13 +63,12 @@ void ShopProvider::start(const StoreFactory &makeStore)
 
     connect(&m_network, &NetworkState::onlineChanged, this, &ShopProvider::onOnlineChanged);
     connect(m_store.get(), &ShopStore::catalogueArriving, this, [this](int productsIn, int productsTotal) {
-        const QLocale english(QLocale::English, QLocale::Kenya);
         QString line;
         if (productsIn >= 0 && productsTotal >= 0)
             line = QStringLiteral("Syncing: %1 of %2 products in")
-                       .arg(english.toString(productsIn), english.toString(qMax(productsIn, productsTotal)));
+                       .arg(m_locale.toString(productsIn), m_locale.toString(qMax(productsIn, productsTotal)));
         else if (productsIn >= 0)
-            line = QStringLiteral("Syncing: %1 products in").arg(english.toString(productsIn));
+            line = QStringLiteral("Syncing: %1 products in").arg(m_locale.toString(productsIn));
         if (line != m_arrivingLine) {
             m_arrivingLine = line;
             Q_EMIT bannerChanged();
@@ -146,7 +145,8 @@ QCoro::Task<> ShopProvider::refreshStatus(StatusChange change)
     if (!self)
         co_return;
     if (oldestRead) {
-        const QString line = oldest ? waitingLineFor(pending, *oldest, Clock::instance().nowUtc()) : QString();
+        const QString line
+            = oldest ? waitingLineFor(pending, *oldest, Clock::instance().nowUtc(), m_locale) : QString();
         if (line != m_waitingLine) {
             m_waitingLine = line;
             Q_EMIT bannerChanged();
@@ -177,17 +177,17 @@ void ShopProvider::applyStatus(const QString &status, std::optional<QString> las
     Q_EMIT syncStatusChanged();
 }
 
-QString ShopProvider::formatSyncedAt(const QString &iso)
+QString ShopProvider::formatSyncedAt(const QString &iso, const QLocale &locale)
 {
     QDateTime when = QDateTime::fromString(iso, Qt::ISODateWithMs);
     if (!when.isValid())
         when = QDateTime::fromString(iso, Qt::ISODate);
     if (!when.isValid())
         return iso;
-    return QLocale(QLocale::English, QLocale::Kenya).toString(when.toLocalTime(), QStringLiteral("dd/MM/yyyy, HH:mm:ss"));
+    return dateTimeText(when, locale);
 }
 
-QString ShopProvider::waitingLineFor(int pending, const QString &sinceIso, const QDateTime &now)
+QString ShopProvider::waitingLineFor(int pending, const QString &sinceIso, const QDateTime &now, const QLocale &locale)
 {
     QDateTime since = QDateTime::fromString(sinceIso, Qt::ISODateWithMs);
     if (!since.isValid())
@@ -195,19 +195,20 @@ QString ShopProvider::waitingLineFor(int pending, const QString &sinceIso, const
     if (pending <= 0 || !since.isValid() || since.secsTo(now) <= kLongWaitSecs)
         return {};
     const QDateTime local = since.toLocalTime();
-    const QLocale english(QLocale::English, QLocale::Kenya);
     // The time alone while it is today; the date too after that.
     const QString when = local.date() == now.toLocalTime().date()
-                             ? english.toString(local, QStringLiteral("HH:mm"))
-                             : english.toString(local, QStringLiteral("dd/MM/yyyy HH:mm"));
+                             ? locale.toString(local, QStringLiteral("HH:mm"))
+                             : locale.toString(local, QStringLiteral("dd/MM/yyyy HH:mm"));
     return QStringLiteral("%1 %2 waiting since %3 — open Sync")
-        .arg(pending)
+        .arg(locale.toString(pending))
         .arg(pending == 1 ? QStringLiteral("change") : QStringLiteral("changes"), when);
 }
 
-void ShopProvider::setDateTimeFormatter(std::function<QString(const QString &)> format)
+void ShopProvider::setLocale(const QLocale &locale)
 {
-    m_formatDateTime = std::move(format);
+    if (locale == m_locale)
+        return;
+    m_locale = locale;
     Q_EMIT bannerChanged();
 }
 
@@ -233,9 +234,10 @@ QString ShopProvider::bannerText() const
     if (m_status == QLatin1String("error"))
         return m_error && !m_error->isEmpty() ? *m_error : QStringLiteral("Sync needs another try");
     if (m_pending > 0)
-        return QStringLiteral("%1 %2 waiting to sync").arg(m_pending).arg(m_pending == 1 ? "change" : "changes");
+        return QStringLiteral("%1 %2 waiting to sync")
+            .arg(m_locale.toString(m_pending), m_pending == 1 ? QStringLiteral("change") : QStringLiteral("changes"));
     if (m_lastSyncedAt && !m_lastSyncedAt->isEmpty())
-        return QStringLiteral("Synced ") + m_formatDateTime(*m_lastSyncedAt);
+        return QStringLiteral("Synced ") + formatSyncedAt(*m_lastSyncedAt, m_locale);
     return QStringLiteral("Ready to sync");
 }
 

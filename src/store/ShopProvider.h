@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/Locales.h"
+
 #include "ShopStore.h"
 
 #include <QCoroTask>
@@ -76,7 +78,8 @@ public:
     // brings a large catalogue in; empty otherwise.
     QString arrivingLine() const { return m_arrivingLine; }
     static constexpr qint64 kLongWaitSecs = 3600;
-    static QString waitingLineFor(int pending, const QString &sinceIso, const QDateTime &now);
+    static QString waitingLineFor(int pending, const QString &sinceIso, const QDateTime &now,
+                                  const QLocale &locale = englishLocale());
 
     // Runs synchronisation and updates the status; never fails.
     Q_INVOKABLE void syncNow();
@@ -87,10 +90,10 @@ public:
 
     QTimer &syncTimer() { return m_timer; }
 
-    // "Synced " with the time as the till shows it.
-    static QString formatSyncedAt(const QString &iso);
-    // How the banner writes the last sync's time (the screens' language).
-    void setDateTimeFormatter(std::function<QString(const QString &iso)> format);
+    // The last sync's time as the banner writes it: "05/03/2026, 11:03:07".
+    static QString formatSyncedAt(const QString &iso, const QLocale &locale = englishLocale());
+    // The locale of the screens' language, for the banner's times and counts.
+    void setLocale(const QLocale &locale);
 
 Q_SIGNALS:
     void storeChanged();
@@ -120,7 +123,7 @@ private:
     std::optional<QString> m_error;
     QString m_waitingLine;
     QString m_arrivingLine;
-    std::function<QString(const QString &)> m_formatDateTime = &ShopProvider::formatSyncedAt;
+    QLocale m_locale = englishLocale();
 };
 
 } // namespace tendaro

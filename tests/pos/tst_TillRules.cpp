@@ -1,4 +1,6 @@
+#include "platform/KeyValueSettings.h"
 #include "pos/TillRules.h"
+#include "shell/LocaleProvider.h"
 
 #include <QTest>
 
@@ -151,6 +153,21 @@ private Q_SLOTS:
         const QDateTime now(QDate(2026, 12, 6), QTime(14, 0)); // local times
         const QString iso = moment.toUTC().toString(Qt::ISODateWithMs);
         QCOMPARE(timeLabel(iso, now.toUTC()), label);
+    }
+    void timeLabelsFollowTheLanguage()
+    {
+        MemoryKeyValueSettings settings;
+        settings.setValue(QStringLiteral("i18nextLng"), QStringLiteral("ar"));
+        LocaleProvider locale(settings);
+        const QDateTime now(QDate(2026, 12, 6), QTime(14, 0));
+        const QString today = QDateTime(QDate(2026, 12, 6), QTime(9, 5)).toUTC().toString(Qt::ISODateWithMs);
+        const QString before = QDateTime(QDate(2026, 12, 5), QTime(9, 5)).toUTC().toString(Qt::ISODateWithMs);
+        QCOMPARE(timeOfDay(today), QString::fromUtf8("٠٩:٠٥"));
+        QCOMPARE(timeLabel(today, now.toUTC()), QString::fromUtf8("٠٩:٠٥"));
+        QCOMPARE(timeLabel(before, now.toUTC()),
+                 QString::fromUtf8("٥ ") + arabicLocale().monthName(12, QLocale::ShortFormat) + QString::fromUtf8("، ٠٩:٠٥"));
+        locale.updateLocale(QStringLiteral("en"));
+        QCOMPARE(timeOfDay(today), QStringLiteral("09:05"));
     }
     void timeLabelsOfNothing()
     {

@@ -242,6 +242,56 @@ private Q_SLOTS:
         QCOMPARE(tendaro::formatKes(value), text);
     }
 
+    void moneyAndCountsFollowTheLanguage_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("arabic");
+        QTest::newRow("grouped") << 1234567.891 << "KES 1,234,567.89" << QString::fromUtf8("KES ١٬٢٣٤٬٥٦٧٫٨٩");
+        QTest::newRow("a half on its decimal form") << 1.005 << "KES 1.01" << QString::fromUtf8("KES ١٫٠١");
+        QTest::newRow("small") << 20.0 << "KES 20.00" << QString::fromUtf8("KES ٢٠٫٠٠");
+        QTest::newRow("negative") << -20.0 << "KES -20.00" << QStringLiteral("KES ") + arabicLocale().negativeSign()
+                                                                 + QString::fromUtf8("٢٠٫٠٠");
+        QTest::newRow("beyond a long long") << 1e20 << "KES 100,000,000,000,000,000,000.00"
+                                            << QString::fromUtf8("KES ١٠٠٬٠٠٠٬٠٠٠٬٠٠٠٬٠٠٠٬٠٠٠٬٠٠٠٫٠٠");
+    }
+
+    // Money shown to people follows the language; the English forms, which
+    // receipts and files use, stay English whatever it is.
+    void moneyAndCountsFollowTheLanguage()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, english);
+        QFETCH(QString, arabic);
+        MemoryKeyValueSettings settings;
+        LocaleProvider locale(settings);
+        QCOMPARE(tendaro::formatKes(value, displayLocale()), english);
+        QCOMPARE(locale.formatKes(value), english);
+
+        settings.setValue(QStringLiteral("i18nextLng"), QStringLiteral("ar"));
+        QCOMPARE(tendaro::formatKes(value, displayLocale()), arabic);
+        QCOMPARE(locale.formatKes(value), arabic);
+        QCOMPARE(tendaro::formatKes(value), english);
+        QCOMPARE(tendaro::formatAmount(value), english.mid(4));
+
+        locale.updateLocale(QStringLiteral("en"));
+        QCOMPARE(tendaro::formatKes(value, displayLocale()), english);
+    }
+
+    void countsFollowTheLanguage()
+    {
+        MemoryKeyValueSettings settings;
+        settings.setValue(QStringLiteral("i18nextLng"), QStringLiteral("ar"));
+        {
+            LocaleProvider locale(settings);
+            QCOMPARE(locale.formatCount(10000), QString::fromUtf8("١٠٬٠٠٠"));
+            QCOMPARE(tendaro::formatCount(15.5, displayLocale()), QString::fromUtf8("١٥٫٥"));
+            QCOMPARE(tendaro::formatCount(2.25), QStringLiteral("2.25"));
+        }
+        // Gone with the language it followed.
+        QCOMPARE(tendaro::formatCount(10000, displayLocale()), QStringLiteral("10,000"));
+    }
+
     void initials_data()
     {
         QTest::addColumn<QString>("fullName");

@@ -289,6 +289,25 @@ private Q_SLOTS:
         QCOMPARE(c.provider.bannerTone(), QStringLiteral("warning"));
     }
 
+    void bannerFollowsTheLanguage()
+    {
+        Context c;
+        c.store->lastSynced = QStringLiteral("2026-03-05T07:08:09.000Z");
+        run(c.provider.runSyncNow());
+        QSignalSpy changed(&c.provider, &ShopProvider::bannerChanged);
+        c.provider.setLocale(arabicLocale());
+        QCOMPARE(changed.count(), 1);
+        const QDateTime local = QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9), Qt::UTC).toLocalTime();
+        QCOMPARE(c.provider.bannerText(),
+                 QStringLiteral("Synced ") + arabicLocale().toString(local, QString::fromUtf8("dd/MM/yyyy، HH:mm:ss")));
+        QVERIFY(c.provider.bannerText().contains(QString::fromUtf8("٢٠٢٦")));
+
+        const QDateTime now(QDate(2026, 12, 14), QTime(10, 30));
+        const QString since = QDateTime(QDate(2026, 12, 14), QTime(9, 14)).toUTC().toString(Qt::ISODateWithMs);
+        QCOMPARE(ShopProvider::waitingLineFor(12, since, now.toUTC(), arabicLocale()),
+                 QString::fromUtf8("١٢ changes waiting since ٠٩:١٤ — open Sync"));
+    }
+
     void syncedTimeReadsAsLocalTime()
     {
         const QString shown = ShopProvider::formatSyncedAt(QStringLiteral("2026-03-05T07:08:09.000Z"));
