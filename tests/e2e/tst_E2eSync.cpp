@@ -1,6 +1,8 @@
 #include "E2eApp.h"
 #include "platform/Clock.h"
+#include "records/Locales.h"
 #include "session/LegalAcceptance.h"
+#include "shell/LocaleProvider.h"
 #include "shell/SaveDialog.h"
 #include "store/LocalShopStore.h"
 #include "store/ShopProvider.h"
@@ -52,6 +54,25 @@ class tst_E2eSync : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void theBannerWritesTheLastSyncInTheChosenLanguage()
+    {
+        E2eApp e2e;
+        QVERIFY(signedIn(e2e));
+        ShopProvider &shop = e2e.context().shop();
+        QTRY_VERIFY_WITH_TIMEOUT(shop.status() == QLatin1String("idle") && shop.lastSyncedAt(), 10000);
+        e2e.router().navigate(QStringLiteral("/stock/products"));
+        QVERIFY(e2e.waitForPath(QStringLiteral("/stock/products")));
+        QQuickItem *banner = e2e.waitFor(QStringLiteral("syncBannerText"));
+        QVERIFY(banner);
+        const QDateTime synced = QDateTime::fromString(*shop.lastSyncedAt(), Qt::ISODateWithMs);
+        QCOMPARE(banner->property("text").toString(), QStringLiteral("Synced ") + dateTimeText(synced));
+
+        e2e.context().locale().updateLocale(QStringLiteral("ar"));
+        QCOMPARE(banner->property("text").toString(), QStringLiteral("Synced ") + dateTimeText(synced, arabicLocale()));
+        const QString year = arabicLocale().toString(synced.toLocalTime().date(), QStringLiteral("yyyy"));
+        QVERIFY(banner->property("text").toString().contains(year));
+    }
+
     void aRefusedChangeIsFoundFromTheBannerAndSetAside()
     {
         E2eApp e2e;
