@@ -28,7 +28,8 @@ ExpensesPage::ExpensesPage(QObject *parent)
     auto *amount = addColumn(QStringLiteral("amount"), QStringLiteral("Amount"));
     amount->setAlign(QStringLiteral("end"));
     amount->setSortKey(QStringLiteral("amount"));
-    amount->setRenderFunction([](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("amount"))); });
+    amount->setRenderFunction(
+        [](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("amount")), displayLocale()); });
     auto *date = addColumn(QStringLiteral("date"), QStringLiteral("Date"));
     date->setField(QStringLiteral("created_at"));
     date->setSortKey(QStringLiteral("created_at"));

@@ -43,7 +43,8 @@ ProductsPage::ProductsPage(QObject *parent)
     auto *price = addColumn(QStringLiteral("price"), QStringLiteral("Price"));
     price->setAlign(QStringLiteral("end"));
     price->setSortKey(QStringLiteral("price"));
-    price->setRenderFunction([](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("price"))); });
+    price->setRenderFunction(
+        [](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("price")), displayLocale()); });
     auto *stock = addColumn(QStringLiteral("stock"), QStringLiteral("Stock"));
     stock->setField(QStringLiteral("stock_qty"));
     stock->setAlign(QStringLiteral("end"));

@@ -20,7 +20,8 @@ QString StockTake::progressText() const
 {
     if (m_loading)
         return QStringLiteral("Loading products…");
-    return QStringLiteral("%1 of %2 counted").arg(formatCount(m_counts.size()), formatCount(m_rows.size()));
+    return QStringLiteral("%1 of %2 counted")
+        .arg(formatCount(m_counts.size(), displayLocale()), formatCount(m_rows.size(), displayLocale()));
 }
 
 StockTake::~StockTake() = default;

@@ -3,7 +3,9 @@
 #include "backoffice/ExpensesPage.h"
 #include "backoffice/ProductsPage.h"
 #include "backoffice/StockTake.h"
+#include "platform/KeyValueSettings.h"
 #include "records/Error.h"
+#include "shell/LocaleProvider.h"
 #include "shell/ServerList.h"
 #include "shell/DataColumn.h"
 #include "support/HeldAnswers.h"
@@ -203,6 +205,17 @@ private Q_SLOTS:
         }
         QCOMPARE(cells, shown);
         QCOMPARE(exports, exported);
+    }
+
+    void priceIsShownInTheChosenLanguageAndExportedAsSent()
+    {
+        MemoryKeyValueSettings settings;
+        settings.setValue(QStringLiteral("i18nextLng"), QStringLiteral("ar"));
+        LocaleProvider locale(settings);
+        ProductsPage page;
+        const QVariantMap row{{"name", "Sugar 1kg"}, {"price", "1500"}};
+        QCOMPARE(page.column("price")->displayTextOf(row), QString::fromUtf8("KES ١٬٥٠٠٫٠٠"));
+        QCOMPARE(page.column("price")->exportTextOf(row), QStringLiteral("1500"));
     }
 
     void lowStockFilterGoesBackToTheFirstPage()
