@@ -119,11 +119,6 @@ QString LocaleProvider::formatDate(const QDate &date, DateForm form, bool arabic
     return (arabic ? arabicLocale() : englishLocale()).toString(date, pattern);
 }
 
-QString LocaleProvider::formatTime(const QDateTime &when) const
-{
-    return dateLocale().toString(when.toLocalTime().time(), QStringLiteral("HH:mm"));
-}
-
 QString LocaleProvider::formatKes(const QVariant &value) const { return tendaro::formatKes(value, dateLocale()); }
 
 QString LocaleProvider::formatCount(double value) const { return tendaro::formatCount(value, dateLocale()); }

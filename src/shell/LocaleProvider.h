@@ -47,8 +47,6 @@ public:
     // "KES 1,234.50" and "10,000" in that locale.
     Q_INVOKABLE QString formatKes(const QVariant &value) const;
     Q_INVOKABLE QString formatCount(double value) const;
-    // "14:05" in local time.
-    QString formatTime(const QDateTime &when) const;
     // "05/03/2026, 11:03:07" in local time; Arabic digits and comma in Arabic.
     Q_INVOKABLE QString formatDateTime(const QString &iso) const;
     QString formatDateTime(const QDateTime &when) const;

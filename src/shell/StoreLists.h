@@ -32,6 +32,7 @@ public:
     }
 
     const QVariantMap &map() const;
+    // Code that reads rows as maps reads a row as one.
     operator const QVariantMap &() const { return map(); }
     QVariant value(const QString &field) const { return map().value(field); }
 
