@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Tendaro.Shell
 
 // A legal document's rendered blocks, one under the other.
