@@ -13,6 +13,10 @@ Column {
 
     component Rich: Text {
         property string html
+        // The lint cannot follow the outside ids read below: this file cannot be
+        // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+        // that a Loader, a list's header or a table cell makes in its own context.
+        // qmllint disable unqualified
         width: root.width
         // Rich text takes its link colour from a style sheet, not linkColor.
         text: "<style>a { color: " + Theme.primary + "; }</style>" + html
@@ -179,6 +183,7 @@ Column {
                                             delegate: Rich {
                                                 required property var modelData
                                                 width: box.tableWidth / box.columns
+                                                // qmllint enable unqualified
                                                 padding: Theme.space8
                                                 html: modelData
                                                 verticalAlignment: Text.AlignTop

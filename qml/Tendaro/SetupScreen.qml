@@ -46,6 +46,10 @@ Loader {
 
             ScreenError {
                 objectName: "setupError"
+                // The lint cannot follow the outside ids read below: this file cannot be
+                // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+                // that a Loader, a list's header or a table cell makes in its own context.
+                // qmllint disable unqualified
                 text: form.errorMessage
                 Layout.fillWidth: true
             }
@@ -86,6 +90,7 @@ Loader {
                 enabled: form.canSubmit
                 busy: form.submitting
                 onClicked: form.submit()
+                // qmllint enable unqualified
             }
 
             Row {

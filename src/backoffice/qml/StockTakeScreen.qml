@@ -92,6 +92,10 @@ ScreenFrame {
 
                 header: Rectangle {
                     z: 2
+                    // The lint cannot follow the outside ids read below: this file cannot be
+                    // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+                    // that a Loader, a list's header or a table cell makes in its own context.
+                    // qmllint disable unqualified
                     width: rows.width
                     height: 40
                     color: Theme.surfaceMuted
@@ -164,6 +168,7 @@ ScreenFrame {
                             Accessible.name: "Counted " + line.name
                             Layout.preferredWidth: root.countedWidth
                             onTextEdited: stock.setCount(line.index, text)
+                            // qmllint enable unqualified
                         }
                     }
                     Rectangle {

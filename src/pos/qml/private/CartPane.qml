@@ -49,6 +49,10 @@ Rectangle {
         }
 
         header: ColumnLayout {
+            // The lint cannot follow the outside ids read below: this file cannot be
+            // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+            // that a Loader, a list's header or a table cell makes in its own context.
+            // qmllint disable unqualified
             width: lines.width
             spacing: Theme.space12
 
@@ -147,6 +151,7 @@ Rectangle {
 
             PaymentSection {
                 till: root.till
+                // qmllint enable unqualified
                 onRevealRequested: (item) => root.reveal(item)
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.space8
