@@ -253,10 +253,7 @@ Item {
                                         Accessible.description: headerCell.sort === "none" ? "" : headerCell.sort
                                         Keys.onReturnPressed: clicked()
                                         Keys.onEnterPressed: clicked()
-                                        // Outside ids again (see above).
-                                        // qmllint disable unqualified
-                                        onClicked: table.toggleSort(headerCell.index)
-                                        // qmllint enable unqualified
+                                        onClicked: table.toggleSort(headerCell.index) // qmllint disable unqualified
 
                                         contentItem: Item {
                                             Row {
@@ -477,10 +474,7 @@ Item {
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.ellipsis ? "More pages" : "Page " + modelData.page
                         Keys.onReturnPressed: clicked()
-                        // Outside ids again (see above).
-                        // qmllint disable unqualified
-                        onClicked: table.setPage(modelData.page)
-                        // qmllint enable unqualified
+                        onClicked: table.setPage(modelData.page) // qmllint disable unqualified
                         contentItem: Text {
                             id: pageLabel
                             text: pageButton.modelData.ellipsis ? "…" : pageButton.modelData.page

@@ -63,6 +63,7 @@ Loader {
                     placeholderText: "Shop name"
                     text: form.name
                     onTextEdited: form.name = text
+                    // qmllint enable unqualified
                     focus: true
                     onAccepted: phone.forceActiveFocus()
                 }
@@ -76,6 +77,8 @@ Loader {
                     objectName: "businessPhoneField"
                     placeholderText: "0711000000"
                     inputMethodHints: Qt.ImhDialableCharactersOnly
+                    // Outside ids again (see above).
+                    // qmllint disable unqualified
                     text: form.phone
                     onTextEdited: form.phone = text
                     onAccepted: if (form.canSubmit) form.submit()

@@ -25,9 +25,7 @@ ListView {
         // The lint cannot follow the outside ids read below: this file cannot be
         // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
         // that a Loader, a list's header or a table cell makes in its own context.
-        // qmllint disable unqualified
-        width: root.width
-        // qmllint enable unqualified
+        width: root.width // qmllint disable unqualified
         height: Theme.rowHeight
         color: Theme.surfaceMuted
         radius: Theme.radiusControl
@@ -63,10 +61,7 @@ ListView {
         required property int index
         readonly property color ink: modelData.zero ? Theme.textMuted : Theme.text
 
-        // Outside ids again (see above).
-        // qmllint disable unqualified
-        width: root.width
-        // qmllint enable unqualified
+        width: root.width // qmllint disable unqualified
         height: Theme.rowHeight
         Accessible.role: Accessible.Row
         Accessible.name: modelData.day + ", " + modelData.sales + ", " + modelData.amount

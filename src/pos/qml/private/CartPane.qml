@@ -58,6 +58,7 @@ Rectangle {
 
             TillCustomerSlot {
                 till: root.till
+                // qmllint enable unqualified
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.space16
             }
@@ -79,6 +80,8 @@ Rectangle {
                         id: countText
                         objectName: "cartCount"
                         anchors.centerIn: parent
+                        // Outside ids again (see above).
+                        // qmllint disable unqualified
                         text: root.till.cart.itemCountText
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.smallSize
@@ -126,6 +129,7 @@ Rectangle {
             ColumnLayout {
                 objectName: "emptyCart"
                 visible: root.till.cart.count === 0
+                // qmllint enable unqualified
                 spacing: Theme.space4
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.space16
@@ -150,8 +154,7 @@ Rectangle {
             }
 
             PaymentSection {
-                till: root.till
-                // qmllint enable unqualified
+                till: root.till // qmllint disable unqualified
                 onRevealRequested: (item) => root.reveal(item)
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.space8

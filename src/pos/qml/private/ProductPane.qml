@@ -215,6 +215,7 @@ FocusScope {
 
                 Column {
                     visible: pane.till.topTiles.count === 0
+                    // qmllint enable unqualified
                     width: parent.width - Theme.space12
                     topPadding: Theme.space32
                     bottomPadding: Theme.space32
@@ -227,6 +228,8 @@ FocusScope {
                     }
                     Heading {
                         objectName: "tilesEmptyTitle"
+                        // Outside ids again (see above).
+                        // qmllint disable unqualified
                         text: pane.till.emptyTitle
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
