@@ -99,8 +99,10 @@ AppDialog {
                         ctx.stroke()
                     }
                 }
-                NumberAnimation on progress {
+                NumberAnimation {
                     id: tick
+                    target: check
+                    property: "progress"
                     running: false
                     from: 0
                     to: 1

@@ -1,7 +1,5 @@
 import QtQuick
-import QtQuick.Layouts
 import Tendaro.Session
-import Tendaro.Shell
 
 // A legal document in a dialog; its links open outside the application.
 AppDialog {

@@ -88,6 +88,10 @@ ScreenFrame {
                     delegate: T.AbstractButton {
                         id: chip
                         required property var modelData
+                        // The lint cannot follow the outside ids read below: this file cannot be
+                        // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+                        // that a Loader, a list's header or a table cell makes in its own context.
+                        // qmllint disable unqualified
                         readonly property bool chosen: root.current === modelData.id
                         objectName: "list:" + modelData.id
                         implicitHeight: 32
@@ -99,6 +103,7 @@ ScreenFrame {
                         Keys.onReturnPressed: clicked()
                         onClicked: {
                             list.setSearchInput("")
+                            // qmllint enable unqualified
                             root.current = modelData.id
                         }
                         contentItem: Text {

@@ -116,12 +116,17 @@ Item {
                     Component {
                         id: link
                         NavEntryButton {
+                            // The lint cannot follow the outside ids read below: this file cannot be
+                            // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+                            // that a Loader, a list's header or a table cell makes in its own context.
+                            // qmllint disable unqualified
                             objectName: "nav:" + entry.modelData.path
                             text: entry.modelData.title
                             iconName: entry.modelData.icon
                             current: Shell.navigation.isActive(entry.modelData.path, Shell.router.path)
                             onClicked: {
                                 Shell.router.navigate(entry.modelData.path)
+                                // qmllint enable unqualified
                                 if (!Shell.breakpoints.xlAndUp)
                                     Shell.sidebar.close()
                             }
@@ -188,6 +193,8 @@ Item {
                 delegate: T.AbstractButton {
                     id: groupButton
                     required property var modelData
+                    // Outside ids again (see above).
+                    // qmllint disable unqualified
                     readonly property bool selected: root.selectedGroup === modelData.id
                     objectName: "rail:" + modelData.id
                     Layout.alignment: Qt.AlignHCenter
@@ -199,6 +206,7 @@ Item {
                     Accessible.name: modelData.title
                     onClicked: {
                         root.selectedGroup = modelData.id
+                        // qmllint enable unqualified
                         if (!root.panelOpen)
                             Shell.sidebar.open()
                     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Tendaro.Shell
 
 // A legal document's rendered blocks, one under the other.
@@ -14,7 +13,10 @@ Column {
 
     component Rich: Text {
         property string html
-        width: root.width
+        // The lint cannot follow the outside ids read below: this file cannot be
+        // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+        // that a Loader, a list's header or a table cell makes in its own context.
+        width: root.width // qmllint disable unqualified
         // Rich text takes its link colour from a style sheet, not linkColor.
         text: "<style>a { color: " + Theme.primary + "; }</style>" + html
         textFormat: Text.RichText
@@ -39,7 +41,7 @@ Column {
 
             required property var modelData
 
-            width: root.width
+            width: root.width // qmllint disable unqualified
             sourceComponent: {
                 switch (modelData.type) {
                 case "heading": return heading
@@ -54,6 +56,8 @@ Column {
             Component {
                 id: heading
                 Rich {
+                    // Outside ids again (see above).
+                    // qmllint disable unqualified
                     topPadding: block.modelData.topSpace ? Theme.space8 : 0
                     html: block.modelData.html
                     font.pixelSize: [20, 16, 14, 14][Math.max(0, Math.min(3, block.modelData.level - 1))]
@@ -66,6 +70,7 @@ Column {
                 id: paragraph
                 Rich {
                     html: block.modelData.html
+                    // qmllint enable unqualified
                 }
             }
             Component {
@@ -82,7 +87,7 @@ Column {
                         id: quoteText
                         x: Theme.space16
                         width: parent.width - Theme.space16
-                        html: block.modelData.html
+                        html: block.modelData.html // qmllint disable unqualified
                         font.italic: true
                     }
                 }
@@ -98,7 +103,7 @@ Column {
                         x: Theme.space12
                         y: Theme.space8
                         width: parent.width - Theme.space24
-                        text: block.modelData.text
+                        text: block.modelData.text // qmllint disable unqualified
                         wrapMode: Text.Wrap
                         font.family: Theme.monoFamily
                         font.pixelSize: 13
@@ -122,9 +127,12 @@ Column {
                 id: table
                 Rectangle {
                     id: box
+                    // Outside ids again (see above).
+                    // qmllint disable unqualified
                     readonly property real minWidth: (block.modelData.minWidthEm || 30) * Theme.bodySize
                     readonly property real tableWidth: Math.max(width - 2, minWidth)
                     readonly property int columns: block.modelData.columns
+                    // qmllint enable unqualified
                     implicitHeight: flick.contentHeight + 2
                     radius: Theme.radiusControl
                     color: "transparent"
@@ -150,6 +158,8 @@ Column {
                                 Row {
                                     id: headerRow
                                     Repeater {
+                                        // Outside ids again (see above).
+                                        // qmllint disable unqualified
                                         model: block.modelData.header
                                         delegate: Rich {
                                             required property var modelData
@@ -180,6 +190,7 @@ Column {
                                             delegate: Rich {
                                                 required property var modelData
                                                 width: box.tableWidth / box.columns
+                                                // qmllint enable unqualified
                                                 padding: Theme.space8
                                                 html: modelData
                                                 verticalAlignment: Text.AlignTop

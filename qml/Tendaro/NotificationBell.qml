@@ -62,10 +62,10 @@ T.AbstractButton {
                 NumberAnimation { from: 1; to: 2.2; duration: 1200; easing.type: Easing.OutCubic }
                 PauseAnimation { duration: 400 }
             }
-            SequentialAnimation on opacity {
+            SequentialAnimation {
                 running: control.unread && !Theme.reducedMotion
                 loops: Animation.Infinite
-                NumberAnimation { from: 0.5; to: 0; duration: 1200; easing.type: Easing.OutCubic }
+                NumberAnimation { target: halo; property: "opacity"; from: 0.5; to: 0; duration: 1200; easing.type: Easing.OutCubic }
                 PauseAnimation { duration: 400 }
             }
         }

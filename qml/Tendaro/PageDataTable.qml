@@ -113,8 +113,13 @@ Item {
                         iconName: "download"
                         variant: "outline"
                         size: 36
+                        // The lint cannot follow the outside ids read below: this file cannot be
+                        // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+                        // that a Loader, a list's header or a table cell makes in its own context.
+                        // qmllint disable unqualified
                         enabled: table.exportEnabled
                         onClicked: table.exportTo(modelData.format)
+                        // qmllint enable unqualified
                     }
                 }
             }
@@ -194,6 +199,8 @@ Item {
 
                     header: Rectangle {
                         z: 2
+                        // Outside ids again (see above).
+                        // qmllint disable unqualified
                         width: list.width
                         height: root.headerHeight
                         color: Theme.surfaceMuted
@@ -211,6 +218,7 @@ Item {
 
                                     width: root.widths[index] || 0
                                     height: root.headerHeight
+                                    // qmllint enable unqualified
 
                                     Text {
                                         visible: headerCell.sort === ""
@@ -245,7 +253,7 @@ Item {
                                         Accessible.description: headerCell.sort === "none" ? "" : headerCell.sort
                                         Keys.onReturnPressed: clicked()
                                         Keys.onEnterPressed: clicked()
-                                        onClicked: table.toggleSort(headerCell.index)
+                                        onClicked: table.toggleSort(headerCell.index) // qmllint disable unqualified
 
                                         contentItem: Item {
                                             Row {
@@ -297,6 +305,8 @@ Item {
                         required property var row
                         required property var cells
 
+                        // Outside ids again (see above).
+                        // qmllint disable unqualified
                         width: list.width
                         height: Theme.rowHeight
                         color: hover.hovered ? Theme.hover : "transparent"
@@ -328,6 +338,7 @@ Item {
                                         verticalAlignment: Text.AlignVCenter
                                         horizontalAlignment: cell.modelData.align === "end" ? Text.AlignRight : Text.AlignLeft
                                         text: rowItem.cells[cell.index] ?? ""
+                                        // qmllint enable unqualified
                                         elide: Text.ElideRight
                                         font.family: Theme.fontFamily
                                         font.pixelSize: 13
@@ -393,6 +404,8 @@ Item {
                     delegate: T.AbstractButton {
                         id: sizeButton
                         required property int modelData
+                        // Outside ids again (see above).
+                        // qmllint disable unqualified
                         readonly property bool current: table.pageSize === modelData
                         objectName: "pageSize:" + modelData
                         implicitWidth: Math.max(36, sizeLabel.implicitWidth + Theme.space12)
@@ -405,6 +418,7 @@ Item {
                         Accessible.name: modelData + " rows per page"
                         Keys.onReturnPressed: clicked()
                         onClicked: table.setPageSize(modelData)
+                        // qmllint enable unqualified
                         contentItem: Text {
                             id: sizeLabel
                             text: sizeButton.modelData
@@ -460,7 +474,7 @@ Item {
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.ellipsis ? "More pages" : "Page " + modelData.page
                         Keys.onReturnPressed: clicked()
-                        onClicked: table.setPage(modelData.page)
+                        onClicked: table.setPage(modelData.page) // qmllint disable unqualified
                         contentItem: Text {
                             id: pageLabel
                             text: pageButton.modelData.ellipsis ? "…" : pageButton.modelData.page

@@ -73,7 +73,10 @@ Item {
     Component {
         id: errorPage
         ErrorPage {
-            status: root.knownError ? root.errorStatus : 404
+            // The lint cannot follow the outside ids read below: this file cannot be
+            // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+            // that a Loader, a list's header or a table cell makes in its own context.
+            status: root.knownError ? root.errorStatus : 404 // qmllint disable unqualified
         }
     }
     Component {

@@ -82,7 +82,7 @@ Item {
 
             ScreenHost {
                 Layout.fillWidth: true
-                Layout.preferredHeight: item ? item.implicitHeight : 0
+                Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
             }
         }
     }

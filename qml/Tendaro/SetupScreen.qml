@@ -46,6 +46,10 @@ Loader {
 
             ScreenError {
                 objectName: "setupError"
+                // The lint cannot follow the outside ids read below: this file cannot be
+                // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+                // that a Loader, a list's header or a table cell makes in its own context.
+                // qmllint disable unqualified
                 text: form.errorMessage
                 Layout.fillWidth: true
             }
@@ -59,6 +63,7 @@ Loader {
                     placeholderText: "Shop name"
                     text: form.name
                     onTextEdited: form.name = text
+                    // qmllint enable unqualified
                     focus: true
                     onAccepted: phone.forceActiveFocus()
                 }
@@ -72,6 +77,8 @@ Loader {
                     objectName: "businessPhoneField"
                     placeholderText: "0711000000"
                     inputMethodHints: Qt.ImhDialableCharactersOnly
+                    // Outside ids again (see above).
+                    // qmllint disable unqualified
                     text: form.phone
                     onTextEdited: form.phone = text
                     onAccepted: if (form.canSubmit) form.submit()
@@ -86,6 +93,7 @@ Loader {
                 enabled: form.canSubmit
                 busy: form.submitting
                 onClicked: form.submit()
+                // qmllint enable unqualified
             }
 
             Row {

@@ -10,7 +10,9 @@ namespace tendaro {
 
 // The categories screen: the add form over the paged list, and deleting a
 // category at once, without a question.
-class CategoriesPage : public BackOfficeScreen
+// The base is named in full: Qt 6.4's type registrar drops a base it cannot
+// find by its bare name, and the views' tools then miss its properties.
+class CategoriesPage : public tendaro::BackOfficeScreen
 {
     Q_OBJECT
     QML_ELEMENT

@@ -9,7 +9,9 @@
 namespace tendaro {
 
 // The expenses screen: the paged list and the add-expense dialog.
-class ExpensesPage : public BackOfficeScreen
+// The base is named in full: Qt 6.4's type registrar drops a base it cannot
+// find by its bare name, and the views' tools then miss its properties.
+class ExpensesPage : public tendaro::BackOfficeScreen
 {
     Q_OBJECT
     QML_ELEMENT

@@ -13,7 +13,9 @@ namespace tendaro {
 
 // The products screen: the paged product list with its low-stock filter,
 // the add-product dialog and the import of a supplier's price list.
-class ProductsPage : public BackOfficeScreen
+// The base is named in full: Qt 6.4's type registrar drops a base it cannot
+// find by its bare name, and the views' tools then miss its properties.
+class ProductsPage : public tendaro::BackOfficeScreen
 {
     Q_OBJECT
     QML_ELEMENT

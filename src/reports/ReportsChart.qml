@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtCharts
 import Tendaro
@@ -53,7 +54,9 @@ Item {
         animationOptions: ChartView.NoAnimation
         Accessible.ignored: true
 
-        ValueAxis {
+        // ValuesAxis is Qt Charts' other name for ValueAxis, the same type:
+        // Qt 6.4's description of the module keeps only this name for it.
+        ValuesAxis {
             id: xAxis
             min: -0.5
             max: root.count - 0.5

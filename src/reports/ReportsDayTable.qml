@@ -22,7 +22,10 @@ ListView {
 
     header: Rectangle {
         z: 2
-        width: root.width
+        // The lint cannot follow the outside ids read below: this file cannot be
+        // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+        // that a Loader, a list's header or a table cell makes in its own context.
+        width: root.width // qmllint disable unqualified
         height: Theme.rowHeight
         color: Theme.surfaceMuted
         radius: Theme.radiusControl
@@ -58,7 +61,7 @@ ListView {
         required property int index
         readonly property color ink: modelData.zero ? Theme.textMuted : Theme.text
 
-        width: root.width
+        width: root.width // qmllint disable unqualified
         height: Theme.rowHeight
         Accessible.role: Accessible.Row
         Accessible.name: modelData.day + ", " + modelData.sales + ", " + modelData.amount

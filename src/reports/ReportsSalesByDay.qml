@@ -82,8 +82,13 @@ ReportsCard {
         Layout.fillWidth: true
         Layout.preferredHeight: 280
         sourceComponent: ReportsChart {
+            // The lint cannot follow the outside ids read below: this file cannot be
+            // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+            // that a Loader, a list's header or a table cell makes in its own context.
+            // qmllint disable unqualified
             chart: root.reports.chart
             chartStyle: root.reports.chartStyle()
+            // qmllint enable unqualified
         }
         Connections {
             target: root.reports

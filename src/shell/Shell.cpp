@@ -95,7 +95,6 @@ Shell *Shell::create(QQmlEngine *, QJSEngine *)
     return s_shell;
 }
 
-QObject *Shell::shopObject() const { return m_parts.shop; }
 
 bool Shell::desktopHost() const { return m_parts.session->isDesktopHost(); }
 

@@ -45,6 +45,7 @@ class Shell : public QObject
     Q_MOC_INCLUDE("shell/LocaleProvider.h")
     Q_MOC_INCLUDE("shell/NavigationState.h")
     Q_MOC_INCLUDE("shell/NotificationFeed.h")
+    Q_MOC_INCLUDE("store/ShopProvider.h")
     Q_MOC_INCLUDE("shell/Router.h")
     Q_MOC_INCLUDE("shell/ThemeProvider.h")
     Q_MOC_INCLUDE("shell/ToastModel.h")
@@ -56,7 +57,7 @@ class Shell : public QObject
     Q_PROPERTY(tendaro::BreakpointsContext *breakpoints READ breakpoints CONSTANT)
     Q_PROPERTY(tendaro::SidebarProvider *sidebar READ sidebar CONSTANT)
     Q_PROPERTY(tendaro::BusinessProvider *businesses READ businesses CONSTANT)
-    Q_PROPERTY(QObject *shop READ shopObject CONSTANT)
+    Q_PROPERTY(tendaro::ShopProvider *shop READ shop CONSTANT)
     Q_PROPERTY(tendaro::PermissionsProvider *permissions READ permissions CONSTANT)
     Q_PROPERTY(tendaro::LegalService *legalService READ legalService CONSTANT)
     Q_PROPERTY(tendaro::LegalAcceptance *legal READ legal CONSTANT)
@@ -106,7 +107,6 @@ public:
     SidebarProvider *sidebar() const { return m_parts.sidebar; }
     BusinessProvider *businesses() const { return m_parts.businesses; }
     ShopProvider *shop() const { return m_parts.shop; }
-    QObject *shopObject() const;
     PermissionsProvider *permissions() const { return m_parts.permissions; }
     SessionStorage *session() const { return m_parts.session; }
     LegalService *legalService() const { return m_parts.legalService; }

@@ -28,6 +28,10 @@ ScreenFrame {
                 AppButton {
                     id: deleteButton
                     objectName: "deleteCategory:" + (cell.row ? cell.row.name : "")
+                    // The lint cannot follow the outside ids read below: this file cannot be
+                    // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+                    // that a Loader, a list's header or a table cell makes in its own context.
+                    // qmllint disable unqualified
                     visible: root.canDelete
                     anchors.right: parent.right
                     anchors.rightMargin: Theme.space12
@@ -35,6 +39,7 @@ ScreenFrame {
                     size: 30
                     text: "Delete"
                     onClicked: categories.remove(cell.row.id)
+                    // qmllint enable unqualified
                 }
             }
         }

@@ -92,7 +92,10 @@ ScreenFrame {
 
                 header: Rectangle {
                     z: 2
-                    width: rows.width
+                    // The lint cannot follow the outside ids read below: this file cannot be
+                    // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+                    // that a Loader, a list's header or a table cell makes in its own context.
+                    width: rows.width // qmllint disable unqualified
                     height: 40
                     color: Theme.surfaceMuted
                     RowLayout {
@@ -107,11 +110,14 @@ ScreenFrame {
                         HeaderText {
                             text: "Expected"
                             horizontalAlignment: Text.AlignRight
+                            // Outside ids again (see above).
+                            // qmllint disable unqualified
                             Layout.preferredWidth: root.expectedWidth
                         }
                         HeaderText {
                             text: "Counted"
                             Layout.preferredWidth: root.countedWidth
+                            // qmllint enable unqualified
                         }
                     }
                     Rectangle {
@@ -130,7 +136,7 @@ ScreenFrame {
                     required property string counted
                     required property bool isCounted
 
-                    width: rows.width
+                    width: rows.width // qmllint disable unqualified
                     height: 44
                     color: line.isCounted ? Theme.alpha(Theme.primary, 0.05) : "transparent"
 
@@ -152,6 +158,8 @@ ScreenFrame {
                         BodyText {
                             text: line.expected
                             horizontalAlignment: Text.AlignRight
+                            // Outside ids again (see above).
+                            // qmllint disable unqualified
                             Layout.preferredWidth: root.expectedWidth
                         }
                         AppTextField {
@@ -164,6 +172,7 @@ ScreenFrame {
                             Accessible.name: "Counted " + line.name
                             Layout.preferredWidth: root.countedWidth
                             onTextEdited: stock.setCount(line.index, text)
+                            // qmllint enable unqualified
                         }
                     }
                     Rectangle {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Tendaro
 import Tendaro.Shell
 import Tendaro.Pos

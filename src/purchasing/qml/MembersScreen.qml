@@ -42,6 +42,10 @@ ScreenFrame {
         id: invitationBadgeView
         StatusBadge {
             property var row
+            // The lint cannot follow the outside ids read below: this file cannot be
+            // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+            // that a Loader, a list's header or a table cell makes in its own context.
+            // qmllint disable unqualified
             status: row ? vm.invitationStatus(row) : ""
         }
     }
@@ -60,6 +64,7 @@ ScreenFrame {
             property var row
             prefix: "invitation"
             actions: vm.invitationActions
+            // qmllint enable unqualified
             onTriggered: (action) => vm.act(action, row.id)
         }
     }
@@ -129,6 +134,8 @@ ScreenFrame {
                     delegate: T.AbstractButton {
                         id: chip
                         required property var modelData
+                        // Outside ids again (see above).
+                        // qmllint disable unqualified
                         readonly property bool chosen: vm.inviteRole === modelData.value
                         objectName: "role:" + modelData.value
                         implicitHeight: 36
@@ -141,6 +148,7 @@ ScreenFrame {
                         Accessible.name: modelData.label
                         Keys.onReturnPressed: clicked()
                         onClicked: vm.inviteRole = modelData.value
+                        // qmllint enable unqualified
                         contentItem: Text {
                             id: chipText
                             text: chip.modelData.label

@@ -43,6 +43,10 @@ ScreenFrame {
         id: badgeView
         StatusBadge {
             property var row
+            // The lint cannot follow the outside ids read below: this file cannot be
+            // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+            // that a Loader, a list's header or a table cell makes in its own context.
+            // qmllint disable unqualified
             status: row ? vm.badgeStatus(row) : ""
         }
     }
@@ -59,6 +63,7 @@ ScreenFrame {
         Text {
             property var row
             text: row ? vm.cellText("number", row) : ""
+            // qmllint enable unqualified
             font.family: Theme.fontFamily
             font.pixelSize: 13
             font.weight: Font.Medium

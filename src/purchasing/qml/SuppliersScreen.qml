@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Tendaro
-import Tendaro.Shell
 import Tendaro.Purchasing
 
 ProcurementFrame {

@@ -49,11 +49,16 @@ Rectangle {
         }
 
         header: ColumnLayout {
+            // The lint cannot follow the outside ids read below: this file cannot be
+            // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+            // that a Loader, a list's header or a table cell makes in its own context.
+            // qmllint disable unqualified
             width: lines.width
             spacing: Theme.space12
 
             TillCustomerSlot {
                 till: root.till
+                // qmllint enable unqualified
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.space16
             }
@@ -75,6 +80,8 @@ Rectangle {
                         id: countText
                         objectName: "cartCount"
                         anchors.centerIn: parent
+                        // Outside ids again (see above).
+                        // qmllint disable unqualified
                         text: root.till.cart.itemCountText
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.smallSize
@@ -122,6 +129,7 @@ Rectangle {
             ColumnLayout {
                 objectName: "emptyCart"
                 visible: root.till.cart.count === 0
+                // qmllint enable unqualified
                 spacing: Theme.space4
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.space16
@@ -146,7 +154,7 @@ Rectangle {
             }
 
             PaymentSection {
-                till: root.till
+                till: root.till // qmllint disable unqualified
                 onRevealRequested: (item) => root.reveal(item)
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.space8

@@ -101,7 +101,7 @@ ColumnLayout {
             }
             KeyHint {
                 text: root.till.keyHints.charge
-                onPrimary: true
+                overPrimary: true
                 anchors.right: parent.right
                 anchors.rightMargin: Theme.space4
                 anchors.verticalCenter: parent.verticalCenter

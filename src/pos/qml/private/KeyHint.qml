@@ -6,13 +6,15 @@ Rectangle {
     id: root
 
     property string text
-    property bool onPrimary: false
+    // On the primary colour (a filled button). Not "onPrimary": QML reads
+    // a name of on + capital as a signal handler.
+    property bool overPrimary: false
 
     implicitWidth: Math.max(20, label.implicitWidth + 10)
     implicitHeight: 20
     radius: 4
-    color: onPrimary ? Theme.alpha(Theme.onPrimary, 0.18) : Theme.surfaceMuted
-    border.width: onPrimary ? 0 : 1
+    color: overPrimary ? Theme.alpha(Theme.onPrimary, 0.18) : Theme.surfaceMuted
+    border.width: overPrimary ? 0 : 1
     border.color: Theme.border
     Accessible.ignored: true
 
@@ -23,6 +25,6 @@ Rectangle {
         font.family: Theme.monoFamily
         font.pixelSize: 11
         font.weight: Font.Medium
-        color: root.onPrimary ? Theme.onPrimary : Theme.textMuted
+        color: root.overPrimary ? Theme.onPrimary : Theme.textMuted
     }
 }

@@ -86,6 +86,10 @@ FocusScope {
             delegate: T.AbstractButton {
                 id: chip
                 required property string modelData
+                // The lint cannot follow the outside ids read below: this file cannot be
+                // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
+                // that a Loader, a list's header or a table cell makes in its own context.
+                // qmllint disable unqualified
                 readonly property bool selected: pane.till.selectedCategory === modelData
                 text: modelData.length > 0 ? modelData : "All"
                 height: 36
@@ -96,6 +100,7 @@ FocusScope {
                 Accessible.name: text
                 Accessible.checked: selected
                 onClicked: pane.till.selectedCategory = modelData
+                // qmllint enable unqualified
                 background: Rectangle {
                     radius: height / 2
                     color: chip.selected ? Theme.primary : chip.hovered ? Theme.hover : Theme.surface
@@ -159,6 +164,8 @@ FocusScope {
             Layout.fillHeight: true
 
             header: Column {
+                // Outside ids again (see above).
+                // qmllint disable unqualified
                 width: grid.width
                 spacing: Theme.space12
                 bottomPadding: Theme.space12
@@ -208,6 +215,7 @@ FocusScope {
 
                 Column {
                     visible: pane.till.topTiles.count === 0
+                    // qmllint enable unqualified
                     width: parent.width - Theme.space12
                     topPadding: Theme.space32
                     bottomPadding: Theme.space32
@@ -220,6 +228,8 @@ FocusScope {
                     }
                     Heading {
                         objectName: "tilesEmptyTitle"
+                        // Outside ids again (see above).
+                        // qmllint disable unqualified
                         text: pane.till.emptyTitle
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -254,6 +264,7 @@ FocusScope {
                 width: grid.cellWidth - Theme.space12
                 height: pane.tileHeight
                 onClicked: pane.till.addTile(productId)
+                // qmllint enable unqualified
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tendaro
@@ -48,18 +49,19 @@ Card {
         Repeater {
             model: root.till.shortcuts
             delegate: RowLayout {
+                id: shortcut
                 required property var modelData
                 spacing: Theme.space12
                 Layout.fillWidth: true
                 Layout.minimumHeight: 28
                 BodyText {
-                    text: modelData.action
+                    text: shortcut.modelData.action
                     Layout.fillWidth: true
                 }
                 Row {
                     spacing: 4
                     Repeater {
-                        model: modelData.keys
+                        model: shortcut.modelData.keys
                         delegate: KeyHint {
                             required property string modelData
                             text: modelData

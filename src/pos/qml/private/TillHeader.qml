@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
@@ -58,6 +59,7 @@ Rectangle {
                 anchors.centerIn: parent
                 spacing: Theme.space8
                 Icon {
+                    id: glyph
                     visible: control.iconName.length > 0
                     name: control.iconName
                     size: 20
@@ -66,7 +68,7 @@ Rectangle {
                     RotationAnimation on rotation {
                         running: control.spinning && !Theme.reducedMotion
                         from: 0; to: -360; duration: 1000; loops: Animation.Infinite
-                        onRunningChanged: if (!running) parent.rotation = 0
+                        onRunningChanged: if (!running) glyph.rotation = 0
                     }
                 }
                 Row {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "store/ShopProvider.h"
+#include "store/ShopStore.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace tendaro {
+
+// The shop context and its store as the views reach them (Shell.shop,
+// Shell.shop.store): known to QML by their properties, never made there.
+struct ShopProviderForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tendaro::ShopProvider)
+    QML_ANONYMOUS
+};
+
+struct ShopStoreForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tendaro::ShopStore)
+    QML_ANONYMOUS
+};
+
+} // namespace tendaro
