@@ -1,4 +1,5 @@
 #include "DemoSeed.h"
+#include "DevRoutes.h"
 #include "E2eApp.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
@@ -12,6 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tendaro_DevPlugin)
 
 using namespace tendaro;
 using tendaro::testing::E2eApp;
@@ -47,6 +51,7 @@ class tst_E2eListsAndSettings : public QObject
 private Q_SLOTS:
     void demoShopListsPickersAndSettings()
     {
+        addDevRoutes();
         E2eApp e2e;
         QVERIFY(service::seedDemo(e2e.service().service().core(), kPassword));
         QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));

@@ -1,8 +1,8 @@
 #include "ScreenTour.h"
 
-#include "AppContext.h"
+#include "host/AppContext.h"
 #include "PurchasingTour.h"
-#include "TerminalApp.h"
+#include "host/TerminalApp.h"
 #include "backoffice/ExpensesPage.h"
 #include "backoffice/ProductsPage.h"
 #include "backoffice/StockTake.h"

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tendaro.Shell
+import Tendaro
 
 // A test screen that is in no navigation: any of the store's lists in the
 // shared table, with search, sorting, paging and the three exports, and the
