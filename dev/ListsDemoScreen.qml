@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tendaro.Shell
+import Tendaro.Tables
 import Tendaro
 
 // A test screen that is in no navigation: any of the store's lists in the

@@ -22,7 +22,7 @@
 #include "shell/NotificationFeed.h"
 #include "shell/Router.h"
 #include "shell/SaveDialog.h"
-#include "shell/ServerList.h"
+#include "tables/ServerList.h"
 #include "shell/Shell.h"
 #include "shell/ThemeProvider.h"
 #include "store/LocalShopStore.h"

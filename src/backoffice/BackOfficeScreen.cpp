@@ -1,8 +1,8 @@
 #include "BackOfficeScreen.h"
 
 #include "records/Error.h"
-#include "shell/DataColumn.h"
-#include "shell/ServerList.h"
+#include "tables/DataColumn.h"
+#include "tables/ServerList.h"
 
 namespace tendaro {
 

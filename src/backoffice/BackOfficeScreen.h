@@ -24,8 +24,8 @@ class BackOfficeScreen : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_MOC_INCLUDE("shell/ServerList.h")
-    Q_MOC_INCLUDE("shell/DataColumn.h")
+    Q_MOC_INCLUDE("tables/ServerList.h")
+    Q_MOC_INCLUDE("tables/DataColumn.h")
     // The store in use (a ShopStore).
     Q_PROPERTY(QObject *store READ storeObject WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)

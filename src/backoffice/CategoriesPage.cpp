@@ -1,7 +1,7 @@
 #include "CategoriesPage.h"
 
-#include "shell/DataColumn.h"
-#include "shell/ServerList.h"
+#include "tables/DataColumn.h"
+#include "tables/ServerList.h"
 #include "store/ShopStore.h"
 
 namespace tendaro {

@@ -1,10 +1,10 @@
 #include "ExpensesPage.h"
 
 #include "CatalogueRules.h"
-#include "shell/DataColumn.h"
+#include "tables/DataColumn.h"
 #include "shell/Formatting.h"
 #include "shell/LocaleProvider.h"
-#include "shell/ServerList.h"
+#include "tables/ServerList.h"
 #include "shell/Shell.h"
 #include "store/ShopStore.h"
 

@@ -2,9 +2,9 @@
 
 #include "CatalogueRules.h"
 #include "OpenFileDialog.h"
-#include "shell/DataColumn.h"
+#include "tables/DataColumn.h"
 #include "shell/Formatting.h"
-#include "shell/ServerList.h"
+#include "tables/ServerList.h"
 #include "store/ShopStore.h"
 
 #include <QCoroTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/DataColumn.h"
+#include "tables/DataColumn.h"
 
 #include <QList>
 

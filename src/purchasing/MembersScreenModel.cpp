@@ -2,7 +2,7 @@
 
 #include "Columns.h"
 #include "records/Error.h"
-#include "shell/ServerList.h"
+#include "tables/ServerList.h"
 #include "store/ShopStore.h"
 
 namespace tendaro {

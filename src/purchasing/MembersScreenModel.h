@@ -28,8 +28,8 @@ class MembersScreenModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("shell/DataColumn.h")
-    Q_MOC_INCLUDE("shell/ServerList.h")
+    Q_MOC_INCLUDE("tables/DataColumn.h")
+    Q_MOC_INCLUDE("tables/ServerList.h")
     Q_PROPERTY(QObject *store READ storeObject WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(tendaro::ServerList *list READ list CONSTANT)
     Q_PROPERTY(QQmlListProperty<tendaro::DataColumn> memberColumns READ memberColumnsProperty CONSTANT)

@@ -4,7 +4,7 @@
 #include "records/Error.h"
 #include "records/PurchaseOrder.h"
 #include "session/PermissionsProvider.h"
-#include "shell/ServerList.h"
+#include "tables/ServerList.h"
 #include "shell/Shell.h"
 #include "store/ShopStore.h"
 

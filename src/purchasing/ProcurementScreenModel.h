@@ -28,8 +28,8 @@ class ProcurementScreenModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("shell/DataColumn.h")
-    Q_MOC_INCLUDE("shell/ServerList.h")
+    Q_MOC_INCLUDE("tables/DataColumn.h")
+    Q_MOC_INCLUDE("tables/ServerList.h")
     // "suppliers", "requisitions", "orders", "claims" or "rfqs".
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged)
     // The store in use (a ShopStore).

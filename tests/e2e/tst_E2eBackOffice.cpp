@@ -9,7 +9,7 @@
 #include "session/BusinessProvider.h"
 #include "session/LegalAcceptance.h"
 #include "session/PermissionsProvider.h"
-#include "shell/ServerList.h"
+#include "tables/ServerList.h"
 #include "store/ShopProvider.h"
 #include "support/RunTask.h"
 

@@ -6,7 +6,7 @@
 #include "session/LegalAcceptance.h"
 #include "session/PermissionsProvider.h"
 #include "shell/SaveDialog.h"
-#include "shell/ServerList.h"
+#include "tables/ServerList.h"
 #include "shell/ThemeProvider.h"
 #include "store/ShopProvider.h"
 #include "support/RunTask.h"

@@ -7,7 +7,7 @@
 #include "session/LegalAcceptance.h"
 #include "session/PermissionsProvider.h"
 #include "service/ApiTestClient.h"
-#include "shell/ServerList.h"
+#include "tables/ServerList.h"
 #include "store/ShopProvider.h"
 #include "store/ShopStore.h"
 #include "support/RunTask.h"

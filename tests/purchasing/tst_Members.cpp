@@ -1,8 +1,8 @@
 #include "RecordingStore.h"
 #include "purchasing/MembersScreenModel.h"
 #include "records/Error.h"
-#include "shell/DataTable.h"
-#include "shell/ServerList.h"
+#include "tables/DataTable.h"
+#include "tables/ServerList.h"
 #include "support/RunTask.h"
 
 #include <QJsonDocument>

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
+import Tendaro.Tables
 import Tendaro.BackOffice
 
 // The expense list and the add-expense dialog.

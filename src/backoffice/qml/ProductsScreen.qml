@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tendaro
 import Tendaro.Shell
+import Tendaro.Tables
 import Tendaro.Pos
 import Tendaro.BackOffice
 

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
+import Tendaro.Tables
 import Tendaro.Purchasing
 
 // Who works in the business, the invitations still waiting, and inviting

@@ -1,9 +1,9 @@
 #include "ListFixture.h"
 #include "platform/Clock.h"
-#include "shell/DataTable.h"
+#include "tables/DataTable.h"
 #include "shell/DelayTimer.h"
 #include "shell/SaveDialog.h"
-#include "shell/ServerList.h"
+#include "tables/ServerList.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import Tendaro
 import Tendaro.Shell
+import Tendaro.Tables
 
 // A list as a table, over a ServerList (server) or rows in memory (rows):
 // the title with its count line, the search field and the export buttons;

@@ -1,6 +1,6 @@
 #include "ServerList.h"
 
-#include "DelayTimer.h"
+#include "shell/DelayTimer.h"
 #include "records/Error.h"
 #include "records/ListHelpers.h"
 #include "store/ShopStore.h"

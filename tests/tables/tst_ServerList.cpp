@@ -1,6 +1,6 @@
 #include "ListFixture.h"
 #include "shell/DelayTimer.h"
-#include "shell/ServerList.h"
+#include "tables/ServerList.h"
 
 #include <QSignalSpy>
 #include <QTest>

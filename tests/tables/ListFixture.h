@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/ListHelpers.h"
-#include "shell/StoreLists.h"
+#include "tables/StoreLists.h"
 #include "support/HeldAnswers.h"
 #include "support/RunTask.h"
 

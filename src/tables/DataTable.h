@@ -28,7 +28,7 @@ class DataTable : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("shell/ServerList.h")
+    Q_MOC_INCLUDE("tables/ServerList.h")
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY inputsChanged)
     // The stem of export files; today's date is added.
     Q_PROPERTY(QString filename READ filename WRITE setFilename NOTIFY inputsChanged)

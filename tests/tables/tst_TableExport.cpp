@@ -1,4 +1,4 @@
-#include "shell/TableExport.h"
+#include "tables/TableExport.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "DataTable.h"
 
-#include "Formatting.h"
-#include "SaveDialog.h"
+#include "shell/Formatting.h"
+#include "shell/SaveDialog.h"
 #include "ServerList.h"
 #include "platform/Clock.h"
 #include "records/Error.h"
