@@ -1,6 +1,6 @@
 #include "PurchasingTour.h"
 
-#include "purchasing/MembersScreenModel.h"
+#include "team/MembersScreenModel.h"
 #include "purchasing/ProcurementScreenModel.h"
 
 namespace tendaro {

@@ -1,6 +1,6 @@
 #include "ProcurementScreenModel.h"
 
-#include "Columns.h"
+#include "tables/Columns.h"
 #include "records/Error.h"
 #include "records/PurchaseOrder.h"
 #include "session/PermissionsProvider.h"

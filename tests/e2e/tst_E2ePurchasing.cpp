@@ -1,5 +1,5 @@
 #include "E2eApp.h"
-#include "purchasing/MembersScreenModel.h"
+#include "team/MembersScreenModel.h"
 #include "purchasing/ProcurementScreenModel.h"
 #include "records/Error.h"
 #include "session/AuthProvider.h"

@@ -1,4 +1,4 @@
-#include "RecordingStore.h"
+#include "support/RecordingStore.h"
 #include "purchasing/ProcurementScreenModel.h"
 #include "records/Error.h"
 #include "tables/DataTable.h"

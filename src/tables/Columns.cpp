@@ -1,6 +1,6 @@
 #include "Columns.h"
 
-#include "PurchasingRules.h"
+#include "shell/Formatting.h"
 
 namespace tendaro {
 
@@ -34,6 +34,8 @@ void setColumnViews(const QList<DataColumn *> &columns, const QHash<QString, QQm
 }
 
 QString rowText(const QVariantMap &row, const char *key) { return row.value(QLatin1String(key)).toString(); }
+
+QString spacedWords(const QString &text) { return QString(text).replace(QLatin1Char('_'), QLatin1Char(' ')); }
 
 ColumnSpec actionsColumn(int width) { return {QStringLiteral("actions"), QStringLiteral("Actions"), {}, {}, {}, {}, width}; }
 

@@ -4,7 +4,7 @@ import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
 import Tendaro.Tables
-import Tendaro.Purchasing
+import Tendaro.Team
 
 // Who works in the business, the invitations still waiting, and inviting
 // someone by phone number.

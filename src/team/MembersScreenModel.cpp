@@ -1,7 +1,8 @@
 #include "MembersScreenModel.h"
 
-#include "Columns.h"
+#include "tables/Columns.h"
 #include "records/Error.h"
+#include "shell/Formatting.h"
 #include "tables/ServerList.h"
 #include "store/ShopStore.h"
 

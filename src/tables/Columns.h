@@ -24,6 +24,9 @@ DataColumn *makeColumn(const ColumnSpec &spec, QObject *parent);
 // The row's field as text (empty when missing).
 QString rowText(const QVariantMap &row, const char *key);
 
+// Every "_" as a blank: "stock_manager" reads "stock manager".
+QString spacedWords(const QString &text);
+
 // The column that holds each row's action buttons.
 ColumnSpec actionsColumn(int width);
 

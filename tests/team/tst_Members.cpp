@@ -1,5 +1,5 @@
-#include "RecordingStore.h"
-#include "purchasing/MembersScreenModel.h"
+#include "support/RecordingStore.h"
+#include "team/MembersScreenModel.h"
 #include "records/Error.h"
 #include "tables/DataTable.h"
 #include "tables/ServerList.h"

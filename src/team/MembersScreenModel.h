@@ -1,6 +1,5 @@
 #pragma once
 
-#include "PurchasingRules.h"
 #include "platform/LatestAnswer.h"
 
 #include <QCoroTask>
