@@ -19,7 +19,7 @@
 #include "shell/BreakpointsContext.h"
 #include "shell/GeneralSettings.h"
 #include "shell/LocaleProvider.h"
-#include "shell/NotificationFeed.h"
+#include "notifications/NotificationFeed.h"
 #include "shell/Router.h"
 #include "shell/SaveDialog.h"
 #include "tables/ServerList.h"

@@ -18,6 +18,7 @@ Q_IMPORT_QML_PLUGIN(Tendaro_PosPlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_BackOfficePlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_PurchasingPlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_TeamPlugin)
+Q_IMPORT_QML_PLUGIN(Tendaro_NotificationsPlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_SyncViewPlugin)
 
 namespace tendaro {

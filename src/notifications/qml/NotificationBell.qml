@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Tendaro
 import Tendaro.Shell
 
 // The bell in the header: a pulsing dot while unread notices exist; it

@@ -6,7 +6,7 @@
 #include "platform/SecretStore.h"
 #include "session/Countdown.h"
 #include "shell/LocaleProvider.h"
-#include "shell/NotificationFeed.h"
+#include "notifications/NotificationFeed.h"
 
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>

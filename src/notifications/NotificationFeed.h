@@ -17,6 +17,8 @@
 
 namespace tendaro {
 
+class AuthProvider;
+class BusinessProvider;
 class LocaleProvider;
 class TickSource;
 
@@ -89,6 +91,8 @@ public:
     void setScriptedList(ScriptedList list);
     // The chosen business; empty when none is (or nobody is signed in).
     void setBusinessId(const QString &businessId);
+    // From now on the feed belongs to the signed-in user's chosen business.
+    void follow(AuthProvider &auth, BusinessProvider &businesses);
     QString businessId() const { return m_businessId; }
 
     bool active() const { return !m_businessId.isEmpty(); }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import Tendaro
 import Tendaro.Shell
 
 // The feed under the bell: heading and actions, tabs by category, the

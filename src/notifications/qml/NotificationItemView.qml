@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import Tendaro
 import Tendaro.Shell
 
 // One notice in the panel: its category picture on a badge of its level,

@@ -1,11 +1,13 @@
 #include "NotificationFeed.h"
 
-#include "LocaleProvider.h"
 #include "api/ApiCatalogue.h"
 #include "platform/Clock.h"
 #include "records/Conversions.h"
 #include "records/Error.h"
+#include "session/AuthProvider.h"
+#include "session/BusinessProvider.h"
 #include "session/Countdown.h"
+#include "shell/LocaleProvider.h"
 
 #include <QJsonArray>
 
@@ -76,6 +78,16 @@ void NotificationFeed::setLocale(LocaleProvider *locale)
 }
 
 void NotificationFeed::setScriptedList(ScriptedList list) { m_scripted = std::move(list); }
+
+void NotificationFeed::follow(AuthProvider &auth, BusinessProvider &businesses)
+{
+    const auto follow = [this, &auth, &businesses] {
+        setBusinessId(auth.isAuthenticated() ? businesses.businessIdText() : QString());
+    };
+    connect(&auth, &AuthProvider::stateChanged, this, follow);
+    connect(&businesses, &BusinessProvider::businessIdChanged, this, follow);
+    follow();
+}
 
 void NotificationFeed::setBusinessId(const QString &businessId)
 {
