@@ -1,32 +1,32 @@
 #include "PurchasingTour.h"
 
-#include "team/MembersScreenModel.h"
-#include "purchasing/ProcurementScreenModel.h"
+#include "team/MembersModel.h"
+#include "purchasing/ProcurementModel.h"
 
 namespace tendaro {
 
 namespace {
 
-ProcurementScreenModel *procurement(ScreenTour &t, const QString &kind)
+ProcurementModel *procurement(ScreenTour &t, const QString &kind)
 {
-    return qobject_cast<ProcurementScreenModel *>(t.find(kind + QStringLiteral("Model")));
+    return qobject_cast<ProcurementModel *>(t.find(kind + QStringLiteral("Model")));
 }
 
-MembersScreenModel *members(ScreenTour &t) { return qobject_cast<MembersScreenModel *>(t.find(QStringLiteral("membersModel"))); }
+MembersModel *members(ScreenTour &t) { return qobject_cast<MembersModel *>(t.find(QStringLiteral("membersModel"))); }
 
 // Opens a screen's create dialog with a few fields filled.
 ScreenTour::Step createStep(const QString &kind, const QVariantMap &fields)
 {
     return {QStringLiteral("stores-%1-new").arg(kind), QStringLiteral("/stores/") + kind, {},
             [kind, fields](ScreenTour &t) {
-                if (ProcurementScreenModel *model = procurement(t, kind)) {
+                if (ProcurementModel *model = procurement(t, kind)) {
                     model->openCreate();
                     for (auto it = fields.begin(); it != fields.end(); ++it)
                         model->setField(it.key(), it.value());
                 }
             },
             [kind](ScreenTour &t) {
-                if (ProcurementScreenModel *model = procurement(t, kind))
+                if (ProcurementModel *model = procurement(t, kind))
                     model->closeCreate();
             }};
 }
@@ -36,11 +36,11 @@ ScreenTour::Step rightsStep(const QString &name, const QString &kind, const QStr
 {
     return {name, QStringLiteral("/stores/") + kind, {},
             [kind, granted](ScreenTour &t) {
-                if (ProcurementScreenModel *model = procurement(t, kind))
+                if (ProcurementModel *model = procurement(t, kind))
                     model->setPermissionCheck([granted](const QString &key) { return granted.contains(key); });
             },
             [kind](ScreenTour &t) {
-                if (ProcurementScreenModel *model = procurement(t, kind))
+                if (ProcurementModel *model = procurement(t, kind))
                     model->setPermissionCheck({});
             }};
 }
@@ -55,11 +55,11 @@ QList<ScreenTour::Step> purchasingTourSteps()
     steps.append(createStep(QStringLiteral("suppliers"), {{QStringLiteral("legal_name"), QStringLiteral("Kapa Oil Refineries")}}));
     steps.append({QStringLiteral("stores-suppliers-suspend"), QStringLiteral("/stores/suppliers"), {},
                   [](ScreenTour &t) {
-                      if (ProcurementScreenModel *model = procurement(t, QStringLiteral("suppliers")))
+                      if (ProcurementModel *model = procurement(t, QStringLiteral("suppliers")))
                           model->act(QStringLiteral("suspend"), {});
                   },
                   [](ScreenTour &t) {
-                      if (ProcurementScreenModel *model = procurement(t, QStringLiteral("suppliers")))
+                      if (ProcurementModel *model = procurement(t, QStringLiteral("suppliers")))
                           model->closeConfirm();
                   }});
     steps.append(rightsStep(QStringLiteral("stores-suppliers-read-only"), QStringLiteral("suppliers"), {read}));
@@ -67,7 +67,7 @@ QList<ScreenTour::Step> purchasingTourSteps()
     // A refusal of the server in the error line: a supplier it does not know.
     steps.append({QStringLiteral("stores-suppliers-refused"), QStringLiteral("/stores/suppliers"), {},
                   [](ScreenTour &t) {
-                      if (ProcurementScreenModel *model = procurement(t, QStringLiteral("suppliers")))
+                      if (ProcurementModel *model = procurement(t, QStringLiteral("suppliers")))
                           model->act(QStringLiteral("submit"), {{QStringLiteral("id"), QStringLiteral("no-such-supplier")}});
                   }});
     steps.append(createStep(QStringLiteral("requisitions"), {{QStringLiteral("title"), QStringLiteral("Weekly restock")}}));
@@ -79,33 +79,33 @@ QList<ScreenTour::Step> purchasingTourSteps()
 
     steps.append({QStringLiteral("admin-members-invite"), QStringLiteral("/admin/members"), {},
                   [](ScreenTour &t) {
-                      if (MembersScreenModel *model = members(t)) {
+                      if (MembersModel *model = members(t)) {
                           model->openInvite();
                           model->setInvitePhone(QStringLiteral("0722000111"));
                       }
                   },
                   [](ScreenTour &t) {
-                      if (MembersScreenModel *model = members(t)) {
+                      if (MembersModel *model = members(t)) {
                           model->setInvitePhone(QString());
                           model->closeInvite();
                       }
                   }});
     steps.append({QStringLiteral("admin-members-suspend"), QStringLiteral("/admin/members"), {},
                   [](ScreenTour &t) {
-                      if (MembersScreenModel *model = members(t))
+                      if (MembersModel *model = members(t))
                           model->askSuspend(QStringLiteral("member"));
                   },
                   [](ScreenTour &t) {
-                      if (MembersScreenModel *model = members(t))
+                      if (MembersModel *model = members(t))
                           model->closeConfirm();
                   }});
     steps.append({QStringLiteral("admin-members-cancel-invite"), QStringLiteral("/admin/members"), {},
                   [](ScreenTour &t) {
-                      if (MembersScreenModel *model = members(t))
+                      if (MembersModel *model = members(t))
                           model->askCancel(QStringLiteral("invitation"));
                   },
                   [](ScreenTour &t) {
-                      if (MembersScreenModel *model = members(t))
+                      if (MembersModel *model = members(t))
                           model->closeConfirm();
                   }});
     return steps;

@@ -3,9 +3,9 @@
 #include "host/AppContext.h"
 #include "PurchasingTour.h"
 #include "host/TerminalApp.h"
-#include "backoffice/ExpensesPage.h"
-#include "backoffice/ProductsPage.h"
-#include "backoffice/StockTake.h"
+#include "backoffice/ExpensesModel.h"
+#include "backoffice/ProductsModel.h"
+#include "backoffice/StockTakeModel.h"
 #include "api/ApiError.h"
 #include "records/Error.h"
 #include "reports/ReportsModel.h"
@@ -17,7 +17,7 @@
 #include "session/LegalAcceptance.h"
 #include "session/PermissionsProvider.h"
 #include "shell/BreakpointsContext.h"
-#include "shell/GeneralSettings.h"
+#include "shell/GeneralSettingsModel.h"
 #include "shell/LocaleProvider.h"
 #include "notifications/NotificationFeed.h"
 #include "shell/Router.h"
@@ -27,7 +27,7 @@
 #include "shell/ThemeProvider.h"
 #include "store/LocalShopStore.h"
 #include "store/ShopProvider.h"
-#include "syncview/SyncQueueModel.h"
+#include "syncview/SyncModel.h"
 #include "platform/Clock.h"
 
 #include <QCoroTimer>
@@ -160,9 +160,9 @@ QCoro::Task<Page<QVariantMap>> lateAnswer(ListOperation operation, ListQuery que
 
 ServerList *demoList(ScreenTour &t) { return qobject_cast<ServerList *>(t.find(QStringLiteral("demoList"))); }
 
-GeneralSettings *generalSettings(ScreenTour &t)
+GeneralSettingsModel *generalSettings(ScreenTour &t)
 {
-    return qobject_cast<GeneralSettings *>(t.find(QStringLiteral("generalSettings")));
+    return qobject_cast<GeneralSettingsModel *>(t.find(QStringLiteral("generalSettings")));
 }
 
 template <typename T> T *named(ScreenTour &t, const char *objectName)
@@ -189,13 +189,13 @@ ScreenTour::Step emptyListStep(const char *name, const char *path, const char *p
 // again, so every variant shows the same queue.
 void appendSyncSteps(QList<ScreenTour::Step> &steps)
 {
-    const auto queueOf = [](ScreenTour &t) { return named<SyncQueueModel>(t, "syncQueueModel"); };
+    const auto queueOf = [](ScreenTour &t) { return named<SyncModel>(t, "syncQueueModel"); };
     const auto settled = [](ScreenTour &t) { return t.app().context().shop().status() != QLatin1String("syncing"); };
 
     ScreenTour::Step refused{QStringLiteral("admin-sync-refused"), QStringLiteral("/admin/sync")};
     refused.prepare = [queueOf](ScreenTour &t) {
         auto *store = qobject_cast<LocalShopStore *>(t.app().context().shop().store());
-        SyncQueueModel *queue = queueOf(t);
+        SyncModel *queue = queueOf(t);
         if (!store || !queue)
             return;
         const QVariantList setAside = queue->setAsideRows();
@@ -218,7 +218,7 @@ void appendSyncSteps(QList<ScreenTour::Step> &steps)
         t.app().context().shop().syncNow();
     };
     refused.ready = [queueOf, settled](ScreenTour &t) {
-        SyncQueueModel *queue = queueOf(t);
+        SyncModel *queue = queueOf(t);
         return settled(t) && queue && queue->waiting().size() == 2
                && queue->waiting().value(0).toMap().value(QStringLiteral("canSetAside")).toBool()
                && !t.app().context().shop().waitingLine().isEmpty();
@@ -227,11 +227,11 @@ void appendSyncSteps(QList<ScreenTour::Step> &steps)
 
     ScreenTour::Step aside{QStringLiteral("admin-sync-set-aside"), QStringLiteral("/admin/sync")};
     aside.prepare = [queueOf](ScreenTour &t) {
-        if (SyncQueueModel *queue = queueOf(t); queue && !queue->waiting().isEmpty())
+        if (SyncModel *queue = queueOf(t); queue && !queue->waiting().isEmpty())
             queue->setAsideChange(queue->waiting().value(0).toMap().value(QStringLiteral("id")).toLongLong());
     };
     aside.ready = [queueOf, settled](ScreenTour &t) {
-        SyncQueueModel *queue = queueOf(t);
+        SyncModel *queue = queueOf(t);
         return settled(t) && queue && queue->waiting().isEmpty() && !queue->setAsideRows().isEmpty();
     };
     steps.append(aside);
@@ -243,11 +243,11 @@ void appendBackOfficeSteps(QList<ScreenTour::Step> &steps)
     steps.append(emptyListStep("stock-products-empty", "/stock/products", "productsPage"));
     steps.append({QStringLiteral("stock-products-low"), QStringLiteral("/stock/products"), {},
                   [](ScreenTour &t) {
-                      if (auto *page = named<ProductsPage>(t, "productsPage"))
+                      if (auto *page = named<ProductsModel>(t, "productsPage"))
                           page->setLowStock(true);
                   },
                   [](ScreenTour &t) {
-                      if (auto *page = named<ProductsPage>(t, "productsPage"))
+                      if (auto *page = named<ProductsModel>(t, "productsPage"))
                           page->setLowStock(false);
                   }});
     steps.append({QStringLiteral("stock-products-add"), QStringLiteral("/stock/products"), {},
@@ -255,7 +255,7 @@ void appendBackOfficeSteps(QList<ScreenTour::Step> &steps)
                   [](ScreenTour &t) { t.invoke(QStringLiteral("productsPage"), "closeAdd"); }});
     steps.append({QStringLiteral("stock-products-add-error"), QStringLiteral("/stock/products"), {},
                   [](ScreenTour &t) {
-                      if (auto *page = named<ProductsPage>(t, "productsPage")) {
+                      if (auto *page = named<ProductsModel>(t, "productsPage")) {
                           page->openAdd();
                           page->form()->setProperty("name", QStringLiteral("Chai Masala 100g"));
                           page->form()->setProperty("price", QStringLiteral("120"));
@@ -264,7 +264,7 @@ void appendBackOfficeSteps(QList<ScreenTour::Step> &steps)
                       }
                   },
                   [](ScreenTour &t) {
-                      if (auto *page = named<ProductsPage>(t, "productsPage")) {
+                      if (auto *page = named<ProductsModel>(t, "productsPage")) {
                           page->closeAdd();
                           page->form()->reset();
                           page->clearError();
@@ -273,14 +273,14 @@ void appendBackOfficeSteps(QList<ScreenTour::Step> &steps)
     steps.append({QStringLiteral("stock-products-imported"), QStringLiteral("/stock/products"), {},
                   [](ScreenTour &t) {
                       // A file that is not there: the error line, without touching the demo shop.
-                      if (auto *page = named<ProductsPage>(t, "productsPage"))
+                      if (auto *page = named<ProductsModel>(t, "productsPage"))
                           page->importFile(QStringLiteral("/nonexistent/supplier-prices.xlsx"));
                   },
                   [](ScreenTour &t) { t.invoke(QStringLiteral("productsPage"), "clearError"); }});
     steps.append(emptyListStep("stock-categories-empty", "/stock/categories", "categoriesPage"));
     steps.append({QStringLiteral("stock-count-counting"), QStringLiteral("/stock/count"), {},
                   [](ScreenTour &t) {
-                      if (auto *stock = named<StockTake>(t, "stockTake")) {
+                      if (auto *stock = named<StockTakeModel>(t, "stockTake")) {
                           stock->setCount(0, QStringLiteral("14"));
                           stock->setCount(2, QStringLiteral("3"));
                           stock->setScanText(QStringLiteral("0000000"));
@@ -288,7 +288,7 @@ void appendBackOfficeSteps(QList<ScreenTour::Step> &steps)
                       }
                   },
                   [](ScreenTour &t) {
-                      if (auto *stock = named<StockTake>(t, "stockTake"))
+                      if (auto *stock = named<StockTakeModel>(t, "stockTake"))
                           stock->setScanText(QString());
                   }});
     steps.append(emptyListStep("admin-expenses-empty", "/admin/expenses", "expensesPage"));
@@ -297,7 +297,7 @@ void appendBackOfficeSteps(QList<ScreenTour::Step> &steps)
                   [](ScreenTour &t) { t.invoke(QStringLiteral("expensesPage"), "closeAdd"); }});
     steps.append({QStringLiteral("admin-expenses-add-error"), QStringLiteral("/admin/expenses"), {},
                   [](ScreenTour &t) {
-                      if (auto *page = named<ExpensesPage>(t, "expensesPage")) {
+                      if (auto *page = named<ExpensesModel>(t, "expensesPage")) {
                           page->openAdd();
                           page->form()->setProperty("title", QStringLiteral("Shop rent"));
                           page->form()->setProperty("amount", QStringLiteral("15000"));
@@ -307,7 +307,7 @@ void appendBackOfficeSteps(QList<ScreenTour::Step> &steps)
                       }
                   },
                   [](ScreenTour &t) {
-                      if (auto *page = named<ExpensesPage>(t, "expensesPage")) {
+                      if (auto *page = named<ExpensesModel>(t, "expensesPage")) {
                           page->closeAdd();
                           page->form()->reset();
                           page->clearError();
@@ -564,7 +564,7 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
     steps.append({QStringLiteral("delete-account-error"), QStringLiteral("/settings/general"), {},
                   [](ScreenTour &t) {
                       // A refusal made here: the demo account must stay.
-                      if (GeneralSettings *settings = generalSettings(t)) {
+                      if (GeneralSettingsModel *settings = generalSettings(t)) {
                           settings->setDeactivate([]() -> QCoro::Task<> {
                               co_await QCoro::sleepFor(10ms);
                               throw Error(QStringLiteral("The server did not answer in time"));

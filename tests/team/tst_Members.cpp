@@ -1,5 +1,5 @@
 #include "support/RecordingStore.h"
-#include "team/MembersScreenModel.h"
+#include "team/MembersModel.h"
 #include "records/Error.h"
 #include "tables/DataTable.h"
 #include "tables/ServerList.h"
@@ -50,7 +50,7 @@ private Q_SLOTS:
         QFETCH(bool, sendable);
 
         RecordingStore store;
-        MembersScreenModel model;
+        MembersModel model;
         model.setStore(&store);
         QTRY_COMPARE(store.listCalls, 1);
         model.openInvite();
@@ -75,7 +75,7 @@ private Q_SLOTS:
     void refusedInviteKeepsTheForm()
     {
         RecordingStore store;
-        MembersScreenModel model;
+        MembersModel model;
         model.setStore(&store);
         store.failure = std::make_exception_ptr(Error(QStringLiteral("An invitation to this number is already waiting.")));
         model.openInvite();
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, sent);
 
         RecordingStore store;
-        MembersScreenModel model;
+        MembersModel model;
         model.setStore(&store);
         QTRY_COMPARE(store.listCalls, 1);
         model.act(action, QStringLiteral("x"));
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QFETCH(bool, fails);
 
         RecordingStore store;
-        MembersScreenModel model;
+        MembersModel model;
         model.setStore(&store);
         QTRY_COMPARE(store.listCalls, 1);
         if (fails)
@@ -167,7 +167,7 @@ private Q_SLOTS:
     {
         RecordingStore store;
         store.pending = {invitation("i-1", "0722000111", "sales_rep", ""), invitation("i-2", "0733000222", "manager", "pending")};
-        MembersScreenModel model;
+        MembersModel model;
         model.setStore(&store);
         QTRY_COMPARE(model.invitations().size(), 2);
 
@@ -195,7 +195,7 @@ private Q_SLOTS:
         RecordingStore store;
         store.invitationsFailure = std::make_exception_ptr(NeedsConnectionError());
         {
-            MembersScreenModel model;
+            MembersModel model;
             model.setStore(&store);
             QTRY_COMPARE(model.error(), errorText(NeedsConnectionError()));
         }
@@ -203,7 +203,7 @@ private Q_SLOTS:
         store.invitationsFailure = nullptr;
         testing::HeldAnswers<int, QList<Invitation>> held;
         store.heldInvitations = &held;
-        auto model = std::make_unique<MembersScreenModel>();
+        auto model = std::make_unique<MembersModel>();
         model->setStore(&store);
         model->reload();
         QCOMPARE(held.count(), 2);

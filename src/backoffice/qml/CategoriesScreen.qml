@@ -16,7 +16,7 @@ ScreenFrame {
     title: "Categories"
     error: categories.error
 
-    CategoriesPage {
+    CategoriesModel {
         id: categories
         objectName: "categoriesPage"
         store: Shell.shop.store

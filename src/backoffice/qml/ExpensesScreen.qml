@@ -14,7 +14,7 @@ ScreenFrame {
     title: "Expenses"
     error: expenses.error
 
-    ExpensesPage {
+    ExpensesModel {
         id: expenses
         objectName: "expensesPage"
         store: Shell.shop.store

@@ -17,7 +17,7 @@ ScreenFrame {
     title: "Products"
     error: products.error
 
-    ProductsPage {
+    ProductsModel {
         id: products
         objectName: "productsPage"
         store: Shell.shop.store

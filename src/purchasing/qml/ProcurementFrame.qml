@@ -33,7 +33,7 @@ ScreenFrame {
         }
     ]
 
-    ProcurementScreenModel {
+    ProcurementModel {
         id: vm
         objectName: root.kind + "Model"
         kind: root.kind

@@ -30,7 +30,7 @@ AppDialog {
         return true
     }
 
-    LegalDocumentPage {
+    LegalModel {
         id: links
     }
 

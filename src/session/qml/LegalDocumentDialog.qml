@@ -22,7 +22,7 @@ AppDialog {
     preferredWidth: 720
     height: parent ? parent.height - 64 : 600
 
-    LegalDocumentPage {
+    LegalModel {
         id: links
     }
 

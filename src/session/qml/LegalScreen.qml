@@ -16,7 +16,7 @@ Rectangle {
     color: Theme.background
     onKindChanged: page.open(kind)
 
-    LegalDocumentPage {
+    LegalModel {
         id: page
         legal: Shell.legalService
         onNavigate: (path, params, replace) => Shell.router.navigate(path, params, replace)

@@ -9,7 +9,7 @@ AuthLayout {
     id: root
     objectName: "loginScreen"
 
-    SignInForm {
+    LoginModel {
         id: form
         auth: Shell.auth
         onNavigate: (path, params, replace) => Shell.router.navigate(path, params, replace)

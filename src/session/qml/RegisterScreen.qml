@@ -14,7 +14,7 @@ AuthLayout {
 
     function fieldError(name) { return form.errors[name] || "" }
 
-    RegistrationForm {
+    RegisterModel {
         id: form
         auth: Shell.auth
         legal: Shell.legalService

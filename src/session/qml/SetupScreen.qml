@@ -10,7 +10,7 @@ Loader {
     objectName: "setupScreen"
     focus: true
 
-    BusinessSetupForm {
+    SetupModel {
         id: form
         businesses: Shell.businesses
         onNavigate: (path, params, replace) => Shell.router.navigate(path, params, replace)

@@ -10,7 +10,7 @@ AuthLayout {
     objectName: "verifyScreen"
     showPicture: false
 
-    VerificationForm {
+    VerifyModel {
         id: form
         auth: Shell.auth
         onNavigate: (path, params, replace) => Shell.router.navigate(path, params, replace)

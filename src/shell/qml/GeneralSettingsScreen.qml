@@ -12,7 +12,7 @@ Item {
 
     implicitHeight: column.implicitHeight
 
-    GeneralSettings {
+    GeneralSettingsModel {
         id: settings
         objectName: "generalSettings"
     }

@@ -26,7 +26,7 @@ ScreenFrame {
         }
     ]
 
-    SyncQueueModel {
+    SyncModel {
         id: queue
         objectName: "syncQueueModel"
         shop: Shell.shop

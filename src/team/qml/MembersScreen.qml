@@ -26,7 +26,7 @@ ScreenFrame {
         }
     ]
 
-    MembersScreenModel {
+    MembersModel {
         id: vm
         objectName: "membersModel"
         store: Shell.shop.store

@@ -24,7 +24,7 @@ class ShopStore;
 // dialog with its fields, what each create and row action sends, and the
 // error line. The server decides every status: actions are sent as asked
 // and a refusal shows in the error line.
-class ProcurementScreenModel : public QObject
+class ProcurementModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -59,8 +59,8 @@ class ProcurementScreenModel : public QObject
 public:
     static constexpr auto kSuspendReason = "Suspended from the terminal";
 
-    explicit ProcurementScreenModel(QObject *parent = nullptr);
-    ~ProcurementScreenModel() override;
+    explicit ProcurementModel(QObject *parent = nullptr);
+    ~ProcurementModel() override;
 
     QString kind() const { return m_kindName; }
     void setKind(const QString &kind);

@@ -16,7 +16,7 @@ namespace tendaro {
 
 // The registration screen ("/register"): fields, validation, the agreement
 // with the documents that loaded, and the submit with the server's field errors.
-class RegistrationForm : public QObject
+class RegisterModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -38,8 +38,8 @@ class RegistrationForm : public QObject
     Q_PROPERTY(bool showAgreement READ showAgreement NOTIFY documentsChanged)
 
 public:
-    explicit RegistrationForm(QObject *parent = nullptr);
-    RegistrationForm(AuthProvider *auth, LegalService *legal, QObject *parent = nullptr);
+    explicit RegisterModel(QObject *parent = nullptr);
+    RegisterModel(AuthProvider *auth, LegalService *legal, QObject *parent = nullptr);
 
     AuthProvider *auth() const { return m_auth; }
     void setAuth(AuthProvider *auth);

@@ -19,7 +19,7 @@ class TickSource;
 
 // The phone verification screen ("/verify"): the code field, the resend wait
 // and the messages of both actions.
-class VerificationForm : public QObject
+class VerifyModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -41,9 +41,9 @@ class VerificationForm : public QObject
 public:
     static constexpr int kResendWaitSeconds = 60;
 
-    explicit VerificationForm(QObject *parent = nullptr);
+    explicit VerifyModel(QObject *parent = nullptr);
     // tick: the one-second source of the resend wait (a timer unless given); not owned.
-    VerificationForm(AuthProvider *auth, TickSource *tick, QObject *parent = nullptr);
+    VerifyModel(AuthProvider *auth, TickSource *tick, QObject *parent = nullptr);
 
     AuthProvider *auth() const { return m_auth; }
     void setAuth(AuthProvider *auth);

@@ -1,4 +1,4 @@
-#include "ProcurementScreenModel.h"
+#include "ProcurementModel.h"
 
 #include "tables/Columns.h"
 #include "records/Error.h"
@@ -60,19 +60,19 @@ PermissionCheck sessionPermissions()
 
 } // namespace
 
-ProcurementScreenModel::ProcurementScreenModel(QObject *parent)
+ProcurementModel::ProcurementModel(QObject *parent)
     : QObject(parent), m_list(new ServerList(this)), m_can(sessionPermissions())
 {
     if (Shell *shell = Shell::instance(); shell && shell->permissions())
-        connect(shell->permissions(), &PermissionsProvider::answerChanged, this, &ProcurementScreenModel::permissionsChanged);
+        connect(shell->permissions(), &PermissionsProvider::answerChanged, this, &ProcurementModel::permissionsChanged);
     m_form = startingForm();
     m_list->setOperation(listOperationOf(m_kind));
     buildColumns();
 }
 
-ProcurementScreenModel::~ProcurementScreenModel() = default;
+ProcurementModel::~ProcurementModel() = default;
 
-void ProcurementScreenModel::setKind(const QString &kind)
+void ProcurementModel::setKind(const QString &kind)
 {
     if (kind == m_kindName)
         return;
@@ -86,9 +86,9 @@ void ProcurementScreenModel::setKind(const QString &kind)
     Q_EMIT permissionsChanged();
 }
 
-QObject *ProcurementScreenModel::storeObject() const { return m_store; }
+QObject *ProcurementModel::storeObject() const { return m_store; }
 
-void ProcurementScreenModel::setStore(QObject *store)
+void ProcurementModel::setStore(QObject *store)
 {
     if (store == m_store)
         return;
@@ -97,11 +97,11 @@ void ProcurementScreenModel::setStore(QObject *store)
     Q_EMIT storeChanged();
 }
 
-ShopStore *ProcurementScreenModel::shopStore() const { return qobject_cast<ShopStore *>(m_store.data()); }
+ShopStore *ProcurementModel::shopStore() const { return qobject_cast<ShopStore *>(m_store.data()); }
 
-QQmlListProperty<DataColumn> ProcurementScreenModel::columnsProperty() { return {this, &m_columns}; }
+QQmlListProperty<DataColumn> ProcurementModel::columnsProperty() { return {this, &m_columns}; }
 
-void ProcurementScreenModel::buildColumns()
+void ProcurementModel::buildColumns()
 {
     QList<ColumnSpec> specs;
     switch (m_kind) {
@@ -155,7 +155,7 @@ void ProcurementScreenModel::buildColumns()
     setCellViews(m_statusView, m_actionsView, m_strongView);
 }
 
-void ProcurementScreenModel::setCellViews(QQmlComponent *status, QQmlComponent *actions, QQmlComponent *strong)
+void ProcurementModel::setCellViews(QQmlComponent *status, QQmlComponent *actions, QQmlComponent *strong)
 {
     m_statusView = status;
     m_actionsView = actions;
@@ -163,7 +163,7 @@ void ProcurementScreenModel::setCellViews(QQmlComponent *status, QQmlComponent *
     setColumnViews(m_columns, {{QStringLiteral("status"), status}, {QStringLiteral("actions"), actions}, {QStringLiteral("number"), strong}});
 }
 
-QString ProcurementScreenModel::cellText(const QString &key, const QVariantMap &row) const
+QString ProcurementModel::cellText(const QString &key, const QVariantMap &row) const
 {
     for (const DataColumn *column : m_columns) {
         if (column->key() == key)
@@ -172,7 +172,7 @@ QString ProcurementScreenModel::cellText(const QString &key, const QVariantMap &
     return {};
 }
 
-QString ProcurementScreenModel::tableTitle() const
+QString ProcurementModel::tableTitle() const
 {
     switch (m_kind) {
     case ProcurementKind::Suppliers:
@@ -189,9 +189,9 @@ QString ProcurementScreenModel::tableTitle() const
     return {};
 }
 
-QString ProcurementScreenModel::exportStem() const { return QStringLiteral("tendaro-") + m_kindName; }
+QString ProcurementModel::exportStem() const { return QStringLiteral("tendaro-") + m_kindName; }
 
-QString ProcurementScreenModel::emptyText() const
+QString ProcurementModel::emptyText() const
 {
     switch (m_kind) {
     case ProcurementKind::Suppliers:
@@ -208,17 +208,17 @@ QString ProcurementScreenModel::emptyText() const
     return {};
 }
 
-void ProcurementScreenModel::setPermissionCheck(PermissionCheck can)
+void ProcurementModel::setPermissionCheck(PermissionCheck can)
 {
     m_can = can ? std::move(can) : sessionPermissions();
     Q_EMIT permissionsChanged();
 }
 
-bool ProcurementScreenModel::can(const QString &key) const { return m_can && m_can(key); }
+bool ProcurementModel::can(const QString &key) const { return m_can && m_can(key); }
 
-bool ProcurementScreenModel::canCreate() const { return can(QStringLiteral("manageProcurement")); }
+bool ProcurementModel::canCreate() const { return can(QStringLiteral("manageProcurement")); }
 
-QVariantList ProcurementScreenModel::rowActionList() const
+QVariantList ProcurementModel::rowActionList() const
 {
     QVariantList list;
     for (const RowAction &action : actions())
@@ -226,7 +226,7 @@ QVariantList ProcurementScreenModel::rowActionList() const
     return list;
 }
 
-QVariantMap ProcurementScreenModel::startingForm() const
+QVariantMap ProcurementModel::startingForm() const
 {
     const QString one = QStringLiteral("1");
     switch (m_kind) {
@@ -250,7 +250,7 @@ QVariantMap ProcurementScreenModel::startingForm() const
     return {};
 }
 
-bool ProcurementScreenModel::submitDisabled() const
+bool ProcurementModel::submitDisabled() const
 {
     switch (m_kind) {
     case ProcurementKind::Suppliers:
@@ -266,7 +266,7 @@ bool ProcurementScreenModel::submitDisabled() const
     return true;
 }
 
-QVariantMap ProcurementScreenModel::confirmMessages() const
+QVariantMap ProcurementModel::confirmMessages() const
 {
     return {{QStringLiteral("pending"),
              QVariantMap{{QStringLiteral("title"), QStringLiteral("Suspend this supplier?")},
@@ -274,7 +274,7 @@ QVariantMap ProcurementScreenModel::confirmMessages() const
                          {QStringLiteral("actionText"), QStringLiteral("Suspend")}}}};
 }
 
-void ProcurementScreenModel::setError(const QString &error)
+void ProcurementModel::setError(const QString &error)
 {
     if (error == m_error)
         return;
@@ -282,7 +282,7 @@ void ProcurementScreenModel::setError(const QString &error)
     Q_EMIT errorChanged();
 }
 
-void ProcurementScreenModel::setDialog(bool open, bool busy)
+void ProcurementModel::setDialog(bool open, bool busy)
 {
     if (open == m_dialogOpen && busy == m_busy)
         return;
@@ -291,7 +291,7 @@ void ProcurementScreenModel::setDialog(bool open, bool busy)
     Q_EMIT dialogChanged();
 }
 
-void ProcurementScreenModel::setConfirm(bool open, bool busy)
+void ProcurementModel::setConfirm(bool open, bool busy)
 {
     if (open == m_confirmOpen && busy == m_confirmBusy)
         return;
@@ -300,19 +300,19 @@ void ProcurementScreenModel::setConfirm(bool open, bool busy)
     Q_EMIT confirmChanged();
 }
 
-void ProcurementScreenModel::openCreate()
+void ProcurementModel::openCreate()
 {
     if (canCreate())
         setDialog(true, m_busy);
 }
 
-void ProcurementScreenModel::closeCreate()
+void ProcurementModel::closeCreate()
 {
     if (!m_busy)
         setDialog(false, false);
 }
 
-void ProcurementScreenModel::setField(const QString &key, const QVariant &value)
+void ProcurementModel::setField(const QString &key, const QVariant &value)
 {
     // A chosen record may arrive from QML as a script value; keep its fields.
     QVariant stored = value;
@@ -326,7 +326,7 @@ void ProcurementScreenModel::setField(const QString &key, const QVariant &value)
     Q_EMIT formChanged();
 }
 
-bool ProcurementScreenModel::submit()
+bool ProcurementModel::submit()
 {
     if (m_busy || submitDisabled() || !canCreate())
         return false;
@@ -334,7 +334,7 @@ bool ProcurementScreenModel::submit()
     return true;
 }
 
-QCoro::Task<> ProcurementScreenModel::createCall(ShopStore &store) const
+QCoro::Task<> ProcurementModel::createCall(ShopStore &store) const
 {
     // Every text is read before the first wait: the form may change meanwhile.
     const QString title = field("title");
@@ -369,9 +369,9 @@ QCoro::Task<> ProcurementScreenModel::createCall(ShopStore &store) const
     }
 }
 
-QCoro::Task<> ProcurementScreenModel::runCreate()
+QCoro::Task<> ProcurementModel::runCreate()
 {
-    QPointer<ProcurementScreenModel> self(this);
+    QPointer<ProcurementModel> self(this);
     QPointer<ShopStore> store = shopStore();
     setError(QString());
     setDialog(m_dialogOpen, true);
@@ -394,7 +394,7 @@ QCoro::Task<> ProcurementScreenModel::runCreate()
     m_list->reload();
 }
 
-void ProcurementScreenModel::act(const QString &action, const QVariantMap &row)
+void ProcurementModel::act(const QString &action, const QVariantMap &row)
 {
     if (m_kind == ProcurementKind::Suppliers && action == QLatin1String("suspend")) {
         m_confirmRow = row;
@@ -404,7 +404,7 @@ void ProcurementScreenModel::act(const QString &action, const QVariantMap &row)
     runAction(action, row);
 }
 
-QCoro::Task<> ProcurementScreenModel::actionCall(ShopStore &store, QString action, QVariantMap row) const
+QCoro::Task<> ProcurementModel::actionCall(ShopStore &store, QString action, QVariantMap row) const
 {
     // Arguments are made before each wait: GCC 12 mishandles temporaries
     // of conditional expressions inside co_await.
@@ -439,9 +439,9 @@ QCoro::Task<> ProcurementScreenModel::actionCall(ShopStore &store, QString actio
     }
 }
 
-QCoro::Task<> ProcurementScreenModel::runAction(QString action, QVariantMap row)
+QCoro::Task<> ProcurementModel::runAction(QString action, QVariantMap row)
 {
-    QPointer<ProcurementScreenModel> self(this);
+    QPointer<ProcurementModel> self(this);
     QPointer<ShopStore> store = shopStore();
     try {
         if (!store)
@@ -456,16 +456,16 @@ QCoro::Task<> ProcurementScreenModel::runAction(QString action, QVariantMap row)
         m_list->reload();
 }
 
-void ProcurementScreenModel::confirm()
+void ProcurementModel::confirm()
 {
     if (!m_confirmOpen || m_confirmBusy)
         return;
     runSuspend(m_confirmRow);
 }
 
-QCoro::Task<> ProcurementScreenModel::runSuspend(QVariantMap row)
+QCoro::Task<> ProcurementModel::runSuspend(QVariantMap row)
 {
-    QPointer<ProcurementScreenModel> self(this);
+    QPointer<ProcurementModel> self(this);
     setConfirm(true, true);
     const QString suspend = QStringLiteral("suspend");
     co_await runAction(suspend, row);
@@ -473,6 +473,6 @@ QCoro::Task<> ProcurementScreenModel::runSuspend(QVariantMap row)
         setConfirm(false, false);
 }
 
-void ProcurementScreenModel::closeConfirm() { setConfirm(false, m_confirmBusy); }
+void ProcurementModel::closeConfirm() { setConfirm(false, m_confirmBusy); }
 
 } // namespace tendaro

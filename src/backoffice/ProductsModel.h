@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackOfficeScreen.h"
+#include "BackOfficeModel.h"
 #include "ProductForm.h"
 
 #include <QCoroTask>
@@ -13,7 +13,7 @@ namespace tendaro {
 
 // The products screen: the paged product list with its low-stock filter,
 // the add-product dialog and the import of a supplier's price list.
-class ProductsPage : public BackOfficeScreen
+class ProductsModel : public BackOfficeModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -26,8 +26,8 @@ class ProductsPage : public BackOfficeScreen
     Q_PROPERTY(QString importMessage READ importMessage NOTIFY importChanged)
 
 public:
-    explicit ProductsPage(QObject *parent = nullptr);
-    ~ProductsPage() override;
+    explicit ProductsModel(QObject *parent = nullptr);
+    ~ProductsModel() override;
 
     QQmlComponent *statusDelegate() const { return m_statusDelegate; }
     void setStatusDelegate(QQmlComponent *component);

@@ -1,4 +1,4 @@
-#include "ExpensesPage.h"
+#include "ExpensesModel.h"
 
 #include "CatalogueRules.h"
 #include "tables/DataColumn.h"
@@ -13,8 +13,8 @@
 
 namespace tendaro {
 
-ExpensesPage::ExpensesPage(QObject *parent)
-    : BackOfficeScreen(QStringLiteral("listExpenses"), parent), m_form(new ExpenseForm(this))
+ExpensesModel::ExpensesModel(QObject *parent)
+    : BackOfficeModel(QStringLiteral("listExpenses"), parent), m_form(new ExpenseForm(this))
 {
     auto *title = addColumn(QStringLiteral("title"), QStringLiteral("Title"));
     title->setSortKey(QStringLiteral("title"));
@@ -35,15 +35,15 @@ ExpensesPage::ExpensesPage(QObject *parent)
     date->setRenderFunction([](const QVariantMap &row) { return dateText(row.value(QStringLiteral("created_at")).toString()); });
 }
 
-ExpensesPage::~ExpensesPage() = default;
+ExpensesModel::~ExpensesModel() = default;
 
-QVariantList ExpensesPage::paymentMethods() const
+QVariantList ExpensesModel::paymentMethods() const
 {
     return {QVariantMap{{QStringLiteral("label"), QStringLiteral("Cash")}, {QStringLiteral("value"), QStringLiteral("cash")}},
             QVariantMap{{QStringLiteral("label"), QStringLiteral("M-Pesa")}, {QStringLiteral("value"), QStringLiteral("mpesa")}}};
 }
 
-QString ExpensesPage::dateText(const QString &createdAt)
+QString ExpensesModel::dateText(const QString &createdAt)
 {
     if (createdAt.isEmpty())
         return emptyDash();
@@ -53,13 +53,13 @@ QString ExpensesPage::dateText(const QString &createdAt)
     return when.isValid() ? QLocale().toString(when.toLocalTime().date(), QLocale::ShortFormat) : createdAt;
 }
 
-void ExpensesPage::submitAdd()
+void ExpensesModel::submitAdd()
 {
     if (m_form->canSubmit() && !adding())
         addExpense();
 }
 
-QCoro::Task<> ExpensesPage::addExpense()
+QCoro::Task<> ExpensesModel::addExpense()
 {
     if (!m_form->canSubmit() || adding())
         co_return;

@@ -1,4 +1,4 @@
-#include "CategoriesPage.h"
+#include "CategoriesModel.h"
 
 #include "tables/DataColumn.h"
 #include "tables/ServerList.h"
@@ -6,7 +6,7 @@
 
 namespace tendaro {
 
-CategoriesPage::CategoriesPage(QObject *parent) : BackOfficeScreen(QStringLiteral("listCategories"), parent)
+CategoriesModel::CategoriesModel(QObject *parent) : BackOfficeModel(QStringLiteral("listCategories"), parent)
 {
     list()->setOrdering(QStringLiteral("name"));
 
@@ -18,9 +18,9 @@ CategoriesPage::CategoriesPage(QObject *parent) : BackOfficeScreen(QStringLitera
     actions->setRenderFunction([](const QVariantMap &) { return QString(); });
 }
 
-CategoriesPage::~CategoriesPage() = default;
+CategoriesModel::~CategoriesModel() = default;
 
-void CategoriesPage::setActionsDelegate(QQmlComponent *component)
+void CategoriesModel::setActionsDelegate(QQmlComponent *component)
 {
     if (component == m_actionsDelegate)
         return;
@@ -29,7 +29,7 @@ void CategoriesPage::setActionsDelegate(QQmlComponent *component)
     Q_EMIT actionsDelegateChanged();
 }
 
-void CategoriesPage::setName(const QString &name)
+void CategoriesModel::setName(const QString &name)
 {
     if (name == m_name)
         return;
@@ -37,7 +37,7 @@ void CategoriesPage::setName(const QString &name)
     Q_EMIT nameChanged();
 }
 
-void CategoriesPage::setBusy(bool busy)
+void CategoriesModel::setBusy(bool busy)
 {
     if (busy == m_busy)
         return;
@@ -45,17 +45,17 @@ void CategoriesPage::setBusy(bool busy)
     Q_EMIT busyChanged();
 }
 
-void CategoriesPage::add()
+void CategoriesModel::add()
 {
     if (canAdd() && !m_busy)
         addCategory();
 }
 
-QCoro::Task<> CategoriesPage::addCategory()
+QCoro::Task<> CategoriesModel::addCategory()
 {
     if (!canAdd() || m_busy)
         co_return;
-    QPointer<CategoriesPage> self(this);
+    QPointer<CategoriesModel> self(this);
     setBusy(true);
     clearError();
     QString failure;
@@ -75,11 +75,11 @@ QCoro::Task<> CategoriesPage::addCategory()
     setBusy(false);
 }
 
-void CategoriesPage::remove(const QString &id) { removeCategory(id); }
+void CategoriesModel::remove(const QString &id) { removeCategory(id); }
 
-QCoro::Task<> CategoriesPage::removeCategory(QString id)
+QCoro::Task<> CategoriesModel::removeCategory(QString id)
 {
-    QPointer<CategoriesPage> self(this);
+    QPointer<CategoriesModel> self(this);
     clearError();
     QString failure;
     try {

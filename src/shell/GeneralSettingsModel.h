@@ -28,7 +28,7 @@ ProfileRows profileRows(const std::optional<User> &user);
 
 // The general settings page: the signed-in profile, the chosen business and
 // the account's deletion through a confirmation that can fail and be retried.
-class GeneralSettings : public QObject
+class GeneralSettingsModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -49,7 +49,7 @@ public:
 
     // Follows the application's session and business, and deletes through
     // the session's deactivateAccount.
-    explicit GeneralSettings(QObject *parent = nullptr);
+    explicit GeneralSettingsModel(QObject *parent = nullptr);
 
     QString displayName() const { return m_profile.displayName; }
     QString initials() const { return m_profile.initials; }

@@ -15,7 +15,7 @@
 namespace tendaro {
 
 // The public document screen ("/legal/<kind>"), reachable signed in or out.
-class LegalDocumentPage : public QObject
+class LegalModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,8 +31,8 @@ class LegalDocumentPage : public QObject
     Q_PROPERTY(QString otherPath READ otherPath NOTIFY stateChanged)
 
 public:
-    explicit LegalDocumentPage(QObject *parent = nullptr);
-    explicit LegalDocumentPage(LegalService *legal, QObject *parent = nullptr);
+    explicit LegalModel(QObject *parent = nullptr);
+    explicit LegalModel(LegalService *legal, QObject *parent = nullptr);
 
     LegalService *legal() const { return m_legal; }
     void setLegal(LegalService *legal);

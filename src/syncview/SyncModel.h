@@ -20,7 +20,7 @@ class ShopStore;
 // The Sync screen: the changes waiting in the outbox in the order they go,
 // the ones set aside, the last sync, and what the user can do about them.
 // Reads the queue again whenever the synchronisation status moves.
-class SyncQueueModel : public QObject
+class SyncModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -35,7 +35,7 @@ class SyncQueueModel : public QObject
     Q_PROPERTY(QString lastSyncedLine READ lastSyncedLine NOTIFY queueChanged)
 
 public:
-    explicit SyncQueueModel(QObject *parent = nullptr);
+    explicit SyncModel(QObject *parent = nullptr);
 
     QObject *shop() const;
     void setShop(QObject *shop);

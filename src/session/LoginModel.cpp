@@ -1,4 +1,4 @@
-#include "SignInForm.h"
+#include "LoginModel.h"
 
 #include "AuthProvider.h"
 #include "FormUtil.h"
@@ -7,18 +7,18 @@
 
 namespace tendaro {
 
-SignInForm::SignInForm(QObject *parent)
+LoginModel::LoginModel(QObject *parent)
     : QObject(parent)
 {
 }
 
-SignInForm::SignInForm(AuthProvider *auth, QObject *parent)
+LoginModel::LoginModel(AuthProvider *auth, QObject *parent)
     : QObject(parent)
 {
     setAuth(auth);
 }
 
-void SignInForm::setAuth(AuthProvider *auth)
+void LoginModel::setAuth(AuthProvider *auth)
 {
     if (m_auth == auth)
         return;
@@ -26,12 +26,12 @@ void SignInForm::setAuth(AuthProvider *auth)
         disconnect(m_auth, nullptr, this, nullptr);
     m_auth = auth;
     if (m_auth)
-        connect(m_auth, &AuthProvider::stateChanged, this, &SignInForm::authStateChanged);
+        connect(m_auth, &AuthProvider::stateChanged, this, &LoginModel::authStateChanged);
     Q_EMIT authChanged();
     Q_EMIT authStateChanged();
 }
 
-void SignInForm::setPhone(const QString &phone)
+void LoginModel::setPhone(const QString &phone)
 {
     if (phone == m_phone)
         return;
@@ -41,7 +41,7 @@ void SignInForm::setPhone(const QString &phone)
         setError(QStringLiteral("phone"), forms::signInPhoneError(m_phone));
 }
 
-void SignInForm::setPassword(const QString &password)
+void LoginModel::setPassword(const QString &password)
 {
     if (password == m_password)
         return;
@@ -51,7 +51,7 @@ void SignInForm::setPassword(const QString &password)
         setError(QStringLiteral("password"), forms::signInPasswordError(m_password));
 }
 
-void SignInForm::setError(const QString &field, const QString &message)
+void LoginModel::setError(const QString &field, const QString &message)
 {
     if (m_errors.value(field) == message)
         return;
@@ -62,27 +62,27 @@ void SignInForm::setError(const QString &field, const QString &message)
     Q_EMIT errorsChanged();
 }
 
-QVariantMap SignInForm::errors() const
+QVariantMap LoginModel::errors() const
 {
     return toVariantMap(m_errors);
 }
 
-QString SignInForm::errorMessage() const
+QString LoginModel::errorMessage() const
 {
     return m_auth ? m_auth->errorMessage() : QString();
 }
 
-bool SignInForm::busy() const
+bool LoginModel::busy() const
 {
     return m_auth && m_auth->isLoading();
 }
 
-QString SignInForm::submitText() const
+QString LoginModel::submitText() const
 {
     return busy() ? QStringLiteral("Signing in") : QStringLiteral("Sign in");
 }
 
-void SignInForm::submit()
+void LoginModel::submit()
 {
     m_validating = true;
     const FieldErrors errors = forms::validateSignIn(m_phone, m_password);
@@ -93,7 +93,7 @@ void SignInForm::submit()
     if (!errors.isEmpty() || !m_auth || busy())
         return;
 
-    [](QPointer<SignInForm> self, QPointer<AuthProvider> auth, QString phone, QString password) -> QCoro::Task<> {
+    [](QPointer<LoginModel> self, QPointer<AuthProvider> auth, QString phone, QString password) -> QCoro::Task<> {
         if (!auth)
             co_return;
         const LoginResult result = co_await auth->login(phone, password);

@@ -1,4 +1,4 @@
-#include "VerificationForm.h"
+#include "VerifyModel.h"
 
 #include "AuthProvider.h"
 #include "Countdown.h"
@@ -20,18 +20,18 @@ int retryAfter(const Failure &failure)
 {
     const double seconds = toNumber(failure.details.value(QStringLiteral("retry_after_seconds")), 0);
     if (!failure.details.contains(QStringLiteral("retry_after_seconds")) || !(seconds > 0))
-        return VerificationForm::kResendWaitSeconds;
+        return VerifyModel::kResendWaitSeconds;
     return int(std::ceil(qMin(seconds, 86400.0)));
 }
 
 } // namespace
 
-VerificationForm::VerificationForm(QObject *parent)
-    : VerificationForm(nullptr, nullptr, parent)
+VerifyModel::VerifyModel(QObject *parent)
+    : VerifyModel(nullptr, nullptr, parent)
 {
 }
 
-VerificationForm::VerificationForm(AuthProvider *auth, TickSource *tick, QObject *parent)
+VerifyModel::VerifyModel(AuthProvider *auth, TickSource *tick, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
     , m_countdown(new Countdown(tick, this))
@@ -42,7 +42,7 @@ VerificationForm::VerificationForm(AuthProvider *auth, TickSource *tick, QObject
     });
 }
 
-void VerificationForm::setAuth(AuthProvider *auth)
+void VerifyModel::setAuth(AuthProvider *auth)
 {
     if (m_auth == auth)
         return;
@@ -50,12 +50,12 @@ void VerificationForm::setAuth(AuthProvider *auth)
     Q_EMIT authChanged();
 }
 
-QString VerificationForm::maskedPhone() const
+QString VerifyModel::maskedPhone() const
 {
     return forms::maskPhone(m_phone);
 }
 
-void VerificationForm::setCode(const QString &typed)
+void VerifyModel::setCode(const QString &typed)
 {
     const QString code = forms::filterVerificationCode(typed);
     if (code == m_code) {
@@ -68,24 +68,24 @@ void VerificationForm::setCode(const QString &typed)
     Q_EMIT codeChanged();
 }
 
-QString VerificationForm::otpNotice() const
+QString VerifyModel::otpNotice() const
 {
     if (!m_otp)
         return {};
     return QStringLiteral("Your code is %1. It's shown here until SMS delivery is set up.").arg(*m_otp);
 }
 
-QString VerificationForm::submitText() const
+QString VerifyModel::submitText() const
 {
     return m_verifying ? QStringLiteral("Verifying") : QStringLiteral("Verify and continue");
 }
 
-int VerificationForm::wait() const
+int VerifyModel::wait() const
 {
     return m_countdown->remaining();
 }
 
-QString VerificationForm::resendText() const
+QString VerifyModel::resendText() const
 {
     if (m_sending)
         return QStringLiteral("Sending");
@@ -94,7 +94,7 @@ QString VerificationForm::resendText() const
     return QStringLiteral("Send a new code");
 }
 
-void VerificationForm::open(
+void VerifyModel::open(
     const QString &phone, const std::optional<QString> &otp, const QList<Consent> &consents, bool resendNow)
 {
     if (phone.isEmpty()) {
@@ -118,7 +118,7 @@ void VerificationForm::open(
     }
 }
 
-void VerificationForm::openWith(const QVariantMap &params)
+void VerifyModel::openWith(const QVariantMap &params)
 {
     QList<Consent> consents;
     for (const QVariant &entry : params.value(QStringLiteral("consents")).toList()) {
@@ -131,7 +131,7 @@ void VerificationForm::openWith(const QVariantMap &params)
         consents, params.value(QStringLiteral("resend")).toBool());
 }
 
-void VerificationForm::setMessages(const QString &error, const QString &confirmation)
+void VerifyModel::setMessages(const QString &error, const QString &confirmation)
 {
     if (error == m_error && confirmation == m_confirmation)
         return;
@@ -140,26 +140,26 @@ void VerificationForm::setMessages(const QString &error, const QString &confirma
     Q_EMIT messagesChanged();
 }
 
-void VerificationForm::setSending(bool sending)
+void VerifyModel::setSending(bool sending)
 {
     m_sending = sending;
     Q_EMIT busyChanged();
     Q_EMIT resendStateChanged();
 }
 
-void VerificationForm::setVerifying(bool verifying)
+void VerifyModel::setVerifying(bool verifying)
 {
     m_verifying = verifying;
     Q_EMIT busyChanged();
 }
 
-void VerificationForm::resend()
+void VerifyModel::resend()
 {
     if (!m_auth || m_sending || m_phone.isEmpty())
         return;
     setMessages({}, {});
     setSending(true);
-    [](QPointer<VerificationForm> self, QPointer<AuthProvider> auth, QString phone) -> QCoro::Task<> {
+    [](QPointer<VerifyModel> self, QPointer<AuthProvider> auth, QString phone) -> QCoro::Task<> {
         std::exception_ptr failure;
         OtpResult result;
         try {
@@ -190,7 +190,7 @@ void VerificationForm::resend()
     }(this, m_auth, m_phone);
 }
 
-void VerificationForm::submit()
+void VerifyModel::submit()
 {
     if (!m_auth || m_verifying)
         return;
@@ -201,7 +201,7 @@ void VerificationForm::submit()
     }
     setMessages({}, {});
     setVerifying(true);
-    [](QPointer<VerificationForm> self, QPointer<AuthProvider> auth, QString phone, QString code,
+    [](QPointer<VerifyModel> self, QPointer<AuthProvider> auth, QString phone, QString code,
         QList<Consent> consents) -> QCoro::Task<> {
         std::exception_ptr failure;
         try {

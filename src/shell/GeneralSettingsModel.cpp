@@ -1,4 +1,4 @@
-#include "GeneralSettings.h"
+#include "GeneralSettingsModel.h"
 
 #include "Formatting.h"
 #include "Router.h"
@@ -29,10 +29,10 @@ ProfileRows profileRows(const std::optional<User> &user)
     return rows;
 }
 
-GeneralSettings::GeneralSettings(QObject *parent) : QObject(parent)
+GeneralSettingsModel::GeneralSettingsModel(QObject *parent) : QObject(parent)
 {
     if (Shell *shell = Shell::instance()) {
-        connect(shell, &Shell::profileChanged, this, &GeneralSettings::readShell);
+        connect(shell, &Shell::profileChanged, this, &GeneralSettingsModel::readShell);
         QPointer<AuthProvider> auth(shell->auth());
         m_deactivate = [auth]() -> QCoro::Task<> {
             if (!auth)
@@ -43,14 +43,14 @@ GeneralSettings::GeneralSettings(QObject *parent) : QObject(parent)
     }
 }
 
-void GeneralSettings::readShell()
+void GeneralSettingsModel::readShell()
 {
     Shell *shell = Shell::instance();
     if (shell)
         setProfile(shell->auth()->user(), shell->businessName());
 }
 
-void GeneralSettings::setProfile(const std::optional<User> &user, const QString &businessName)
+void GeneralSettingsModel::setProfile(const std::optional<User> &user, const QString &businessName)
 {
     const ProfileRows rows = profileRows(user);
     const QString business = orDash(businessName);
@@ -61,7 +61,7 @@ void GeneralSettings::setProfile(const std::optional<User> &user, const QString 
     Q_EMIT profileChanged();
 }
 
-QVariantMap GeneralSettings::deleteMessages() const
+QVariantMap GeneralSettingsModel::deleteMessages() const
 {
     return {{QStringLiteral("pending"),
              QVariantMap{{QStringLiteral("title"), QStringLiteral("Delete your account?")},
@@ -75,7 +75,7 @@ QVariantMap GeneralSettings::deleteMessages() const
                          {QStringLiteral("actionText"), QStringLiteral("Retry")}}}};
 }
 
-void GeneralSettings::setDeleteState(bool open, const QString &state, bool deleting)
+void GeneralSettingsModel::setDeleteState(bool open, const QString &state, bool deleting)
 {
     if (open == m_deleteOpen && state == m_deleteState && deleting == m_deleting)
         return;
@@ -85,9 +85,9 @@ void GeneralSettings::setDeleteState(bool open, const QString &state, bool delet
     Q_EMIT deleteChanged();
 }
 
-void GeneralSettings::openDelete() { setDeleteState(true, QStringLiteral("pending"), false); }
+void GeneralSettingsModel::openDelete() { setDeleteState(true, QStringLiteral("pending"), false); }
 
-bool GeneralSettings::closeDelete()
+bool GeneralSettingsModel::closeDelete()
 {
     if (m_deleting)
         return false;
@@ -95,16 +95,16 @@ bool GeneralSettings::closeDelete()
     return true;
 }
 
-void GeneralSettings::confirmDelete()
+void GeneralSettingsModel::confirmDelete()
 {
     if (m_deleting || !m_deleteOpen || !m_deactivate)
         return;
     runDelete();
 }
 
-QCoro::Task<> GeneralSettings::runDelete()
+QCoro::Task<> GeneralSettingsModel::runDelete()
 {
-    QPointer<GeneralSettings> self(this);
+    QPointer<GeneralSettingsModel> self(this);
     // The page goes away as the session ends; the router stays.
     QPointer<Router> router(Shell::instance() ? Shell::instance()->router() : nullptr);
     setDeleteState(true, m_deleteState, true);

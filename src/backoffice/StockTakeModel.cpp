@@ -1,6 +1,6 @@
-#include "StockTake.h"
+#include "StockTakeModel.h"
 
-#include "BackOfficeScreen.h"
+#include "BackOfficeModel.h"
 #include "CatalogueRules.h"
 #include "records/Error.h"
 #include "records/ListHelpers.h"
@@ -9,25 +9,25 @@
 
 namespace tendaro {
 
-StockTake::StockTake(QObject *parent) : QAbstractListModel(parent)
+StockTakeModel::StockTakeModel(QObject *parent) : QAbstractListModel(parent)
 {
-    connect(this, &StockTake::countChanged, this, &StockTake::progressChanged);
-    connect(this, &StockTake::countsChanged, this, &StockTake::progressChanged);
-    connect(this, &StockTake::stateChanged, this, &StockTake::progressChanged);
+    connect(this, &StockTakeModel::countChanged, this, &StockTakeModel::progressChanged);
+    connect(this, &StockTakeModel::countsChanged, this, &StockTakeModel::progressChanged);
+    connect(this, &StockTakeModel::stateChanged, this, &StockTakeModel::progressChanged);
 }
 
-QString StockTake::progressText() const
+QString StockTakeModel::progressText() const
 {
     if (m_loading)
         return QStringLiteral("Loading products…");
     return QStringLiteral("%1 of %2 counted").arg(formatCount(m_counts.size()), formatCount(m_rows.size()));
 }
 
-StockTake::~StockTake() = default;
+StockTakeModel::~StockTakeModel() = default;
 
-int StockTake::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int StockTakeModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
-QVariant StockTake::data(const QModelIndex &index, int role) const
+QVariant StockTakeModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
@@ -48,14 +48,14 @@ QVariant StockTake::data(const QModelIndex &index, int role) const
     }
 }
 
-QHash<int, QByteArray> StockTake::roleNames() const
+QHash<int, QByteArray> StockTakeModel::roleNames() const
 {
     return {{IdRole, "productId"}, {NameRole, "name"}, {ExpectedRole, "expected"}, {CountedRole, "counted"}, {IsCountedRole, "isCounted"}};
 }
 
-QObject *StockTake::storeObject() const { return m_store.data(); }
+QObject *StockTakeModel::storeObject() const { return m_store.data(); }
 
-void StockTake::setStore(QObject *store)
+void StockTakeModel::setStore(QObject *store)
 {
     auto *shopStore = qobject_cast<ShopStore *>(store);
     if (shopStore == m_store)
@@ -67,7 +67,7 @@ void StockTake::setStore(QObject *store)
     reload();
 }
 
-void StockTake::setError(const QString &error)
+void StockTakeModel::setError(const QString &error)
 {
     if (error == m_error)
         return;
@@ -75,7 +75,7 @@ void StockTake::setError(const QString &error)
     Q_EMIT errorChanged();
 }
 
-void StockTake::setMessage(const QString &message)
+void StockTakeModel::setMessage(const QString &message)
 {
     if (message == m_message)
         return;
@@ -83,7 +83,7 @@ void StockTake::setMessage(const QString &message)
     Q_EMIT messageChanged();
 }
 
-void StockTake::setLoading(bool loading)
+void StockTakeModel::setLoading(bool loading)
 {
     if (loading == m_loading)
         return;
@@ -91,7 +91,7 @@ void StockTake::setLoading(bool loading)
     Q_EMIT stateChanged();
 }
 
-void StockTake::setSaving(bool saving)
+void StockTakeModel::setSaving(bool saving)
 {
     if (saving == m_saving)
         return;
@@ -99,7 +99,7 @@ void StockTake::setSaving(bool saving)
     Q_EMIT stateChanged();
 }
 
-void StockTake::setScanText(const QString &text)
+void StockTakeModel::setScanText(const QString &text)
 {
     if (text == m_scanText)
         return;
@@ -107,7 +107,7 @@ void StockTake::setScanText(const QString &text)
     Q_EMIT scanTextChanged();
 }
 
-std::optional<QString> StockTake::countOf(const QString &id) const
+std::optional<QString> StockTakeModel::countOf(const QString &id) const
 {
     const auto found = m_counts.constFind(id);
     if (found == m_counts.constEnd())
@@ -115,7 +115,7 @@ std::optional<QString> StockTake::countOf(const QString &id) const
     return *found;
 }
 
-void StockTake::setCountOf(const QString &id, const QString &text)
+void StockTakeModel::setCountOf(const QString &id, const QString &text)
 {
     const auto found = m_counts.constFind(id);
     if (found != m_counts.constEnd() && *found == text)
@@ -131,7 +131,7 @@ void StockTake::setCountOf(const QString &id, const QString &text)
         Q_EMIT countsChanged();
 }
 
-void StockTake::clearCounts()
+void StockTakeModel::clearCounts()
 {
     if (m_counts.isEmpty())
         return;
@@ -141,17 +141,17 @@ void StockTake::clearCounts()
     Q_EMIT countsChanged();
 }
 
-void StockTake::setCount(int row, const QString &text)
+void StockTakeModel::setCount(int row, const QString &text)
 {
     if (row >= 0 && row < m_rows.size())
         setCountOf(m_rows.at(row).id, text);
 }
 
-void StockTake::reload() { load(); }
+void StockTakeModel::reload() { load(); }
 
-QCoro::Task<> StockTake::load()
+QCoro::Task<> StockTakeModel::load()
 {
-    QPointer<StockTake> self(this);
+    QPointer<StockTakeModel> self(this);
     const LatestAnswer::Ticket seq = m_loadSeq.next();
     QPointer<ShopStore> store = m_store;
     if (!store) {
@@ -194,7 +194,7 @@ QCoro::Task<> StockTake::load()
     setLoading(false);
 }
 
-void StockTake::submitScan()
+void StockTakeModel::submitScan()
 {
     if (m_scanText.trimmed().isEmpty())
         return;
@@ -206,9 +206,9 @@ void StockTake::submitScan()
         runScans();
 }
 
-QCoro::Task<> StockTake::runScans()
+QCoro::Task<> StockTakeModel::runScans()
 {
-    QPointer<StockTake> self(this);
+    QPointer<StockTakeModel> self(this);
     m_scanning = true;
     while (!m_scanQueue.isEmpty()) {
         const QString typed = m_scanQueue.takeFirst();
@@ -238,17 +238,17 @@ QCoro::Task<> StockTake::runScans()
     m_scanning = false;
 }
 
-void StockTake::save()
+void StockTakeModel::save()
 {
     if (!m_saving)
         saveCounts();
 }
 
-QCoro::Task<> StockTake::saveCounts()
+QCoro::Task<> StockTakeModel::saveCounts()
 {
     if (m_saving)
         co_return;
-    QPointer<StockTake> self(this);
+    QPointer<StockTakeModel> self(this);
     setError(QString());
     setMessage(QString());
     setSaving(true);

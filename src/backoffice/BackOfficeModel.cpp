@@ -1,4 +1,4 @@
-#include "BackOfficeScreen.h"
+#include "BackOfficeModel.h"
 
 #include "records/Error.h"
 #include "tables/DataColumn.h"
@@ -6,16 +6,16 @@
 
 namespace tendaro {
 
-BackOfficeScreen::BackOfficeScreen(const QString &operation, QObject *parent) : QObject(parent), m_list(new ServerList(this))
+BackOfficeModel::BackOfficeModel(const QString &operation, QObject *parent) : QObject(parent), m_list(new ServerList(this))
 {
     m_list->setOperation(operation);
 }
 
-BackOfficeScreen::~BackOfficeScreen() = default;
+BackOfficeModel::~BackOfficeModel() = default;
 
-QObject *BackOfficeScreen::storeObject() const { return m_store.data(); }
+QObject *BackOfficeModel::storeObject() const { return m_store.data(); }
 
-void BackOfficeScreen::setStore(QObject *store)
+void BackOfficeModel::setStore(QObject *store)
 {
     auto *shopStore = qobject_cast<ShopStore *>(store);
     if (shopStore == m_store)
@@ -25,7 +25,7 @@ void BackOfficeScreen::setStore(QObject *store)
     Q_EMIT storeChanged();
 }
 
-void BackOfficeScreen::setError(const QString &error)
+void BackOfficeModel::setError(const QString &error)
 {
     if (error == m_error)
         return;
@@ -33,16 +33,16 @@ void BackOfficeScreen::setError(const QString &error)
     Q_EMIT errorChanged();
 }
 
-ShopStore &BackOfficeScreen::requireStore() const
+ShopStore &BackOfficeModel::requireStore() const
 {
     if (!m_store)
         throw Error(QStringLiteral("The shop is not open yet."));
     return *m_store;
 }
 
-QQmlListProperty<DataColumn> BackOfficeScreen::columns() { return {this, &m_columns}; }
+QQmlListProperty<DataColumn> BackOfficeModel::columns() { return {this, &m_columns}; }
 
-DataColumn *BackOfficeScreen::column(const QString &key) const
+DataColumn *BackOfficeModel::column(const QString &key) const
 {
     for (DataColumn *column : m_columns) {
         if (column->key() == key)
@@ -51,14 +51,14 @@ DataColumn *BackOfficeScreen::column(const QString &key) const
     return nullptr;
 }
 
-DataColumn *BackOfficeScreen::addColumn(const QString &key, const QString &header)
+DataColumn *BackOfficeModel::addColumn(const QString &key, const QString &header)
 {
     auto *column = new DataColumn(key, header, this);
     m_columns.append(column);
     return column;
 }
 
-void BackOfficeScreen::openAdd()
+void BackOfficeModel::openAdd()
 {
     if (m_addOpen)
         return;
@@ -66,7 +66,7 @@ void BackOfficeScreen::openAdd()
     Q_EMIT addChanged();
 }
 
-bool BackOfficeScreen::closeAdd()
+bool BackOfficeModel::closeAdd()
 {
     if (m_adding)
         return false;
@@ -77,7 +77,7 @@ bool BackOfficeScreen::closeAdd()
     return true;
 }
 
-void BackOfficeScreen::setAdding(bool adding)
+void BackOfficeModel::setAdding(bool adding)
 {
     if (adding == m_adding)
         return;
@@ -85,11 +85,11 @@ void BackOfficeScreen::setAdding(bool adding)
     Q_EMIT addChanged();
 }
 
-QCoro::Task<> BackOfficeScreen::runAdd(std::function<QCoro::Task<>(ShopStore &)> create, std::function<void()> done)
+QCoro::Task<> BackOfficeModel::runAdd(std::function<QCoro::Task<>(ShopStore &)> create, std::function<void()> done)
 {
     if (m_adding)
         co_return;
-    QPointer<BackOfficeScreen> self(this);
+    QPointer<BackOfficeModel> self(this);
     setAdding(true);
     clearError();
     QString failure;

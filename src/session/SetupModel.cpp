@@ -1,4 +1,4 @@
-#include "BusinessSetupForm.h"
+#include "SetupModel.h"
 
 #include "BusinessProvider.h"
 #include "records/Error.h"
@@ -20,18 +20,18 @@ std::optional<Business> candidate(const BusinessProvider &provider)
 
 } // namespace
 
-BusinessSetupForm::BusinessSetupForm(QObject *parent)
+SetupModel::SetupModel(QObject *parent)
     : QObject(parent)
 {
 }
 
-BusinessSetupForm::BusinessSetupForm(BusinessProvider *businesses, QObject *parent)
+SetupModel::SetupModel(BusinessProvider *businesses, QObject *parent)
     : QObject(parent)
 {
     setBusinesses(businesses);
 }
 
-void BusinessSetupForm::setBusinesses(BusinessProvider *businesses)
+void SetupModel::setBusinesses(BusinessProvider *businesses)
 {
     if (m_businesses == businesses)
         return;
@@ -41,13 +41,13 @@ void BusinessSetupForm::setBusinesses(BusinessProvider *businesses)
     if (m_businesses) {
         for (auto signal : {&BusinessProvider::readyChanged, &BusinessProvider::businessesChanged,
                  &BusinessProvider::businessIdChanged})
-            connect(m_businesses, signal, this, &BusinessSetupForm::evaluate);
+            connect(m_businesses, signal, this, &SetupModel::evaluate);
     }
     Q_EMIT businessesChanged();
     evaluate();
 }
 
-void BusinessSetupForm::setName(const QString &name)
+void SetupModel::setName(const QString &name)
 {
     if (name == m_name)
         return;
@@ -56,7 +56,7 @@ void BusinessSetupForm::setName(const QString &name)
     Q_EMIT stateChanged();
 }
 
-void BusinessSetupForm::setPhone(const QString &phone)
+void SetupModel::setPhone(const QString &phone)
 {
     if (phone == m_phone)
         return;
@@ -64,28 +64,28 @@ void BusinessSetupForm::setPhone(const QString &phone)
     Q_EMIT valuesChanged();
 }
 
-bool BusinessSetupForm::hasChoiceOrCandidate() const
+bool SetupModel::hasChoiceOrCandidate() const
 {
     return m_businesses && (m_businesses->businessId() || candidate(*m_businesses));
 }
 
-bool BusinessSetupForm::loading() const
+bool SetupModel::loading() const
 {
     return !m_businesses || !m_businesses->ready();
 }
 
-bool BusinessSetupForm::showForm() const
+bool SetupModel::showForm() const
 {
     return !loading() && !hasChoiceOrCandidate();
 }
 
-void BusinessSetupForm::open()
+void SetupModel::open()
 {
     m_open = true;
     evaluate();
 }
 
-void BusinessSetupForm::evaluate()
+void SetupModel::evaluate()
 {
     Q_EMIT stateChanged();
     if (!m_open || m_left || !m_businesses || !m_businesses->ready())
@@ -102,14 +102,14 @@ void BusinessSetupForm::evaluate()
     }
 }
 
-void BusinessSetupForm::submit()
+void SetupModel::submit()
 {
     if (!canSubmit() || !m_businesses)
         return;
     m_submitting = true;
     m_error.clear();
     Q_EMIT stateChanged();
-    [](QPointer<BusinessSetupForm> self, QPointer<BusinessProvider> provider, QString name,
+    [](QPointer<SetupModel> self, QPointer<BusinessProvider> provider, QString name,
         QString phone) -> QCoro::Task<> {
         std::exception_ptr failure;
         try {

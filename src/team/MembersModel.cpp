@@ -1,4 +1,4 @@
-#include "MembersScreenModel.h"
+#include "MembersModel.h"
 
 #include "tables/Columns.h"
 #include "records/Error.h"
@@ -24,17 +24,17 @@ DataColumn::RowFunction field(const char *key)
 
 } // namespace
 
-MembersScreenModel::MembersScreenModel(QObject *parent) : QObject(parent), m_list(new ServerList(this))
+MembersModel::MembersModel(QObject *parent) : QObject(parent), m_list(new ServerList(this))
 {
     m_list->setOperation(QStringLiteral("listMembers"));
     buildColumns();
 }
 
-MembersScreenModel::~MembersScreenModel() = default;
+MembersModel::~MembersModel() = default;
 
-QObject *MembersScreenModel::storeObject() const { return m_store; }
+QObject *MembersModel::storeObject() const { return m_store; }
 
-void MembersScreenModel::setStore(QObject *store)
+void MembersModel::setStore(QObject *store)
 {
     if (store == m_store)
         return;
@@ -44,9 +44,9 @@ void MembersScreenModel::setStore(QObject *store)
     loadInvitations();
 }
 
-ShopStore *MembersScreenModel::shopStore() const { return qobject_cast<ShopStore *>(m_store.data()); }
+ShopStore *MembersModel::shopStore() const { return qobject_cast<ShopStore *>(m_store.data()); }
 
-void MembersScreenModel::buildColumns()
+void MembersModel::buildColumns()
 {
     const QList<ColumnSpec> members{
         {QStringLiteral("name"), QStringLiteral("Name"), QStringLiteral("name"),
@@ -76,26 +76,26 @@ void MembersScreenModel::buildColumns()
     }
 }
 
-void MembersScreenModel::setCellViews(QQmlComponent *memberStatus, QQmlComponent *invitationStatus, QQmlComponent *memberActions,
-                                      QQmlComponent *invitationActions)
+void MembersModel::setCellViews(QQmlComponent *memberStatus, QQmlComponent *invitationStatus, QQmlComponent *memberActions,
+                                QQmlComponent *invitationActions)
 {
     setColumnViews(m_memberColumns, {{QStringLiteral("status"), memberStatus}, {QStringLiteral("actions"), memberActions}});
     setColumnViews(m_invitationColumns, {{QStringLiteral("status"), invitationStatus}, {QStringLiteral("actions"), invitationActions}});
 }
 
-QString MembersScreenModel::invitationStatus(const QVariantMap &row) const
+QString MembersModel::invitationStatus(const QVariantMap &row) const
 {
     const QString status = rowText(row, "status");
     return status.isEmpty() ? QStringLiteral("pending") : status;
 }
 
-QVariantList MembersScreenModel::roleOptions() const
+QVariantList MembersModel::roleOptions() const
 {
     return {QVariantMap{{QStringLiteral("value"), QString::fromLatin1(kSalesRep)}, {QStringLiteral("label"), QStringLiteral("Sales rep")}},
             QVariantMap{{QStringLiteral("value"), QStringLiteral("manager")}, {QStringLiteral("label"), QStringLiteral("Manager")}}};
 }
 
-QVariantMap MembersScreenModel::confirmMessages() const
+QVariantMap MembersModel::confirmMessages() const
 {
     const bool cancel = m_messageKind == QLatin1String("cancel");
     return {{QStringLiteral("pending"),
@@ -105,7 +105,7 @@ QVariantMap MembersScreenModel::confirmMessages() const
                          {QStringLiteral("actionText"), cancel ? QStringLiteral("Cancel invite") : QStringLiteral("Suspend")}}}};
 }
 
-void MembersScreenModel::setError(const QString &error)
+void MembersModel::setError(const QString &error)
 {
     if (error == m_error)
         return;
@@ -113,7 +113,7 @@ void MembersScreenModel::setError(const QString &error)
     Q_EMIT errorChanged();
 }
 
-void MembersScreenModel::setInvite(bool open, bool busy)
+void MembersModel::setInvite(bool open, bool busy)
 {
     if (open == m_inviteOpen && busy == m_inviteBusy)
         return;
@@ -122,7 +122,7 @@ void MembersScreenModel::setInvite(bool open, bool busy)
     Q_EMIT inviteChanged();
 }
 
-void MembersScreenModel::setConfirm(const QString &kind, const QString &id, bool busy)
+void MembersModel::setConfirm(const QString &kind, const QString &id, bool busy)
 {
     if (kind == m_confirmKind && id == m_confirmId && busy == m_confirmBusy)
         return;
@@ -135,7 +135,7 @@ void MembersScreenModel::setConfirm(const QString &kind, const QString &id, bool
     Q_EMIT confirmChanged();
 }
 
-void MembersScreenModel::setInvitePhone(const QString &phone)
+void MembersModel::setInvitePhone(const QString &phone)
 {
     if (phone == m_invitePhone)
         return;
@@ -143,7 +143,7 @@ void MembersScreenModel::setInvitePhone(const QString &phone)
     Q_EMIT inviteChanged();
 }
 
-void MembersScreenModel::setInviteRole(const QString &role)
+void MembersModel::setInviteRole(const QString &role)
 {
     if (role == m_inviteRole)
         return;
@@ -151,21 +151,21 @@ void MembersScreenModel::setInviteRole(const QString &role)
     Q_EMIT inviteChanged();
 }
 
-void MembersScreenModel::reload()
+void MembersModel::reload()
 {
     m_list->reload();
     loadInvitations();
 }
 
-void MembersScreenModel::loadInvitations()
+void MembersModel::loadInvitations()
 {
     if (shopStore())
         runLoadInvitations();
 }
 
-QCoro::Task<> MembersScreenModel::runLoadInvitations()
+QCoro::Task<> MembersModel::runLoadInvitations()
 {
-    QPointer<MembersScreenModel> self(this);
+    QPointer<MembersModel> self(this);
     QPointer<ShopStore> store = shopStore();
     if (!store)
         co_return;
@@ -187,15 +187,15 @@ QCoro::Task<> MembersScreenModel::runLoadInvitations()
     Q_EMIT invitationsChanged();
 }
 
-void MembersScreenModel::openInvite() { setInvite(true, m_inviteBusy); }
+void MembersModel::openInvite() { setInvite(true, m_inviteBusy); }
 
-void MembersScreenModel::closeInvite()
+void MembersModel::closeInvite()
 {
     if (!m_inviteBusy)
         setInvite(false, false);
 }
 
-bool MembersScreenModel::submitInvite()
+bool MembersModel::submitInvite()
 {
     if (m_inviteBusy || inviteDisabled())
         return false;
@@ -203,9 +203,9 @@ bool MembersScreenModel::submitInvite()
     return true;
 }
 
-QCoro::Task<> MembersScreenModel::runInvite()
+QCoro::Task<> MembersModel::runInvite()
 {
-    QPointer<MembersScreenModel> self(this);
+    QPointer<MembersModel> self(this);
     QPointer<ShopStore> store = shopStore();
     setError(QString());
     setInvite(m_inviteOpen, true);
@@ -229,9 +229,9 @@ QCoro::Task<> MembersScreenModel::runInvite()
     reload();
 }
 
-QCoro::Task<> MembersScreenModel::runRowAction(std::function<QCoro::Task<>(ShopStore &)> call)
+QCoro::Task<> MembersModel::runRowAction(std::function<QCoro::Task<>(ShopStore &)> call)
 {
-    QPointer<MembersScreenModel> self(this);
+    QPointer<MembersModel> self(this);
     QPointer<ShopStore> store = shopStore();
     try {
         if (!store)
@@ -246,27 +246,27 @@ QCoro::Task<> MembersScreenModel::runRowAction(std::function<QCoro::Task<>(ShopS
         reload();
 }
 
-void MembersScreenModel::makeManager(const QString &memberId)
+void MembersModel::makeManager(const QString &memberId)
 {
     runRowAction([memberId](ShopStore &store) { return store.updateMemberRole(memberId, QStringLiteral("manager")); });
 }
 
-void MembersScreenModel::activate(const QString &memberId)
+void MembersModel::activate(const QString &memberId)
 {
     runRowAction([memberId](ShopStore &store) { return store.setMemberStatus(memberId, QStringLiteral("activate")); });
 }
 
-void MembersScreenModel::accept(const QString &invitationId)
+void MembersModel::accept(const QString &invitationId)
 {
     runRowAction([invitationId](ShopStore &store) { return store.invitationAction(invitationId, QStringLiteral("accept")); });
 }
 
-void MembersScreenModel::decline(const QString &invitationId)
+void MembersModel::decline(const QString &invitationId)
 {
     runRowAction([invitationId](ShopStore &store) { return store.invitationAction(invitationId, QStringLiteral("decline")); });
 }
 
-QVariantList MembersScreenModel::memberActions() const
+QVariantList MembersModel::memberActions() const
 {
     auto button = [](const char *id, const char *label) {
         return QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("label"), QString::fromLatin1(label)},
@@ -275,7 +275,7 @@ QVariantList MembersScreenModel::memberActions() const
     return {button("makeManager", "Make manager"), button("suspend", "Suspend"), button("activate", "Activate")};
 }
 
-QVariantList MembersScreenModel::invitationActions() const
+QVariantList MembersModel::invitationActions() const
 {
     auto button = [](const char *id, const char *label, const char *tone) {
         return QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("label"), QString::fromLatin1(label)},
@@ -284,7 +284,7 @@ QVariantList MembersScreenModel::invitationActions() const
     return {button("accept", "Accept", "default"), button("decline", "Decline", "default"), button("cancel", "Cancel", "error")};
 }
 
-void MembersScreenModel::act(const QString &action, const QString &id)
+void MembersModel::act(const QString &action, const QString &id)
 {
     if (action == QLatin1String("makeManager"))
         makeManager(id);
@@ -300,19 +300,19 @@ void MembersScreenModel::act(const QString &action, const QString &id)
         askCancel(id);
 }
 
-void MembersScreenModel::askSuspend(const QString &memberId) { setConfirm(QStringLiteral("suspend"), memberId, false); }
+void MembersModel::askSuspend(const QString &memberId) { setConfirm(QStringLiteral("suspend"), memberId, false); }
 
-void MembersScreenModel::askCancel(const QString &invitationId) { setConfirm(QStringLiteral("cancel"), invitationId, false); }
+void MembersModel::askCancel(const QString &invitationId) { setConfirm(QStringLiteral("cancel"), invitationId, false); }
 
-void MembersScreenModel::confirm()
+void MembersModel::confirm()
 {
     if (!m_confirmKind.isEmpty() && !m_confirmBusy)
         runConfirm();
 }
 
-QCoro::Task<> MembersScreenModel::runConfirm()
+QCoro::Task<> MembersModel::runConfirm()
 {
-    QPointer<MembersScreenModel> self(this);
+    QPointer<MembersModel> self(this);
     QPointer<ShopStore> store = shopStore();
     const QString kind = m_confirmKind;
     const QString id = m_confirmId;
@@ -341,6 +341,6 @@ QCoro::Task<> MembersScreenModel::runConfirm()
     reload();
 }
 
-void MembersScreenModel::closeConfirm() { setConfirm(QString(), QString(), false); }
+void MembersModel::closeConfirm() { setConfirm(QString(), QString(), false); }
 
 } // namespace tendaro

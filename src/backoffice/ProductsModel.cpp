@@ -1,4 +1,4 @@
-#include "ProductsPage.h"
+#include "ProductsModel.h"
 
 #include "CatalogueRules.h"
 #include "OpenFileDialog.h"
@@ -32,8 +32,8 @@ QVariant textOrDash(const QVariantMap &row, const char *field) { return orDash(r
 
 } // namespace
 
-ProductsPage::ProductsPage(QObject *parent)
-    : BackOfficeScreen(QStringLiteral("listProducts"), parent), m_form(new ProductForm(this))
+ProductsModel::ProductsModel(QObject *parent)
+    : BackOfficeModel(QStringLiteral("listProducts"), parent), m_form(new ProductForm(this))
 {
     auto *name = addColumn(QStringLiteral("name"), QStringLiteral("Name"));
     name->setSortKey(QStringLiteral("name"));
@@ -56,9 +56,9 @@ ProductsPage::ProductsPage(QObject *parent)
     barcode->setRenderFunction([](const QVariantMap &row) { return textOrDash(row, "barcode"); });
 }
 
-ProductsPage::~ProductsPage() = default;
+ProductsModel::~ProductsModel() = default;
 
-void ProductsPage::setStatusDelegate(QQmlComponent *component)
+void ProductsModel::setStatusDelegate(QQmlComponent *component)
 {
     if (component == m_statusDelegate)
         return;
@@ -67,7 +67,7 @@ void ProductsPage::setStatusDelegate(QQmlComponent *component)
     Q_EMIT statusDelegateChanged();
 }
 
-void ProductsPage::setLowStock(bool on)
+void ProductsModel::setLowStock(bool on)
 {
     if (on == m_lowStock)
         return;
@@ -77,17 +77,17 @@ void ProductsPage::setLowStock(bool on)
     Q_EMIT lowStockChanged();
 }
 
-QString ProductsPage::statusOf(const QVariantMap &product) const { return listStockStatus(product); }
+QString ProductsModel::statusOf(const QVariantMap &product) const { return listStockStatus(product); }
 
-QString ProductsPage::toneOf(const QVariantMap &product) const { return listStockTone(product); }
+QString ProductsModel::toneOf(const QVariantMap &product) const { return listStockTone(product); }
 
-void ProductsPage::submitAdd()
+void ProductsModel::submitAdd()
 {
     if (m_form->canSubmit() && !adding())
         addProduct();
 }
 
-QCoro::Task<> ProductsPage::addProduct()
+QCoro::Task<> ProductsModel::addProduct()
 {
     if (!m_form->canSubmit() || adding())
         co_return;
@@ -110,7 +110,7 @@ QCoro::Task<> ProductsPage::addProduct()
     co_await runAdd(create, done);
 }
 
-void ProductsPage::setImportState(bool importing, const QString &message)
+void ProductsModel::setImportState(bool importing, const QString &message)
 {
     if (importing == m_importing && message == m_importMessage)
         return;
@@ -119,32 +119,32 @@ void ProductsPage::setImportState(bool importing, const QString &message)
     Q_EMIT importChanged();
 }
 
-void ProductsPage::chooseImport()
+void ProductsModel::chooseImport()
 {
     if (!m_importing)
         runChooseImport();
 }
 
-QCoro::Task<> ProductsPage::runChooseImport()
+QCoro::Task<> ProductsModel::runChooseImport()
 {
-    QPointer<ProductsPage> self(this);
+    QPointer<ProductsModel> self(this);
     const QString path
         = co_await OpenFileDialog::instance()->choosePath(QStringLiteral("Import products"), QStringLiteral("Spreadsheets (*.csv *.xlsx)"));
     if (self && !path.isEmpty())
         co_await importPath(path);
 }
 
-void ProductsPage::importFile(const QString &path)
+void ProductsModel::importFile(const QString &path)
 {
     if (!m_importing)
         importPath(path);
 }
 
-QCoro::Task<> ProductsPage::importPath(QString path)
+QCoro::Task<> ProductsModel::importPath(QString path)
 {
     if (m_importing)
         co_return;
-    QPointer<ProductsPage> self(this);
+    QPointer<ProductsModel> self(this);
     clearError();
     setImportState(true, QString());
     const QString fileName = QFileInfo(path).fileName();

@@ -20,7 +20,7 @@ class ServerList;
 // What every back-office list screen holds: the store it works through, the
 // one error line under its title, the paged list with its columns, and the
 // state of its add dialog.
-class BackOfficeScreen : public QObject
+class BackOfficeModel : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -36,8 +36,8 @@ class BackOfficeScreen : public QObject
 
 public:
     // operation: the store's list operation ("listProducts").
-    explicit BackOfficeScreen(const QString &operation, QObject *parent = nullptr);
-    ~BackOfficeScreen() override;
+    explicit BackOfficeModel(const QString &operation, QObject *parent = nullptr);
+    ~BackOfficeModel() override;
 
     QObject *storeObject() const;
     ShopStore *store() const { return m_store; }

@@ -11,7 +11,7 @@ namespace tendaro {
 
 // The business creation screen ("/setup"): picks an existing business when
 // there is one, else offers the form for a new one.
-class BusinessSetupForm : public QObject
+class SetupModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,8 +25,8 @@ class BusinessSetupForm : public QObject
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
 
 public:
-    explicit BusinessSetupForm(QObject *parent = nullptr);
-    explicit BusinessSetupForm(BusinessProvider *businesses, QObject *parent = nullptr);
+    explicit SetupModel(QObject *parent = nullptr);
+    explicit SetupModel(BusinessProvider *businesses, QObject *parent = nullptr);
 
     BusinessProvider *businesses() const { return m_businesses; }
     void setBusinesses(BusinessProvider *businesses);

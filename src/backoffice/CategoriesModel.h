@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackOfficeScreen.h"
+#include "BackOfficeModel.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -10,7 +10,7 @@ namespace tendaro {
 
 // The categories screen: the add form over the paged list, and deleting a
 // category at once, without a question.
-class CategoriesPage : public BackOfficeScreen
+class CategoriesModel : public BackOfficeModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -21,8 +21,8 @@ class CategoriesPage : public BackOfficeScreen
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
-    explicit CategoriesPage(QObject *parent = nullptr);
-    ~CategoriesPage() override;
+    explicit CategoriesModel(QObject *parent = nullptr);
+    ~CategoriesModel() override;
 
     QQmlComponent *actionsDelegate() const { return m_actionsDelegate; }
     void setActionsDelegate(QQmlComponent *component);

@@ -23,7 +23,7 @@ class ShopStore;
 // (loaded apart, shown in memory), the invitation form, the confirmations
 // for suspending a member and cancelling an invitation, and the error
 // notice. Every success reloads both lists.
-class MembersScreenModel : public QObject
+class MembersModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -55,8 +55,8 @@ class MembersScreenModel : public QObject
 public:
     static constexpr auto kSalesRep = "sales_rep";
 
-    explicit MembersScreenModel(QObject *parent = nullptr);
-    ~MembersScreenModel() override;
+    explicit MembersModel(QObject *parent = nullptr);
+    ~MembersModel() override;
 
     QObject *storeObject() const;
     void setStore(QObject *store);

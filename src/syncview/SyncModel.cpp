@@ -1,4 +1,4 @@
-#include "SyncQueueModel.h"
+#include "SyncModel.h"
 
 #include "platform/Clock.h"
 #include "records/Error.h"
@@ -12,11 +12,11 @@
 
 namespace tendaro {
 
-SyncQueueModel::SyncQueueModel(QObject *parent) : QObject(parent) {}
+SyncModel::SyncModel(QObject *parent) : QObject(parent) {}
 
-QObject *SyncQueueModel::shop() const { return m_shop; }
+QObject *SyncModel::shop() const { return m_shop; }
 
-void SyncQueueModel::setShop(QObject *shop)
+void SyncModel::setShop(QObject *shop)
 {
     ShopProvider *provider = qobject_cast<ShopProvider *>(shop);
     if (m_shop == provider)
@@ -26,16 +26,16 @@ void SyncQueueModel::setShop(QObject *shop)
     m_shop = provider;
     if (provider) {
         // Every run, every change queued and every store change may move the queue.
-        connect(provider, &ShopProvider::syncStatusChanged, this, &SyncQueueModel::refresh);
-        connect(provider, &ShopProvider::storeChanged, this, &SyncQueueModel::shopChanged);
-        connect(provider, &ShopProvider::storeChanged, this, &SyncQueueModel::refresh);
+        connect(provider, &ShopProvider::syncStatusChanged, this, &SyncModel::refresh);
+        connect(provider, &ShopProvider::storeChanged, this, &SyncModel::shopChanged);
+        connect(provider, &ShopProvider::storeChanged, this, &SyncModel::refresh);
     }
     Q_EMIT shopChanged();
     Q_EMIT queueChanged();
     refresh();
 }
 
-void SyncQueueModel::setLocale(LocaleProvider *locale)
+void SyncModel::setLocale(LocaleProvider *locale)
 {
     if (m_locale == locale)
         return;
@@ -43,21 +43,21 @@ void SyncQueueModel::setLocale(LocaleProvider *locale)
         disconnect(m_locale, nullptr, this, nullptr);
     m_locale = locale;
     if (locale)
-        connect(locale, &LocaleProvider::localeChanged, this, &SyncQueueModel::refresh);
+        connect(locale, &LocaleProvider::localeChanged, this, &SyncModel::refresh);
     Q_EMIT shopChanged();
     refresh();
 }
 
-bool SyncQueueModel::localStore() const { return m_shop && m_shop->storeKind() == QLatin1String("local"); }
+bool SyncModel::localStore() const { return m_shop && m_shop->storeKind() == QLatin1String("local"); }
 
-QString SyncQueueModel::formatTime(const QString &iso) const
+QString SyncModel::formatTime(const QString &iso) const
 {
     if (iso.isEmpty())
         return {};
     return m_locale ? m_locale->formatDateTime(iso) : ShopProvider::formatSyncedAt(iso);
 }
 
-QString SyncQueueModel::lastSyncedLine() const
+QString SyncModel::lastSyncedLine() const
 {
     if (!m_shop)
         return {};
@@ -67,7 +67,7 @@ QString SyncQueueModel::lastSyncedLine() const
     return QStringLiteral("Last synced ") + formatTime(last);
 }
 
-QString SyncQueueModel::describe(const QString &entity, const QString &action)
+QString SyncModel::describe(const QString &entity, const QString &action)
 {
     static const QHash<QString, QString> names{{QStringLiteral("product"), QStringLiteral("Product")},
                                                {QStringLiteral("customer"), QStringLiteral("Customer")},
@@ -82,7 +82,7 @@ QString SyncQueueModel::describe(const QString &entity, const QString &action)
     return name + QStringLiteral(" changed");
 }
 
-QVariantMap SyncQueueModel::rowOf(const QueuedChange &change, bool head, const SyncQueueState &state) const
+QVariantMap SyncModel::rowOf(const QueuedChange &change, bool head, const SyncQueueState &state) const
 {
     QString record = change.recordName;
     if (record.isEmpty() && change.entity == QLatin1String("sale")) {
@@ -103,7 +103,7 @@ QVariantMap SyncQueueModel::rowOf(const QueuedChange &change, bool head, const S
                        {QStringLiteral("canSetAside"), head && canSetAside(state, change.id)}};
 }
 
-void SyncQueueModel::setBusy(bool busy, const QString &actionError)
+void SyncModel::setBusy(bool busy, const QString &actionError)
 {
     if (busy == m_busy && actionError == m_actionError)
         return;
@@ -112,11 +112,11 @@ void SyncQueueModel::setBusy(bool busy, const QString &actionError)
     Q_EMIT stateChanged();
 }
 
-void SyncQueueModel::refresh() { refreshTask(); }
+void SyncModel::refresh() { refreshTask(); }
 
-QCoro::Task<> SyncQueueModel::refreshTask()
+QCoro::Task<> SyncModel::refreshTask()
 {
-    QPointer<SyncQueueModel> self(this);
+    QPointer<SyncModel> self(this);
     ShopStore *store = m_shop ? m_shop->store() : nullptr;
     const LatestAnswer::Ticket generation = m_generation.next();
     if (!store || !localStore()) {
@@ -154,31 +154,31 @@ QCoro::Task<> SyncQueueModel::refreshTask()
     Q_EMIT queueChanged();
 }
 
-void SyncQueueModel::syncNow()
+void SyncModel::syncNow()
 {
     if (m_shop)
         m_shop->syncNow();
 }
 
-void SyncQueueModel::setAsideChange(qint64 outboxId) { setAsideTask(outboxId); }
+void SyncModel::setAsideChange(qint64 outboxId) { setAsideTask(outboxId); }
 
-QCoro::Task<> SyncQueueModel::setAsideTask(qint64 outboxId)
+QCoro::Task<> SyncModel::setAsideTask(qint64 outboxId)
 {
     return moveChange([outboxId](ShopStore &store) { return store.setAside(outboxId); },
                       QStringLiteral("Change set aside. The changes after it can sync now."));
 }
 
-void SyncQueueModel::sendAgain(qint64 setAsideId) { sendAgainTask(setAsideId); }
+void SyncModel::sendAgain(qint64 setAsideId) { sendAgainTask(setAsideId); }
 
-QCoro::Task<> SyncQueueModel::sendAgainTask(qint64 setAsideId)
+QCoro::Task<> SyncModel::sendAgainTask(qint64 setAsideId)
 {
     return moveChange([setAsideId](ShopStore &store) { return store.sendAgain(setAsideId); },
                       QStringLiteral("Change back in the queue, at the end."));
 }
 
-QCoro::Task<> SyncQueueModel::moveChange(std::function<QCoro::Task<>(ShopStore &)> move, QString message)
+QCoro::Task<> SyncModel::moveChange(std::function<QCoro::Task<>(ShopStore &)> move, QString message)
 {
-    QPointer<SyncQueueModel> self(this);
+    QPointer<SyncModel> self(this);
     ShopStore *store = m_shop ? m_shop->store() : nullptr;
     if (!store || m_busy)
         co_return;
@@ -203,11 +203,11 @@ QCoro::Task<> SyncQueueModel::moveChange(std::function<QCoro::Task<>(ShopStore &
     }
 }
 
-void SyncQueueModel::exportSetAside() { exportTask(); }
+void SyncModel::exportSetAside() { exportTask(); }
 
-QCoro::Task<> SyncQueueModel::exportTask()
+QCoro::Task<> SyncModel::exportTask()
 {
-    QPointer<SyncQueueModel> self(this);
+    QPointer<SyncModel> self(this);
     ShopStore *store = m_shop ? m_shop->store() : nullptr;
     if (!store || m_busy)
         co_return;

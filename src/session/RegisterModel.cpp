@@ -1,4 +1,4 @@
-#include "RegistrationForm.h"
+#include "RegisterModel.h"
 
 #include "AuthProvider.h"
 #include "Failure.h"
@@ -23,19 +23,19 @@ QCoro::Task<std::optional<LegalDocument>> loadOrNothing(QPointer<LegalService> l
 
 } // namespace
 
-RegistrationForm::RegistrationForm(QObject *parent)
+RegisterModel::RegisterModel(QObject *parent)
     : QObject(parent)
 {
 }
 
-RegistrationForm::RegistrationForm(AuthProvider *auth, LegalService *legal, QObject *parent)
+RegisterModel::RegisterModel(AuthProvider *auth, LegalService *legal, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
     , m_legal(legal)
 {
 }
 
-void RegistrationForm::setAuth(AuthProvider *auth)
+void RegisterModel::setAuth(AuthProvider *auth)
 {
     if (m_auth == auth)
         return;
@@ -43,7 +43,7 @@ void RegistrationForm::setAuth(AuthProvider *auth)
     Q_EMIT dependenciesChanged();
 }
 
-void RegistrationForm::setLegal(LegalService *legal)
+void RegisterModel::setLegal(LegalService *legal)
 {
     if (m_legal == legal)
         return;
@@ -51,7 +51,7 @@ void RegistrationForm::setLegal(LegalService *legal)
     Q_EMIT dependenciesChanged();
 }
 
-void RegistrationForm::setText(QString &member, const QString &value, const QString &field)
+void RegisterModel::setText(QString &member, const QString &value, const QString &field)
 {
     if (member == value)
         return;
@@ -60,28 +60,28 @@ void RegistrationForm::setText(QString &member, const QString &value, const QStr
     revalidate(field);
 }
 
-void RegistrationForm::setFullName(const QString &value)
+void RegisterModel::setFullName(const QString &value)
 {
     setText(m_input.full_name, value, QStringLiteral("full_name"));
 }
-void RegistrationForm::setPhone(const QString &value)
+void RegisterModel::setPhone(const QString &value)
 {
     setText(m_input.phone, value, QStringLiteral("phone"));
 }
-void RegistrationForm::setEmail(const QString &value)
+void RegisterModel::setEmail(const QString &value)
 {
     setText(m_input.email, value, QStringLiteral("email"));
 }
-void RegistrationForm::setPassword(const QString &value)
+void RegisterModel::setPassword(const QString &value)
 {
     setText(m_input.password, value, QStringLiteral("password"));
 }
-void RegistrationForm::setConfirmPassword(const QString &value)
+void RegisterModel::setConfirmPassword(const QString &value)
 {
     setText(m_input.confirm_password, value, QStringLiteral("confirm_password"));
 }
 
-void RegistrationForm::setAcceptTerms(bool value)
+void RegisterModel::setAcceptTerms(bool value)
 {
     if (m_input.accept_terms == value)
         return;
@@ -90,7 +90,7 @@ void RegistrationForm::setAcceptTerms(bool value)
     revalidate(QStringLiteral("accept_terms"));
 }
 
-void RegistrationForm::revalidate(const QString &field)
+void RegisterModel::revalidate(const QString &field)
 {
     // Before the first submit nothing is shown; afterwards each change checks its own field.
     if (!m_validating)
@@ -105,17 +105,17 @@ void RegistrationForm::revalidate(const QString &field)
     Q_EMIT errorsChanged();
 }
 
-QVariantMap RegistrationForm::errors() const
+QVariantMap RegisterModel::errors() const
 {
     return toVariantMap(m_errors);
 }
 
-QString RegistrationForm::submitText() const
+QString RegisterModel::submitText() const
 {
     return m_submitting ? QStringLiteral("Creating account") : QStringLiteral("Create account");
 }
 
-QVariantList RegistrationForm::documents() const
+QVariantList RegisterModel::documents() const
 {
     QVariantList list;
     for (const LegalDocument &document : m_documents) {
@@ -128,7 +128,7 @@ QVariantList RegistrationForm::documents() const
     return list;
 }
 
-QList<Consent> RegistrationForm::consents() const
+QList<Consent> RegisterModel::consents() const
 {
     QList<Consent> list;
     for (const LegalDocument &document : m_documents)
@@ -136,7 +136,7 @@ QList<Consent> RegistrationForm::consents() const
     return list;
 }
 
-void RegistrationForm::setDocuments(const QList<LegalDocument> &documents)
+void RegisterModel::setDocuments(const QList<LegalDocument> &documents)
 {
     m_documents = documents;
     if (m_documents.isEmpty())
@@ -144,14 +144,14 @@ void RegistrationForm::setDocuments(const QList<LegalDocument> &documents)
     Q_EMIT documentsChanged();
 }
 
-void RegistrationForm::open()
+void RegisterModel::open()
 {
     if (!m_legal) {
         setDocuments({});
         Q_EMIT opened();
         return;
     }
-    [](QPointer<RegistrationForm> self, QPointer<LegalService> legal) -> QCoro::Task<> {
+    [](QPointer<RegisterModel> self, QPointer<LegalService> legal) -> QCoro::Task<> {
         auto terms = loadOrNothing(legal, QString::fromLatin1(legal::kTerms));
         auto privacy = loadOrNothing(legal, QString::fromLatin1(legal::kPrivacy));
         const std::optional<LegalDocument> termsDocument = co_await std::move(terms);
@@ -168,7 +168,7 @@ void RegistrationForm::open()
     }(this, m_legal);
 }
 
-void RegistrationForm::applyFailure(std::exception_ptr failure)
+void RegisterModel::applyFailure(std::exception_ptr failure)
 {
     const Failure reason = Failure::from(failure);
     FieldErrors errors = m_errors;
@@ -191,7 +191,7 @@ void RegistrationForm::applyFailure(std::exception_ptr failure)
     Q_EMIT errorsChanged();
 }
 
-void RegistrationForm::submit()
+void RegisterModel::submit()
 {
     m_validating = true;
     m_formError.clear();
@@ -204,7 +204,7 @@ void RegistrationForm::submit()
     Q_EMIT submittingChanged();
     RegistrationValues values {
         m_input.full_name.trimmed(), m_input.phone.trimmed(), m_input.email.trimmed(), m_input.password};
-    [](QPointer<RegistrationForm> self, QPointer<AuthProvider> auth, RegistrationValues values) -> QCoro::Task<> {
+    [](QPointer<RegisterModel> self, QPointer<AuthProvider> auth, RegistrationValues values) -> QCoro::Task<> {
         std::exception_ptr failure;
         OtpResult result;
         if (!auth)

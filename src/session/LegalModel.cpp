@@ -1,4 +1,4 @@
-#include "LegalDocumentPage.h"
+#include "LegalModel.h"
 
 #include "Failure.h"
 #include "LegalService.h"
@@ -20,18 +20,18 @@ QVariantMap toVariant(const legal::LinkAction &action)
 
 } // namespace
 
-LegalDocumentPage::LegalDocumentPage(QObject *parent)
+LegalModel::LegalModel(QObject *parent)
     : QObject(parent)
 {
 }
 
-LegalDocumentPage::LegalDocumentPage(LegalService *legal, QObject *parent)
+LegalModel::LegalModel(LegalService *legal, QObject *parent)
     : QObject(parent)
     , m_legal(legal)
 {
 }
 
-void LegalDocumentPage::setLegal(LegalService *legal)
+void LegalModel::setLegal(LegalService *legal)
 {
     if (m_legal == legal)
         return;
@@ -39,23 +39,23 @@ void LegalDocumentPage::setLegal(LegalService *legal)
     Q_EMIT legalChanged();
 }
 
-QString LegalDocumentPage::versionLine() const
+QString LegalModel::versionLine() const
 {
     return m_document ? legal::versionLine(m_document->version, m_document->effectiveDate) : QString();
 }
 
-QString LegalDocumentPage::otherTitle() const
+QString LegalModel::otherTitle() const
 {
     return legal::displayTitle(m_kind == QLatin1String(legal::kTerms) ? QString::fromLatin1(legal::kPrivacy)
                                                                       : QString::fromLatin1(legal::kTerms));
 }
 
-QString LegalDocumentPage::otherPath() const
+QString LegalModel::otherPath() const
 {
     return m_kind == QLatin1String(legal::kTerms) ? QStringLiteral("/legal/privacy") : QStringLiteral("/legal/terms");
 }
 
-void LegalDocumentPage::open(const QString &kind)
+void LegalModel::open(const QString &kind)
 {
     if (!legal::isKind(kind)) {
         Q_EMIT navigate(QStringLiteral("/legal/terms"), {}, true);
@@ -68,7 +68,7 @@ void LegalDocumentPage::open(const QString &kind)
     m_blocks.clear();
     Q_EMIT stateChanged();
     const LatestAnswer::Ticket generation = m_generation.next();
-    [](QPointer<LegalDocumentPage> self, QPointer<LegalService> legal, QString kind,
+    [](QPointer<LegalModel> self, QPointer<LegalService> legal, QString kind,
         quint64 generation) -> QCoro::Task<> {
         std::optional<LegalDocument> document;
         std::exception_ptr failure;
@@ -93,12 +93,12 @@ void LegalDocumentPage::open(const QString &kind)
     }(this, m_legal, kind, generation);
 }
 
-QVariantMap LegalDocumentPage::linkAction(const QString &href) const
+QVariantMap LegalModel::linkAction(const QString &href) const
 {
     return toVariant(legal::linkAction(href, true));
 }
 
-QVariantMap LegalDocumentPage::dialogLinkAction(const QString &href)
+QVariantMap LegalModel::dialogLinkAction(const QString &href)
 {
     return toVariant(legal::linkAction(href, false));
 }

@@ -12,7 +12,7 @@ namespace tendaro {
 
 // The sign-in screen ("/login"): its fields, their messages and the submit.
 // Messages appear after the first submit and are checked again on every change.
-class SignInForm : public QObject
+class LoginModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,8 +25,8 @@ class SignInForm : public QObject
     Q_PROPERTY(QString submitText READ submitText NOTIFY authStateChanged)
 
 public:
-    explicit SignInForm(QObject *parent = nullptr);
-    explicit SignInForm(AuthProvider *auth, QObject *parent = nullptr);
+    explicit LoginModel(QObject *parent = nullptr);
+    explicit LoginModel(AuthProvider *auth, QObject *parent = nullptr);
 
     AuthProvider *auth() const { return m_auth; }
     void setAuth(AuthProvider *auth);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackOfficeScreen.h"
+#include "BackOfficeModel.h"
 #include "ExpenseForm.h"
 
 #include <QCoroTask>
@@ -9,7 +9,7 @@
 namespace tendaro {
 
 // The expenses screen: the paged list and the add-expense dialog.
-class ExpensesPage : public BackOfficeScreen
+class ExpensesModel : public BackOfficeModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -18,8 +18,8 @@ class ExpensesPage : public BackOfficeScreen
     Q_PROPERTY(QVariantList paymentMethods READ paymentMethods CONSTANT)
 
 public:
-    explicit ExpensesPage(QObject *parent = nullptr);
-    ~ExpensesPage() override;
+    explicit ExpensesModel(QObject *parent = nullptr);
+    ~ExpensesModel() override;
 
     ExpenseForm *form() const { return m_form; }
     QVariantList paymentMethods() const;

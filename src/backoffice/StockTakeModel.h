@@ -20,7 +20,7 @@ namespace tendaro {
 // stock and the count typed or scanned for it; saving sends the counts that
 // differ, one product after another, and stops at the first failure with
 // the counts kept as typed.
-class StockTake : public QAbstractListModel
+class StockTakeModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -41,8 +41,8 @@ class StockTake : public QAbstractListModel
 public:
     enum Role { IdRole = Qt::UserRole + 1, NameRole, ExpectedRole, CountedRole, IsCountedRole };
 
-    explicit StockTake(QObject *parent = nullptr);
-    ~StockTake() override;
+    explicit StockTakeModel(QObject *parent = nullptr);
+    ~StockTakeModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
