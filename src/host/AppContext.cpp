@@ -17,7 +17,7 @@
 #include "session/PermissionsProvider.h"
 #include "shell/BreakpointsContext.h"
 #include "shell/LocaleProvider.h"
-#include "shell/NotificationFeed.h"
+#include "notifications/NotificationFeed.h"
 #include "shell/Shell.h"
 #include "shell/Theme.h"
 #include "shell/ThemeProvider.h"
@@ -85,6 +85,8 @@ AppContext::AppContext(const HostConfig &config, SqlBridge &sqlBridge, bool onli
     parts.legal = m_acceptance.get();
     parts.notifications = m_notifications.get();
     m_shell = std::make_unique<Shell>(parts);
+    m_notifications->setLocale(m_locale.get());
+    m_notifications->follow(*m_auth, *m_businesses);
     Theme::setInstance(m_theme.get());
     Shell::setInstance(m_shell.get());
 }

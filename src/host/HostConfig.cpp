@@ -24,7 +24,7 @@ HostConfig buildHostConfig(const KnownFolders &folders)
     config.version = identity::version;
     config.identifier = identity::applicationId;
     config.window = {QStringLiteral("main"), identity::productName, QSize(1280, 800), QSize(960, 600)};
-    config.entry = QUrl(QStringLiteral("qrc:/qt/qml/Tendaro/Main.qml"));
+    config.entry = QUrl(QStringLiteral("qrc:/qt/qml/Tendaro/Shell/qml/Main.qml"));
     config.permissions = {QStringLiteral("sql:load"), QStringLiteral("sql:execute"), QStringLiteral("sql:select"),
                           QStringLiteral("sql:close")};
     config.configDir = QDir(roaming).filePath(identity::applicationId);

@@ -12,10 +12,13 @@
 Q_IMPORT_QML_PLUGIN(TendaroPlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_SessionPlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Tendaro_TablesPlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_ReportsPlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_PosPlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_BackOfficePlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_PurchasingPlugin)
+Q_IMPORT_QML_PLUGIN(Tendaro_TeamPlugin)
+Q_IMPORT_QML_PLUGIN(Tendaro_NotificationsPlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_SyncViewPlugin)
 
 namespace tendaro {

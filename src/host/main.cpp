@@ -2,7 +2,6 @@
 #include "FileSaveDialog.h"
 #include "HostConfig.h"
 #include "LegacyMigration.h"
-#include "ScreenTour.h"
 #include "TerminalApp.h"
 #include "platform/KnownFolders.h"
 
@@ -56,11 +55,6 @@ int main(int argc, char *argv[])
     const QCommandLineOption onlineOnly(QStringLiteral("online-only"),
                                         QStringLiteral("Keep no shop data on this machine: every operation goes to the service."));
     parser.addOption(onlineOnly);
-    const QCommandLineOption screens(QStringLiteral("screens"),
-                                     QStringLiteral("Save a picture of every screen in light, dark and Arabic to the folder, then quit "
-                                                    "(signs in as TENDARO_SCREENS_PHONE with TENDARO_SCREENS_PASSWORD)."),
-                                     QStringLiteral("folder"));
-    parser.addOption(screens);
     parser.process(app);
 
     // Exports ask where to save through the system's dialog.
@@ -68,10 +62,7 @@ int main(int argc, char *argv[])
     SaveDialog::setInstance(&saveDialog);
 
     // Pictures keep the window at its set size.
-    config.window.fitToScreen = !parser.isSet(screenshot) && !parser.isSet(screens);
-    // Pictures at the most common shop screen.
-    if (parser.isSet(screens))
-        config.window.size = QSize(1366, 768);
+    config.window.fitToScreen = !parser.isSet(screenshot);
     TerminalApp terminal(config, parser.isSet(onlineOnly));
     if (!terminal.start()) {
         printLine(QStringLiteral("error while running %1: %2").arg(identity::productName, terminal.error()));
@@ -86,14 +77,6 @@ int main(int argc, char *argv[])
                 printLine(QStringLiteral("could not write %1").arg(file));
             QCoreApplication::exit(saved ? 0 : 1);
         });
-    }
-
-    std::unique_ptr<ScreenTour> tour;
-    if (parser.isSet(screens)) {
-        tour = std::make_unique<ScreenTour>(terminal, parser.value(screens),
-                                            qEnvironmentVariable("TENDARO_SCREENS_PHONE", QStringLiteral("0712345678")),
-                                            qEnvironmentVariable("TENDARO_SCREENS_PASSWORD", QStringLiteral("tendaro-demo")));
-        tour->run().then([](int failures) { QCoreApplication::exit(failures == 0 ? 0 : 1); });
     }
 
     return app.exec();

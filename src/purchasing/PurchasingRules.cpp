@@ -1,6 +1,6 @@
 #include "PurchasingRules.h"
 
-#include "Columns.h"
+#include "tables/Columns.h"
 
 namespace tendaro {
 
@@ -123,8 +123,6 @@ QJsonArray rfqLines(const QString &description, const QString &quantity)
     return {QJsonObject{{QStringLiteral("description"), description}, {QStringLiteral("quantity"), quantity}}};
 }
 
-
-QString spacedWords(const QString &text) { return QString(text).replace(QLatin1Char('_'), QLatin1Char(' ')); }
 
 QString statusOrDraft(const QVariantMap &row)
 {

@@ -53,7 +53,6 @@ QJsonObject claimInput(const QString &orderId, const QString &lineId, const QStr
 QJsonArray rfqLines(const QString &description, const QString &quantity);
 
 // Cell texts.
-QString spacedWords(const QString &text); // every "_" as a blank
 QString statusOrDraft(const QVariantMap &row);
 QString requisitionLinesText(const QVariantMap &row);
 

@@ -1,5 +1,7 @@
 #include "PathResolver.h"
 
+#include <deque>
+
 namespace tendaro {
 
 const QList<RouteInfo> &routeTable()
@@ -27,15 +29,33 @@ const QList<RouteInfo> &routeTable()
         {QStringLiteral("/admin/sync"), QStringLiteral("Sync"), QStringLiteral("SyncScreen"), K::FrameScreen},
         {QStringLiteral("/settings/general"), QStringLiteral("Settings"), QStringLiteral("GeneralSettingsScreen"), K::FrameScreen, true},
         {QStringLiteral("/settings/appearance"), QStringLiteral("Settings"), QStringLiteral("AppearanceSettingsScreen"), K::FrameScreen, true},
-        // In no navigation: a test screen for the shared lists and pickers.
-        {QStringLiteral("/dev/lists"), QStringLiteral("Lists"), QStringLiteral("ListsDemoScreen"), K::FrameScreen},
     };
     return table;
+}
+
+namespace {
+
+// A deque: the router keeps pointers to the routes it shows.
+std::deque<RouteInfo> &addedRoutes()
+{
+    static std::deque<RouteInfo> routes;
+    return routes;
+}
+
+} // namespace
+
+void addRoute(RouteInfo route)
+{
+    addedRoutes().push_back(std::move(route));
 }
 
 const RouteInfo *findRoute(const QString &path)
 {
     for (const RouteInfo &route : routeTable()) {
+        if (route.path == path)
+            return &route;
+    }
+    for (const RouteInfo &route : addedRoutes()) {
         if (route.path == path)
             return &route;
     }

@@ -27,6 +27,9 @@ struct RouteInfo
 // Every path that shows a screen, in the order of the navigation.
 const QList<RouteInfo> &routeTable();
 const RouteInfo *findRoute(const QString &path);
+// A route in no navigation, known from now on to every router: development
+// programs add their own screens before the window opens.
+void addRoute(RouteInfo route);
 
 struct ResolveInputs
 {

@@ -4,7 +4,6 @@
 #include "Formatting.h"
 #include "LocaleProvider.h"
 #include "NavigationState.h"
-#include "NotificationFeed.h"
 #include "Router.h"
 #include "RouteAccess.h"
 #include "ThemeProvider.h"
@@ -63,17 +62,6 @@ Shell::Shell(const Parts &parts, QObject *parent)
     const auto followLocale = [shop = parts.shop, locale = parts.locale] { shop->setLocale(locale->dateLocale()); };
     followLocale();
     connect(parts.locale, &LocaleProvider::localeChanged, parts.shop, followLocale);
-
-    // The feed belongs to the signed-in user's chosen business.
-    if (NotificationFeed *feed = parts.notifications) {
-        feed->setLocale(parts.locale);
-        const auto follow = [this, feed] {
-            feed->setBusinessId(m_parts.auth->isAuthenticated() ? m_parts.businesses->businessIdText() : QString());
-        };
-        connect(parts.auth, &AuthProvider::stateChanged, feed, follow);
-        connect(parts.businesses, &BusinessProvider::businessIdChanged, feed, follow);
-        follow();
-    }
 
     updateInputs();
 }

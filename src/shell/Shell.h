@@ -22,7 +22,6 @@ class LegalAcceptance;
 class LegalService;
 class LocaleProvider;
 class NavigationState;
-class NotificationFeed;
 class PermissionsProvider;
 class Router;
 class SessionStorage;
@@ -44,7 +43,6 @@ class Shell : public QObject
     Q_MOC_INCLUDE("shell/BreakpointsContext.h")
     Q_MOC_INCLUDE("shell/LocaleProvider.h")
     Q_MOC_INCLUDE("shell/NavigationState.h")
-    Q_MOC_INCLUDE("shell/NotificationFeed.h")
     Q_MOC_INCLUDE("store/ShopProvider.h")
     Q_MOC_INCLUDE("shell/Router.h")
     Q_MOC_INCLUDE("shell/ThemeProvider.h")
@@ -64,7 +62,7 @@ class Shell : public QObject
     Q_PROPERTY(tendaro::Router *router READ router CONSTANT)
     Q_PROPERTY(tendaro::NavigationState *navigation READ navigation CONSTANT)
     Q_PROPERTY(tendaro::ToastModel *toasts READ toasts CONSTANT)
-    Q_PROPERTY(tendaro::NotificationFeed *notifications READ notifications CONSTANT)
+    Q_PROPERTY(QObject *notifications READ notifications CONSTANT)
     Q_PROPERTY(bool desktopHost READ desktopHost CONSTANT)
     Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY windowTitleChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY profileChanged)
@@ -89,7 +87,9 @@ public:
         PermissionsProvider *permissions = nullptr;
         LegalService *legalService = nullptr;
         LegalAcceptance *legal = nullptr;
-        NotificationFeed *notifications = nullptr; // the bell's feed; follows the chosen business
+        // The bell's feed, for the window to tell it when it shows; the
+        // feed sits above the shell, which only hands it on.
+        QObject *notifications = nullptr;
     };
 
     // Makes the router, the navigation and the toasts, and wires the checks.
@@ -114,7 +114,7 @@ public:
     Router *router() const { return m_router; }
     NavigationState *navigation() const { return m_navigation; }
     ToastModel *toasts() const { return m_toasts; }
-    NotificationFeed *notifications() const { return m_parts.notifications; }
+    QObject *notifications() const { return m_parts.notifications; }
     bool desktopHost() const;
     // The session has been restored and the store exists.
     bool ready() const;

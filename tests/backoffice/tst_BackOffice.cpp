@@ -1,13 +1,13 @@
 #include "backoffice/CatalogueRules.h"
-#include "backoffice/CategoriesPage.h"
-#include "backoffice/ExpensesPage.h"
-#include "backoffice/ProductsPage.h"
-#include "backoffice/StockTake.h"
+#include "backoffice/CategoriesModel.h"
+#include "backoffice/ExpensesModel.h"
+#include "backoffice/ProductsModel.h"
+#include "backoffice/StockTakeModel.h"
 #include "platform/KeyValueSettings.h"
 #include "records/Error.h"
 #include "shell/LocaleProvider.h"
-#include "shell/ServerList.h"
-#include "shell/DataColumn.h"
+#include "tables/ServerList.h"
+#include "tables/DataColumn.h"
 #include "support/HeldAnswers.h"
 #include "support/RunTask.h"
 #include "support/StubShopStore.h"
@@ -117,7 +117,7 @@ public:
 struct Counting
 {
     FakeStore store;
-    StockTake stock;
+    StockTakeModel stock;
 
     Counting()
     {
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QFETCH(double, minimum);
         QFETCH(bool, trackable);
         QFETCH(QString, status);
-        ProductsPage page;
+        ProductsModel page;
         const QVariantMap row{{"id", "p1"}, {"name", "Tea"}, {"stock_qty", stock}, {"min_stock_level", minimum}, {"is_trackable", trackable}};
         QCOMPARE(page.column("status")->displayTextOf(row), status);
         QCOMPARE(page.column("status")->exportTextOf(row), status);
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QFETCH(QVariantMap, row);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, exported);
-        ProductsPage page;
+        ProductsModel page;
         QStringList cells;
         QStringList exports;
         for (DataColumn *column : page.columnList()) {
@@ -212,7 +212,7 @@ private Q_SLOTS:
         MemoryKeyValueSettings settings;
         settings.setValue(QStringLiteral("i18nextLng"), QStringLiteral("ar"));
         LocaleProvider locale(settings);
-        ProductsPage page;
+        ProductsModel page;
         const QVariantMap row{{"name", "Sugar 1kg"}, {"price", "1500"}};
         QCOMPARE(page.column("price")->displayTextOf(row), QString::fromUtf8("KES ١٬٥٠٠٫٠٠"));
         QCOMPARE(page.column("price")->exportTextOf(row), QStringLiteral("1500"));
@@ -220,7 +220,7 @@ private Q_SLOTS:
 
     void lowStockFilterGoesBackToTheFirstPage()
     {
-        ProductsPage page;
+        ProductsModel page;
         page.list()->setPage(3);
         page.setLowStock(true);
         QCOMPARE(page.list()->filters(), (QVariantMap{{"low_stock", true}}));
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QFETCH(QVariantMap, typed);
         QFETCH(QString, sent);
         FakeStore store;
-        ProductsPage page;
+        ProductsModel page;
         page.setStore(&store);
         page.openAdd();
         for (auto it = typed.cbegin(); it != typed.cend(); ++it)
@@ -267,7 +267,7 @@ private Q_SLOTS:
     void addProductRefusals()
     {
         FakeStore store;
-        ProductsPage page;
+        ProductsModel page;
         page.setStore(&store);
         page.openAdd();
 
@@ -302,7 +302,7 @@ private Q_SLOTS:
     void categoriesAddTrimmedAndDeleteAtOnce()
     {
         FakeStore store;
-        CategoriesPage page;
+        CategoriesModel page;
         page.setStore(&store);
         QCOMPARE(page.list()->ordering(), QStringLiteral("name"));
         page.setName("   ");
@@ -337,7 +337,7 @@ private Q_SLOTS:
         FakeStore store;
         for (int i = 0; i < 450; ++i)
             store.products << product(QStringLiteral("p%1").arg(i), QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0')), i);
-        StockTake stock;
+        StockTakeModel stock;
         stock.setStore(&store);
         QTRY_COMPARE(stock.count(), 450);
         QCOMPARE(store.listQueries.size(), 3);
@@ -360,7 +360,7 @@ private Q_SLOTS:
         c.stock.setCount(apple, "7");
         c.scan(" 111 ");
         QCOMPARE(c.stock.countOf("a"), std::optional<QString>("7"));
-        QCOMPARE(c.stock.data(c.stock.index(apple), StockTake::CountedRole).toString(), QStringLiteral("7"));
+        QCOMPARE(c.stock.data(c.stock.index(apple), StockTakeModel::CountedRole).toString(), QStringLiteral("7"));
 
         // An unknown code stays in the field to be corrected.
         c.scan("999");
@@ -451,7 +451,8 @@ private Q_SLOTS:
             QCOMPARE(c.stock.count(), 3);
             for (const QString &call : saved) {
                 const QStringList parts = call.split('=');
-                QCOMPARE(c.stock.data(c.stock.index(c.rowOf(parts[0])), StockTake::ExpectedRole).toString(), parts[1]);
+                QCOMPARE(c.stock.data(c.stock.index(c.rowOf(parts[0])), StockTakeModel::ExpectedRole).toString(),
+                         parts[1]);
             }
         } else {
             // What went through stays; every count stays as typed.
@@ -467,7 +468,7 @@ private Q_SLOTS:
     void expenseFormKeepsTypingUntilSaved()
     {
         FakeStore store;
-        ExpensesPage page;
+        ExpensesModel page;
         page.setStore(&store);
         ExpenseForm *form = page.form();
         QCOMPARE(json(form->input()), QStringLiteral(R"({"amount":"","category":"rent","payment_method":"cash","title":""})"));
@@ -517,7 +518,7 @@ private Q_SLOTS:
         QFETCH(QVariantMap, row);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, exported);
-        ExpensesPage page;
+        ExpensesModel page;
         QStringList cells;
         QStringList exports;
         for (DataColumn *column : page.columnList()) {

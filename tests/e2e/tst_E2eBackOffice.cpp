@@ -2,14 +2,14 @@
 #include "E2eApp.h"
 #include "ServiceCore.h"
 #include "backoffice/OpenFileDialog.h"
-#include "backoffice/ProductsPage.h"
-#include "backoffice/StockTake.h"
-#include "backoffice/ExpensesPage.h"
+#include "backoffice/ProductsModel.h"
+#include "backoffice/StockTakeModel.h"
+#include "backoffice/ExpensesModel.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/LegalAcceptance.h"
 #include "session/PermissionsProvider.h"
-#include "shell/ServerList.h"
+#include "tables/ServerList.h"
 #include "store/ShopProvider.h"
 #include "support/RunTask.h"
 
@@ -85,7 +85,7 @@ private Q_SLOTS:
         e2e.router().navigate(QStringLiteral("/stock/products"));
         QVERIFY(e2e.waitForPath(QStringLiteral("/stock/products")));
         QVERIFY(e2e.waitFor(QStringLiteral("productsScreen")));
-        auto *products = named<ProductsPage>(e2e, QStringLiteral("productsPage"));
+        auto *products = named<ProductsModel>(e2e, QStringLiteral("productsPage"));
         QVERIFY(products);
         QTRY_VERIFY(products->list()->total() > 0);
         e2e.click(e2e.waitFor(QStringLiteral("addProductButton")));
@@ -122,7 +122,7 @@ private Q_SLOTS:
         e2e.router().navigate(QStringLiteral("/stock/count"));
         QVERIFY(e2e.waitForPath(QStringLiteral("/stock/count")));
         QVERIFY(e2e.waitFor(QStringLiteral("stockTakeScreen")));
-        auto *stock = named<StockTake>(e2e, QStringLiteral("stockTake"));
+        auto *stock = named<StockTakeModel>(e2e, QStringLiteral("stockTake"));
         QVERIFY(stock);
         QTRY_VERIFY(!stock->loading() && stock->count() > 3);
         QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("scanField"));
@@ -137,7 +137,7 @@ private Q_SLOTS:
         for (const auto &[name, counted] : {std::pair{"Chai Masala 100g", "9"}, std::pair{"Kaimati Pack", "35"}}) {
             int row = -1;
             for (int i = 0; i < stock->count(); ++i) {
-                if (stock->data(stock->index(i), StockTake::NameRole).toString() == QLatin1String(name))
+                if (stock->data(stock->index(i), StockTakeModel::NameRole).toString() == QLatin1String(name))
                     row = i;
             }
             QVERIFY(row >= 0);
@@ -158,7 +158,7 @@ private Q_SLOTS:
         e2e.router().navigate(QStringLiteral("/admin/expenses"));
         QVERIFY(e2e.waitForPath(QStringLiteral("/admin/expenses")));
         QVERIFY(e2e.waitFor(QStringLiteral("expensesScreen")));
-        auto *expenses = named<ExpensesPage>(e2e, QStringLiteral("expensesPage"));
+        auto *expenses = named<ExpensesModel>(e2e, QStringLiteral("expensesPage"));
         QVERIFY(expenses);
         e2e.click(e2e.waitFor(QStringLiteral("addExpenseButton")));
         QVERIFY(e2e.waitFor(QStringLiteral("expenseTitleField")));

@@ -1,17 +1,21 @@
 #include "DemoSeed.h"
+#include "DevRoutes.h"
 #include "E2eApp.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/LegalAcceptance.h"
 #include "session/PermissionsProvider.h"
 #include "shell/SaveDialog.h"
-#include "shell/ServerList.h"
+#include "tables/ServerList.h"
 #include "shell/ThemeProvider.h"
 #include "store/ShopProvider.h"
 #include "support/RunTask.h"
 
 #include <QDir>
 #include <QFile>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tendaro_DevPlugin)
 
 using namespace tendaro;
 using tendaro::testing::E2eApp;
@@ -47,6 +51,7 @@ class tst_E2eListsAndSettings : public QObject
 private Q_SLOTS:
     void demoShopListsPickersAndSettings()
     {
+        addDevRoutes();
         E2eApp e2e;
         QVERIFY(service::seedDemo(e2e.service().service().core(), kPassword));
         QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));

@@ -1,13 +1,13 @@
 #include "E2eApp.h"
-#include "purchasing/MembersScreenModel.h"
-#include "purchasing/ProcurementScreenModel.h"
+#include "team/MembersModel.h"
+#include "purchasing/ProcurementModel.h"
 #include "records/Error.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/LegalAcceptance.h"
 #include "session/PermissionsProvider.h"
 #include "service/ApiTestClient.h"
-#include "shell/ServerList.h"
+#include "tables/ServerList.h"
 #include "store/ShopProvider.h"
 #include "store/ShopStore.h"
 #include "support/RunTask.h"
@@ -49,12 +49,12 @@ class tst_E2ePurchasing : public QObject
         return found ? model : nullptr;
     }
 
-    ProcurementScreenModel *open(E2eApp &e2e, const QString &kind)
+    ProcurementModel *open(E2eApp &e2e, const QString &kind)
     {
         e2e.router().navigate(QStringLiteral("/stores/") + kind);
         if (!e2e.waitForPath(QStringLiteral("/stores/") + kind))
             return nullptr;
-        ProcurementScreenModel *model = screenModel<ProcurementScreenModel>(e2e, kind + QStringLiteral("Model"));
+        ProcurementModel *model = screenModel<ProcurementModel>(e2e, kind + QStringLiteral("Model"));
         if (model && !QTest::qWaitFor([&] { return !model->list()->loading(); }, 10000))
             return nullptr;
         return model;
@@ -86,7 +86,7 @@ private Q_SLOTS:
 
         // A supplier drafted offline, by keyboard, listed at once as a draft.
         e2e.network().setOnline(false);
-        ProcurementScreenModel *suppliers = open(e2e, QStringLiteral("suppliers"));
+        ProcurementModel *suppliers = open(e2e, QStringLiteral("suppliers"));
         QVERIFY(suppliers);
         QCOMPARE(e2e.text(QStringLiteral("screenNote")), QStringLiteral("Drafts save on the till. Submit, approve, and suspend need a connection."));
         e2e.click(e2e.item(QStringLiteral("createButton")));
@@ -127,7 +127,7 @@ private Q_SLOTS:
                                  20000);
 
         // A requisition for sugar, submitted and approved.
-        ProcurementScreenModel *requisitions = open(e2e, QStringLiteral("requisitions"));
+        ProcurementModel *requisitions = open(e2e, QStringLiteral("requisitions"));
         QVERIFY(requisitions);
         const QList<Product> sugar = testing::run(store->lookupProducts(QStringLiteral("Sukari"), LookupOptions{}));
         QVERIFY(!sugar.isEmpty());
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(!lineId.isEmpty());
 
         // An order from the approved supplier for that line, through its states to "Receive".
-        ProcurementScreenModel *orders = open(e2e, QStringLiteral("orders"));
+        ProcurementModel *orders = open(e2e, QStringLiteral("orders"));
         QVERIFY(orders);
         const QList<Supplier> found = testing::run(store->lookupSuppliers(QStringLiteral("Mombasa"), LookupOptions{}));
         QVERIFY(!found.isEmpty());
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(statusOf(orders->list(), QStringLiteral("id"), orderId), QStringLiteral("partially_received"));
 
         // A claim against the order, its stock returned.
-        ProcurementScreenModel *claims = open(e2e, QStringLiteral("claims"));
+        ProcurementModel *claims = open(e2e, QStringLiteral("claims"));
         QVERIFY(claims);
         claims->openCreate();
         claims->setField(QStringLiteral("purchase_order_id"), number);
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QTRY_COMPARE(statusOf(claims->list(), QStringLiteral("reason"), QStringLiteral("Torn bag")), QStringLiteral("stock_returned"));
 
         // A request for quotation, published with its link token.
-        ProcurementScreenModel *rfqs = open(e2e, QStringLiteral("rfqs"));
+        ProcurementModel *rfqs = open(e2e, QStringLiteral("rfqs"));
         QVERIFY(rfqs);
         rfqs->openCreate();
         rfqs->setField(QStringLiteral("title"), QStringLiteral("Flour for June"));
@@ -207,7 +207,7 @@ private Q_SLOTS:
         // The team: invite by keyboard, accept as the new member, promote, suspend and reactivate.
         e2e.router().navigate(QStringLiteral("/admin/members"));
         QVERIFY(e2e.waitForPath(QStringLiteral("/admin/members")));
-        MembersScreenModel *members = screenModel<MembersScreenModel>(e2e, QStringLiteral("membersModel"));
+        MembersModel *members = screenModel<MembersModel>(e2e, QStringLiteral("membersModel"));
         QVERIFY(members);
         QTRY_VERIFY(!members->list()->loading() && members->invitations().size() == 1);
         QQuickItem *invite = e2e.waitFor(QStringLiteral("inviteButton"));

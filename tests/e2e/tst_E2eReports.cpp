@@ -1,7 +1,7 @@
 #include "E2eApp.h"
 #include "reports/ReportsModel.h"
 #include "session/LegalAcceptance.h"
-#include "shell/NotificationFeed.h"
+#include "notifications/NotificationFeed.h"
 #include "store/ShopProvider.h"
 #include "store/ShopStore.h"
 #include "support/RunTask.h"

@@ -1,8 +1,8 @@
-#include "RecordingStore.h"
-#include "purchasing/ProcurementScreenModel.h"
+#include "support/RecordingStore.h"
+#include "purchasing/ProcurementModel.h"
 #include "records/Error.h"
-#include "shell/DataTable.h"
-#include "shell/ServerList.h"
+#include "tables/DataTable.h"
+#include "tables/ServerList.h"
 #include "support/RunTask.h"
 
 #include <QJsonDocument>
@@ -22,10 +22,10 @@ QJsonObject json(const char *text) { return QJsonDocument::fromJson(QByteArray(t
 QVariantMap map(const char *text) { return json(text).toVariantMap(); }
 
 // A screen of that kind over the store, for a user with these permissions.
-std::unique_ptr<ProcurementScreenModel> screen(const QString &kind, RecordingStore &store,
-                                               QStringList granted = {kRead, kManage, kApprove})
+std::unique_ptr<ProcurementModel> screen(const QString &kind, RecordingStore &store,
+                                         QStringList granted = {kRead, kManage, kApprove})
 {
-    auto model = std::make_unique<ProcurementScreenModel>();
+    auto model = std::make_unique<ProcurementModel>();
     model->setKind(kind);
     model->setStore(&store);
     model->setPermissionCheck([granted](const QString &key) { return granted.contains(key); });
@@ -263,7 +263,7 @@ private Q_SLOTS:
         model->openCreate();
         model->setField(QStringLiteral("title"), QStringLiteral("Flour"));
         store.failure = std::make_exception_ptr(NeedsConnectionError());
-        QSignalSpy errors(model.get(), &ProcurementScreenModel::errorChanged);
+        QSignalSpy errors(model.get(), &ProcurementModel::errorChanged);
         testing::run(model->runCreate());
         QCOMPARE(errors.size(), 2); // cleared, then the new one
         QCOMPARE(model->error(), errorText(NeedsConnectionError()));
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(store.calls.isEmpty());
         QCOMPARE(model->confirmMessages().value(QStringLiteral("pending")).toMap().value(QStringLiteral("title")).toString(),
                  QStringLiteral("Suspend this supplier?"));
-        QSignalSpy busy(model.get(), &ProcurementScreenModel::confirmChanged);
+        QSignalSpy busy(model.get(), &ProcurementModel::confirmChanged);
         model->confirm();
         QTRY_VERIFY(!model->confirmOpen());
         QVERIFY(!model->confirmBusy());

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tendaro
 import Tendaro.Shell
+import Tendaro.Tables
 import TendaroTest
 
 // The table's pager, page sizes and sort buttons, clicked as a user would.

@@ -21,6 +21,7 @@
 Q_IMPORT_QML_PLUGIN(TendaroPlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_SessionPlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Tendaro_TablesPlugin)
 Q_IMPORT_QML_PLUGIN(Tendaro_PosPlugin)
 
 using namespace tendaro;

@@ -1,9 +1,9 @@
 #include "SessionFixture.h"
 
 #include "session/FormRules.h"
-#include "session/RegistrationForm.h"
-#include "session/SignInForm.h"
-#include "session/VerificationForm.h"
+#include "session/RegisterModel.h"
+#include "session/LoginModel.h"
+#include "session/VerifyModel.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -163,7 +163,7 @@ private Q_SLOTS:
     void signInValidatesOnSubmitThenOnEveryChange()
     {
         SessionFixture f;
-        SignInForm form(&f.auth);
+        LoginModel form(&f.auth);
         form.setPhone(QStringLiteral(" "));
         QVERIFY(form.fieldErrors().isEmpty()); // nothing before the first submit
 
@@ -178,15 +178,15 @@ private Q_SLOTS:
         f.routes.on("POST /auth/login/", ScriptedReply::error(403, "UNVERIFIED", "Please verify your phone"));
         form.setPassword(QStringLiteral(" secret "));
         QVERIFY(form.fieldErrors().isEmpty());
-        QSignalSpy navigate(&form, &SignInForm::navigate);
-        QSignalSpy done(&form, &SignInForm::submitted);
+        QSignalSpy navigate(&form, &LoginModel::navigate);
+        QSignalSpy done(&form, &LoginModel::submitted);
         form.submit();
         QCOMPARE(form.submitText(), QStringLiteral("Signing in"));
         QVERIFY(done.wait(5000));
 
         QCOMPARE(f.last("POST /auth/login/")->json().toObject(),
             (QJsonObject {{"phone", "0712345678"}, {"password", "secret"}}));
-        const Navigation to = lastNavigation<SignInForm>(navigate);
+        const Navigation to = lastNavigation<LoginModel>(navigate);
         QCOMPARE(to.path, QStringLiteral("/verify"));
         QCOMPARE(to.params, (QVariantMap {{"phone", "0712345678"}, {"resend", true}}));
         QCOMPARE(form.errorMessage(), QString::fromLatin1(AuthProvider::kUnverifiedMessage));
@@ -199,8 +199,8 @@ private Q_SLOTS:
         f.routes.on("GET /legal/terms/", data(kTermsAnswer));
         f.routes.on("GET /legal/privacy/", ScriptedReply::error(500, "SERVER", "Broken"));
         f.routes.on("POST /auth/register/", data(QJsonObject {{"otp", "654321"}}, 201));
-        RegistrationForm form(&f.auth, &f.legal);
-        QSignalSpy opened(&form, &RegistrationForm::opened);
+        RegisterModel form(&f.auth, &f.legal);
+        QSignalSpy opened(&form, &RegisterModel::opened);
         form.open();
         QVERIFY(opened.wait(5000));
         QVERIFY(form.showAgreement());
@@ -218,15 +218,15 @@ private Q_SLOTS:
         form.setAcceptTerms(true);
         QVERIFY(form.fieldErrors().isEmpty()); // checked again on change
 
-        QSignalSpy navigate(&form, &RegistrationForm::navigate);
-        QSignalSpy done(&form, &RegistrationForm::submitted);
+        QSignalSpy navigate(&form, &RegisterModel::navigate);
+        QSignalSpy done(&form, &RegisterModel::submitted);
         form.submit();
         QVERIFY(form.submitting());
         QVERIFY(done.wait(5000));
 
         QCOMPARE(f.last("POST /auth/register/")->json().toObject(),
             (QJsonObject {{"full_name", "Amina Njeri"}, {"phone", "0712 345-678"}, {"password", "long-enough"}}));
-        const Navigation to = lastNavigation<RegistrationForm>(navigate);
+        const Navigation to = lastNavigation<RegisterModel>(navigate);
         QCOMPARE(to.path, QStringLiteral("/verify"));
         QCOMPARE(to.params.value("phone").toString(), QStringLiteral("0712 345-678"));
         QCOMPARE(to.params.value("otp").toString(), QStringLiteral("654321"));
@@ -237,8 +237,8 @@ private Q_SLOTS:
     void registrationWithoutDocumentsCountsAsAgreed()
     {
         SessionFixture f;
-        RegistrationForm form(&f.auth, &f.legal);
-        QSignalSpy opened(&form, &RegistrationForm::opened);
+        RegisterModel form(&f.auth, &f.legal);
+        QSignalSpy opened(&form, &RegisterModel::opened);
         form.open();
         QVERIFY(opened.wait(5000));
         QVERIFY(!form.showAgreement());
@@ -271,15 +271,15 @@ private Q_SLOTS:
 
         SessionFixture f;
         f.routes.on("POST /auth/register/", reply);
-        RegistrationForm form(&f.auth, &f.legal);
+        RegisterModel form(&f.auth, &f.legal);
         const forms::RegistrationInput input = validInput();
         form.setFullName(input.full_name);
         form.setPhone(input.phone);
         form.setPassword(input.password);
         form.setConfirmPassword(input.confirm_password);
         form.setAcceptTerms(true);
-        QSignalSpy navigate(&form, &RegistrationForm::navigate);
-        QSignalSpy done(&form, &RegistrationForm::submitted);
+        QSignalSpy navigate(&form, &RegisterModel::navigate);
+        QSignalSpy done(&form, &RegisterModel::submitted);
         form.submit();
         QVERIFY(done.wait(5000));
 
@@ -293,7 +293,7 @@ private Q_SLOTS:
     {
         SessionFixture f;
         ManualTickSource tick;
-        VerificationForm form(&f.auth, &tick);
+        VerifyModel form(&f.auth, &tick);
         form.setCode(QStringLiteral("12a3 4-5678"));
         QCOMPARE(form.code(), QStringLiteral("123456"));
         form.setCode(QStringLiteral("12"));
@@ -304,7 +304,7 @@ private Q_SLOTS:
     {
         SessionFixture f;
         ManualTickSource tick;
-        VerificationForm form(&f.auth, &tick);
+        VerifyModel form(&f.auth, &tick);
         form.open(QStringLiteral("0712345678"), QStringLiteral("111111"), {}, false);
         QCOMPARE(form.maskedPhone(), QStringLiteral("••••••5678"));
         QCOMPARE(
@@ -323,7 +323,7 @@ private Q_SLOTS:
         // Too soon: the server's wait, no error.
         f.routes.on("POST /auth/register/resend-otp/",
             ScriptedReply::error(429, "TOO_SOON", "Wait", {{"retry_after_seconds", "30"}}));
-        QSignalSpy resent(&form, &VerificationForm::resendFinished);
+        QSignalSpy resent(&form, &VerifyModel::resendFinished);
         form.resend();
         QCOMPARE(form.resendText(), QStringLiteral("Sending"));
         QVERIFY(resent.wait(5000));
@@ -354,9 +354,9 @@ private Q_SLOTS:
         QFETCH(QJsonObject, details);
         SessionFixture f;
         ManualTickSource tick;
-        VerificationForm form(&f.auth, &tick);
+        VerifyModel form(&f.auth, &tick);
         f.routes.on("POST /auth/register/resend-otp/", ScriptedReply::error(429, "TOO_SOON", "Wait", details));
-        QSignalSpy resent(&form, &VerificationForm::resendFinished);
+        QSignalSpy resent(&form, &VerifyModel::resendFinished);
         // From sign-in: no wait, and one code is sent at once.
         form.open(QStringLiteral("0712345678"), std::nullopt, {}, true);
         QVERIFY(resent.wait(5000));
@@ -386,14 +386,14 @@ private Q_SLOTS:
         QFETCH(QString, path);
         SessionFixture f;
         ManualTickSource tick;
-        VerificationForm form(&f.auth, &tick);
+        VerifyModel form(&f.auth, &tick);
         f.routes.on("POST /auth/register/resend-otp/", reply);
-        QSignalSpy navigate(&form, &VerificationForm::navigate);
-        QSignalSpy resent(&form, &VerificationForm::resendFinished);
+        QSignalSpy navigate(&form, &VerifyModel::navigate);
+        QSignalSpy resent(&form, &VerifyModel::resendFinished);
         form.open(QStringLiteral("0712345678"), std::nullopt, {}, true);
         QVERIFY(resent.wait(5000));
         QCOMPARE(form.errorMessage(), error);
-        const Navigation to = lastNavigation<VerificationForm>(navigate);
+        const Navigation to = lastNavigation<VerifyModel>(navigate);
         QCOMPARE(to.path, path);
         QCOMPARE(to.replace, !path.isEmpty());
     }
@@ -432,12 +432,12 @@ private Q_SLOTS:
 
         SessionFixture f;
         ManualTickSource tick;
-        VerificationForm form(&f.auth, &tick);
+        VerifyModel form(&f.auth, &tick);
         f.routes.on("POST /auth/register/verify/", reply);
         form.open(QStringLiteral("0712345678"), std::nullopt, {}, false);
         form.setCode(code);
-        QSignalSpy navigate(&form, &VerificationForm::navigate);
-        QSignalSpy done(&form, &VerificationForm::submitFinished);
+        QSignalSpy navigate(&form, &VerifyModel::navigate);
+        QSignalSpy done(&form, &VerifyModel::submitFinished);
         form.submit();
         if (code.size() == 6) {
             QCOMPARE(form.submitText(), QStringLiteral("Verifying"));
@@ -446,7 +446,7 @@ private Q_SLOTS:
             QVERIFY(f.server.requests().isEmpty());
         }
         QCOMPARE(form.errorMessage(), error);
-        QCOMPARE(lastNavigation<VerificationForm>(navigate).path, path);
+        QCOMPARE(lastNavigation<VerifyModel>(navigate).path, path);
         QCOMPARE(f.auth.isAuthenticated(), signedIn);
     }
 
@@ -454,10 +454,10 @@ private Q_SLOTS:
     {
         SessionFixture f;
         ManualTickSource tick;
-        VerificationForm form(&f.auth, &tick);
-        QSignalSpy navigate(&form, &VerificationForm::navigate);
+        VerifyModel form(&f.auth, &tick);
+        QSignalSpy navigate(&form, &VerifyModel::navigate);
         form.openWith({});
-        const Navigation to = lastNavigation<VerificationForm>(navigate);
+        const Navigation to = lastNavigation<VerifyModel>(navigate);
         QCOMPARE(to.path, QStringLiteral("/register"));
         QVERIFY(to.replace);
     }

@@ -1,7 +1,7 @@
 #include "SessionFixture.h"
 
 #include "session/BusinessProvider.h"
-#include "session/BusinessSetupForm.h"
+#include "session/SetupModel.h"
 #include "session/PermissionsProvider.h"
 #include "records/Error.h"
 #include "support/StubShopStore.h"
@@ -147,8 +147,8 @@ private Q_SLOTS:
         f.signInAndSettle();
         QCOMPARE(f.businesses.gate(), BusinessProvider::Setup);
 
-        BusinessSetupForm form(&f.businesses);
-        QSignalSpy navigate(&form, &BusinessSetupForm::navigate);
+        SetupModel form(&f.businesses);
+        QSignalSpy navigate(&form, &SetupModel::navigate);
         form.open();
         QVERIFY(form.showForm());
         QVERIFY(!form.canSubmit());
@@ -158,7 +158,7 @@ private Q_SLOTS:
         f.routes.on("POST /businesses/", ScriptedReply::error(400, "INVALID", "Name is taken"));
         form.setName(QStringLiteral("Mama Duka "));
         form.setPhone(QStringLiteral("0711000000"));
-        QSignalSpy submitted(&form, &BusinessSetupForm::submitted);
+        QSignalSpy submitted(&form, &SetupModel::submitted);
         form.submit();
         QVERIFY(submitted.wait(5000));
         QCOMPARE(form.errorMessage(), QStringLiteral("Name is taken"));
@@ -185,8 +185,8 @@ private Q_SLOTS:
         f.routes.on("GET /businesses/", data(QJsonArray {businessJson("b1", "One"), businessJson("b2", "Two")}));
         f.signInAndSettle();
         f.businesses.selectBusiness(QStringLiteral("elsewhere")); // not in the list
-        BusinessSetupForm form(&f.businesses);
-        QSignalSpy navigate(&form, &BusinessSetupForm::navigate);
+        SetupModel form(&f.businesses);
+        QSignalSpy navigate(&form, &SetupModel::navigate);
         form.open();
         QCOMPARE(f.businesses.businessIdText(), QStringLiteral("b1"));
         QCOMPARE(navigate.count(), 1);

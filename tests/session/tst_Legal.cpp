@@ -2,7 +2,7 @@
 
 #include "session/LegalAcceptance.h"
 #include "session/LegalDocument.h"
-#include "session/LegalDocumentPage.h"
+#include "session/LegalModel.h"
 #include "session/MarkdownRenderer.h"
 
 #include <QSignalSpy>
@@ -331,13 +331,13 @@ private Q_SLOTS:
     void publicDocumentScreen()
     {
         SessionFixture f;
-        LegalDocumentPage page(&f.legal);
-        QSignalSpy navigate(&page, &LegalDocumentPage::navigate);
+        LegalModel page(&f.legal);
+        QSignalSpy navigate(&page, &LegalModel::navigate);
         page.open(QStringLiteral("cookies"));
         QCOMPARE(navigate.count(), 1);
         QCOMPARE(navigate.first().at(0).toString(), QStringLiteral("/legal/terms"));
 
-        QSignalSpy loaded(&page, &LegalDocumentPage::loaded);
+        QSignalSpy loaded(&page, &LegalModel::loaded);
         page.open(QStringLiteral("privacy"));
         QVERIFY(page.loading());
         QVERIFY(loaded.wait(5000));

@@ -8,14 +8,14 @@
 #include "platform/SecretStore.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
-#include "session/BusinessSetupForm.h"
+#include "session/SetupModel.h"
 #include "session/Countdown.h"
 #include "session/LegalAcceptance.h"
 #include "session/LegalService.h"
 #include "session/PermissionsProvider.h"
-#include "session/RegistrationForm.h"
-#include "session/SignInForm.h"
-#include "session/VerificationForm.h"
+#include "session/RegisterModel.h"
+#include "session/LoginModel.h"
+#include "session/VerifyModel.h"
 #include "support/RunTask.h"
 #include "support/StubShopStore.h"
 
@@ -84,8 +84,8 @@ private Q_SLOTS:
         QVERIFY(auth.isInitialized());
         QVERIFY(!auth.isAuthenticated());
 
-        RegistrationForm registration(&auth, &legal);
-        QSignalSpy opened(&registration, &RegistrationForm::opened);
+        RegisterModel registration(&auth, &legal);
+        QSignalSpy opened(&registration, &RegisterModel::opened);
         registration.open();
         QVERIFY(opened.wait(5000));
         QCOMPARE(registration.loadedDocuments().size(), 2);
@@ -94,19 +94,19 @@ private Q_SLOTS:
         registration.setPassword(QStringLiteral("long-enough"));
         registration.setConfirmPassword(QStringLiteral("long-enough"));
         registration.setAcceptTerms(true);
-        QSignalSpy toVerify(&registration, &RegistrationForm::navigate);
+        QSignalSpy toVerify(&registration, &RegisterModel::navigate);
         registration.submit();
         QVERIFY(toVerify.wait(5000));
         const QVariantMap params = toVerify.first().at(1).toMap();
         QCOMPARE(params.value("consents").toList().size(), 2);
 
         StillTicks ticks;
-        VerificationForm verification(&auth, &ticks);
+        VerifyModel verification(&auth, &ticks);
         verification.openWith(params);
         verification.setCode(params.value("otp").toString());
         QSignalSpy checked(&acceptance, &LegalAcceptance::checked);
         QSignalSpy listed(&businesses, &BusinessProvider::refreshed);
-        QSignalSpy verified(&verification, &VerificationForm::submitFinished);
+        QSignalSpy verified(&verification, &VerifyModel::submitFinished);
         verification.submit();
         QVERIFY(verified.wait(5000));
         QVERIFY2(verification.errorMessage().isEmpty(), qPrintable(verification.errorMessage()));
@@ -119,12 +119,12 @@ private Q_SLOTS:
 
         QVERIFY(listed.count() > 0 || listed.wait(5000));
         QCOMPARE(businesses.gate(), BusinessProvider::Setup);
-        BusinessSetupForm setup(&businesses);
+        SetupModel setup(&businesses);
         setup.open();
         QVERIFY(setup.showForm());
         setup.setName(QStringLiteral("Mama Wanjiru Duka"));
-        QSignalSpy home(&setup, &BusinessSetupForm::navigate);
-        QSignalSpy created(&setup, &BusinessSetupForm::submitted);
+        QSignalSpy home(&setup, &SetupModel::navigate);
+        QSignalSpy created(&setup, &SetupModel::submitted);
         setup.submit();
         QVERIFY(created.wait(5000));
         QCOMPARE(home.count(), 1);
@@ -142,11 +142,11 @@ private Q_SLOTS:
         QVERIFY(!auth.isAuthenticated());
         QVERIFY(!permissions.ready());
 
-        SignInForm signIn(&auth);
+        LoginModel signIn(&auth);
         signIn.setPhone(QStringLiteral("+254722000111"));
         signIn.setPassword(QStringLiteral("long-enough"));
         listed.clear();
-        QSignalSpy signedIn(&signIn, &SignInForm::submitted);
+        QSignalSpy signedIn(&signIn, &LoginModel::submitted);
         signIn.submit();
         QVERIFY(signedIn.wait(5000));
         QVERIFY2(auth.isAuthenticated(), qPrintable(auth.errorMessage()));

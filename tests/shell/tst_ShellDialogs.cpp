@@ -1,6 +1,6 @@
 #include "shell/ConfirmModalState.h"
 #include "shell/FormModalState.h"
-#include "shell/GeneralSettings.h"
+#include "shell/GeneralSettingsModel.h"
 #include "shell/StatusBadgeState.h"
 #include "support/HeldAnswers.h"
 
@@ -188,9 +188,9 @@ private Q_SLOTS:
     void deletingTheAccountFailsThenRetries()
     {
         HeldAnswers<Nothing, Nothing> calls;
-        GeneralSettings settings;
+        GeneralSettingsModel settings;
         settings.setDeactivate([&calls]() -> QCoro::Task<> { co_await calls.ask({}); });
-        QSignalSpy deleted(&settings, &GeneralSettings::deleted);
+        QSignalSpy deleted(&settings, &GeneralSettingsModel::deleted);
         QCOMPARE(settings.businessName(), QStringLiteral("—"));
 
         settings.confirmDelete(); // not open: nothing

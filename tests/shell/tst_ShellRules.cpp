@@ -222,6 +222,28 @@ private Q_SLOTS:
             QCOMPARE(int(result.frame), frame);
     }
 
+    void anAddedRouteIsUnknownUntilAddedThenCheckedLikeTheOthers()
+    {
+        const QString path = QStringLiteral("/dev/added");
+        QCOMPARE(int(resolvePath(path, {}, signedIn()).kind), int(Resolution::NotFound));
+
+        addRoute({path, QStringLiteral("Added"), QStringLiteral("AddedScreen"), RouteInfo::FrameScreen});
+        const Resolution shown = resolvePath(path, {}, signedIn());
+        QCOMPARE(int(shown.kind), int(Resolution::Show));
+        QCOMPARE(int(shown.frame), int(Frame::App));
+        QCOMPARE(shown.route->screen, QStringLiteral("AddedScreen"));
+        ResolveInputs guest;
+        guest.initialized = true;
+        const Resolution signIn = resolvePath(path, {}, guest);
+        QCOMPARE(int(signIn.kind), int(Resolution::Redirect));
+        QCOMPARE(signIn.target, QStringLiteral("/login?redirect=/dev/added"));
+        // Routes added later leave the ones already found where they are.
+        for (int i = 0; i < 100; ++i)
+            addRoute({QStringLiteral("/dev/more%1").arg(i), QString(), QStringLiteral("MoreScreen"), RouteInfo::FrameScreen});
+        QCOMPARE(findRoute(path), shown.route);
+        QCOMPARE(shown.route->path, path);
+    }
+
     void routerKeepsOnlySeenPathsInItsHistory()
     {
         Router router;

@@ -1,4 +1,4 @@
-#include "syncview/SyncQueueModel.h"
+#include "syncview/SyncModel.h"
 
 #include <QTest>
 
@@ -27,7 +27,7 @@ private Q_SLOTS:
         change.action = QStringLiteral("create");
         change.recordKey = QStringLiteral("sale-7");
         change.payload = QJsonObject{{"total", total}};
-        const SyncQueueModel model;
+        const SyncModel model;
         QCOMPARE(model.rowOf(change, true, {}).value(QStringLiteral("record")).toString(), shown);
     }
 };

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tendaro
 import Tendaro.Shell
+import Tendaro.Tables
 import Tendaro.BackOffice
 
 // The category list with the add form above it; Delete acts at once.
@@ -15,7 +16,7 @@ ScreenFrame {
     title: "Categories"
     error: categories.error
 
-    CategoriesPage {
+    CategoriesModel {
         id: categories
         objectName: "categoriesPage"
         store: Shell.shop.store

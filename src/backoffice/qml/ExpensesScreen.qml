@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
+import Tendaro.Tables
 import Tendaro.BackOffice
 
 // The expense list and the add-expense dialog.
@@ -14,7 +15,7 @@ ScreenFrame {
     title: "Expenses"
     error: expenses.error
 
-    ExpensesPage {
+    ExpensesModel {
         id: expenses
         objectName: "expensesPage"
         store: Shell.shop.store

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tendaro
 import Tendaro.Shell
+import Tendaro.Tables
 import Tendaro.Pos
 import Tendaro.BackOffice
 
@@ -16,7 +17,7 @@ ScreenFrame {
     title: "Products"
     error: products.error
 
-    ProductsPage {
+    ProductsModel {
         id: products
         objectName: "productsPage"
         store: Shell.shop.store

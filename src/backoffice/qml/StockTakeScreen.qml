@@ -16,7 +16,7 @@ ScreenFrame {
     title: "Stock take"
     error: stock.error
 
-    StockTake {
+    StockTakeModel {
         id: stock
         objectName: "stockTake"
         store: Shell.shop.store

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tendaro
 import Tendaro.Shell
+import Tendaro.Tables
 import Tendaro.Purchasing
 
 // What the purchasing screens share: the title with the create button, the
@@ -32,7 +33,7 @@ ScreenFrame {
         }
     ]
 
-    ProcurementScreenModel {
+    ProcurementModel {
         id: vm
         objectName: root.kind + "Model"
         kind: root.kind

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "BackOfficeModel.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QQmlComponent>
+
+namespace tendaro {
+
+// The categories screen: the add form over the paged list, and deleting a
+// category at once, without a question.
+// The base is named in full: Qt 6.4's type registrar drops a base it cannot
+// find by its bare name, and the views' tools then miss its properties.
+class CategoriesModel : public tendaro::BackOfficeModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The actions cell, a component with `property var row`.
+    Q_PROPERTY(QQmlComponent *actionsDelegate READ actionsDelegate WRITE setActionsDelegate NOTIFY actionsDelegateChanged)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(bool canAdd READ canAdd NOTIFY nameChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+public:
+    explicit CategoriesModel(QObject *parent = nullptr);
+    ~CategoriesModel() override;
+
+    QQmlComponent *actionsDelegate() const { return m_actionsDelegate; }
+    void setActionsDelegate(QQmlComponent *component);
+
+    QString name() const { return m_name; }
+    void setName(const QString &name);
+    bool canAdd() const { return !m_name.trimmed().isEmpty(); }
+    bool busy() const { return m_busy; }
+
+    Q_INVOKABLE void add();
+    QCoro::Task<> addCategory();
+    Q_INVOKABLE void remove(const QString &id);
+    QCoro::Task<> removeCategory(QString id);
+
+Q_SIGNALS:
+    void actionsDelegateChanged();
+    void nameChanged();
+    void busyChanged();
+
+private:
+    void setBusy(bool busy);
+
+    QPointer<QQmlComponent> m_actionsDelegate;
+    QString m_name;
+    bool m_busy = false;
+};
+
+} // namespace tendaro

@@ -1,0 +1,183 @@
+#include "ProductsModel.h"
+
+#include "CatalogueRules.h"
+#include "OpenFileDialog.h"
+#include "tables/DataColumn.h"
+#include "shell/Formatting.h"
+#include "tables/ServerList.h"
+#include "store/ShopStore.h"
+
+#include <QCoroTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+
+namespace tendaro {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString mediaTypeOf(const QString &fileName)
+{
+    if (fileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return QStringLiteral("text/csv");
+    if (fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    return QStringLiteral("application/octet-stream");
+}
+
+QVariant textOrDash(const QVariantMap &row, const char *field) { return orDash(row.value(QLatin1String(field)).toString()); }
+
+} // namespace
+
+ProductsModel::ProductsModel(QObject *parent)
+    : BackOfficeModel(QStringLiteral("listProducts"), parent), m_form(new ProductForm(this))
+{
+    auto *name = addColumn(QStringLiteral("name"), QStringLiteral("Name"));
+    name->setSortKey(QStringLiteral("name"));
+    name->setWidth(260);
+    auto *category = addColumn(QStringLiteral("category"), QStringLiteral("Category"));
+    category->setRenderFunction([](const QVariantMap &row) { return textOrDash(row, "category"); });
+    auto *price = addColumn(QStringLiteral("price"), QStringLiteral("Price"));
+    price->setAlign(QStringLiteral("end"));
+    price->setSortKey(QStringLiteral("price"));
+    price->setRenderFunction(
+        [](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("price")), displayLocale()); });
+    auto *stock = addColumn(QStringLiteral("stock"), QStringLiteral("Stock"));
+    stock->setField(QStringLiteral("stock_qty"));
+    stock->setAlign(QStringLiteral("end"));
+    stock->setSortKey(QStringLiteral("stock"));
+    stock->setRenderFunction([](const QVariantMap &row) { return stockText(row); });
+    auto *status = addColumn(QStringLiteral("status"), QStringLiteral("Status"));
+    status->setRenderFunction([](const QVariantMap &row) { return listStockStatus(row); });
+    status->setExportFunction([](const QVariantMap &row) { return listStockStatus(row); });
+    auto *barcode = addColumn(QStringLiteral("barcode"), QStringLiteral("Barcode"));
+    barcode->setRenderFunction([](const QVariantMap &row) { return textOrDash(row, "barcode"); });
+}
+
+ProductsModel::~ProductsModel() = default;
+
+void ProductsModel::setStatusDelegate(QQmlComponent *component)
+{
+    if (component == m_statusDelegate)
+        return;
+    m_statusDelegate = component;
+    column(QStringLiteral("status"))->setDelegate(component);
+    Q_EMIT statusDelegateChanged();
+}
+
+void ProductsModel::setLowStock(bool on)
+{
+    if (on == m_lowStock)
+        return;
+    m_lowStock = on;
+    // A new filter takes the list back to its first page.
+    list()->setFilters(on ? QVariantMap{{QStringLiteral("low_stock"), true}} : QVariantMap{});
+    Q_EMIT lowStockChanged();
+}
+
+QString ProductsModel::statusOf(const QVariantMap &product) const { return listStockStatus(product); }
+
+QString ProductsModel::toneOf(const QVariantMap &product) const { return listStockTone(product); }
+
+void ProductsModel::submitAdd()
+{
+    if (m_form->canSubmit() && !adding())
+        addProduct();
+}
+
+QCoro::Task<> ProductsModel::addProduct()
+{
+    if (!m_form->canSubmit() || adding())
+        co_return;
+    // Checked here rather than sent: the store would read it as no stock at all.
+    const QString problem = m_form->problem();
+    if (!problem.isEmpty()) {
+        setError(problem);
+        co_return;
+    }
+    const QJsonObject input = m_form->input();
+    QPointer<ProductForm> form = m_form;
+    // Named rather than temporaries in the awaited call: GCC 12 destroys those twice.
+    const std::function<QCoro::Task<>(ShopStore &)> create = [input](ShopStore &store) -> QCoro::Task<> {
+        co_await store.createProduct(input);
+    };
+    const std::function<void()> done = [form] {
+        if (form)
+            form->reset();
+    };
+    co_await runAdd(create, done);
+}
+
+void ProductsModel::setImportState(bool importing, const QString &message)
+{
+    if (importing == m_importing && message == m_importMessage)
+        return;
+    m_importing = importing;
+    m_importMessage = message;
+    Q_EMIT importChanged();
+}
+
+void ProductsModel::chooseImport()
+{
+    if (!m_importing)
+        runChooseImport();
+}
+
+QCoro::Task<> ProductsModel::runChooseImport()
+{
+    QPointer<ProductsModel> self(this);
+    const QString path
+        = co_await OpenFileDialog::instance()->choosePath(QStringLiteral("Import products"), QStringLiteral("Spreadsheets (*.csv *.xlsx)"));
+    if (self && !path.isEmpty())
+        co_await importPath(path);
+}
+
+void ProductsModel::importFile(const QString &path)
+{
+    if (!m_importing)
+        importPath(path);
+}
+
+QCoro::Task<> ProductsModel::importPath(QString path)
+{
+    if (m_importing)
+        co_return;
+    QPointer<ProductsModel> self(this);
+    clearError();
+    setImportState(true, QString());
+    const QString fileName = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(QStringLiteral("Could not read %1.").arg(fileName));
+        setImportState(false, QString());
+        co_return;
+    }
+    ImportFile upload{fileName, mediaTypeOf(fileName), file.readAll()};
+    file.close();
+    // A comma-separated file is read on the till in one go: let the window
+    // show that the import runs before it starts.
+    co_await QCoro::sleepFor(50ms);
+    if (!self)
+        co_return;
+    QString failure;
+    ImportSummary summary;
+    try {
+        summary = co_await requireStore().importProducts(std::move(upload));
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    if (!self)
+        co_return;
+    if (failure.isEmpty()) {
+        setImportState(false, importSummaryText(summary));
+        list()->reload();
+    } else {
+        setError(failure);
+        setImportState(false, QString());
+    }
+}
+
+} // namespace tendaro

@@ -1,0 +1,280 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tendaro
+import Tendaro.Shell
+
+// The feed under the bell: heading and actions, tabs by category, the
+// notices of the chosen tab, and clearing them all.
+T.Popup {
+    id: panel
+
+    required property var feed
+    // The bell: the panel opens under it, its end edge with the bell's.
+    required property Item anchorItem
+    readonly property Item overlay: T.Overlay.overlay
+    readonly property bool wide: overlay !== null && overlay.width >= 640
+
+    objectName: "notificationPopup"
+    parent: overlay
+    width: wide ? 384 : (overlay ? overlay.width - 32 : 384)
+    implicitHeight: Math.min(512, (overlay ? overlay.height : 800) - 96,
+                             implicitContentHeight + topPadding + bottomPadding)
+    padding: 0
+    focus: true
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
+    onAboutToShow: place()
+    onOpened: {
+        if (feed)
+            feed.panelOpened()
+        Qt.callLater(() => refreshButton.forceActiveFocus())
+    }
+
+    function place() {
+        if (!overlay || !anchorItem)
+            return
+        const at = anchorItem.mapToItem(overlay, 0, anchorItem.height)
+        y = at.y + Theme.space8
+        if (!wide) {
+            x = 16
+            return
+        }
+        const end = Shell.locale.isRtl ? at.x : at.x + anchorItem.width - width
+        x = Math.max(Theme.space16, Math.min(overlay.width - width - Theme.space16, end))
+    }
+
+    Connections {
+        target: panel.overlay
+        function onWidthChanged() { if (panel.opened) panel.place() }
+        function onHeightChanged() { if (panel.opened) panel.place() }
+    }
+
+    // Marks the notice read and follows its link; the delegate that asked
+    // may be gone once the feed has changed.
+    function activate(id) {
+        const link = panel.feed.choose(id)
+        if (link.length > 0) {
+            panel.close()
+            Shell.router.navigate(link)
+        }
+    }
+
+    background: Card {
+        padding: 0
+    }
+
+    contentItem: ColumnLayout {
+        objectName: "notificationPanel"
+        spacing: 0
+        LayoutMirroring.enabled: Shell.locale.isRtl
+        LayoutMirroring.childrenInherit: true
+
+        // Heading, unread badge, "Mark all read" and refresh.
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: Theme.space16
+            Layout.bottomMargin: Theme.space8
+            spacing: Theme.space8
+
+            Heading {
+                text: "Notifications"
+                wrapMode: Text.NoWrap
+            }
+            Rectangle {
+                objectName: "unreadBadge"
+                visible: panel.feed && panel.feed.unreadCount > 0
+                implicitWidth: Math.max(20, badgeText.implicitWidth + 12)
+                implicitHeight: 20
+                radius: 10
+                color: Theme.error
+                Text {
+                    id: badgeText
+                    anchors.centerIn: parent
+                    text: panel.feed ? panel.feed.unreadCount : ""
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.smallSize
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            AppButton {
+                objectName: "markAllReadButton"
+                visible: panel.feed && panel.feed.unreadCount > 0
+                variant: "ghost"
+                size: 32
+                text: "Mark all read"
+                font.pixelSize: Theme.labelSize
+                onClicked: panel.feed.markAllRead()
+            }
+            IconButton {
+                id: refreshButton
+                objectName: "refreshNotificationsButton"
+                size: 32
+                iconName: "refresh"
+                label: "Refresh notifications"
+                onClicked: panel.feed.reload()
+
+                RotationAnimator {
+                    target: refreshButton.contentItem
+                    from: 0
+                    to: 360
+                    duration: 900
+                    loops: Animation.Infinite
+                    running: panel.feed !== null && panel.feed.loading && !Theme.reducedMotion
+                    onRunningChanged: if (!running) refreshButton.contentItem.rotation = 0
+                }
+            }
+        }
+
+        // Tabs: all, unread, then each category present.
+        Flow {
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.space12
+            Layout.rightMargin: Theme.space12
+            spacing: 2
+
+            Repeater {
+                model: panel.feed ? panel.feed.tabs : []
+                delegate: T.AbstractButton {
+                    id: tab
+                    required property var modelData
+                    readonly property bool chosen: panel.feed && panel.feed.tab === modelData.key
+                    objectName: "notificationTab:" + modelData.key
+                    text: modelData.label
+                    implicitWidth: tabLabel.implicitWidth + Theme.space12 + 2
+                    implicitHeight: 32
+                    focusPolicy: Qt.StrongFocus
+                    hoverEnabled: true
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: text
+                    Accessible.selected: chosen
+                    onClicked: panel.feed.tab = modelData.key
+                    Keys.onReturnPressed: clicked()
+                    contentItem: Text {
+                        id: tabLabel
+                        text: tab.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.labelSize
+                        font.weight: tab.chosen ? Font.DemiBold : Font.Medium
+                        color: tab.chosen ? Theme.primary : Theme.textMuted
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        radius: 16
+                        color: tab.chosen ? Theme.primarySoft : tab.hovered ? Theme.hover : "transparent"
+                        FocusRing {
+                            baseRadius: 16
+                            visible: tab.visualFocus
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.topMargin: Theme.space8
+            implicitHeight: 1
+            color: Theme.divider
+        }
+
+        // The error while nothing is shown.
+        ColumnLayout {
+            objectName: "notificationsError"
+            visible: panel.feed !== null && panel.feed.showError
+            Layout.fillWidth: true
+            Layout.margins: Theme.space24
+            spacing: Theme.space12
+
+            Art {
+                name: "no-connection"
+                Layout.preferredWidth: 120
+                Layout.preferredHeight: 90
+                Layout.alignment: Qt.AlignHCenter
+            }
+            BodyText {
+                text: panel.feed ? panel.feed.error : ""
+                color: Theme.error
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            AppButton {
+                objectName: "retryNotificationsButton"
+                variant: "outline"
+                text: "Try again"
+                Layout.alignment: Qt.AlignHCenter
+                onClicked: panel.feed.reload()
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "notificationList"
+            visible: panel.feed !== null && !panel.feed.showError && count > 0
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: contentHeight
+            Layout.minimumHeight: Math.min(contentHeight, 96)
+            clip: true
+            model: panel.feed
+            boundsBehavior: Flickable.StopAtBounds
+            reuseItems: false
+
+            delegate: NotificationItemView {
+                width: list.width
+                onActivated: (id) => panel.activate(id)
+                onDismissed: (id) => panel.feed.dismiss(id)
+            }
+        }
+
+        // Nothing under the chosen tab.
+        ColumnLayout {
+            objectName: "notificationsEmpty"
+            visible: panel.feed !== null && !panel.feed.showError && list.count === 0
+            Layout.fillWidth: true
+            Layout.margins: Theme.space24
+            spacing: Theme.space8
+
+            Art {
+                name: "empty-notifications"
+                Layout.preferredWidth: 140
+                Layout.preferredHeight: 100
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Heading {
+                objectName: "notificationsEmptyTitle"
+                text: panel.feed ? panel.feed.emptyTitle : ""
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            SmallText {
+                text: panel.feed ? panel.feed.emptyHint : ""
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+        }
+
+        Rectangle {
+            visible: clearButton.visible
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.divider
+        }
+        AppButton {
+            id: clearButton
+            objectName: "clearNotificationsButton"
+            visible: panel.feed !== null && panel.feed.itemCount > 0
+            Layout.fillWidth: true
+            Layout.margins: Theme.space8
+            variant: "ghost"
+            iconName: "delete_sweep"
+            text: "Clear all notifications"
+            onClicked: panel.feed.clear()
+        }
+    }
+}

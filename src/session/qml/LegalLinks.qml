@@ -1,0 +1,26 @@
+import QtQuick
+import Tendaro
+import Tendaro.Shell
+
+// "Terms · Privacy" at the foot of a screen.
+Row {
+    spacing: Theme.space8
+
+    LinkButton {
+        text: "Terms"
+        strong: false
+        color: Theme.textMuted
+        pixelSize: Theme.smallSize
+        onClicked: Shell.router.navigate("/legal/terms")
+    }
+    SmallText {
+        text: "·"
+    }
+    LinkButton {
+        text: "Privacy"
+        strong: false
+        color: Theme.textMuted
+        pixelSize: Theme.smallSize
+        onClicked: Shell.router.navigate("/legal/privacy")
+    }
+}

@@ -1,0 +1,241 @@
+#include "SyncModel.h"
+
+#include "platform/Clock.h"
+#include "records/Error.h"
+#include "shell/Formatting.h"
+#include "shell/SaveDialog.h"
+#include "store/ShopProvider.h"
+#include "store/ShopStore.h"
+
+#include <QPointer>
+#include <QSaveFile>
+
+namespace tendaro {
+
+SyncModel::SyncModel(QObject *parent) : QObject(parent) {}
+
+QObject *SyncModel::shop() const { return m_shop; }
+
+void SyncModel::setShop(QObject *shop)
+{
+    ShopProvider *provider = qobject_cast<ShopProvider *>(shop);
+    if (m_shop == provider)
+        return;
+    if (m_shop)
+        disconnect(m_shop, nullptr, this, nullptr);
+    m_shop = provider;
+    if (provider) {
+        // Every run, every change queued and every store change may move the queue.
+        connect(provider, &ShopProvider::syncStatusChanged, this, &SyncModel::refresh);
+        connect(provider, &ShopProvider::storeChanged, this, &SyncModel::shopChanged);
+        connect(provider, &ShopProvider::storeChanged, this, &SyncModel::refresh);
+    }
+    Q_EMIT shopChanged();
+    Q_EMIT queueChanged();
+    refresh();
+}
+
+void SyncModel::setLocale(LocaleProvider *locale)
+{
+    if (m_locale == locale)
+        return;
+    if (m_locale)
+        disconnect(m_locale, nullptr, this, nullptr);
+    m_locale = locale;
+    if (locale)
+        connect(locale, &LocaleProvider::localeChanged, this, &SyncModel::refresh);
+    Q_EMIT shopChanged();
+    refresh();
+}
+
+bool SyncModel::localStore() const { return m_shop && m_shop->storeKind() == QLatin1String("local"); }
+
+QString SyncModel::formatTime(const QString &iso) const
+{
+    if (iso.isEmpty())
+        return {};
+    return m_locale ? m_locale->formatDateTime(iso) : ShopProvider::formatSyncedAt(iso);
+}
+
+QString SyncModel::lastSyncedLine() const
+{
+    if (!m_shop)
+        return {};
+    const QString last = m_shop->lastSyncedAtText();
+    if (last.isEmpty())
+        return QStringLiteral("Not synced yet");
+    return QStringLiteral("Last synced ") + formatTime(last);
+}
+
+QString SyncModel::describe(const QString &entity, const QString &action)
+{
+    static const QHash<QString, QString> names{{QStringLiteral("product"), QStringLiteral("Product")},
+                                               {QStringLiteral("customer"), QStringLiteral("Customer")},
+                                               {QStringLiteral("sale"), QStringLiteral("Sale")},
+                                               {QStringLiteral("expense"), QStringLiteral("Expense")},
+                                               {QStringLiteral("supplier"), QStringLiteral("Supplier")}};
+    const QString name = names.value(entity, entity);
+    if (action == QLatin1String("create"))
+        return QStringLiteral("New ") + name.toLower();
+    if (action == QLatin1String("delete"))
+        return name + (entity == QLatin1String("sale") ? QStringLiteral(" voided") : QStringLiteral(" deleted"));
+    return name + QStringLiteral(" changed");
+}
+
+QVariantMap SyncModel::rowOf(const QueuedChange &change, bool head, const SyncQueueState &state) const
+{
+    QString record = change.recordName;
+    if (record.isEmpty() && change.entity == QLatin1String("sale")) {
+        const QJsonValue total = change.payload.value(QLatin1String("total"));
+        if (!total.isUndefined() && !total.isNull())
+            record = formatKes(total.toVariant());
+    }
+    return QVariantMap{{QStringLiteral("id"), change.id},
+                       {QStringLiteral("what"), describe(change.entity, change.action)},
+                       {QStringLiteral("record"), record.isEmpty() ? change.recordKey : record},
+                       {QStringLiteral("key"), change.recordKey},
+                       {QStringLiteral("since"), formatTime(change.since)},
+                       {QStringLiteral("setAsideAt"), formatTime(change.setAsideAt)},
+                       {QStringLiteral("attempts"), change.attempts},
+                       {QStringLiteral("error"), change.error},
+                       {QStringLiteral("status"), change.errorStatus ? *change.errorStatus : 0},
+                       {QStringLiteral("head"), head},
+                       {QStringLiteral("canSetAside"), head && canSetAside(state, change.id)}};
+}
+
+void SyncModel::setBusy(bool busy, const QString &actionError)
+{
+    if (busy == m_busy && actionError == m_actionError)
+        return;
+    m_busy = busy;
+    m_actionError = actionError;
+    Q_EMIT stateChanged();
+}
+
+void SyncModel::refresh() { refreshTask(); }
+
+QCoro::Task<> SyncModel::refreshTask()
+{
+    QPointer<SyncModel> self(this);
+    ShopStore *store = m_shop ? m_shop->store() : nullptr;
+    const LatestAnswer::Ticket generation = m_generation.next();
+    if (!store || !localStore()) {
+        m_waiting.clear();
+        m_setAside.clear();
+        Q_EMIT queueChanged();
+        co_return;
+    }
+    if (m_loading != !m_loaded) {
+        m_loading = !m_loaded;
+        Q_EMIT stateChanged();
+    }
+    SyncQueueState state;
+    QString failure;
+    try {
+        state = co_await store->syncQueue();
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    // A newer read supersedes this one.
+    if (!self || !m_generation.isLatest(generation))
+        co_return;
+    m_loading = false;
+    m_loadError = failure;
+    Q_EMIT stateChanged();
+    if (!failure.isEmpty())
+        co_return;
+    m_loaded = true;
+    m_waiting.clear();
+    for (qsizetype i = 0; i < state.waiting.size(); ++i)
+        m_waiting.append(rowOf(state.waiting.at(i), i == 0, state));
+    m_setAside.clear();
+    for (const QueuedChange &change : std::as_const(state.setAside))
+        m_setAside.append(rowOf(change, false, state));
+    Q_EMIT queueChanged();
+}
+
+void SyncModel::syncNow()
+{
+    if (m_shop)
+        m_shop->syncNow();
+}
+
+void SyncModel::setAsideChange(qint64 outboxId) { setAsideTask(outboxId); }
+
+QCoro::Task<> SyncModel::setAsideTask(qint64 outboxId)
+{
+    return moveChange([outboxId](ShopStore &store) { return store.setAside(outboxId); },
+                      QStringLiteral("Change set aside. The changes after it can sync now."));
+}
+
+void SyncModel::sendAgain(qint64 setAsideId) { sendAgainTask(setAsideId); }
+
+QCoro::Task<> SyncModel::sendAgainTask(qint64 setAsideId)
+{
+    return moveChange([setAsideId](ShopStore &store) { return store.sendAgain(setAsideId); },
+                      QStringLiteral("Change back in the queue, at the end."));
+}
+
+QCoro::Task<> SyncModel::moveChange(std::function<QCoro::Task<>(ShopStore &)> move, QString message)
+{
+    QPointer<SyncModel> self(this);
+    ShopStore *store = m_shop ? m_shop->store() : nullptr;
+    if (!store || m_busy)
+        co_return;
+    setBusy(true, QString());
+    QString failure;
+    try {
+        co_await move(*store);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    setBusy(false, failure);
+    if (!failure.isEmpty())
+        co_return;
+    Q_EMIT done(message);
+    co_await refreshTask();
+    // The line moves on at once rather than at the next timer.
+    if (self && m_shop) {
+        m_shop->refreshPending();
+        m_shop->syncNow();
+    }
+}
+
+void SyncModel::exportSetAside() { exportTask(); }
+
+QCoro::Task<> SyncModel::exportTask()
+{
+    QPointer<SyncModel> self(this);
+    ShopStore *store = m_shop ? m_shop->store() : nullptr;
+    if (!store || m_busy)
+        co_return;
+    setBusy(true, QString());
+    QString failure;
+    QString path;
+    try {
+        const QByteArray json = co_await store->setAsideJson();
+        SaveDialog *dialog = SaveDialog::instance();
+        if (!dialog)
+            throw Error(QStringLiteral("Files cannot be saved here"));
+        const QString name = QStringLiteral("tendaro-set-aside-%1.json")
+                                 .arg(Clock::instance().nowUtc().toUTC().date().toString(Qt::ISODate));
+        path = co_await dialog->choosePath(name, QStringLiteral("JSON file (*.json)"));
+        if (!path.isEmpty()) {
+            // The whole file or none: an earlier file there stays until this one is complete.
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
+                throw Error(QStringLiteral("The file could not be saved: ") + file.errorString());
+        }
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    setBusy(false, failure);
+    if (failure.isEmpty() && !path.isEmpty())
+        Q_EMIT done(QStringLiteral("Set-aside changes saved"));
+}
+
+} // namespace tendaro

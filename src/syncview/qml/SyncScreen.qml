@@ -1,0 +1,189 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tendaro
+import Tendaro.Shell
+import Tendaro.SyncView
+
+// "/admin/sync": the changes of this till still on their way to the server,
+// in the order they go, and the ones set aside because the server refused
+// them. Nothing here is ever thrown away.
+ScreenFrame {
+    id: root
+
+    title: "Sync"
+    focus: true
+    error: queue.error
+
+    actions: [
+        AppButton {
+            objectName: "syncScreenSyncNow"
+            visible: queue.localStore
+            text: "Sync now"
+            iconName: "sync"
+            busy: Shell.shop.status === "syncing"
+            enabled: Shell.shop.syncButtonEnabled
+            onClicked: queue.syncNow()
+        }
+    ]
+
+    SyncModel {
+        id: queue
+        objectName: "syncQueueModel"
+        shop: Shell.shop
+        locale: Shell.locale
+        onDone: message => Shell.toasts.show(message, "success")
+    }
+
+    Flickable {
+        id: body
+        objectName: "syncBody"
+        anchors.fill: parent
+        contentHeight: column.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: column
+            width: body.width
+            spacing: Theme.space16
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.minimumHeight: Theme.controlHeight
+                spacing: Theme.space8
+                Icon {
+                    name: Shell.shop.status === "error" ? "sync_problem"
+                        : Shell.shop.status === "offline" ? "cloud_off" : "cloud_done"
+                    size: 18
+                    color: Shell.shop.status === "error" ? Theme.error
+                         : Shell.shop.status === "offline" ? Theme.warning : Theme.primary
+                }
+                BodyText {
+                    objectName: "lastSyncedLine"
+                    text: queue.lastSyncedLine
+                    color: Theme.textStrong
+                    Layout.fillWidth: true
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: Theme.space8
+
+                Heading {
+                    text: queue.waiting.length > 0 ? "Waiting to sync (" + queue.waiting.length + ")" : "Waiting to sync"
+                    Layout.fillWidth: true
+                }
+                SmallText {
+                    text: "Changes go to the server in this order. A change the server refuses holds back the ones after it until you set it aside."
+                    Layout.fillWidth: true
+                }
+                Card {
+                    objectName: "waitingList"
+                    padding: 0
+                    Layout.fillWidth: true
+                    Layout.topMargin: Theme.space4
+                    implicitHeight: queue.waiting.length > 0 ? waitingColumn.implicitHeight : emptyWaiting.implicitHeight + 2 * Theme.space16
+
+                    Column {
+                        id: waitingColumn
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        Repeater {
+                            model: queue.waiting
+                            delegate: SyncChangeRow {
+                                required property var modelData
+                                objectName: "waitingChange:" + index
+                                width: waitingColumn.width
+                                change: modelData
+                                action: modelData.canSetAside ? "setAside" : ""
+                                busy: queue.busy
+                                onActionClicked: queue.setAsideChange(modelData.id)
+                            }
+                        }
+                    }
+                    BodyText {
+                        id: emptyWaiting
+                        objectName: "nothingWaiting"
+                        visible: queue.waiting.length === 0
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.margins: Theme.space16
+                        text: !queue.localStore ? "This terminal sends every change straight to the server, so nothing waits here."
+                            : queue.loading ? "Reading the queue…" : "Nothing is waiting. Every change made on this till has reached the server."
+                        color: Theme.textMuted
+                    }
+                }
+            }
+
+            ColumnLayout {
+                visible: queue.localStore
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.space8
+                spacing: Theme.space8
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.space12
+                    Heading {
+                        text: queue.setAside.length > 0 ? "Set aside (" + queue.setAside.length + ")" : "Set aside"
+                        Layout.fillWidth: true
+                    }
+                    AppButton {
+                        objectName: "exportSetAside"
+                        text: "Export JSON"
+                        iconName: "download"
+                        variant: "outline"
+                        enabled: queue.setAside.length > 0 && !queue.busy
+                        onClicked: queue.exportSetAside()
+                    }
+                }
+                SmallText {
+                    text: "Changes the server refused. They stay on this till until you send them again."
+                    Layout.fillWidth: true
+                }
+                Card {
+                    objectName: "setAsideList"
+                    padding: 0
+                    Layout.fillWidth: true
+                    Layout.topMargin: Theme.space4
+                    implicitHeight: queue.setAside.length > 0 ? asideColumn.implicitHeight : emptyAside.implicitHeight + 2 * Theme.space16
+
+                    Column {
+                        id: asideColumn
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        Repeater {
+                            model: queue.setAside
+                            delegate: SyncChangeRow {
+                                required property var modelData
+                                objectName: "setAsideChange:" + index
+                                width: asideColumn.width
+                                change: modelData
+                                action: "sendAgain"
+                                busy: queue.busy
+                                onActionClicked: queue.sendAgain(modelData.id)
+                            }
+                        }
+                    }
+                    BodyText {
+                        id: emptyAside
+                        visible: queue.setAside.length === 0
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.margins: Theme.space16
+                        text: "Nothing set aside."
+                        color: Theme.textMuted
+                    }
+                }
+            }
+
+            Item {
+                implicitHeight: Theme.space16
+            }
+        }
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tables/DataColumn.h"
+
+#include <QList>
+
+namespace tendaro {
+
+// A table column whose cells come from C++: what it shows (display) and
+// what an export writes (exported; display when not given).
+struct ColumnSpec
+{
+    QString key;
+    QString header;
+    QString sortKey = {};
+    DataColumn::RowFunction display = {};
+    DataColumn::RowFunction exported = {};
+    QString align = {};
+    int width = 0;
+};
+
+DataColumn *makeColumn(const ColumnSpec &spec, QObject *parent);
+
+// The row's field as text (empty when missing).
+QString rowText(const QVariantMap &row, const char *key);
+
+// Every "_" as a blank: "stock_manager" reads "stock manager".
+QString spacedWords(const QString &text);
+
+// The column that holds each row's action buttons.
+ColumnSpec actionsColumn(int width);
+
+// The field's text, or "—" on screen and nothing in an export.
+ColumnSpec dashedColumn(const QString &key, const QString &header, const QString &field, const QString &sortKey = {});
+
+// Gives the cells of these keys their own views; the others keep their text.
+void setColumnViews(const QList<DataColumn *> &columns, const QHash<QString, QQmlComponent *> &views);
+
+} // namespace tendaro
