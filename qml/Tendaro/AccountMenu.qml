@@ -51,7 +51,7 @@ T.AbstractButton {
         Shell.router.navigate(path)
     }
 
-    T.Popup {
+    AppPopup {
         id: card
         objectName: "accountMenuPopup"
         y: control.height + 8
@@ -69,8 +69,6 @@ T.AbstractButton {
         contentItem: ColumnLayout {
             objectName: "accountMenu"
             spacing: 4
-            LayoutMirroring.enabled: Shell.locale.isRtl
-            LayoutMirroring.childrenInherit: true
 
             T.AbstractButton {
                 id: profile

@@ -98,8 +98,6 @@ AppDialog {
 
     footer: ColumnLayout {
         spacing: Theme.space12
-        LayoutMirroring.enabled: Shell.locale.isRtl
-        LayoutMirroring.childrenInherit: true
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1

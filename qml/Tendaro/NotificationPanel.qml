@@ -5,7 +5,7 @@ import Tendaro.Shell
 
 // The feed under the bell: heading and actions, tabs by category, the
 // notices of the chosen tab, and clearing them all.
-T.Popup {
+AppPopup {
     id: panel
 
     required property var feed
@@ -58,15 +58,9 @@ T.Popup {
         }
     }
 
-    background: Card {
-        padding: 0
-    }
-
     contentItem: ColumnLayout {
         objectName: "notificationPanel"
         spacing: 0
-        LayoutMirroring.enabled: Shell.locale.isRtl
-        LayoutMirroring.childrenInherit: true
 
         // Heading, unread badge, "Mark all read" and refresh.
         RowLayout {
@@ -137,39 +131,19 @@ T.Popup {
 
             Repeater {
                 model: panel.feed ? panel.feed.tabs : []
-                delegate: T.AbstractButton {
-                    id: tab
+                delegate: ChoiceChip {
                     required property var modelData
-                    readonly property bool chosen: panel.feed && panel.feed.tab === modelData.key
                     objectName: "notificationTab:" + modelData.key
                     text: modelData.label
-                    implicitWidth: tabLabel.implicitWidth + Theme.space12 + 2
-                    implicitHeight: 32
-                    focusPolicy: Qt.StrongFocus
-                    hoverEnabled: true
+                    chosen: panel.feed && panel.feed.tab === modelData.key
+                    outlined: false
+                    size: Theme.chipHeightSmall
+                    leftPadding: Theme.space8
+                    rightPadding: Theme.space8
+                    ink: Theme.textMuted
                     Accessible.role: Accessible.PageTab
-                    Accessible.name: text
                     Accessible.selected: chosen
                     onClicked: panel.feed.tab = modelData.key
-                    Keys.onReturnPressed: clicked()
-                    contentItem: Text {
-                        id: tabLabel
-                        text: tab.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.labelSize
-                        font.weight: tab.chosen ? Font.DemiBold : Font.Medium
-                        color: tab.chosen ? Theme.primary : Theme.textMuted
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    background: Rectangle {
-                        radius: 16
-                        color: tab.chosen ? Theme.primarySoft : tab.hovered ? Theme.hover : "transparent"
-                        FocusRing {
-                            baseRadius: 16
-                            visible: tab.visualFocus
-                        }
-                    }
                 }
             }
         }

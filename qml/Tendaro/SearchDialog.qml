@@ -6,7 +6,7 @@ import Tendaro.Shell
 
 // Finds a screen by an approximate match of its title. The arrow keys move
 // between the field and the results, wrapping at the ends.
-T.Popup {
+AppPopup {
     id: root
 
     property var results: []
@@ -58,16 +58,10 @@ T.Popup {
         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
     }
 
-    T.Overlay.modal: Rectangle {
-        color: Theme.backdrop
-    }
-
     background: Card {}
 
     contentItem: ColumnLayout {
         spacing: 0
-        LayoutMirroring.enabled: Shell.locale.isRtl
-        LayoutMirroring.childrenInherit: true
 
         RowLayout {
             Layout.fillWidth: true

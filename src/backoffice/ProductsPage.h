@@ -4,8 +4,6 @@
 #include "ProductForm.h"
 
 #include <QCoroTask>
-#include <QPointer>
-#include <QQmlComponent>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -17,8 +15,6 @@ class ProductsPage : public BackOfficeScreen
 {
     Q_OBJECT
     QML_ELEMENT
-    // The status column's pill, a component with `property var row`.
-    Q_PROPERTY(QQmlComponent *statusDelegate READ statusDelegate WRITE setStatusDelegate NOTIFY statusDelegateChanged)
     Q_PROPERTY(bool lowStock READ lowStock WRITE setLowStock NOTIFY lowStockChanged)
     Q_PROPERTY(tendaro::ProductForm *form READ form CONSTANT)
     Q_PROPERTY(bool importing READ importing NOTIFY importChanged)
@@ -28,9 +24,6 @@ class ProductsPage : public BackOfficeScreen
 public:
     explicit ProductsPage(QObject *parent = nullptr);
     ~ProductsPage() override;
-
-    QQmlComponent *statusDelegate() const { return m_statusDelegate; }
-    void setStatusDelegate(QQmlComponent *component);
 
     bool lowStock() const { return m_lowStock; }
     void setLowStock(bool on);
@@ -50,7 +43,6 @@ public:
     Q_INVOKABLE QString toneOf(const QVariantMap &product) const;
 
 Q_SIGNALS:
-    void statusDelegateChanged();
     void lowStockChanged();
     void importChanged();
 
@@ -58,7 +50,6 @@ private:
     QCoro::Task<> runChooseImport();
     void setImportState(bool importing, const QString &message);
 
-    QPointer<QQmlComponent> m_statusDelegate;
     bool m_lowStock = false;
     ProductForm *m_form;
     bool m_importing = false;

@@ -20,13 +20,6 @@ ScreenFrame {
         id: products
         objectName: "productsPage"
         store: Shell.shop.store
-        statusDelegate: Component {
-            StatusBadge {
-                property var row
-                status: row ? products.statusOf(row) : ""
-                tone: row ? products.toneOf(row) : "grey"
-            }
-        }
     }
 
     actions: [

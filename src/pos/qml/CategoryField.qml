@@ -65,7 +65,7 @@ FocusScope {
         }
     }
 
-    T.Popup {
+    AppPopup {
         parent: field
         y: field.height + 4
         width: field.width
@@ -88,8 +88,6 @@ FocusScope {
             boundsBehavior: Flickable.StopAtBounds
             model: category.entries
             currentIndex: category.highlighted
-            LayoutMirroring.enabled: Shell.locale.isRtl
-            LayoutMirroring.childrenInherit: true
 
             delegate: T.ItemDelegate {
                 id: entry

@@ -73,7 +73,7 @@ FocusScope {
         }
     }
 
-    T.Popup {
+    AppPopup {
         id: popup
         parent: field
         y: field.height + 4
@@ -93,8 +93,6 @@ FocusScope {
         contentItem: Item {
             objectName: root.objectName.length > 0 ? root.objectName + "List" : "lookupList"
             implicitHeight: picker.message.length > 0 ? messageText.implicitHeight + Theme.space16 : list.contentHeight
-            LayoutMirroring.enabled: Shell.locale.isRtl
-            LayoutMirroring.childrenInherit: true
 
             BodyText {
                 id: messageText

@@ -39,34 +39,6 @@ ScreenFrame {
         store: Shell.shop.store
     }
 
-    Component {
-        id: badgeView
-        StatusBadge {
-            property var row
-            status: row ? vm.badgeStatus(row) : ""
-        }
-    }
-    Component {
-        id: actionsView
-        RowActions {
-            property var row
-            actions: vm.rowActions
-            onTriggered: (action) => vm.act(action, row)
-        }
-    }
-    Component {
-        id: strongView
-        Text {
-            property var row
-            text: row ? vm.cellText("number", row) : ""
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
-            font.weight: Font.Medium
-            color: Theme.textStrong
-        }
-    }
-    Component.onCompleted: vm.setCellViews(badgeView, actionsView, strongView)
-
     ColumnLayout {
         anchors.fill: parent
         spacing: Theme.space12
@@ -89,6 +61,7 @@ ScreenFrame {
             rowKey: "id"
             empty: vm.emptyText
             columns: vm.columns
+            onActionTriggered: (action, row) => vm.act(action, row)
         }
     }
 

@@ -7,7 +7,7 @@ import Tendaro.Pos
 
 // Covers the till until the cashier opens a shift: the opening form, or why
 // the shift could not be checked.
-T.Popup {
+AppPopup {
     id: gate
 
     required property TillModel till
@@ -27,17 +27,17 @@ T.Popup {
     closePolicy: T.Popup.NoAutoClose
     visible: shift.gateVisible
 
+    padding: 0
     // The gate is the whole window: it dims the till itself.
     background: Rectangle {
         color: Theme.backdrop
     }
+    T.Overlay.modal: Item {}
 
     onOpened: if (opening.visible) opening.forceActiveFocus()
 
     contentItem: Item {
         objectName: "shiftGate"
-        LayoutMirroring.enabled: Shell.locale.isRtl
-        LayoutMirroring.childrenInherit: true
 
         Card {
             anchors.centerIn: parent

@@ -28,7 +28,7 @@ Rectangle {
         color: Theme.isDark ? Theme.border : "transparent"
     }
 
-    component HeaderButton: T.AbstractButton {
+    component TillHeaderButton: T.AbstractButton {
         id: control
         property string iconName
         property string tip
@@ -136,7 +136,7 @@ Rectangle {
             }
         }
 
-        HeaderButton {
+        TillHeaderButton {
             id: syncButton
             objectName: "tillSyncButton"
             visible: root.till.syncVisible
@@ -157,7 +157,7 @@ Rectangle {
             }
         }
 
-        HeaderButton {
+        TillHeaderButton {
             id: businessBox
             objectName: "tillBusinessBox"
             visible: root.till.businessNames.length > 0
@@ -184,7 +184,7 @@ Rectangle {
             }
         }
 
-        HeaderButton {
+        TillHeaderButton {
             objectName: "shiftButton"
             visible: root.till.shift.status === "open"
             iconName: "schedule"
@@ -242,7 +242,7 @@ Rectangle {
             }
         }
 
-        HeaderButton {
+        TillHeaderButton {
             objectName: "shortcutsButton"
             iconName: "keyboard"
             text: root.wide ? "Keyboard shortcuts" : ""
@@ -250,7 +250,7 @@ Rectangle {
             onClicked: root.till.helpOpen = !root.till.helpOpen
         }
 
-        HeaderButton {
+        TillHeaderButton {
             objectName: "printerSettingsButton"
             iconName: "print"
             text: ""
@@ -258,7 +258,7 @@ Rectangle {
             onClicked: root.printerSettings()
         }
 
-        HeaderButton {
+        TillHeaderButton {
             objectName: "backOfficeButton"
             iconName: "storefront"
             text: "Back office"
@@ -266,17 +266,14 @@ Rectangle {
         }
     }
 
-    T.Popup {
+    AppPopup {
         id: businessMenu
         parent: businessBox
         y: businessBox.height + 4
         width: Math.max(220, businessBox.width)
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         padding: 4
-        background: Card { padding: 0 }
         contentItem: Column {
-            LayoutMirroring.enabled: Shell.locale.isRtl
-            LayoutMirroring.childrenInherit: true
             Repeater {
                 model: root.till.businessNames
                 delegate: T.AbstractButton {
