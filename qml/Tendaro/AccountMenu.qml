@@ -119,15 +119,14 @@ T.AbstractButton {
                 }
                 background: Rectangle {
                     radius: Theme.radiusControl
-                    color: profile.hovered || profile.activeFocus ? Theme.hover : "transparent"
+                    color: profile.hovered ? Theme.hover : "transparent"
+                    FocusRing {
+                        visible: profile.visualFocus
+                    }
                 }
             }
 
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 1
-                color: Theme.divider
-            }
+            Separator {}
 
             T.AbstractButton {
                 id: settingsEntry
@@ -162,7 +161,10 @@ T.AbstractButton {
                 }
                 background: Rectangle {
                     radius: Theme.radiusControl
-                    color: settingsEntry.hovered || settingsEntry.activeFocus ? Theme.hover : "transparent"
+                    color: settingsEntry.hovered ? Theme.hover : "transparent"
+                    FocusRing {
+                        visible: settingsEntry.visualFocus
+                    }
                 }
             }
 
@@ -184,11 +186,7 @@ T.AbstractButton {
                 }
             }
 
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 1
-                color: Theme.divider
-            }
+            Separator {}
 
             Row {
                 Layout.alignment: Qt.AlignHCenter

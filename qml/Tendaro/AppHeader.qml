@@ -16,11 +16,10 @@ Rectangle {
     implicitHeight: Theme.headerHeight
     color: Theme.background
 
-    Rectangle {
+    Separator {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 1
         color: Theme.border
     }
 

@@ -16,6 +16,9 @@ T.AbstractButton {
     property int size: Theme.chipHeight
     property int minimumWidth: 0
     property real radius: height / 2
+    // Chosen, a soft outlined chip keeps its border in the primary colour and
+    // a raised one always has one.
+    property bool chosenBorder: variant === "raised" || (variant === "soft" && outlined)
     // The fill while neither chosen nor hovered.
     property color restColor: "transparent"
     // The text's colour when not chosen, and when chosen (the variant's unless set).
@@ -71,10 +74,7 @@ T.AbstractButton {
         color: control.chosen ? (control.variant === "filled" ? Theme.primary
                                  : control.variant === "raised" ? Theme.surface : Theme.primarySoft)
              : control.hovered ? Theme.hover : control.restColor
-        // Outlined chips have a border at rest; chosen, a soft one keeps it in
-        // the primary colour and a raised one always has one.
-        border.width: control.chosen ? (control.variant === "raised" || (control.variant === "soft" && control.outlined) ? 1 : 0)
-                                     : (control.outlined ? 1 : 0)
+        border.width: (control.chosen ? control.chosenBorder : control.outlined) ? 1 : 0
         border.color: control.chosen && control.variant === "soft" ? Theme.primary : Theme.border
         FocusRing {
             baseRadius: parent.radius

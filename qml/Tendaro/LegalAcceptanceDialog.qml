@@ -98,11 +98,7 @@ AppDialog {
 
     footer: ColumnLayout {
         spacing: Theme.space12
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: 1
-            color: Theme.divider
-        }
+        Separator {}
         AppCheckBox {
             id: agree
             objectName: "legalAgree"

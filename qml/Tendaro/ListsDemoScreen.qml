@@ -85,6 +85,7 @@ ScreenFrame {
                         text: modelData.label
                         chosen: root.current === modelData.id
                         size: Theme.chipHeightSmall
+                        chosenBorder: false
                         leftPadding: Theme.space12
                         rightPadding: Theme.space12
                         Accessible.role: Accessible.PageTab

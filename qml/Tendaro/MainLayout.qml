@@ -70,8 +70,8 @@ Item {
             NumberAnimation { duration: Theme.durationMedium; easing.type: Easing.OutCubic }
         }
 
-        Rectangle {
-            width: 1
+        Separator {
+            vertical: true
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.right: parent.right
@@ -108,10 +108,7 @@ Item {
                     sourceComponent: modelData.type === "divider" ? divider : link
                     Component {
                         id: divider
-                        Rectangle {
-                            implicitHeight: 1
-                            color: Theme.divider
-                        }
+                        Separator {}
                     }
                     Component {
                         id: link
@@ -146,8 +143,8 @@ Item {
         anchors.left: parent.left
         color: Theme.surface
 
-        Rectangle {
-            width: 1
+        Separator {
+            vertical: true
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.right: parent.right

@@ -110,11 +110,9 @@ Column {
                 id: rule
                 Item {
                     implicitHeight: Theme.space16
-                    Rectangle {
+                    Separator {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width
-                        height: 1
-                        color: Theme.divider
                     }
                 }
             }
@@ -169,10 +167,8 @@ Column {
                                     id: tableRow
                                     required property var modelData
                                     width: grid.width
-                                    Rectangle {
+                                    Separator {
                                         width: parent.width
-                                        height: 1
-                                        color: Theme.divider
                                     }
                                     Row {
                                         Repeater {

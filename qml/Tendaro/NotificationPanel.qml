@@ -73,22 +73,14 @@ AppPopup {
                 text: "Notifications"
                 wrapMode: Text.NoWrap
             }
-            Rectangle {
+            Pill {
                 objectName: "unreadBadge"
                 visible: panel.feed && panel.feed.unreadCount > 0
-                implicitWidth: Math.max(20, badgeText.implicitWidth + 12)
-                implicitHeight: 20
-                radius: 10
-                color: Theme.error
-                Text {
-                    id: badgeText
-                    anchors.centerIn: parent
-                    text: panel.feed ? panel.feed.unreadCount : ""
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.smallSize
-                    font.weight: Font.DemiBold
-                    color: "white"
-                }
+                variant: "solid"
+                tone: Tone.Error
+                size: Theme.pillHeightSmall
+                minimumWidth: Theme.pillHeightSmall
+                text: panel.feed ? panel.feed.unreadCount : ""
             }
             Item {
                 Layout.fillWidth: true
@@ -148,11 +140,8 @@ AppPopup {
             }
         }
 
-        Rectangle {
-            Layout.fillWidth: true
+        Separator {
             Layout.topMargin: Theme.space8
-            implicitHeight: 1
-            color: Theme.divider
         }
 
         // The error while nothing is shown.
@@ -231,11 +220,8 @@ AppPopup {
             }
         }
 
-        Rectangle {
+        Separator {
             visible: clearButton.visible
-            Layout.fillWidth: true
-            implicitHeight: 1
-            color: Theme.divider
         }
         AppButton {
             id: clearButton

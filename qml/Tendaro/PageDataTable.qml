@@ -314,9 +314,12 @@ Item {
                                     }
                                     Loader {
                                         active: cell.custom || cell.kind === DataColumn.Status || cell.kind === DataColumn.Actions
+                                        readonly property bool atEnd: !cell.custom && cell.modelData.atEnd
                                         anchors.verticalCenter: parent.verticalCenter
-                                        anchors.left: parent.left
+                                        anchors.left: atEnd ? undefined : parent.left
+                                        anchors.right: atEnd ? parent.right : undefined
                                         anchors.leftMargin: Theme.space12
+                                        anchors.rightMargin: Theme.space12
                                         sourceComponent: cell.custom ? cell.modelData.delegate
                                                        : cell.kind === DataColumn.Status ? statusCell : actionsCell
                                         onLoaded: {

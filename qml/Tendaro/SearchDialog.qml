@@ -93,11 +93,8 @@ AppPopup {
             }
         }
 
-        Rectangle {
+        Separator {
             visible: field.text.length > 0
-            Layout.fillWidth: true
-            implicitHeight: 1
-            color: Theme.divider
         }
 
         SmallText {
@@ -169,6 +166,9 @@ AppPopup {
                     background: Rectangle {
                         radius: Theme.radiusControl
                         color: row.activeFocus ? Theme.primarySoft : row.hovered ? Theme.hover : "transparent"
+                        FocusRing {
+                            visible: row.visualFocus
+                        }
                     }
                 }
             }

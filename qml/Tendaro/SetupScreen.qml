@@ -81,7 +81,7 @@ Loader {
             AppButton {
                 objectName: "createBusinessButton"
                 Layout.fillWidth: true
-                size: 44
+                size: Theme.touchHeight
                 text: "Create business"
                 enabled: form.canSubmit
                 busy: form.submitting

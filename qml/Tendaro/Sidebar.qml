@@ -17,8 +17,8 @@ Rectangle {
     Accessible.role: Accessible.Pane
     Accessible.name: "Navigation"
 
-    Rectangle {
-        width: 1
+    Separator {
+        vertical: true
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.right: parent.right
@@ -125,7 +125,7 @@ Rectangle {
                                 }
                                 Icon {
                                     name: group.folded ? "expand_more" : "expand_less"
-                                    size: 18
+                                    size: Theme.iconSize
                                     color: Theme.textMuted
                                 }
                             }

@@ -2,6 +2,7 @@
 
 #include "shell/DataColumn.h"
 #include "shell/ServerList.h"
+#include "shell/Tone.h"
 #include "store/ShopStore.h"
 
 namespace tendaro {
@@ -16,17 +17,23 @@ CategoriesPage::CategoriesPage(QObject *parent) : BackOfficeScreen(QStringLitera
     actions->setAlign(QStringLiteral("end"));
     actions->setWidth(140);
     actions->setRenderFunction([](const QVariantMap &) { return QString(); });
+    actions->setKind(DataColumn::Actions);
+    actions->setActionPrefix(QStringLiteral("deleteCategory"));
 }
 
 CategoriesPage::~CategoriesPage() = default;
 
-void CategoriesPage::setActionsDelegate(QQmlComponent *component)
+void CategoriesPage::setCanDelete(bool can)
 {
-    if (component == m_actionsDelegate)
+    if (can == m_canDelete)
         return;
-    m_actionsDelegate = component;
-    column(QStringLiteral("actions"))->setDelegate(component);
-    Q_EMIT actionsDelegateChanged();
+    m_canDelete = can;
+    column(QStringLiteral("actions"))
+        ->setActions(can ? QVariantList{QVariantMap{{QStringLiteral("id"), QStringLiteral("delete")},
+                                                    {QStringLiteral("label"), QStringLiteral("Delete")},
+                                                    {QStringLiteral("tone"), int(Tone::Error)}}}
+                         : QVariantList{});
+    Q_EMIT canDeleteChanged();
 }
 
 void CategoriesPage::setName(const QString &name)

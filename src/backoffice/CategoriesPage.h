@@ -3,8 +3,6 @@
 #include "BackOfficeScreen.h"
 
 #include <QCoroTask>
-#include <QPointer>
-#include <QQmlComponent>
 
 namespace tendaro {
 
@@ -14,8 +12,8 @@ class CategoriesPage : public BackOfficeScreen
 {
     Q_OBJECT
     QML_ELEMENT
-    // The actions cell, a component with `property var row`.
-    Q_PROPERTY(QQmlComponent *actionsDelegate READ actionsDelegate WRITE setActionsDelegate NOTIFY actionsDelegateChanged)
+    // Whether the rows have their Delete button.
+    Q_PROPERTY(bool canDelete READ canDelete WRITE setCanDelete NOTIFY canDeleteChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY nameChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -24,8 +22,8 @@ public:
     explicit CategoriesPage(QObject *parent = nullptr);
     ~CategoriesPage() override;
 
-    QQmlComponent *actionsDelegate() const { return m_actionsDelegate; }
-    void setActionsDelegate(QQmlComponent *component);
+    bool canDelete() const { return m_canDelete; }
+    void setCanDelete(bool can);
 
     QString name() const { return m_name; }
     void setName(const QString &name);
@@ -38,14 +36,14 @@ public:
     QCoro::Task<> removeCategory(QString id);
 
 Q_SIGNALS:
-    void actionsDelegateChanged();
+    void canDeleteChanged();
     void nameChanged();
     void busyChanged();
 
 private:
     void setBusy(bool busy);
 
-    QPointer<QQmlComponent> m_actionsDelegate;
+    bool m_canDelete = false;
     QString m_name;
     bool m_busy = false;
 };

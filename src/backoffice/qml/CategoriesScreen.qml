@@ -19,25 +19,7 @@ ScreenFrame {
         id: categories
         objectName: "categoriesPage"
         store: Shell.shop.store
-        actionsDelegate: Component {
-            Item {
-                id: cell
-                property var row
-                implicitWidth: 120
-                implicitHeight: deleteButton.implicitHeight
-                AppButton {
-                    id: deleteButton
-                    objectName: "deleteCategory:" + (cell.row ? cell.row.name : "")
-                    visible: root.canDelete
-                    anchors.right: parent.right
-                    anchors.rightMargin: Theme.space12
-                    variant: "dangerOutline"
-                    size: 30
-                    text: "Delete"
-                    onClicked: categories.remove(cell.row.id)
-                }
-            }
-        }
+        canDelete: root.canDelete
     }
 
     ColumnLayout {
@@ -81,6 +63,7 @@ ScreenFrame {
             server: categories.list
             rowKey: "id"
             columns: categories.columns
+            onActionTriggered: (action, row) => categories.remove(row.id)
         }
     }
 }

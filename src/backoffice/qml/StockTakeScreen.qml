@@ -114,10 +114,9 @@ ScreenFrame {
                             Layout.preferredWidth: root.countedWidth
                         }
                     }
-                    Rectangle {
+                    Separator {
                         anchors.bottom: parent.bottom
                         width: parent.width
-                        height: 1
                         color: Theme.border
                     }
                 }
@@ -166,11 +165,9 @@ ScreenFrame {
                             onTextEdited: stock.setCount(line.index, text)
                         }
                     }
-                    Rectangle {
+                    Separator {
                         anchors.bottom: parent.bottom
                         width: parent.width
-                        height: 1
-                        color: Theme.divider
                     }
                 }
             }

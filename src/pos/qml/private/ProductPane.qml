@@ -57,7 +57,7 @@ FocusScope {
                     visible: search.length > 0
                     iconName: "close"
                     label: "Clear search"
-                    size: 36
+                    size: Theme.controlHeightSmall
                     focusPolicy: Qt.NoFocus
                     onClicked: pane.till.clearSearch()
                 }

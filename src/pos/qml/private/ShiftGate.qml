@@ -102,13 +102,13 @@ AppPopup {
                         AppButton {
                             variant: "outline"
                             text: "Back office"
-                            size: 44
+                            size: Theme.touchHeight
                             onClicked: gate.backOffice()
                         }
                         AppButton {
                             objectName: "gateTryAgain"
                             text: "Try again"
-                            size: 44
+                            size: Theme.touchHeight
                             onClicked: gate.shift.check()
                         }
                     }
@@ -151,7 +151,7 @@ AppPopup {
                             AppButton {
                                 objectName: "gateSignOut"
                                 variant: "ghost"
-                                size: 36
+                                size: Theme.controlHeightSmall
                                 text: "Not you? Sign out"
                                 onClicked: Shell.auth.requestLogout()
                             }
@@ -202,7 +202,7 @@ AppPopup {
                         AppButton {
                             variant: "outline"
                             text: "Back office"
-                            size: 44
+                            size: Theme.touchHeight
                             onClicked: gate.backOffice()
                         }
                         Item { Layout.fillWidth: true }
@@ -212,7 +212,7 @@ AppPopup {
                             text: gate.shift.opening ? "Opening…" : "Open shift"
                             busy: gate.shift.opening
                             enabled: gate.shift.canOpen
-                            size: 44
+                            size: Theme.touchHeight
                             onClicked: gate.shift.submitOpen()
                         }
                     }

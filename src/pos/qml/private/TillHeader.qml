@@ -20,11 +20,10 @@ Rectangle {
     color: Theme.isDark ? Theme.surface : Theme.primary
     readonly property color ink: Theme.isDark ? Theme.textStrong : Theme.onPrimary
 
-    Rectangle {
+    Separator {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 1
         color: Theme.isDark ? Theme.border : "transparent"
     }
 
@@ -178,7 +177,7 @@ Rectangle {
             }
             Icon {
                 name: "expand_more"
-                size: 18
+                size: Theme.iconSize
                 color: root.ink
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -199,8 +198,8 @@ Rectangle {
                 color: Theme.alpha(root.ink, 0.85)
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Rectangle {
-                width: 1
+            Separator {
+                vertical: true
                 height: 20
                 color: Theme.alpha(root.ink, 0.3)
                 anchors.verticalCenter: parent.verticalCenter
@@ -223,7 +222,7 @@ Rectangle {
                 spacing: 6
                 Icon {
                     name: "cloud_off"
-                    size: 16
+                    size: Theme.iconSizeSmall
                     color: Theme.alpha(root.ink, 0.8)
                     anchors.verticalCenter: parent.verticalCenter
                 }
@@ -290,7 +289,10 @@ Rectangle {
                     }
                     background: Rectangle {
                         radius: Theme.radiusControl
-                        color: entry.hovered || entry.visualFocus ? Theme.hover : "transparent"
+                        color: entry.hovered ? Theme.hover : "transparent"
+                        FocusRing {
+                            visible: entry.visualFocus
+                        }
                     }
                     contentItem: Text {
                         leftPadding: Theme.space12
