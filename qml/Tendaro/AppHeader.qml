@@ -69,7 +69,7 @@ Rectangle {
                 Rectangle {
                     implicitWidth: 22
                     implicitHeight: 22
-                    radius: 6
+                    radius: Theme.radiusSmall
                     color: Theme.surface
                     border.color: Theme.border
                     Layout.rightMargin: Theme.space8

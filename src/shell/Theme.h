@@ -162,8 +162,8 @@ public:
     // Smaller controls: toolbars and table searches (36), buttons inside a
     // table row and the pager (28); 44 for what fingers press on the till.
     static constexpr int kControlHeightSmall = 36, kControlHeightTiny = 28, kTouchHeight = 44, kTableHeaderHeight = 40;
-    static constexpr int kChipHeight = 36, kChipHeightSmall = 32, kPillHeight = 22, kPillHeightSmall = 20, kPillHeightLarge = 24,
-                         kPillPadding = 8;
+    static constexpr int kChipHeight = 36, kChipHeightSmall = 32, kPillHeight = 22, kPillHeightSmall = 20,
+                         kPillHeightLarge = 24, kPillPadding = 8;
     // Corners of things nested inside a control (a segment, a sort button) and of key caps.
     static constexpr int kRadiusSmall = 6, kRadiusTiny = 4;
     static constexpr int kIconSize = 18, kIconSizeSmall = 16;

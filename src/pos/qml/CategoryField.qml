@@ -112,7 +112,7 @@ FocusScope {
                     wrapMode: Text.NoWrap
                 }
                 background: Rectangle {
-                    radius: 6
+                    radius: Theme.radiusSmall
                     color: entry.highlighted ? Theme.primarySoft : "transparent"
                 }
             }

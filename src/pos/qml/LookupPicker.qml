@@ -155,7 +155,7 @@ FocusScope {
                         }
                     }
                     background: Rectangle {
-                        radius: 6
+                        radius: Theme.radiusSmall
                         color: entry.highlighted ? Theme.primarySoft : "transparent"
                     }
                 }

@@ -10,7 +10,7 @@ Rectangle {
 
     implicitWidth: Math.max(20, label.implicitWidth + 10)
     implicitHeight: 20
-    radius: 4
+    radius: Theme.radiusTiny
     color: onPrimary ? Theme.alpha(Theme.onPrimary, 0.18) : Theme.surfaceMuted
     border.width: onPrimary ? 0 : 1
     border.color: Theme.border
