@@ -3,9 +3,9 @@ import QtQuick.Templates as T
 import Tendaro.Shell
 
 // One choice among a few, shown as a chip. Chosen, a "filled" chip takes
-// the primary colour, a "soft" one the primary's soft tint (outlined in the
-// primary colour when outlined), a "raised" one the surface, lifted off its
-// track. Outlined, it has a border at rest. The chip only asks: the model says what is chosen.
+// the primary colour, a "soft" one the primary's soft tint, a "raised" one
+// the surface, lifted off its track. Outlined, it has a border at rest.
+// The chip only asks: the model says what is chosen.
 T.AbstractButton {
     id: control
 
