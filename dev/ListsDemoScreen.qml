@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tendaro.Shell
 import Tendaro.Tables
 import Tendaro
@@ -25,11 +24,6 @@ ScreenFrame {
     ]
     readonly property var choice: choices.find(c => c.id === current) || choices[0]
 
-    component BadgeCell: StatusBadge {
-        property var row
-        status: row ? (row.status || "") : ""
-    }
-
     ServerList {
         id: list
         objectName: "demoList"
@@ -40,7 +34,7 @@ ScreenFrame {
     property list<DataColumn> productColumns: [
         DataColumn { key: "name"; header: "Name"; sortKey: "name"; width: 260 },
         DataColumn { key: "category"; header: "Category"; sortKey: "category" },
-        DataColumn { key: "price"; header: "Price"; sortKey: "price"; align: "end"; render: (row) => Shell.formatKes(row.price) },
+        DataColumn { key: "price"; header: "Price"; sortKey: "price"; kind: DataColumn.Amount; render: (row) => Shell.formatKes(row.price) },
         DataColumn { key: "stock_qty"; header: "Stock"; sortKey: "stock_qty"; align: "end"; width: 100 },
         DataColumn { key: "sku"; header: "SKU" },
         DataColumn { key: "barcode"; header: "Barcode" }
@@ -51,27 +45,27 @@ ScreenFrame {
     property list<DataColumn> customerColumns: [
         DataColumn { key: "name"; header: "Name"; sortKey: "name" },
         DataColumn { key: "phone"; header: "Phone" },
-        DataColumn { key: "balance"; header: "Balance"; align: "end"; render: (row) => Shell.formatKes(row.balance) }
+        DataColumn { key: "balance"; header: "Balance"; kind: DataColumn.Amount; render: (row) => Shell.formatKes(row.balance) }
     ]
     property list<DataColumn> supplierColumns: [
         DataColumn { key: "legal_name"; header: "Name"; sortKey: "legal_name"; width: 260 },
         DataColumn { key: "code"; header: "Code"; sortKey: "code" },
         DataColumn { key: "phone"; header: "Phone" },
-        DataColumn { key: "status"; header: "Status"; delegate: Component { BadgeCell {} } }
+        DataColumn { key: "status"; header: "Status"; kind: DataColumn.Status }
     ]
     property list<DataColumn> expenseColumns: [
         DataColumn { key: "title"; header: "Title"; sortKey: "title"; width: 240 },
         DataColumn { key: "category"; header: "Category" },
         DataColumn { key: "payment_method"; header: "Paid by" },
-        DataColumn { key: "amount"; header: "Amount"; sortKey: "amount"; align: "end"; render: (row) => Shell.formatKes(row.amount) },
+        DataColumn { key: "amount"; header: "Amount"; sortKey: "amount"; kind: DataColumn.Amount; render: (row) => Shell.formatKes(row.amount) },
         DataColumn { key: "created_at"; header: "Date"; sortKey: "created_at"; render: (row) => Shell.locale.formatShortDate(row.created_at) }
     ]
     property list<DataColumn> saleColumns: [
         DataColumn { key: "created_at"; header: "Date"; sortKey: "created_at"; render: (row) => Shell.locale.formatDateTime(row.created_at) },
         DataColumn { key: "customer_name"; header: "Customer"; exportValue: (row) => row.customer_name || "Walk-in" },
         DataColumn { key: "payment_method"; header: "Payment" },
-        DataColumn { key: "total"; header: "Total"; sortKey: "total"; align: "end"; render: (row) => Shell.formatKes(row.total) },
-        DataColumn { key: "status"; header: "Status"; delegate: Component { BadgeCell {} } }
+        DataColumn { key: "total"; header: "Total"; sortKey: "total"; kind: DataColumn.Amount; render: (row) => Shell.formatKes(row.total) },
+        DataColumn { key: "status"; header: "Status"; kind: DataColumn.Status }
     ]
 
     RowLayout {
@@ -87,46 +81,21 @@ ScreenFrame {
                 spacing: Theme.space8
                 Repeater {
                     model: root.choices.filter(c => Shell.permissions.revision >= 0 && Shell.permissions.can(c.right))
-                    delegate: T.AbstractButton {
-                        id: chip
+                    delegate: ChoiceChip {
                         required property var modelData
-                        // The lint cannot follow the outside ids read below: this file cannot be
-                        // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
-                        // that a Loader, a list's header or a table cell makes in its own context.
-                        // qmllint disable unqualified
-                        readonly property bool chosen: root.current === modelData.id
                         objectName: "list:" + modelData.id
-                        implicitHeight: 32
-                        implicitWidth: chipText.implicitWidth + Theme.space24
-                        focusPolicy: Qt.StrongFocus
-                        hoverEnabled: true
+                        text: modelData.label
+                        chosen: root.current === modelData.id
+                        size: Theme.chipHeightSmall
+                        chosenBorder: false
+                        leftPadding: Theme.space12
+                        rightPadding: Theme.space12
                         Accessible.role: Accessible.PageTab
-                        Accessible.name: modelData.label
-                        Keys.onReturnPressed: clicked()
+                        Accessible.selected: chosen
                         onClicked: {
                             list.setSearchInput("")
                             // qmllint enable unqualified
                             root.current = modelData.id
-                        }
-                        contentItem: Text {
-                            id: chipText
-                            text: chip.modelData.label
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.labelSize
-                            font.weight: chip.chosen ? Font.DemiBold : Font.Medium
-                            color: chip.chosen ? Theme.primary : Theme.text
-                        }
-                        background: Rectangle {
-                            radius: height / 2
-                            color: chip.chosen ? Theme.primarySoft : chip.hovered ? Theme.hover : "transparent"
-                            border.width: chip.chosen ? 0 : 1
-                            border.color: Theme.border
-                            FocusRing {
-                                baseRadius: parent.radius
-                                visible: chip.visualFocus
-                            }
                         }
                     }
                 }

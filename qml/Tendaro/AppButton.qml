@@ -47,7 +47,7 @@ T.Button {
             Icon {
                 visible: control.iconName.length > 0 && !control.busy
                 name: control.iconName
-                size: 18
+                size: Theme.iconSize
                 color: label.color
                 anchors.verticalCenter: parent.verticalCenter
             }

@@ -29,7 +29,7 @@ T.CheckBox {
             anchors.centerIn: parent
             visible: control.checked
             name: "check"
-            size: 16
+            size: Theme.iconSizeSmall
             color: Theme.onPrimary
         }
 

@@ -42,20 +42,27 @@ T.Dialog {
         padding: 0
     }
 
-    // Popups do not take the window's mirroring by themselves: each part
-    // sets it again.
     contentItem: Item {
         id: bodyHolder
         implicitWidth: childrenRect.width
         implicitHeight: childrenRect.height
-        LayoutMirroring.enabled: Shell.locale.isRtl
-        LayoutMirroring.childrenInherit: true
+    }
+
+    // Popups do not take the window's mirroring by themselves: set it again
+    // on the dialog's own item, which holds the header, body and footer.
+    Binding {
+        target: control.contentItem && control.contentItem.parent ? control.contentItem.parent.LayoutMirroring : null
+        property: "enabled"
+        value: Shell.locale.isRtl
+    }
+    Binding {
+        target: control.contentItem && control.contentItem.parent ? control.contentItem.parent.LayoutMirroring : null
+        property: "childrenInherit"
+        value: true
     }
 
     header: ColumnLayout {
         spacing: 4
-        LayoutMirroring.enabled: Shell.locale.isRtl
-        LayoutMirroring.childrenInherit: true
         Heading {
             text: control.title
             level: "section"
@@ -76,8 +83,6 @@ T.Dialog {
     }
 
     footer: Item {
-        LayoutMirroring.enabled: Shell.locale.isRtl
-        LayoutMirroring.childrenInherit: true
         implicitHeight: buttonRow.children.length > 0 ? buttonRow.implicitHeight + Theme.space24 * 2 - Theme.space8 : 0
         Row {
             id: buttonRow

@@ -130,8 +130,6 @@ AppDialog {
 
     footer: Item {
         implicitHeight: buttonRow.implicitHeight + Theme.space24 + Theme.space16
-        LayoutMirroring.enabled: Shell.locale.isRtl
-        LayoutMirroring.childrenInherit: true
 
         Row {
             id: buttonRow

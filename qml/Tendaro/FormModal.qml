@@ -41,8 +41,6 @@ AppDialog {
 
     header: RowLayout {
         spacing: Theme.space8
-        LayoutMirroring.enabled: Shell.locale.isRtl
-        LayoutMirroring.childrenInherit: true
 
         ColumnLayout {
             spacing: 4

@@ -15,7 +15,7 @@ Row {
 
     Icon {
         name: "error_outline"
-        size: 18
+        size: Theme.iconSize
         color: Theme.error
     }
     BodyText {

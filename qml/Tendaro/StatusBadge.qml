@@ -1,39 +1,20 @@
 import QtQuick
 import Tendaro.Shell
 
-// A small pill with a status: its words capitalised, outlined in the colour
-// its rule gives (success, warning, error or grey).
-Rectangle {
+// A record's status as an outlined pill: its words capitalised, in the tone
+// its rule gives.
+Pill {
     id: root
 
     property alias status: rules.status
-    // The rule's tone unless the screen knows better (the stock pills).
-    property string tone: rules.tone
-    readonly property color toneColor: tone === "success" ? Theme.success
-                                     : tone === "warning" ? Theme.warning
-                                     : tone === "error" ? Theme.error : Theme.grey500
+    // The rule's tone, for a screen that knows better only sometimes.
+    readonly property int ruleTone: rules.tone
 
-    implicitWidth: label.implicitWidth + Theme.space16
-    implicitHeight: 22
-    radius: height / 2
-    color: Theme.alpha(toneColor, 0.08)
-    border.width: 1
-    border.color: toneColor
-    Accessible.role: Accessible.StaticText
-    Accessible.name: rules.text
+    variant: "outline"
+    text: rules.text
+    tone: rules.tone
 
     StatusBadgeState {
         id: rules
-    }
-
-    Text {
-        id: label
-        anchors.centerIn: parent
-        text: rules.text
-        color: root.toneColor
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.smallSize
-        font.weight: Font.Medium
-        Accessible.ignored: true
     }
 }

@@ -23,7 +23,7 @@ T.ToolTip {
     }
 
     background: Rectangle {
-        radius: 6
+        radius: Theme.radiusSmall
         color: Theme.isDark ? Theme.dark50 : Theme.grey700
     }
 }

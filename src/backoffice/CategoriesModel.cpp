@@ -2,6 +2,7 @@
 
 #include "tables/DataColumn.h"
 #include "tables/ServerList.h"
+#include "shell/Tone.h"
 #include "store/ShopStore.h"
 
 namespace tendaro {
@@ -16,17 +17,23 @@ CategoriesModel::CategoriesModel(QObject *parent) : BackOfficeModel(QStringLiter
     actions->setAlign(QStringLiteral("end"));
     actions->setWidth(140);
     actions->setRenderFunction([](const QVariantMap &) { return QString(); });
+    actions->setKind(DataColumn::Actions);
+    actions->setActionPrefix(QStringLiteral("deleteCategory"));
 }
 
 CategoriesModel::~CategoriesModel() = default;
 
-void CategoriesModel::setActionsDelegate(QQmlComponent *component)
+void CategoriesModel::setCanDelete(bool can)
 {
-    if (component == m_actionsDelegate)
+    if (can == m_canDelete)
         return;
-    m_actionsDelegate = component;
-    column(QStringLiteral("actions"))->setDelegate(component);
-    Q_EMIT actionsDelegateChanged();
+    m_canDelete = can;
+    column(QStringLiteral("actions"))
+        ->setActions(can ? QVariantList{QVariantMap{{QStringLiteral("id"), QStringLiteral("delete")},
+                                                    {QStringLiteral("label"), QStringLiteral("Delete")},
+                                                    {QStringLiteral("tone"), int(Tone::Error)}}}
+                         : QVariantList{});
+    Q_EMIT canDeleteChanged();
 }
 
 void CategoriesModel::setName(const QString &name)

@@ -3,8 +3,6 @@
 #include "BackOfficeModel.h"
 
 #include <QCoroTask>
-#include <QPointer>
-#include <QQmlComponent>
 
 namespace tendaro {
 
@@ -16,8 +14,8 @@ class CategoriesModel : public tendaro::BackOfficeModel
 {
     Q_OBJECT
     QML_ELEMENT
-    // The actions cell, a component with `property var row`.
-    Q_PROPERTY(QQmlComponent *actionsDelegate READ actionsDelegate WRITE setActionsDelegate NOTIFY actionsDelegateChanged)
+    // Whether the rows have their Delete button.
+    Q_PROPERTY(bool canDelete READ canDelete WRITE setCanDelete NOTIFY canDeleteChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY nameChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -26,8 +24,8 @@ public:
     explicit CategoriesModel(QObject *parent = nullptr);
     ~CategoriesModel() override;
 
-    QQmlComponent *actionsDelegate() const { return m_actionsDelegate; }
-    void setActionsDelegate(QQmlComponent *component);
+    bool canDelete() const { return m_canDelete; }
+    void setCanDelete(bool can);
 
     QString name() const { return m_name; }
     void setName(const QString &name);
@@ -40,14 +38,14 @@ public:
     QCoro::Task<> removeCategory(QString id);
 
 Q_SIGNALS:
-    void actionsDelegateChanged();
+    void canDeleteChanged();
     void nameChanged();
     void busyChanged();
 
 private:
     void setBusy(bool busy);
 
-    QPointer<QQmlComponent> m_actionsDelegate;
+    bool m_canDelete = false;
     QString m_name;
     bool m_busy = false;
 };

@@ -5,6 +5,7 @@
 #include "tables/DataColumn.h"
 #include "shell/Formatting.h"
 #include "tables/ServerList.h"
+#include "shell/Tone.h"
 #include "store/ShopStore.h"
 
 #include <QCoroTimer>
@@ -51,22 +52,19 @@ ProductsModel::ProductsModel(QObject *parent)
     stock->setSortKey(QStringLiteral("stock"));
     stock->setRenderFunction([](const QVariantMap &row) { return stockText(row); });
     auto *status = addColumn(QStringLiteral("status"), QStringLiteral("Status"));
+    status->setKind(DataColumn::Status);
     status->setRenderFunction([](const QVariantMap &row) { return listStockStatus(row); });
+    // The stock's own tone, as the till's tiles show it, not the pill's rule on the words.
+    status->setToneFunction([](const QVariantMap &row) {
+        const QString tone = listStockTone(row);
+        return int(tone == QLatin1String("error") ? Tone::Error : tone == QLatin1String("warning") ? Tone::Warning : Tone::Success);
+    });
     status->setExportFunction([](const QVariantMap &row) { return listStockStatus(row); });
     auto *barcode = addColumn(QStringLiteral("barcode"), QStringLiteral("Barcode"));
     barcode->setRenderFunction([](const QVariantMap &row) { return textOrDash(row, "barcode"); });
 }
 
 ProductsModel::~ProductsModel() = default;
-
-void ProductsModel::setStatusDelegate(QQmlComponent *component)
-{
-    if (component == m_statusDelegate)
-        return;
-    m_statusDelegate = component;
-    column(QStringLiteral("status"))->setDelegate(component);
-    Q_EMIT statusDelegateChanged();
-}
 
 void ProductsModel::setLowStock(bool on)
 {

@@ -4,8 +4,6 @@
 #include "ProductForm.h"
 
 #include <QCoroTask>
-#include <QPointer>
-#include <QQmlComponent>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -19,8 +17,6 @@ class ProductsModel : public tendaro::BackOfficeModel
 {
     Q_OBJECT
     QML_ELEMENT
-    // The status column's pill, a component with `property var row`.
-    Q_PROPERTY(QQmlComponent *statusDelegate READ statusDelegate WRITE setStatusDelegate NOTIFY statusDelegateChanged)
     Q_PROPERTY(bool lowStock READ lowStock WRITE setLowStock NOTIFY lowStockChanged)
     Q_PROPERTY(tendaro::ProductForm *form READ form CONSTANT)
     Q_PROPERTY(bool importing READ importing NOTIFY importChanged)
@@ -30,9 +26,6 @@ class ProductsModel : public tendaro::BackOfficeModel
 public:
     explicit ProductsModel(QObject *parent = nullptr);
     ~ProductsModel() override;
-
-    QQmlComponent *statusDelegate() const { return m_statusDelegate; }
-    void setStatusDelegate(QQmlComponent *component);
 
     bool lowStock() const { return m_lowStock; }
     void setLowStock(bool on);
@@ -52,7 +45,6 @@ public:
     Q_INVOKABLE QString toneOf(const QVariantMap &product) const;
 
 Q_SIGNALS:
-    void statusDelegateChanged();
     void lowStockChanged();
     void importChanged();
 
@@ -60,7 +52,6 @@ private:
     QCoro::Task<> runChooseImport();
     void setImportState(bool importing, const QString &message);
 
-    QPointer<QQmlComponent> m_statusDelegate;
     bool m_lowStock = false;
     ProductForm *m_form;
     bool m_importing = false;

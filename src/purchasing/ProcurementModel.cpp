@@ -68,6 +68,8 @@ ProcurementModel::ProcurementModel(QObject *parent)
     m_form = startingForm();
     m_list->setOperation(listOperationOf(m_kind));
     buildColumns();
+    // The row buttons follow what the cashier may do.
+    connect(this, &ProcurementModel::permissionsChanged, this, &ProcurementModel::updateActionCells);
 }
 
 ProcurementModel::~ProcurementModel() = default;
@@ -152,15 +154,19 @@ void ProcurementModel::buildColumns()
     m_columns.clear();
     for (const ColumnSpec &spec : std::as_const(specs))
         m_columns.append(makeColumn(spec, this));
-    setCellViews(m_statusView, m_actionsView, m_strongView);
+    setCellKinds(m_columns, {{QStringLiteral("status"), DataColumn::Status},
+                             {QStringLiteral("actions"), DataColumn::Actions},
+                             {QStringLiteral("number"), DataColumn::Strong}});
+    updateActionCells();
 }
 
-void ProcurementModel::setCellViews(QQmlComponent *status, QQmlComponent *actions, QQmlComponent *strong)
+void ProcurementModel::updateActionCells()
 {
-    m_statusView = status;
-    m_actionsView = actions;
-    m_strongView = strong;
-    setColumnViews(m_columns, {{QStringLiteral("status"), status}, {QStringLiteral("actions"), actions}, {QStringLiteral("number"), strong}});
+    const QVariantList buttons = actionButtons(rowActionList());
+    for (DataColumn *column : std::as_const(m_columns)) {
+        if (column->kind() == DataColumn::Actions)
+            column->setActions(buttons);
+    }
 }
 
 QString ProcurementModel::cellText(const QString &key, const QVariantMap &row) const

@@ -90,8 +90,6 @@ public:
     bool confirmBusy() const { return m_confirmBusy; }
     QVariantMap confirmMessages() const;
 
-    // The views of the status, action and emphasised cells (components with `property var row`).
-    Q_INVOKABLE void setCellViews(QQmlComponent *status, QQmlComponent *actions, QQmlComponent *strong);
     Q_INVOKABLE QString badgeStatus(const QVariantMap &row) const { return statusOrDraft(row); }
     // What the column of that key shows for the row.
     Q_INVOKABLE QString cellText(const QString &key, const QVariantMap &row) const;
@@ -121,6 +119,7 @@ Q_SIGNALS:
     void confirmChanged();
 
 private:
+    void updateActionCells();
     void buildColumns();
     QVariantMap startingForm() const;
     QCoro::Task<> createCall(ShopStore &store) const;
@@ -137,9 +136,6 @@ private:
     QPointer<QObject> m_store;
     ServerList *m_list;
     QList<DataColumn *> m_columns;
-    QPointer<QQmlComponent> m_statusView;
-    QPointer<QQmlComponent> m_actionsView;
-    QPointer<QQmlComponent> m_strongView;
     PermissionCheck m_can;
     QString m_error;
     bool m_dialogOpen = false;

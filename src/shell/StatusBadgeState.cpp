@@ -31,13 +31,13 @@ StatusBadgeLook statusBadgeLook(const QString &status)
     QString waiting = lower;
     waiting.remove(QStringLiteral("suspend"));
     // In this order: a status that is both (say "pending approval") takes the first.
-    QString tone = QStringLiteral("grey");
+    Tone::Value tone = Tone::Plain;
     if (holds(lower, {"approv", "active", "accept", "complet"}))
-        tone = QStringLiteral("success");
+        tone = Tone::Success;
     else if (holds(waiting, {"pend", "submit", "draft"}))
-        tone = QStringLiteral("warning");
+        tone = Tone::Warning;
     else if (holds(lower, {"suspend", "cancel", "reject", "void"}))
-        tone = QStringLiteral("error");
+        tone = Tone::Error;
     return {text, tone};
 }
 

@@ -4,14 +4,16 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "Tone.h"
+
 namespace tendaro {
 
 // What a status pill shows: the words of the status with capital first
-// letters, and the colour of its outline: "success", "warning", "error" or "grey".
+// letters, and its tone (success, warning, error or plain).
 struct StatusBadgeLook
 {
     QString text;
-    QString tone;
+    Tone::Value tone = Tone::Plain;
     bool operator==(const StatusBadgeLook &) const = default;
 };
 StatusBadgeLook statusBadgeLook(const QString &status);
@@ -23,14 +25,14 @@ class StatusBadgeState : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
-    Q_PROPERTY(QString tone READ tone NOTIFY changed)
+    Q_PROPERTY(tendaro::Tone::Value tone READ tone NOTIFY changed)
 
 public:
     using QObject::QObject;
     QString status() const { return m_status; }
     void setStatus(const QString &status);
     QString text() const { return m_look.text; }
-    QString tone() const { return m_look.tone; }
+    Tone::Value tone() const { return m_look.tone; }
 
 Q_SIGNALS:
     void changed();

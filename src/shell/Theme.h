@@ -130,6 +130,20 @@ class Theme : public QObject
     Q_PROPERTY(int tillControlHeight MEMBER kTillControlHeight CONSTANT)
     Q_PROPERTY(int rowHeight MEMBER kRowHeight CONSTANT)
     Q_PROPERTY(int headerHeight MEMBER kHeaderHeight CONSTANT)
+    Q_PROPERTY(int controlHeightSmall MEMBER kControlHeightSmall CONSTANT)
+    Q_PROPERTY(int controlHeightTiny MEMBER kControlHeightTiny CONSTANT)
+    Q_PROPERTY(int touchHeight MEMBER kTouchHeight CONSTANT)
+    Q_PROPERTY(int tableHeaderHeight MEMBER kTableHeaderHeight CONSTANT)
+    Q_PROPERTY(int chipHeight MEMBER kChipHeight CONSTANT)
+    Q_PROPERTY(int chipHeightSmall MEMBER kChipHeightSmall CONSTANT)
+    Q_PROPERTY(int pillHeight MEMBER kPillHeight CONSTANT)
+    Q_PROPERTY(int pillHeightSmall MEMBER kPillHeightSmall CONSTANT)
+    Q_PROPERTY(int pillHeightLarge MEMBER kPillHeightLarge CONSTANT)
+    Q_PROPERTY(int pillPadding MEMBER kPillPadding CONSTANT)
+    Q_PROPERTY(int radiusSmall MEMBER kRadiusSmall CONSTANT)
+    Q_PROPERTY(int radiusTiny MEMBER kRadiusTiny CONSTANT)
+    Q_PROPERTY(int iconSize MEMBER kIconSize CONSTANT)
+    Q_PROPERTY(int iconSizeSmall MEMBER kIconSizeSmall CONSTANT)
     Q_PROPERTY(int sidebarWidth MEMBER kSidebarWidth CONSTANT)
     Q_PROPERTY(int durationShort MEMBER kDurationShort CONSTANT)
     Q_PROPERTY(int durationMedium MEMBER kDurationMedium CONSTANT)
@@ -145,6 +159,14 @@ public:
     static constexpr int kControlHeight = 40, kTillControlHeight = 48, kRowHeight = 36, kHeaderHeight = 65,
                          kSidebarWidth = 280;
     static constexpr int kDurationShort = 120, kDurationMedium = 200;
+    // Smaller controls: toolbars and table searches (36), buttons inside a
+    // table row and the pager (28); 44 for what fingers press on the till.
+    static constexpr int kControlHeightSmall = 36, kControlHeightTiny = 28, kTouchHeight = 44, kTableHeaderHeight = 40;
+    static constexpr int kChipHeight = 36, kChipHeightSmall = 32, kPillHeight = 22, kPillHeightSmall = 20,
+                         kPillHeightLarge = 24, kPillPadding = 8;
+    // Corners of things nested inside a control (a segment, a sort button) and of key caps.
+    static constexpr int kRadiusSmall = 6, kRadiusTiny = 4;
+    static constexpr int kIconSize = 18, kIconSizeSmall = 16;
 
     // No default constructor: Qt 6.4 would build the QML singleton with it
     // instead of asking create() for the application's instance.

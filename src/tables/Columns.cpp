@@ -1,6 +1,7 @@
 #include "Columns.h"
 
 #include "shell/Formatting.h"
+#include "shell/Tone.h"
 
 namespace tendaro {
 
@@ -25,12 +26,27 @@ ColumnSpec dashedColumn(const QString &key, const QString &header, const QString
             [field](const QVariantMap &row) { return QVariant(row.value(field).toString()); }};
 }
 
-void setColumnViews(const QList<DataColumn *> &columns, const QHash<QString, QQmlComponent *> &views)
+void setCellKinds(const QList<DataColumn *> &columns, const QHash<QString, DataColumn::CellKind> &kinds)
 {
     for (DataColumn *column : columns) {
-        if (QQmlComponent *view = views.value(column->key()))
-            column->setDelegate(view);
+        const auto kind = kinds.constFind(column->key());
+        if (kind != kinds.cend())
+            column->setKind(*kind);
     }
+}
+
+QVariantList actionButtons(const QVariantList &actions)
+{
+    QVariantList buttons;
+    for (const QVariant &action : actions) {
+        QVariantMap button = action.toMap();
+        const QString tone = button.value(QStringLiteral("tone")).toString();
+        button.insert(QStringLiteral("tone"), int(tone == QLatin1String("error")     ? Tone::Error
+                                                  : tone == QLatin1String("primary") ? Tone::Info
+                                                                                     : Tone::Plain));
+        buttons.append(button);
+    }
+    return buttons;
 }
 
 QString rowText(const QVariantMap &row, const char *key) { return row.value(QLatin1String(key)).toString(); }

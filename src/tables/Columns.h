@@ -33,7 +33,11 @@ ColumnSpec actionsColumn(int width);
 // The field's text, or "—" on screen and nothing in an export.
 ColumnSpec dashedColumn(const QString &key, const QString &header, const QString &field, const QString &sortKey = {});
 
-// Gives the cells of these keys their own views; the others keep their text.
-void setColumnViews(const QList<DataColumn *> &columns, const QHash<QString, QQmlComponent *> &views);
+// Gives the cells of these keys their kind; the others keep their text.
+void setCellKinds(const QList<DataColumn *> &columns, const QHash<QString, DataColumn::CellKind> &kinds);
+
+// An action cell's buttons from {id, label, tone} entries whose tone is a
+// word ("error", "primary", else plain): the same with the tone as a Tone.
+QVariantList actionButtons(const QVariantList &actions);
 
 } // namespace tendaro

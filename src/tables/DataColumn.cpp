@@ -27,6 +27,8 @@ TENDARO_SETTER(Header, m_header)
 TENDARO_SETTER(Field, m_field)
 TENDARO_SETTER(SortKey, m_sortKey)
 TENDARO_SETTER(Align, m_align)
+TENDARO_SETTER(Actions, m_actions)
+TENDARO_SETTER(ActionPrefix, m_actionPrefix)
 #undef TENDARO_SETTER
 
 void DataColumn::setWidth(int width)
@@ -62,6 +64,22 @@ void DataColumn::setDelegate(QQmlComponent *delegate)
     m_delegate = delegate;
     Q_EMIT changed();
 }
+
+void DataColumn::setKind(CellKind kind)
+{
+    if (m_kind == kind)
+        return;
+    m_kind = kind;
+    Q_EMIT changed();
+}
+
+void DataColumn::setToneFunction(std::function<int(const QVariantMap &)> tone)
+{
+    m_toneFunction = std::move(tone);
+    Q_EMIT changed();
+}
+
+int DataColumn::toneOf(const QVariantMap &row) const { return m_toneFunction ? m_toneFunction(row) : 0; }
 
 void DataColumn::setRenderFunction(RowFunction render)
 {

@@ -35,8 +35,26 @@ class DataColumn : public QObject
     Q_PROPERTY(QJSValue searchable READ searchable WRITE setSearchable NOTIFY changed)
     // A cell of its own: a component with `property var row`, set to the row.
     Q_PROPERTY(QQmlComponent *delegate READ delegate WRITE setDelegate NOTIFY changed)
+    // How the table draws the cell (below); an amount sits at the end edge.
+    Q_PROPERTY(CellKind kind READ kind WRITE setKind NOTIFY changed)
+    Q_PROPERTY(bool atEnd READ atEnd NOTIFY changed)
+    // An action cell's buttons: {id, label, tone} each, tone a Tone.
+    Q_PROPERTY(QVariantList actions READ actions WRITE setActions NOTIFY changed)
+    // The start of each action button's object name: "<prefix>:<id>".
+    Q_PROPERTY(QString actionPrefix READ actionPrefix WRITE setActionPrefix NOTIFY changed)
+    Q_PROPERTY(bool hasTone READ hasTone NOTIFY changed)
 
 public:
+    // Text: the cell's text; Strong: the same, emphasised (a record's
+    // number); Amount: figures at the end edge; Status: the text as a status
+    // pill, in the column's tone of the row when it has one (else the pill's
+    // rule); Actions: the column's buttons.
+    enum CellKind { Text, Strong, Amount, Status, Actions };
+    Q_ENUM(CellKind)
+    // What a column's header shows; NotSortable for a column without a sort key.
+    enum SortOrder { NotSortable, Unsorted, Ascending, Descending };
+    Q_ENUM(SortOrder)
+
     using RowFunction = std::function<QVariant(const QVariantMap &)>;
 
     explicit DataColumn(QObject *parent = nullptr);
@@ -63,7 +81,19 @@ public:
     QQmlComponent *delegate() const { return m_delegate; }
     void setDelegate(QQmlComponent *delegate);
 
+    CellKind kind() const { return m_kind; }
+    void setKind(CellKind kind);
+    bool atEnd() const { return m_kind == Amount || m_align == QLatin1String("end"); }
+    QVariantList actions() const { return m_actions; }
+    void setActions(const QVariantList &actions);
+    QString actionPrefix() const { return m_actionPrefix; }
+    void setActionPrefix(const QString &prefix);
+    bool hasTone() const { return bool(m_toneFunction); }
+    // The row's tone (a Tone) from the tone function; Plain without one.
+    Q_INVOKABLE int toneOf(const QVariantMap &row) const;
+
     void setRenderFunction(RowFunction render);
+    void setToneFunction(std::function<int(const QVariantMap &)> tone);
     void setExportFunction(RowFunction exportValue);
     void setSearchFunction(RowFunction searchable);
 
@@ -96,6 +126,10 @@ private:
     RowFunction m_exportFunction;
     RowFunction m_searchFunction;
     QQmlComponent *m_delegate = nullptr;
+    CellKind m_kind = Text;
+    QVariantList m_actions;
+    QString m_actionPrefix = QStringLiteral("action");
+    std::function<int(const QVariantMap &)> m_toneFunction;
 };
 
 } // namespace tendaro

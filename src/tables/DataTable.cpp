@@ -300,6 +300,19 @@ QStringList DataTable::sortStates() const
     return states;
 }
 
+QVariantList DataTable::sortOrders() const
+{
+    QVariantList orders;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const QString state = sortState(i);
+        orders << int(state.isEmpty()                           ? DataColumn::NotSortable
+                      : state == QLatin1String("ascending")  ? DataColumn::Ascending
+                      : state == QLatin1String("descending") ? DataColumn::Descending
+                                                             : DataColumn::Unsorted);
+    }
+    return orders;
+}
+
 void DataTable::toggleSort(int column)
 {
     const QString state = sortState(column);

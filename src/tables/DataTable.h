@@ -50,6 +50,8 @@ class DataTable : public QObject
     // What the single cell says when there is no row to show; empty otherwise.
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY stateChanged)
     Q_PROPERTY(QStringList sortStates READ sortStates NOTIFY stateChanged)
+    // The same, as DataColumn::SortOrder values.
+    Q_PROPERTY(QVariantList sortOrders READ sortOrders NOTIFY stateChanged)
     Q_PROPERTY(bool footerVisible READ footerVisible NOTIFY stateChanged)
     Q_PROPERTY(int pageSize READ pageSize NOTIFY stateChanged)
     Q_PROPERTY(QVariantList pageSizes READ pageSizes CONSTANT)
@@ -97,6 +99,7 @@ public:
     QString error() const;
     QString emptyText() const;
     QStringList sortStates() const;
+    QVariantList sortOrders() const;
     bool footerVisible() const;
     int pageSize() const;
     QVariantList pageSizes() const;

@@ -74,13 +74,13 @@ void MembersModel::buildColumns()
                                       : DataColumn::RowFunction([](const QVariantMap &) { return QVariant(QString()); }));
         m_invitationColumns.append(column);
     }
-}
-
-void MembersModel::setCellViews(QQmlComponent *memberStatus, QQmlComponent *invitationStatus, QQmlComponent *memberActions,
-                                QQmlComponent *invitationActions)
-{
-    setColumnViews(m_memberColumns, {{QStringLiteral("status"), memberStatus}, {QStringLiteral("actions"), memberActions}});
-    setColumnViews(m_invitationColumns, {{QStringLiteral("status"), invitationStatus}, {QStringLiteral("actions"), invitationActions}});
+    setCellKinds(m_memberColumns, {{QStringLiteral("status"), DataColumn::Status}, {QStringLiteral("actions"), DataColumn::Actions}});
+    setCellKinds(m_invitationColumns,
+                 {{QStringLiteral("status"), DataColumn::Status}, {QStringLiteral("actions"), DataColumn::Actions}});
+    m_memberColumns.last()->setActions(actionButtons(memberActions()));
+    m_memberColumns.last()->setActionPrefix(QStringLiteral("member"));
+    m_invitationColumns.last()->setActions(actionButtons(invitationActions()));
+    m_invitationColumns.last()->setActionPrefix(QStringLiteral("invitation"));
 }
 
 QString MembersModel::invitationStatus(const QVariantMap &row) const

@@ -87,8 +87,6 @@ public:
     bool confirmBusy() const { return m_confirmBusy; }
     QVariantMap confirmMessages() const;
 
-    Q_INVOKABLE void setCellViews(QQmlComponent *memberStatus, QQmlComponent *invitationStatus, QQmlComponent *memberActions,
-                                  QQmlComponent *invitationActions);
     Q_INVOKABLE QString invitationStatus(const QVariantMap &row) const;
 
     // Loads the invitations (the screen opened) and the member page again.

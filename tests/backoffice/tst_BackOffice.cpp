@@ -4,6 +4,7 @@
 #include "backoffice/ProductsModel.h"
 #include "backoffice/StockTakeModel.h"
 #include "platform/KeyValueSettings.h"
+#include "shell/Tone.h"
 #include "records/Error.h"
 #include "shell/LocaleProvider.h"
 #include "tables/ServerList.h"
@@ -157,12 +158,14 @@ private Q_SLOTS:
         QTest::addColumn<double>("minimum");
         QTest::addColumn<bool>("trackable");
         QTest::addColumn<QString>("status");
-        QTest::newRow("none, not tracked") << 0.0 << 0.0 << false << "Out";
-        QTest::newRow("below nothing") << -2.0 << 5.0 << true << "Out";
-        QTest::newRow("at the minimum") << 5.0 << 5.0 << true << "Low";
-        QTest::newRow("under the minimum") << 0.5 << 1.0 << true << "Low";
-        QTest::newRow("over the minimum") << 6.0 << 5.0 << true << "In stock";
-        QTest::newRow("no minimum") << 1.0 << 0.0 << true << "In stock";
+        // The pill's colour: the stock's own, not the pill's rule on the words.
+        QTest::addColumn<int>("tone");
+        QTest::newRow("none, not tracked") << 0.0 << 0.0 << false << "Out" << int(Tone::Error);
+        QTest::newRow("below nothing") << -2.0 << 5.0 << true << "Out" << int(Tone::Error);
+        QTest::newRow("at the minimum") << 5.0 << 5.0 << true << "Low" << int(Tone::Warning);
+        QTest::newRow("under the minimum") << 0.5 << 1.0 << true << "Low" << int(Tone::Warning);
+        QTest::newRow("over the minimum") << 6.0 << 5.0 << true << "In stock" << int(Tone::Success);
+        QTest::newRow("no minimum") << 1.0 << 0.0 << true << "In stock" << int(Tone::Success);
     }
     void stockStatus()
     {
@@ -174,6 +177,9 @@ private Q_SLOTS:
         const QVariantMap row{{"id", "p1"}, {"name", "Tea"}, {"stock_qty", stock}, {"min_stock_level", minimum}, {"is_trackable", trackable}};
         QCOMPARE(page.column("status")->displayTextOf(row), status);
         QCOMPARE(page.column("status")->exportTextOf(row), status);
+        QCOMPARE(page.column("status")->kind(), DataColumn::Status);
+        QVERIFY(page.column("status")->hasTone());
+        QTEST(page.column("status")->toneOf(row), "tone");
     }
 
     // What each product cell shows and what the export writes.
@@ -305,6 +311,11 @@ private Q_SLOTS:
         CategoriesModel page;
         page.setStore(&store);
         QCOMPARE(page.list()->ordering(), QStringLiteral("name"));
+        // The Delete button only for who may delete.
+        QVERIFY(page.column("actions")->actions().isEmpty());
+        page.setCanDelete(true);
+        QCOMPARE(page.column("actions")->actions().size(), 1);
+        QCOMPARE(page.column("actions")->actions().first().toMap().value("tone").toInt(), int(Tone::Error));
         page.setName("   ");
         QVERIFY(!page.canAdd());
         page.setName("  Drinks ");

@@ -27,23 +27,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("tone");
-        QTest::newRow("none is a draft") << "" << "Draft" << "warning";
-        QTest::newRow("two words, no rule") << "on_hold" << "On Hold" << "grey";
-        QTest::newRow("approved") << "approved" << "Approved" << "success";
-        QTest::newRow("active") << "active" << "Active" << "success";
-        QTest::newRow("accepted") << "accepted" << "Accepted" << "success";
-        QTest::newRow("completed") << "completed" << "Completed" << "success";
-        QTest::newRow("pending") << "pending" << "Pending" << "warning";
-        QTest::newRow("submitted") << "submitted" << "Submitted" << "warning";
+        QTest::addColumn<Tone::Value>("tone");
+        QTest::newRow("none is a draft") << "" << "Draft" << Tone::Warning;
+        QTest::newRow("two words, no rule") << "on_hold" << "On Hold" << Tone::Plain;
+        QTest::newRow("approved") << "approved" << "Approved" << Tone::Success;
+        QTest::newRow("active") << "active" << "Active" << Tone::Success;
+        QTest::newRow("accepted") << "accepted" << "Accepted" << Tone::Success;
+        QTest::newRow("completed") << "completed" << "Completed" << Tone::Success;
+        QTest::newRow("pending") << "pending" << "Pending" << Tone::Warning;
+        QTest::newRow("submitted") << "submitted" << "Submitted" << Tone::Warning;
         // "suspend" holds "pend"; it is still the error colour.
-        QTest::newRow("suspended") << "suspended" << "Suspended" << "error";
-        QTest::newRow("cancelled") << "cancelled" << "Cancelled" << "error";
-        QTest::newRow("rejected") << "rejected" << "Rejected" << "error";
-        QTest::newRow("voided") << "voided" << "Voided" << "error";
-        QTest::newRow("success rules first") << "pending_approval" << "Pending Approval" << "success";
-        QTest::newRow("warning before error") << "draft_cancelled" << "Draft Cancelled" << "warning";
-        QTest::newRow("case kept, rule on lower case") << "PENDING" << "PENDING" << "warning";
+        QTest::newRow("suspended") << "suspended" << "Suspended" << Tone::Error;
+        QTest::newRow("cancelled") << "cancelled" << "Cancelled" << Tone::Error;
+        QTest::newRow("rejected") << "rejected" << "Rejected" << Tone::Error;
+        QTest::newRow("voided") << "voided" << "Voided" << Tone::Error;
+        QTest::newRow("success rules first") << "pending_approval" << "Pending Approval" << Tone::Success;
+        QTest::newRow("warning before error") << "draft_cancelled" << "Draft Cancelled" << Tone::Warning;
+        QTest::newRow("case kept, rule on lower case") << "PENDING" << "PENDING" << Tone::Warning;
     }
 
     void statusBadge()

@@ -90,6 +90,11 @@ private Q_SLOTS:
         // Only the first field of a composite ordering shows.
         f.list.setOrdering(QStringLiteral("-price,name"));
         QCOMPARE(f.table.sortStates(), (QStringList{"none", "descending", "", ""}));
+        QCOMPARE(f.table.sortOrders(), (QVariantList{int(DataColumn::Unsorted), int(DataColumn::Descending),
+                                                     int(DataColumn::NotSortable), int(DataColumn::NotSortable)}));
+        f.list.setOrdering(QStringLiteral("name"));
+        QCOMPARE(f.table.sortOrders().first().toInt(), int(DataColumn::Ascending));
+        f.list.setOrdering(QStringLiteral("-price,name"));
         f.table.toggleSort(1);
         QCOMPARE(f.list.ordering(), QString());
         f.table.toggleSort(2); // no sort key: nothing happens

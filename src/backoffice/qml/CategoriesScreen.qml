@@ -20,30 +20,7 @@ ScreenFrame {
         id: categories
         objectName: "categoriesPage"
         store: Shell.shop.store
-        actionsDelegate: Component {
-            Item {
-                id: cell
-                property var row
-                implicitWidth: 120
-                implicitHeight: deleteButton.implicitHeight
-                AppButton {
-                    id: deleteButton
-                    objectName: "deleteCategory:" + (cell.row ? cell.row.name : "")
-                    // The lint cannot follow the outside ids read below: this file cannot be
-                    // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
-                    // that a Loader, a list's header or a table cell makes in its own context.
-                    // qmllint disable unqualified
-                    visible: root.canDelete
-                    anchors.right: parent.right
-                    anchors.rightMargin: Theme.space12
-                    variant: "dangerOutline"
-                    size: 30
-                    text: "Delete"
-                    onClicked: categories.remove(cell.row.id)
-                    // qmllint enable unqualified
-                }
-            }
-        }
+        canDelete: root.canDelete
     }
 
     ColumnLayout {
@@ -87,6 +64,7 @@ ScreenFrame {
             server: categories.list
             rowKey: "id"
             columns: categories.columns
+            onActionTriggered: (action, row) => categories.remove(row.id)
         }
     }
 }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
 import Tendaro.Tables
@@ -97,43 +96,15 @@ ScreenFrame {
                 spacing: Theme.space8
                 Repeater {
                     model: expenses.paymentMethods
-                    delegate: T.AbstractButton {
-                        id: choice
+                    delegate: ChoiceChip {
                         required property var modelData
-                        readonly property bool chosen: expenses.form.payment_method === modelData.value
                         objectName: "paymentMethod:" + modelData.value
-                        implicitHeight: Theme.controlHeight
-                        implicitWidth: Math.max(96, choiceText.implicitWidth + Theme.space32)
-                        focusPolicy: Qt.StrongFocus
-                        hoverEnabled: true
-                        checkable: true
-                        checked: chosen
-                        Accessible.role: Accessible.RadioButton
-                        Accessible.name: modelData.label
-                        Accessible.checked: chosen
-                        Keys.onSpacePressed: clicked()
+                        text: modelData.label
+                        chosen: expenses.form.payment_method === modelData.value
+                        size: Theme.controlHeight
+                        minimumWidth: 96
+                        radius: Theme.radiusControl
                         onClicked: expenses.form.payment_method = modelData.value
-
-                        contentItem: Text {
-                            id: choiceText
-                            text: choice.modelData.label
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.labelSize
-                            font.weight: choice.chosen ? Font.DemiBold : Font.Medium
-                            color: choice.chosen ? Theme.primary : Theme.text
-                        }
-                        background: Rectangle {
-                            radius: Theme.radiusControl
-                            color: choice.chosen ? Theme.primarySoft : choice.hovered ? Theme.hover : "transparent"
-                            border.width: 1
-                            border.color: choice.chosen ? Theme.primary : Theme.border
-                            FocusRing {
-                                baseRadius: parent.radius
-                                visible: choice.visualFocus
-                            }
-                        }
                     }
                 }
             }

@@ -21,18 +21,6 @@ ScreenFrame {
         id: products
         objectName: "productsPage"
         store: Shell.shop.store
-        statusDelegate: Component {
-            StatusBadge {
-                property var row
-                // The lint cannot follow the outside ids read below: this file cannot be
-                // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
-                // that a Loader, a list's header or a table cell makes in its own context.
-                // qmllint disable unqualified
-                status: row ? products.statusOf(row) : ""
-                tone: row ? products.toneOf(row) : "grey"
-                // qmllint enable unqualified
-            }
-        }
     }
 
     actions: [

@@ -120,10 +120,9 @@ ScreenFrame {
                             // qmllint enable unqualified
                         }
                     }
-                    Rectangle {
+                    Separator {
                         anchors.bottom: parent.bottom
                         width: parent.width
-                        height: 1
                         color: Theme.border
                     }
                 }
@@ -175,11 +174,9 @@ ScreenFrame {
                             // qmllint enable unqualified
                         }
                     }
-                    Rectangle {
+                    Separator {
                         anchors.bottom: parent.bottom
                         width: parent.width
-                        height: 1
-                        color: Theme.divider
                     }
                 }
             }

@@ -42,12 +42,10 @@ T.AbstractButton {
 
     background: Rectangle {
         color: item.hovered ? Theme.hover : item.isRead ? "transparent" : Theme.alpha(Theme.primary, Theme.isDark ? 0.08 : 0.05)
-        Rectangle {
+        Separator {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            height: 1
-            color: Theme.divider
         }
         FocusRing {
             anchors.margins: 1
@@ -75,7 +73,7 @@ T.AbstractButton {
                 Icon {
                     anchors.centerIn: parent
                     name: item.picture
-                    size: 18
+                    size: Theme.iconSize
                     color: item.levelColour
                 }
             }
@@ -140,7 +138,7 @@ T.AbstractButton {
                     objectName: "dismissNotification"
                     visible: item.showDismiss
                     anchors.centerIn: parent
-                    size: 28
+                    size: Theme.controlHeightTiny
                     iconName: "close"
                     label: "Dismiss notification"
                     onClicked: item.dismissed(item.notificationId)

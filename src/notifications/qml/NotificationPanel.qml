@@ -7,7 +7,7 @@ import Tendaro.Shell
 
 // The feed under the bell: heading and actions, tabs by category, the
 // notices of the chosen tab, and clearing them all.
-T.Popup {
+AppPopup {
     id: panel
 
     required property var feed
@@ -60,15 +60,9 @@ T.Popup {
         }
     }
 
-    background: Card {
-        padding: 0
-    }
-
     contentItem: ColumnLayout {
         objectName: "notificationPanel"
         spacing: 0
-        LayoutMirroring.enabled: Shell.locale.isRtl
-        LayoutMirroring.childrenInherit: true
 
         // Heading, unread badge, "Mark all read" and refresh.
         RowLayout {
@@ -81,22 +75,14 @@ T.Popup {
                 text: "Notifications"
                 wrapMode: Text.NoWrap
             }
-            Rectangle {
+            Pill {
                 objectName: "unreadBadge"
                 visible: panel.feed && panel.feed.unreadCount > 0
-                implicitWidth: Math.max(20, badgeText.implicitWidth + 12)
-                implicitHeight: 20
-                radius: 10
-                color: Theme.error
-                Text {
-                    id: badgeText
-                    anchors.centerIn: parent
-                    text: panel.feed ? panel.feed.unreadCount : ""
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.smallSize
-                    font.weight: Font.DemiBold
-                    color: "white"
-                }
+                variant: "solid"
+                tone: Tone.Error
+                size: Theme.pillHeightSmall
+                minimumWidth: Theme.pillHeightSmall
+                text: panel.feed ? panel.feed.unreadCount : ""
             }
             Item {
                 Layout.fillWidth: true
@@ -139,48 +125,25 @@ T.Popup {
 
             Repeater {
                 model: panel.feed ? panel.feed.tabs : []
-                delegate: T.AbstractButton {
-                    id: tab
+                delegate: ChoiceChip {
                     required property var modelData
-                    readonly property bool chosen: panel.feed && panel.feed.tab === modelData.key
                     objectName: "notificationTab:" + modelData.key
                     text: modelData.label
-                    implicitWidth: tabLabel.implicitWidth + Theme.space12 + 2
-                    implicitHeight: 32
-                    focusPolicy: Qt.StrongFocus
-                    hoverEnabled: true
+                    chosen: panel.feed && panel.feed.tab === modelData.key
+                    outlined: false
+                    size: Theme.chipHeightSmall
+                    leftPadding: Theme.space8
+                    rightPadding: Theme.space8
+                    ink: Theme.textMuted
                     Accessible.role: Accessible.PageTab
-                    Accessible.name: text
                     Accessible.selected: chosen
                     onClicked: panel.feed.tab = modelData.key
-                    Keys.onReturnPressed: clicked()
-                    contentItem: Text {
-                        id: tabLabel
-                        text: tab.text
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.labelSize
-                        font.weight: tab.chosen ? Font.DemiBold : Font.Medium
-                        color: tab.chosen ? Theme.primary : Theme.textMuted
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    background: Rectangle {
-                        radius: 16
-                        color: tab.chosen ? Theme.primarySoft : tab.hovered ? Theme.hover : "transparent"
-                        FocusRing {
-                            baseRadius: 16
-                            visible: tab.visualFocus
-                        }
-                    }
                 }
             }
         }
 
-        Rectangle {
-            Layout.fillWidth: true
+        Separator {
             Layout.topMargin: Theme.space8
-            implicitHeight: 1
-            color: Theme.divider
         }
 
         // The error while nothing is shown.
@@ -259,11 +222,8 @@ T.Popup {
             }
         }
 
-        Rectangle {
+        Separator {
             visible: clearButton.visible
-            Layout.fillWidth: true
-            implicitHeight: 1
-            color: Theme.divider
         }
         AppButton {
             id: clearButton

@@ -66,7 +66,7 @@ FocusScope {
         }
     }
 
-    T.Popup {
+    AppPopup {
         parent: field
         y: field.height + 4
         width: field.width
@@ -89,8 +89,6 @@ FocusScope {
             boundsBehavior: Flickable.StopAtBounds
             model: category.entries
             currentIndex: category.highlighted
-            LayoutMirroring.enabled: Shell.locale.isRtl
-            LayoutMirroring.childrenInherit: true
 
             delegate: T.ItemDelegate {
                 id: entry
@@ -115,7 +113,7 @@ FocusScope {
                     wrapMode: Text.NoWrap
                 }
                 background: Rectangle {
-                    radius: 6
+                    radius: Theme.radiusSmall
                     color: entry.highlighted ? Theme.primarySoft : "transparent"
                 }
             }

@@ -74,7 +74,7 @@ FocusScope {
         }
     }
 
-    T.Popup {
+    AppPopup {
         id: popup
         parent: field
         y: field.height + 4
@@ -94,8 +94,6 @@ FocusScope {
         contentItem: Item {
             objectName: root.objectName.length > 0 ? root.objectName + "List" : "lookupList"
             implicitHeight: picker.message.length > 0 ? messageText.implicitHeight + Theme.space16 : list.contentHeight
-            LayoutMirroring.enabled: Shell.locale.isRtl
-            LayoutMirroring.childrenInherit: true
 
             BodyText {
                 id: messageText
@@ -158,7 +156,7 @@ FocusScope {
                         }
                     }
                     background: Rectangle {
-                        radius: 6
+                        radius: Theme.radiusSmall
                         color: entry.highlighted ? Theme.primarySoft : "transparent"
                     }
                 }

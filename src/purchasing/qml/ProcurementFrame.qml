@@ -40,39 +40,6 @@ ScreenFrame {
         store: Shell.shop.store
     }
 
-    Component {
-        id: badgeView
-        StatusBadge {
-            property var row
-            // The lint cannot follow the outside ids read below: this file cannot be
-            // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
-            // that a Loader, a list's header or a table cell makes in its own context.
-            // qmllint disable unqualified
-            status: row ? vm.badgeStatus(row) : ""
-        }
-    }
-    Component {
-        id: actionsView
-        RowActions {
-            property var row
-            actions: vm.rowActions
-            onTriggered: (action) => vm.act(action, row)
-        }
-    }
-    Component {
-        id: strongView
-        Text {
-            property var row
-            text: row ? vm.cellText("number", row) : ""
-            // qmllint enable unqualified
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
-            font.weight: Font.Medium
-            color: Theme.textStrong
-        }
-    }
-    Component.onCompleted: vm.setCellViews(badgeView, actionsView, strongView)
-
     ColumnLayout {
         anchors.fill: parent
         spacing: Theme.space12
@@ -95,6 +62,7 @@ ScreenFrame {
             rowKey: "id"
             empty: vm.emptyText
             columns: vm.columns
+            onActionTriggered: (action, row) => vm.act(action, row)
         }
     }
 

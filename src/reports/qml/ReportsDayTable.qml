@@ -66,12 +66,10 @@ ListView {
         Accessible.role: Accessible.Row
         Accessible.name: modelData.day + ", " + modelData.sales + ", " + modelData.amount
 
-        Rectangle {
+        Separator {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            height: 1
-            color: Theme.divider
         }
 
         RowLayout {

@@ -75,7 +75,7 @@ Card {
             Icon {
                 visible: root.figure.changeDirection.length > 0
                 name: root.figure.changeDirection === "up" ? "trending_up" : "trending_down"
-                size: 16
+                size: Theme.iconSizeSmall
                 color: root.toneColour
                 height: 16
             }

@@ -31,7 +31,7 @@ ReportsCard {
         Keys.onReturnPressed: clicked()
         contentItem: Icon {
             name: button.iconName
-            size: 18
+            size: Theme.iconSize
             color: button.chosen ? Theme.primary : Theme.textMuted
         }
         background: Rectangle {

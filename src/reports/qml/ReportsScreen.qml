@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
 import Tendaro.Reports
@@ -52,60 +51,14 @@ ScreenFrame {
             Row {
                 spacing: Theme.space8
 
-                Rectangle {
+                SegmentedControl {
                     id: periodGroup
                     objectName: "periodGroup"
-                    implicitWidth: periodRow.implicitWidth + 8
-                    implicitHeight: Theme.controlHeight
-                    radius: Theme.radiusControl
-                    color: Theme.surfaceMuted
-                    border.color: Theme.border
-                    Accessible.role: Accessible.Grouping
+                    prefix: "period"
+                    options: dashboard.periods.map(p => ({ "label": p.label, "value": p.days }))
+                    current: dashboard.period
                     Accessible.name: "Date range"
-
-                    Row {
-                        id: periodRow
-                        anchors.centerIn: parent
-                        spacing: 2
-                        Repeater {
-                            model: dashboard.periods
-                            delegate: T.AbstractButton {
-                                id: periodButton
-                                required property var modelData
-                                readonly property bool chosen: dashboard.period === modelData.days
-                                objectName: "period:" + modelData.days
-                                text: modelData.label
-                                implicitWidth: label.implicitWidth + Theme.space24
-                                implicitHeight: Theme.controlHeight - 8
-                                focusPolicy: Qt.StrongFocus
-                                hoverEnabled: true
-                                Accessible.role: Accessible.Button
-                                Accessible.name: text
-                                Accessible.checkable: true
-                                Accessible.checked: chosen
-                                Accessible.pressed: chosen
-                                onClicked: dashboard.choose(modelData.days)
-                                Keys.onReturnPressed: clicked()
-                                contentItem: Text {
-                                    id: label
-                                    text: periodButton.text
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: Theme.labelSize
-                                    font.weight: periodButton.chosen ? Font.DemiBold : Font.Medium
-                                    color: periodButton.chosen ? Theme.onPrimary : Theme.text
-                                    horizontalAlignment: Text.AlignHCenter
-                                    verticalAlignment: Text.AlignVCenter
-                                }
-                                background: Rectangle {
-                                    radius: 6
-                                    color: periodButton.chosen ? Theme.primary : periodButton.hovered ? Theme.hover : "transparent"
-                                    FocusRing {
-                                        visible: periodButton.visualFocus
-                                    }
-                                }
-                            }
-                        }
-                    }
+                    onActivated: (days) => dashboard.choose(days)
                 }
 
                 IconButton {

@@ -99,13 +99,7 @@ AppDialog {
 
     footer: ColumnLayout {
         spacing: Theme.space12
-        LayoutMirroring.enabled: Shell.locale.isRtl
-        LayoutMirroring.childrenInherit: true
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: 1
-            color: Theme.divider
-        }
+        Separator {}
         AppCheckBox {
             id: agree
             objectName: "legalAgree"

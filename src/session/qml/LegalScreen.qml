@@ -43,10 +43,9 @@ Rectangle {
         anchors.right: parent.right
         height: Theme.headerHeight
         color: Theme.surface
-        Rectangle {
+        Separator {
             anchors.bottom: parent.bottom
             width: parent.width
-            height: 1
             color: Theme.border
         }
         RowLayout {
@@ -166,12 +165,9 @@ Rectangle {
                     text: page.versionLine
                     Layout.fillWidth: true
                 }
-                Rectangle {
-                    Layout.fillWidth: true
+                Separator {
                     Layout.topMargin: Theme.space8
                     Layout.bottomMargin: Theme.space8
-                    implicitHeight: 1
-                    color: Theme.divider
                 }
                 MarkdownView {
                     Layout.fillWidth: true

@@ -77,7 +77,7 @@ AuthLayout {
         id: submit
         objectName: "signInButton"
         Layout.fillWidth: true
-        size: 44
+        size: Theme.touchHeight
         text: form.submitText
         enabled: !form.busy
         busy: form.busy

@@ -116,11 +116,9 @@ Column {
                 id: rule
                 Item {
                     implicitHeight: Theme.space16
-                    Rectangle {
+                    Separator {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width
-                        height: 1
-                        color: Theme.divider
                     }
                 }
             }
@@ -180,10 +178,8 @@ Column {
                                     id: tableRow
                                     required property var modelData
                                     width: grid.width
-                                    Rectangle {
+                                    Separator {
                                         width: parent.width
-                                        height: 1
-                                        color: Theme.divider
                                     }
                                     Row {
                                         Repeater {

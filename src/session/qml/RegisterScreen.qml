@@ -155,7 +155,7 @@ AuthLayout {
     AppButton {
         objectName: "createAccountButton"
         Layout.fillWidth: true
-        size: 44
+        size: Theme.touchHeight
         text: form.submitText
         enabled: !form.submitting
         busy: form.submitting

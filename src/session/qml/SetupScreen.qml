@@ -89,7 +89,7 @@ Loader {
             AppButton {
                 objectName: "createBusinessButton"
                 Layout.fillWidth: true
-                size: 44
+                size: Theme.touchHeight
                 text: "Create business"
                 enabled: form.canSubmit
                 busy: form.submitting

@@ -91,7 +91,7 @@ AuthLayout {
     AppButton {
         objectName: "verifyButton"
         Layout.fillWidth: true
-        size: 44
+        size: Theme.touchHeight
         text: form.submitText
         enabled: !form.verifying
         busy: form.verifying

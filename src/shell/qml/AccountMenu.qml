@@ -52,7 +52,7 @@ T.AbstractButton {
         Shell.router.navigate(path)
     }
 
-    T.Popup {
+    AppPopup {
         id: card
         objectName: "accountMenuPopup"
         y: control.height + 8
@@ -70,8 +70,6 @@ T.AbstractButton {
         contentItem: ColumnLayout {
             objectName: "accountMenu"
             spacing: 4
-            LayoutMirroring.enabled: Shell.locale.isRtl
-            LayoutMirroring.childrenInherit: true
 
             T.AbstractButton {
                 id: profile
@@ -122,15 +120,14 @@ T.AbstractButton {
                 }
                 background: Rectangle {
                     radius: Theme.radiusControl
-                    color: profile.hovered || profile.activeFocus ? Theme.hover : "transparent"
+                    color: profile.hovered ? Theme.hover : "transparent"
+                    FocusRing {
+                        visible: profile.visualFocus
+                    }
                 }
             }
 
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 1
-                color: Theme.divider
-            }
+            Separator {}
 
             T.AbstractButton {
                 id: settingsEntry
@@ -165,7 +162,10 @@ T.AbstractButton {
                 }
                 background: Rectangle {
                     radius: Theme.radiusControl
-                    color: settingsEntry.hovered || settingsEntry.activeFocus ? Theme.hover : "transparent"
+                    color: settingsEntry.hovered ? Theme.hover : "transparent"
+                    FocusRing {
+                        visible: settingsEntry.visualFocus
+                    }
                 }
             }
 
@@ -187,11 +187,7 @@ T.AbstractButton {
                 }
             }
 
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 1
-                color: Theme.divider
-            }
+            Separator {}
 
             Row {
                 Layout.alignment: Qt.AlignHCenter

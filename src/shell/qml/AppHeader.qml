@@ -17,11 +17,10 @@ Rectangle {
     implicitHeight: Theme.headerHeight
     color: Theme.background
 
-    Rectangle {
+    Separator {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 1
         color: Theme.border
     }
 
@@ -71,7 +70,7 @@ Rectangle {
                 Rectangle {
                     implicitWidth: 22
                     implicitHeight: 22
-                    radius: 6
+                    radius: Theme.radiusSmall
                     color: Theme.surface
                     border.color: Theme.border
                     Layout.rightMargin: Theme.space8

@@ -204,7 +204,7 @@ Item {
                                 Icon {
                                     visible: themeCard.inUse
                                     name: "check_circle"
-                                    size: 18
+                                    size: Theme.iconSize
                                     color: Theme.primary
                                 }
                                 SmallText {

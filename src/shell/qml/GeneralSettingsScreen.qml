@@ -118,11 +118,7 @@ Item {
                         }
                     }
                 }
-                Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: 1
-                    color: Theme.divider
-                }
+                Separator {}
                 InfoRow {
                     label: "Name"
                     value: settings.nameText

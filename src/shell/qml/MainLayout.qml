@@ -71,8 +71,8 @@ Item {
             NumberAnimation { duration: Theme.durationMedium; easing.type: Easing.OutCubic }
         }
 
-        Rectangle {
-            width: 1
+        Separator {
+            vertical: true
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.right: parent.right
@@ -109,10 +109,7 @@ Item {
                     sourceComponent: modelData.type === "divider" ? divider : link
                     Component {
                         id: divider
-                        Rectangle {
-                            implicitHeight: 1
-                            color: Theme.divider
-                        }
+                        Separator {}
                     }
                     Component {
                         id: link
@@ -152,8 +149,8 @@ Item {
         anchors.left: parent.left
         color: Theme.surface
 
-        Rectangle {
-            width: 1
+        Separator {
+            vertical: true
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.right: parent.right

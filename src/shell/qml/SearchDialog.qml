@@ -7,7 +7,7 @@ import Tendaro.Shell
 
 // Finds a screen by an approximate match of its title. The arrow keys move
 // between the field and the results, wrapping at the ends.
-T.Popup {
+AppPopup {
     id: root
 
     property var results: []
@@ -59,16 +59,10 @@ T.Popup {
         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
     }
 
-    T.Overlay.modal: Rectangle {
-        color: Theme.backdrop
-    }
-
     background: Card {}
 
     contentItem: ColumnLayout {
         spacing: 0
-        LayoutMirroring.enabled: Shell.locale.isRtl
-        LayoutMirroring.childrenInherit: true
 
         RowLayout {
             Layout.fillWidth: true
@@ -100,11 +94,8 @@ T.Popup {
             }
         }
 
-        Rectangle {
+        Separator {
             visible: field.text.length > 0
-            Layout.fillWidth: true
-            implicitHeight: 1
-            color: Theme.divider
         }
 
         SmallText {
@@ -176,6 +167,9 @@ T.Popup {
                     background: Rectangle {
                         radius: Theme.radiusControl
                         color: row.activeFocus ? Theme.primarySoft : row.hovered ? Theme.hover : "transparent"
+                        FocusRing {
+                            visible: row.visualFocus
+                        }
                     }
                 }
             }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
 
@@ -36,47 +35,19 @@ Item {
                 Repeater {
                     model: [{ "title": "General", "path": "/settings/general", "icon": "tune" },
                             { "title": "Appearance", "path": "/settings/appearance", "icon": "palette" }]
-                    delegate: T.AbstractButton {
-                        id: tab
+                    delegate: ChoiceChip {
                         required property var modelData
-                        readonly property bool current: Shell.router.path === modelData.path
                         objectName: "tab:" + modelData.path
-                        implicitHeight: 36
-                        implicitWidth: tabRow.implicitWidth + 32
-                        focusPolicy: Qt.StrongFocus
-                        hoverEnabled: true
+                        text: modelData.title
+                        iconName: modelData.icon
+                        chosen: Shell.router.path === modelData.path
+                        outlined: false
+                        ink: Theme.textMuted
+                        chosenInk: Theme.textStrong
+                        font.pixelSize: Theme.bodySize
                         Accessible.role: Accessible.PageTab
-                        Accessible.name: modelData.title
+                        Accessible.selected: chosen
                         onClicked: Shell.router.navigate(modelData.path)
-                        Keys.onReturnPressed: clicked()
-                        contentItem: Item {
-                            Row {
-                                id: tabRow
-                                anchors.centerIn: parent
-                                spacing: 6
-                                Icon {
-                                    name: tab.modelData.icon
-                                    size: 18
-                                    color: tab.current ? Theme.primary : Theme.textMuted
-                                }
-                                Text {
-                                    text: tab.modelData.title
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: Theme.bodySize
-                                    font.weight: tab.current ? Font.DemiBold : Font.Medium
-                                    color: tab.current ? Theme.textStrong : Theme.textMuted
-                                    anchors.verticalCenter: parent.verticalCenter
-                                }
-                            }
-                        }
-                        background: Rectangle {
-                            radius: height / 2
-                            color: tab.current ? Theme.primarySoft : tab.hovered ? Theme.hover : "transparent"
-                            FocusRing {
-                                baseRadius: parent.radius
-                                visible: tab.visualFocus
-                            }
-                        }
                     }
                 }
             }

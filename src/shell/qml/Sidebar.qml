@@ -19,8 +19,8 @@ Rectangle {
     Accessible.role: Accessible.Pane
     Accessible.name: "Navigation"
 
-    Rectangle {
-        width: 1
+    Separator {
+        vertical: true
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.right: parent.right
@@ -127,7 +127,7 @@ Rectangle {
                                 }
                                 Icon {
                                     name: group.folded ? "expand_more" : "expand_less"
-                                    size: 18
+                                    size: Theme.iconSize
                                     color: Theme.textMuted
                                 }
                             }

@@ -43,7 +43,7 @@ Rectangle {
         Icon {
             visible: root.shop.status !== "syncing"
             name: root.tone === "warning" ? "cloud_off" : root.tone === "error" ? "sync_problem" : "cloud_done"
-            size: 18
+            size: Theme.iconSize
             color: root.tone === "warning" ? Theme.warning : root.tone === "error" ? Theme.error : Theme.primary
         }
         Text {

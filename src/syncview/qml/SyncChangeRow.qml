@@ -20,13 +20,11 @@ Item {
 
     implicitHeight: line.implicitHeight + 2 * Theme.space12
 
-    Rectangle {
+    Separator {
         visible: root.index > 0
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        height: 1
-        color: Theme.divider
     }
 
     RowLayout {

@@ -55,7 +55,7 @@ ScreenFrame {
                 Icon {
                     name: Shell.shop.status === "error" ? "sync_problem"
                         : Shell.shop.status === "offline" ? "cloud_off" : "cloud_done"
-                    size: 18
+                    size: Theme.iconSize
                     color: Shell.shop.status === "error" ? Theme.error
                          : Shell.shop.status === "offline" ? Theme.warning : Theme.primary
                 }

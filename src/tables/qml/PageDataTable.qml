@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
 import Tendaro.Tables
@@ -22,8 +21,10 @@ Item {
     property alias empty: table.empty
     readonly property alias table: table
 
-    // A row was clicked.
+    // A row was clicked, or chosen by the keyboard (Enter or Space).
     signal rowActivated(var row)
+    // A button of an action cell was pressed.
+    signal actionTriggered(string action, var row)
 
     // Fixed widths as given; the other columns share the rest, at least 120 each.
     function widthsFor(available) {
@@ -45,7 +46,7 @@ Item {
     }
     readonly property var widths: widthsFor(scroller.width)
     readonly property real contentWidth: widths.reduce((sum, w) => sum + w, 0)
-    readonly property int headerHeight: 40
+    readonly property int headerHeight: Theme.tableHeaderHeight
 
     implicitWidth: 720
     implicitHeight: 480
@@ -95,7 +96,7 @@ Item {
                     objectName: "tableSearch"
                     Layout.preferredWidth: 240
                     Layout.fillWidth: !band.wide
-                    size: 36
+                    size: Theme.controlHeightSmall
                     placeholderText: "Search"
                     leadingIcon: "search"
                     clearable: true
@@ -114,11 +115,7 @@ Item {
                         text: modelData.label
                         iconName: "download"
                         variant: "outline"
-                        size: 36
-                        // The lint cannot follow the outside ids read below: this file cannot be
-                        // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
-                        // that a Loader, a list's header or a table cell makes in its own context.
-                        // qmllint disable unqualified
+                        size: Theme.controlHeightSmall
                         enabled: table.exportEnabled
                         onClicked: table.exportTo(modelData.format)
                         // qmllint enable unqualified
@@ -190,6 +187,22 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     headerPositioning: ListView.OverlayHeader
                     opacity: table.loading ? 0.6 : 1
+                    // Tab comes into the rows; the arrows move the current row and
+                    // Enter or Space chooses it as a click does.
+                    activeFocusOnTab: true
+                    keyNavigationEnabled: true
+                    // The keyboard is on the rows themselves, not on a button inside one.
+                    readonly property bool onRows: activeFocus && !!Window.activeFocusItem
+                                                   && (Window.activeFocusItem === list || Window.activeFocusItem.parent === contentItem)
+                    // Later: the current row takes the focus, which would change onRows again.
+                    onOnRowsChanged: if (onRows && currentIndex < 0 && count > 0) Qt.callLater(() => { if (currentIndex < 0) currentIndex = 0 })
+                    Keys.onReturnPressed: activateCurrent()
+                    Keys.onEnterPressed: activateCurrent()
+                    Keys.onSpacePressed: activateCurrent()
+                    function activateCurrent() {
+                        if (currentItem)
+                            root.rowActivated(currentItem.row)
+                    }
                     Accessible.role: Accessible.Table
                     Accessible.name: table.title
                     Accessible.description: table.loading ? "Loading" : ""
@@ -213,22 +226,21 @@ Item {
                                 model: table.columns
                                 delegate: Item {
                                     id: headerCell
-                                    required property var modelData
+                                    required property DataColumn modelData
                                     required property int index
-                                    readonly property string sort: table.sortStates[index] || ""
-                                    readonly property bool atEnd: modelData.align === "end"
+                                    readonly property int sortOrder: table.sortOrders[index] ?? DataColumn.NotSortable
 
                                     width: root.widths[index] || 0
                                     height: root.headerHeight
                                     // qmllint enable unqualified
 
                                     Text {
-                                        visible: headerCell.sort === ""
+                                        visible: headerCell.sortOrder === DataColumn.NotSortable
                                         anchors.fill: parent
                                         leftPadding: Theme.space12
                                         rightPadding: Theme.space12
                                         verticalAlignment: Text.AlignVCenter
-                                        horizontalAlignment: headerCell.atEnd ? Text.AlignRight : Text.AlignLeft
+                                        horizontalAlignment: headerCell.modelData.atEnd ? Text.AlignRight : Text.AlignLeft
                                         text: headerCell.modelData.header
                                         elide: Text.ElideRight
                                         font.family: Theme.fontFamily
@@ -237,81 +249,40 @@ Item {
                                         color: Theme.textMuted
                                     }
 
-                                    T.AbstractButton {
-                                        id: sortButton
+                                    HeaderButton {
                                         objectName: "sort:" + headerCell.modelData.key
-                                        visible: headerCell.sort !== ""
+                                        visible: headerCell.sortOrder !== DataColumn.NotSortable
                                         anchors.verticalCenter: parent.verticalCenter
-                                        anchors.left: headerCell.atEnd ? undefined : parent.left
-                                        anchors.right: headerCell.atEnd ? parent.right : undefined
+                                        anchors.left: headerCell.modelData.atEnd ? undefined : parent.left
+                                        anchors.right: headerCell.modelData.atEnd ? parent.right : undefined
                                         anchors.leftMargin: Theme.space8
                                         anchors.rightMargin: Theme.space8
-                                        implicitHeight: 28
-                                        implicitWidth: Math.min(sortRow.implicitWidth + Theme.space8, headerCell.width - Theme.space16)
-                                        focusPolicy: Qt.StrongFocus
-                                        hoverEnabled: true
-                                        Accessible.role: Accessible.ColumnHeader
-                                        Accessible.name: headerCell.modelData.header
-                                        Accessible.description: headerCell.sort === "none" ? "" : headerCell.sort
-                                        Keys.onReturnPressed: clicked()
-                                        Keys.onEnterPressed: clicked()
-                                        onClicked: table.toggleSort(headerCell.index) // qmllint disable unqualified
-
-                                        contentItem: Item {
-                                            Row {
-                                                id: sortRow
-                                                anchors.verticalCenter: parent.verticalCenter
-                                                x: Theme.space4
-                                                spacing: 4
-                                                Text {
-                                                    text: headerCell.modelData.header
-                                                    font.family: Theme.fontFamily
-                                                    font.pixelSize: Theme.smallSize
-                                                    font.weight: Font.DemiBold
-                                                    color: headerCell.sort === "none" ? Theme.textMuted : Theme.textStrong
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                }
-                                                Icon {
-                                                    name: headerCell.sort === "ascending" ? "arrow_upward"
-                                                        : headerCell.sort === "descending" ? "arrow_downward" : "unfold_more"
-                                                    size: 16
-                                                    opacity: headerCell.sort === "none" ? 0.45 : 1
-                                                    color: headerCell.sort === "none" ? Theme.textMuted : Theme.primary
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                }
-                                            }
-                                        }
-                                        background: Rectangle {
-                                            radius: 6
-                                            color: sortButton.hovered ? Theme.hover : "transparent"
-                                            FocusRing {
-                                                baseRadius: 6
-                                                visible: sortButton.visualFocus
-                                            }
-                                        }
+                                        width: Math.min(implicitWidth, headerCell.width - Theme.space16)
+                                        text: headerCell.modelData.header
+                                        sortOrder: headerCell.sortOrder
+                                        onClicked: table.toggleSort(headerCell.index)
                                     }
                                 }
                             }
                         }
-                        Rectangle {
+                        Separator {
                             anchors.bottom: parent.bottom
                             width: parent.width
-                            height: 1
                             color: Theme.border
                         }
                     }
-
                     delegate: Rectangle {
                         id: rowItem
                         required property int index
                         required property var row
                         required property var cells
+                        readonly property bool current: ListView.isCurrentItem && list.onRows
 
                         // Outside ids again (see above).
                         // qmllint disable unqualified
                         width: list.width
                         height: Theme.rowHeight
-                        color: hover.hovered ? Theme.hover : "transparent"
+                        color: hover.hovered || current ? Theme.hover : "transparent"
 
                         HoverHandler {
                             id: hover
@@ -326,42 +297,94 @@ Item {
                                 model: table.columns
                                 delegate: Item {
                                     id: cell
-                                    required property var modelData
+                                    required property DataColumn modelData
                                     required property int index
+                                    readonly property int kind: modelData.kind
+                                    readonly property bool custom: !!modelData.delegate
 
                                     width: root.widths[index] || 0
                                     height: rowItem.height
 
                                     Text {
-                                        visible: !cell.modelData.delegate
+                                        visible: !cell.custom && (cell.kind === DataColumn.Text || cell.kind === DataColumn.Strong
+                                                                  || cell.kind === DataColumn.Amount)
                                         anchors.fill: parent
                                         leftPadding: Theme.space12
                                         rightPadding: Theme.space12
                                         verticalAlignment: Text.AlignVCenter
-                                        horizontalAlignment: cell.modelData.align === "end" ? Text.AlignRight : Text.AlignLeft
+                                        horizontalAlignment: cell.modelData.atEnd ? Text.AlignRight : Text.AlignLeft
                                         text: rowItem.cells[cell.index] ?? ""
                                         // qmllint enable unqualified
                                         elide: Text.ElideRight
                                         font.family: Theme.fontFamily
-                                        font.pixelSize: 13
-                                        color: Theme.text
+                                        font.pixelSize: Theme.labelSize
+                                        font.weight: cell.kind === DataColumn.Strong ? Font.Medium : Font.Normal
+                                        color: cell.kind === DataColumn.Strong ? Theme.textStrong : Theme.text
                                     }
                                     Loader {
-                                        active: !!cell.modelData.delegate
+                                        active: cell.custom || cell.kind === DataColumn.Status || cell.kind === DataColumn.Actions
+                                        readonly property bool atEnd: !cell.custom && cell.modelData.atEnd
                                         anchors.verticalCenter: parent.verticalCenter
-                                        anchors.left: parent.left
+                                        anchors.left: atEnd ? undefined : parent.left
+                                        anchors.right: atEnd ? parent.right : undefined
                                         anchors.leftMargin: Theme.space12
-                                        sourceComponent: cell.modelData.delegate
-                                        onLoaded: if ("row" in item) item.row = Qt.binding(() => rowItem.row)
+                                        anchors.rightMargin: Theme.space12
+                                        sourceComponent: cell.custom ? cell.modelData.delegate
+                                                       : cell.kind === DataColumn.Status ? statusCell : actionsCell
+                                        onLoaded: {
+                                            if ("row" in item)
+                                                item.row = Qt.binding(() => rowItem.row)
+                                            if ("column" in item)
+                                                item.column = cell.modelData
+                                            if (cell.kind === DataColumn.Status && !cell.custom)
+                                                item.status = Qt.binding(() => rowItem.cells[cell.index] ?? "")
+                                        }
                                     }
                                 }
                             }
                         }
-                        Rectangle {
+                        Separator {
                             anchors.bottom: parent.bottom
                             width: parent.width
-                            height: 1
-                            color: Theme.divider
+                        }
+                        FocusRing {
+                            anchors.margins: 1
+                            baseRadius: 0
+                            visible: rowItem.current
+                        }
+                    }
+                }
+            }
+
+            Component {
+                id: statusCell
+                StatusBadge {
+                    property var row
+                    property DataColumn column
+                    objectName: column ? "status:" + column.key : ""
+                    tone: column && column.hasTone && row ? column.toneOf(row) : ruleTone
+                }
+            }
+            Component {
+                id: actionsCell
+                Row {
+                    id: actionsRow
+                    property var row
+                    property DataColumn column
+                    spacing: 6
+                    Repeater {
+                        model: actionsRow.column ? actionsRow.column.actions : []
+                        delegate: AppButton {
+                            required property var modelData
+                            objectName: actionsRow.column.actionPrefix + ":" + modelData.id
+                            text: modelData.label
+                            size: Theme.controlHeightTiny
+                            leftPadding: Theme.space8
+                            rightPadding: Theme.space8
+                            font.pixelSize: Theme.smallSize
+                            variant: modelData.tone === Tone.Error ? "dangerOutline" : "outline"
+                            tint: modelData.tone === Tone.Error ? Theme.error : modelData.tone === Tone.Info ? Theme.primary : Theme.textStrong
+                            onClicked: root.actionTriggered(modelData.id, actionsRow.row)
                         }
                     }
                 }
@@ -403,44 +426,14 @@ Item {
                 spacing: 4
                 Repeater {
                     model: table.pageSizes
-                    delegate: T.AbstractButton {
-                        id: sizeButton
+                    delegate: PagerButton {
                         required property int modelData
-                        // Outside ids again (see above).
-                        // qmllint disable unqualified
-                        readonly property bool current: table.pageSize === modelData
                         objectName: "pageSize:" + modelData
-                        implicitWidth: Math.max(36, sizeLabel.implicitWidth + Theme.space12)
-                        implicitHeight: 28
-                        focusPolicy: Qt.StrongFocus
-                        hoverEnabled: true
-                        checkable: true
-                        checked: current
-                        Accessible.role: Accessible.RadioButton
+                        kind: "size"
+                        text: modelData
+                        current: table.pageSize === modelData
                         Accessible.name: modelData + " rows per page"
-                        Keys.onReturnPressed: clicked()
                         onClicked: table.setPageSize(modelData)
-                        // qmllint enable unqualified
-                        contentItem: Text {
-                            id: sizeLabel
-                            text: sizeButton.modelData
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.smallSize
-                            font.weight: sizeButton.current ? Font.DemiBold : Font.Normal
-                            color: sizeButton.current ? Theme.primary : Theme.text
-                        }
-                        background: Rectangle {
-                            radius: 6
-                            color: sizeButton.current ? Theme.primarySoft : sizeButton.hovered ? Theme.hover : "transparent"
-                            border.width: sizeButton.current ? 0 : 1
-                            border.color: Theme.border
-                            FocusRing {
-                                baseRadius: 6
-                                visible: sizeButton.visualFocus
-                            }
-                        }
                     }
                 }
             }
@@ -458,51 +451,27 @@ Item {
                     objectName: "pagePrevious"
                     iconName: Shell.locale.isRtl ? "chevron_right" : "chevron_left"
                     label: "Previous page"
-                    size: 28
+                    size: Theme.controlHeightTiny
                     enabled: table.currentPage > 1
                     onClicked: table.previousPage()
                 }
                 Repeater {
                     model: table.pagerItems
-                    delegate: T.AbstractButton {
-                        id: pageButton
+                    delegate: PagerButton {
                         required property var modelData
                         objectName: modelData.ellipsis ? "pageGap" : "page:" + modelData.page
                         enabled: !modelData.ellipsis
-                        implicitWidth: Math.max(28, pageLabel.implicitWidth + Theme.space12)
-                        implicitHeight: 28
-                        focusPolicy: modelData.ellipsis ? Qt.NoFocus : Qt.StrongFocus
-                        hoverEnabled: true
-                        Accessible.role: Accessible.Button
+                        text: modelData.ellipsis ? "…" : modelData.page
+                        current: !!modelData.current
                         Accessible.name: modelData.ellipsis ? "More pages" : "Page " + modelData.page
-                        Keys.onReturnPressed: clicked()
-                        onClicked: table.setPage(modelData.page) // qmllint disable unqualified
-                        contentItem: Text {
-                            id: pageLabel
-                            text: pageButton.modelData.ellipsis ? "…" : pageButton.modelData.page
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.smallSize
-                            font.weight: pageButton.modelData.current ? Font.DemiBold : Font.Normal
-                            color: pageButton.modelData.current ? Theme.onPrimary : Theme.text
-                        }
-                        background: Rectangle {
-                            radius: 6
-                            color: pageButton.modelData.current ? Theme.primary
-                                 : pageButton.hovered && pageButton.enabled ? Theme.hover : "transparent"
-                            FocusRing {
-                                baseRadius: 6
-                                visible: pageButton.visualFocus
-                            }
-                        }
+                        onClicked: table.setPage(modelData.page)
                     }
                 }
                 IconButton {
                     objectName: "pageNext"
                     iconName: Shell.locale.isRtl ? "chevron_left" : "chevron_right"
                     label: "Next page"
-                    size: 28
+                    size: Theme.controlHeightTiny
                     enabled: table.currentPage < table.pageCount
                     onClicked: table.nextPage()
                 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
 import Tendaro.Tables
@@ -32,45 +31,6 @@ ScreenFrame {
         store: Shell.shop.store
     }
 
-    Component {
-        id: badgeView
-        StatusBadge {
-            property var row
-            status: row ? (row.status || "") : ""
-        }
-    }
-    Component {
-        id: invitationBadgeView
-        StatusBadge {
-            property var row
-            // The lint cannot follow the outside ids read below: this file cannot be
-            // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
-            // that a Loader, a list's header or a table cell makes in its own context.
-            // qmllint disable unqualified
-            status: row ? vm.invitationStatus(row) : ""
-        }
-    }
-    Component {
-        id: memberActionsView
-        RowActions {
-            property var row
-            prefix: "member"
-            actions: vm.memberActions
-            onTriggered: (action) => vm.act(action, row.id)
-        }
-    }
-    Component {
-        id: invitationActionsView
-        RowActions {
-            property var row
-            prefix: "invitation"
-            actions: vm.invitationActions
-            // qmllint enable unqualified
-            onTriggered: (action) => vm.act(action, row.id)
-        }
-    }
-    Component.onCompleted: vm.setCellViews(badgeView, invitationBadgeView, memberActionsView, invitationActionsView)
-
     ColumnLayout {
         anchors.fill: parent
         spacing: Theme.space24
@@ -86,6 +46,7 @@ ScreenFrame {
             rowKey: "id"
             empty: "No members yet."
             columns: vm.memberColumns
+            onActionTriggered: (action, row) => vm.act(action, row.id)
         }
 
         PageDataTable {
@@ -98,6 +59,7 @@ ScreenFrame {
             rowKey: "id"
             empty: "No pending invitations."
             columns: vm.invitationColumns
+            onActionTriggered: (action, row) => vm.act(action, row.id)
         }
     }
 
@@ -132,44 +94,13 @@ ScreenFrame {
                 spacing: Theme.space8
                 Repeater {
                     model: vm.roleOptions
-                    delegate: T.AbstractButton {
-                        id: chip
+                    delegate: ChoiceChip {
                         required property var modelData
-                        // Outside ids again (see above).
-                        // qmllint disable unqualified
-                        readonly property bool chosen: vm.inviteRole === modelData.value
                         objectName: "role:" + modelData.value
-                        implicitHeight: 36
-                        implicitWidth: chipText.implicitWidth + Theme.space32
-                        focusPolicy: Qt.StrongFocus
-                        hoverEnabled: true
-                        checkable: true
-                        checked: chosen
-                        Accessible.role: Accessible.RadioButton
-                        Accessible.name: modelData.label
-                        Keys.onReturnPressed: clicked()
+                        text: modelData.label
+                        chosen: vm.inviteRole === modelData.value
+                        radius: Theme.radiusControl
                         onClicked: vm.inviteRole = modelData.value
-                        // qmllint enable unqualified
-                        contentItem: Text {
-                            id: chipText
-                            text: chip.modelData.label
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.labelSize
-                            font.weight: chip.chosen ? Font.DemiBold : Font.Medium
-                            color: chip.chosen ? Theme.primary : Theme.text
-                        }
-                        background: Rectangle {
-                            radius: Theme.radiusControl
-                            color: chip.chosen ? Theme.primarySoft : chip.hovered ? Theme.hover : "transparent"
-                            border.width: 1
-                            border.color: chip.chosen ? Theme.primary : Theme.border
-                            FocusRing {
-                                baseRadius: parent.radius
-                                visible: chip.visualFocus
-                            }
-                        }
                     }
                 }
             }

@@ -25,12 +25,10 @@ Item {
     objectName: "cartLine" + index
     implicitHeight: layout.implicitHeight + Theme.space12 * 2
 
-    Rectangle {
+    Separator {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 1
-        color: Theme.divider
     }
 
     RowLayout {
@@ -78,7 +76,7 @@ Item {
                 IconButton {
                     iconName: "delete_outline"
                     label: row.removeLabel
-                    size: 36
+                    size: Theme.controlHeightSmall
                     focusPolicy: Qt.TabFocus
                     Layout.alignment: Qt.AlignTop
                     onClicked: row.till.cart.remove(row.index)
@@ -102,7 +100,7 @@ Item {
                         IconButton {
                             iconName: "remove"
                             label: row.decreaseLabel
-                            size: 40
+                            size: Theme.controlHeight
                             iconColor: Theme.textStrong
                             focusPolicy: Qt.TabFocus
                             onClicked: row.till.cart.decrease(row.index)
@@ -122,7 +120,7 @@ Item {
                         IconButton {
                             iconName: "add"
                             label: row.increaseLabel
-                            size: 40
+                            size: Theme.controlHeight
                             iconColor: Theme.textStrong
                             focusPolicy: Qt.TabFocus
                             onClicked: row.till.cart.increase(row.index)

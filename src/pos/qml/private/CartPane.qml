@@ -71,23 +71,10 @@ Rectangle {
                     text: "Cart"
                     wrapMode: Text.NoWrap
                 }
-                Rectangle {
-                    implicitWidth: countText.implicitWidth + Theme.space12
-                    implicitHeight: 22
-                    radius: 11
-                    color: Theme.surfaceMuted
-                    Text {
-                        id: countText
-                        objectName: "cartCount"
-                        anchors.centerIn: parent
-                        // Outside ids again (see above).
-                        // qmllint disable unqualified
-                        text: root.till.cart.itemCountText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.smallSize
-                        font.weight: Font.Medium
-                        color: Theme.textMuted
-                    }
+                Pill {
+                    objectName: "cartCount"
+                    variant: "quiet"
+                    text: root.till.cart.itemCountText
                 }
                 Item { Layout.fillWidth: true }
                 AppButton {
@@ -95,18 +82,14 @@ Rectangle {
                     visible: root.till.cart.count > 0
                     variant: "ghost"
                     tint: Theme.error
-                    size: 36
+                    size: Theme.controlHeightSmall
                     text: "Clear"
                     focusPolicy: Qt.TabFocus
                     onClicked: root.till.clearCart()
                 }
             }
 
-            Rectangle {
-                height: 1
-                color: Theme.divider
-                Layout.fillWidth: true
-            }
+            Separator {}
         }
 
         delegate: CartLineRow {
@@ -189,22 +172,19 @@ Rectangle {
         }
     }
 
-    Rectangle {
+    Separator {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: bar.top
         anchors.bottomMargin: Theme.space16
-        height: 1
-        color: Theme.divider
         visible: !root.barBeside && !lines.atYEnd
     }
-    Rectangle {
+    Separator {
+        vertical: true
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.right: bar.left
         anchors.rightMargin: Theme.space16
-        width: 1
-        color: Theme.divider
         visible: root.barBeside
     }
 

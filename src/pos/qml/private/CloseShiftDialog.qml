@@ -119,7 +119,7 @@ FormModal {
                 spacing: Theme.space8
                 Icon {
                     name: "warning_amber"
-                    size: 18
+                    size: Theme.iconSize
                     color: Theme.warning
                     Layout.alignment: Qt.AlignTop
                 }

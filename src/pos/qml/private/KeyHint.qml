@@ -12,7 +12,7 @@ Rectangle {
 
     implicitWidth: Math.max(20, label.implicitWidth + 10)
     implicitHeight: 20
-    radius: 4
+    radius: Theme.radiusTiny
     color: overPrimary ? Theme.alpha(Theme.onPrimary, 0.18) : Theme.surfaceMuted
     border.width: overPrimary ? 0 : 1
     border.color: Theme.border

@@ -70,7 +70,7 @@ Rectangle {
                 objectName: "printReceiptButton"
                 variant: "outline"
                 iconName: "print"
-                size: 40
+                size: Theme.controlHeight
                 text: root.till.printButtonText
                 focusPolicy: Qt.TabFocus
                 onClicked: root.till.printReceipt()
@@ -79,7 +79,7 @@ Rectangle {
                 objectName: "choosePrinterButton"
                 visible: root.till.canChoosePrinter
                 variant: "ghost"
-                size: 40
+                size: Theme.controlHeight
                 text: "Choose printer…"
                 focusPolicy: Qt.TabFocus
                 onClicked: root.till.printReceiptChoosing()

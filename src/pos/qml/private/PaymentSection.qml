@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
 import Tendaro.Pos
@@ -28,22 +27,12 @@ ColumnLayout {
             wrapMode: Text.NoWrap
         }
         Item { Layout.fillWidth: true }
-        Rectangle {
+        Pill {
+            objectName: "paymentPill"
             visible: root.rows.pillText.length > 0
-            implicitWidth: pill.implicitWidth + Theme.space16
-            implicitHeight: 24
-            radius: 12
-            color: Theme.toneFill(root.rows.pillTone)
-            Text {
-                id: pill
-                objectName: "paymentPill"
-                anchors.centerIn: parent
-                text: root.rows.pillText
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.smallSize
-                font.weight: Font.DemiBold
-                color: Theme.textStrong
-            }
+            text: root.rows.pillText
+            tone: root.rows.pillTone
+            size: Theme.pillHeightLarge
         }
     }
 
@@ -87,7 +76,7 @@ ColumnLayout {
                     IconButton {
                         iconName: "close"
                         label: paymentRow.removeLabel
-                        size: 28
+                        size: Theme.controlHeightTiny
                         focusPolicy: Qt.TabFocus
                         onClicked: root.rows.removeRow(paymentRow.index)
                     }
@@ -111,7 +100,7 @@ ColumnLayout {
                                                              ? options.itemAt(0).implicitWidth + options.itemAt(1).implicitWidth + switchRow.spacing + 8
                                                              : 0
                         implicitWidth: naturalWidth
-                        implicitHeight: 44
+                        implicitHeight: Theme.touchHeight
                         radius: Theme.radiusControl
                         color: Theme.surfaceMuted
                         Layout.fillWidth: !entry.sideBySide
@@ -124,55 +113,26 @@ ColumnLayout {
                             Repeater {
                                 id: options
                                 model: [{ value: "cash", text: "Cash", key: root.till.keyHints.cash }, { value: "mpesa", text: "M-Pesa", key: root.till.keyHints.mpesa }]
-                                delegate: T.AbstractButton {
+                                delegate: ChoiceChip {
                                     id: option
                                     required property var modelData
-                                    readonly property bool selected: paymentRow.method === modelData.value
                                     objectName: "method-" + modelData.value + paymentRow.index
-                                    height: 36
+                                    text: modelData.text
+                                    chosen: paymentRow.method === modelData.value
+                                    variant: "raised"
+                                    outlined: false
+                                    radius: Theme.radiusSmall
                                     leftPadding: Theme.space12
                                     rightPadding: Theme.space12
-                                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
                                     // Stacked, the two halves share the width.
                                     width: entry.sideBySide ? implicitWidth
                                                             : Math.max(implicitWidth, (switchBox.width - 8 - switchRow.spacing) / 2)
                                     focusPolicy: Qt.TabFocus
-                                    hoverEnabled: true
-                                    Accessible.role: Accessible.RadioButton
-                                    Accessible.name: modelData.text
-                                    Accessible.checked: selected
                                     onClicked: root.rows.setMethod(paymentRow.index, modelData.value)
-                                    background: Rectangle {
-                                        radius: Theme.radiusControl - 2
-                                        color: option.selected ? Theme.surface : option.hovered ? Theme.hover : "transparent"
-                                        border.width: option.selected ? 1 : 0
-                                        border.color: Theme.border
-                                        FocusRing {
-                                            baseRadius: parent.radius
-                                            visible: option.visualFocus
-                                        }
-                                    }
-                                    contentItem: Item {
-                                        implicitWidth: optionRow.implicitWidth
-                                        implicitHeight: optionRow.implicitHeight
-                                        Row {
-                                            id: optionRow
-                                            anchors.centerIn: parent
-                                            spacing: 6
-                                            Text {
-                                                text: option.modelData.text
-                                                font.family: Theme.fontFamily
-                                                font.pixelSize: Theme.labelSize
-                                                font.weight: option.selected ? Font.DemiBold : Font.Medium
-                                                color: option.selected ? Theme.primary : Theme.text
-                                                anchors.verticalCenter: parent.verticalCenter
-                                            }
-                                            KeyHint {
-                                                visible: paymentRow.index === 0
-                                                text: option.modelData.key
-                                                anchors.verticalCenter: parent.verticalCenter
-                                            }
-                                        }
+                                    KeyHint {
+                                        visible: paymentRow.index === 0
+                                        text: option.modelData.key
+                                        anchors.verticalCenter: parent.verticalCenter
                                     }
                                 }
                             }
@@ -181,7 +141,7 @@ ColumnLayout {
 
                     AppTextField {
                         objectName: "amountField" + paymentRow.index
-                        size: 44
+                        size: Theme.touchHeight
                         prefixText: "KES"
                         placeholderText: paymentRow.placeholder
                         Accessible.name: paymentRow.amountLabel
@@ -202,7 +162,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     AppTextField {
                         objectName: "mpesaCodeField" + paymentRow.index
-                        size: 40
+                        size: Theme.controlHeight
                         placeholderText: "M-Pesa code (optional)"
                         Accessible.name: "M-Pesa code for payment method " + (paymentRow.index + 1)
                         hasError: paymentRow.referenceError !== ""
@@ -223,7 +183,7 @@ ColumnLayout {
         variant: "ghost"
         iconName: "add"
         text: "Add payment method"
-        size: 40
+        size: Theme.controlHeight
         focusPolicy: Qt.TabFocus
         onClicked: root.rows.addRow()
         Layout.fillWidth: true

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
 import Tendaro.Pos
@@ -58,7 +57,7 @@ FocusScope {
                     visible: search.length > 0
                     iconName: "close"
                     label: "Clear search"
-                    size: 36
+                    size: Theme.controlHeightSmall
                     focusPolicy: Qt.NoFocus
                     onClicked: pane.till.clearSearch()
                 }
@@ -78,49 +77,20 @@ FocusScope {
             spacing: Theme.space8
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            implicitHeight: 36
+            implicitHeight: Theme.chipHeight
             Layout.fillWidth: true
             Accessible.role: Accessible.List
             Accessible.name: "Filter by category"
             model: [""].concat(pane.till.categories)
-            delegate: T.AbstractButton {
-                id: chip
+            delegate: ChoiceChip {
                 required property string modelData
-                // The lint cannot follow the outside ids read below: this file cannot be
-                // bound (pragma ComponentBehavior), as Qt 6.4 refuses a bound component
-                // that a Loader, a list's header or a table cell makes in its own context.
-                // qmllint disable unqualified
-                readonly property bool selected: pane.till.selectedCategory === modelData
                 text: modelData.length > 0 ? modelData : "All"
-                height: 36
-                implicitWidth: chipLabel.implicitWidth + Theme.space16 * 2
+                chosen: pane.till.selectedCategory === modelData
+                variant: "filled"
+                restColor: Theme.surface
+                chosenWeight: Font.Medium
                 focusPolicy: Qt.TabFocus
-                hoverEnabled: true
-                Accessible.role: Accessible.Button
-                Accessible.name: text
-                Accessible.checked: selected
                 onClicked: pane.till.selectedCategory = modelData
-                // qmllint enable unqualified
-                background: Rectangle {
-                    radius: height / 2
-                    color: chip.selected ? Theme.primary : chip.hovered ? Theme.hover : Theme.surface
-                    border.width: chip.selected ? 0 : 1
-                    border.color: Theme.border
-                    FocusRing {
-                        baseRadius: parent.radius
-                        visible: chip.visualFocus
-                    }
-                }
-                contentItem: Text {
-                    id: chipLabel
-                    text: chip.text
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.labelSize
-                    font.weight: Font.Medium
-                    color: chip.selected ? Theme.onPrimary : Theme.text
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
             }
         }
 

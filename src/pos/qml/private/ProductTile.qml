@@ -141,22 +141,12 @@ T.AbstractButton {
                 Layout.alignment: Qt.AlignBaseline
                 horizontalAlignment: Text.AlignLeft
             }
-            Rectangle {
+            Pill {
+                objectName: "tileCount"
                 visible: tile.inCart
-                implicitWidth: countLabel.implicitWidth + 14
-                implicitHeight: 22
-                radius: 11
-                color: Theme.primary
-                Text {
-                    id: countLabel
-                    objectName: "tileCount"
-                    anchors.centerIn: parent
-                    text: "×" + tile.cartQuantity
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.smallSize
-                    font.weight: Font.DemiBold
-                    color: Theme.onPrimary
-                }
+                variant: "solid"
+                toneColour: Theme.primary
+                text: "×" + tile.cartQuantity
             }
         }
     }

@@ -33,7 +33,7 @@ AppDialog {
                 required property var modelData
                 objectName: choices.namePrefix + modelData.value
                 text: modelData.text
-                size: 36
+                size: Theme.controlHeightSmall
                 variant: choices.current === modelData.value ? "primary" : "outline"
                 onClicked: choices.chosen(modelData.value)
             }
@@ -71,7 +71,7 @@ AppDialog {
                         required property int index
                         objectName: "systemPrinter-" + index
                         text: modelData.text
-                        size: 36
+                        size: Theme.controlHeightSmall
                         variant: form.systemPrinter === modelData.value ? "primary" : "outline"
                         onClicked: form.systemPrinter = modelData.value
                     }
@@ -213,11 +213,7 @@ AppDialog {
             }
         }
 
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: 1
-            color: Theme.divider
-        }
+        Separator {}
 
         // How the till tells the scanner from a person.
         FormField {

@@ -7,7 +7,7 @@ import Tendaro.Pos
 
 // Covers the till until the cashier opens a shift: the opening form, or why
 // the shift could not be checked.
-T.Popup {
+AppPopup {
     id: gate
 
     required property TillModel till
@@ -27,17 +27,17 @@ T.Popup {
     closePolicy: T.Popup.NoAutoClose
     visible: shift.gateVisible
 
+    padding: 0
     // The gate is the whole window: it dims the till itself.
     background: Rectangle {
         color: Theme.backdrop
     }
+    T.Overlay.modal: Item {}
 
     onOpened: if (opening.visible) opening.forceActiveFocus()
 
     contentItem: Item {
         objectName: "shiftGate"
-        LayoutMirroring.enabled: Shell.locale.isRtl
-        LayoutMirroring.childrenInherit: true
 
         Card {
             anchors.centerIn: parent
@@ -102,13 +102,13 @@ T.Popup {
                         AppButton {
                             variant: "outline"
                             text: "Back office"
-                            size: 44
+                            size: Theme.touchHeight
                             onClicked: gate.backOffice()
                         }
                         AppButton {
                             objectName: "gateTryAgain"
                             text: "Try again"
-                            size: 44
+                            size: Theme.touchHeight
                             onClicked: gate.shift.check()
                         }
                     }
@@ -151,7 +151,7 @@ T.Popup {
                             AppButton {
                                 objectName: "gateSignOut"
                                 variant: "ghost"
-                                size: 36
+                                size: Theme.controlHeightSmall
                                 text: "Not you? Sign out"
                                 onClicked: Shell.auth.requestLogout()
                             }
@@ -202,7 +202,7 @@ T.Popup {
                         AppButton {
                             variant: "outline"
                             text: "Back office"
-                            size: 44
+                            size: Theme.touchHeight
                             onClicked: gate.backOffice()
                         }
                         Item { Layout.fillWidth: true }
@@ -212,7 +212,7 @@ T.Popup {
                             text: gate.shift.opening ? "Opening…" : "Open shift"
                             busy: gate.shift.opening
                             enabled: gate.shift.canOpen
-                            size: 44
+                            size: Theme.touchHeight
                             onClicked: gate.shift.submitOpen()
                         }
                     }

@@ -40,7 +40,7 @@ Card {
                 objectName: "closeShortcutsButton"
                 iconName: "close"
                 label: "Close shortcuts"
-                size: 36
+                size: Theme.controlHeightSmall
                 focusPolicy: Qt.TabFocus
                 onClicked: root.till.helpOpen = false
             }

@@ -21,15 +21,14 @@ Rectangle {
     color: Theme.isDark ? Theme.surface : Theme.primary
     readonly property color ink: Theme.isDark ? Theme.textStrong : Theme.onPrimary
 
-    Rectangle {
+    Separator {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 1
         color: Theme.isDark ? Theme.border : "transparent"
     }
 
-    component HeaderButton: T.AbstractButton {
+    component TillHeaderButton: T.AbstractButton {
         id: control
         property string iconName
         property string tip
@@ -138,7 +137,7 @@ Rectangle {
             }
         }
 
-        HeaderButton {
+        TillHeaderButton {
             id: syncButton
             objectName: "tillSyncButton"
             visible: root.till.syncVisible
@@ -159,7 +158,7 @@ Rectangle {
             }
         }
 
-        HeaderButton {
+        TillHeaderButton {
             id: businessBox
             objectName: "tillBusinessBox"
             visible: root.till.businessNames.length > 0
@@ -180,13 +179,13 @@ Rectangle {
             }
             Icon {
                 name: "expand_more"
-                size: 18
+                size: Theme.iconSize
                 color: root.ink
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
 
-        HeaderButton {
+        TillHeaderButton {
             objectName: "shiftButton"
             visible: root.till.shift.status === "open"
             iconName: "schedule"
@@ -201,8 +200,8 @@ Rectangle {
                 color: Theme.alpha(root.ink, 0.85)
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Rectangle {
-                width: 1
+            Separator {
+                vertical: true
                 height: 20
                 color: Theme.alpha(root.ink, 0.3)
                 anchors.verticalCenter: parent.verticalCenter
@@ -225,7 +224,7 @@ Rectangle {
                 spacing: 6
                 Icon {
                     name: "cloud_off"
-                    size: 16
+                    size: Theme.iconSizeSmall
                     color: Theme.alpha(root.ink, 0.8)
                     anchors.verticalCenter: parent.verticalCenter
                 }
@@ -244,7 +243,7 @@ Rectangle {
             }
         }
 
-        HeaderButton {
+        TillHeaderButton {
             objectName: "shortcutsButton"
             iconName: "keyboard"
             text: root.wide ? "Keyboard shortcuts" : ""
@@ -252,7 +251,7 @@ Rectangle {
             onClicked: root.till.helpOpen = !root.till.helpOpen
         }
 
-        HeaderButton {
+        TillHeaderButton {
             objectName: "printerSettingsButton"
             iconName: "print"
             text: ""
@@ -260,7 +259,7 @@ Rectangle {
             onClicked: root.printerSettings()
         }
 
-        HeaderButton {
+        TillHeaderButton {
             objectName: "backOfficeButton"
             iconName: "storefront"
             text: "Back office"
@@ -268,17 +267,14 @@ Rectangle {
         }
     }
 
-    T.Popup {
+    AppPopup {
         id: businessMenu
         parent: businessBox
         y: businessBox.height + 4
         width: Math.max(220, businessBox.width)
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         padding: 4
-        background: Card { padding: 0 }
         contentItem: Column {
-            LayoutMirroring.enabled: Shell.locale.isRtl
-            LayoutMirroring.childrenInherit: true
             Repeater {
                 model: root.till.businessNames
                 delegate: T.AbstractButton {
@@ -295,7 +291,10 @@ Rectangle {
                     }
                     background: Rectangle {
                         radius: Theme.radiusControl
-                        color: entry.hovered || entry.visualFocus ? Theme.hover : "transparent"
+                        color: entry.hovered ? Theme.hover : "transparent"
+                        FocusRing {
+                            visible: entry.visualFocus
+                        }
                     }
                     contentItem: Text {
                         leftPadding: Theme.space12
