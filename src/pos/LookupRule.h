@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LatestAnswer.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -30,6 +32,10 @@ public:
     void setLookup(Lookup lookup) { m_lookup = std::move(lookup); }
     // The wait; tests give a timer they fire by hand.
     void setTimer(DelayTimer *timer);
+    // The quiet time before a look-up; tests make it 0.
+    void setQuietTime(int ms) { m_quietMs = ms; }
+    // The answers so far belong to another shop: the text is looked up again.
+    void forget();
 
     // The field's text changed (only a change of the trimmed text counts).
     void setText(const QString &text);
@@ -52,6 +58,8 @@ private:
 
     Lookup m_lookup;
     DelayTimer *m_timer = nullptr;
+    int m_quietMs = kQuietMs;
+    LatestAnswer m_seq;
     QString m_text; // trimmed
     std::optional<QString> m_term; // what the last completed lookup answered
     QVariantList m_items;

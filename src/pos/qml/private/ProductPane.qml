@@ -39,9 +39,9 @@ FocusScope {
             leadingIcon: "qr_code_scanner"
             placeholderText: "Scan a barcode or type a product name"
             Accessible.name: "Find a product"
-            text: pane.till.searchText
-            onTextEdited: pane.till.searchText = text
-            onAccepted: pane.till.submitSearch()
+            text: pane.till.search.searchText
+            onTextEdited: pane.till.search.searchText = text
+            onAccepted: pane.till.search.submitSearch()
             leftPadding: mirrored ? trailer.width + Theme.space12 : leadWidth
             rightPadding: mirrored ? leadWidth : trailer.width + Theme.space12
             Layout.fillWidth: true
@@ -60,7 +60,7 @@ FocusScope {
                     label: "Clear search"
                     size: 36
                     focusPolicy: Qt.NoFocus
-                    onClicked: pane.till.clearSearch()
+                    onClicked: pane.till.search.clearSearch()
                 }
                 KeyHint {
                     visible: search.length === 0
@@ -73,7 +73,7 @@ FocusScope {
         ListView {
             id: chips
             objectName: "categoryChips"
-            visible: pane.till.categories.length > 0
+            visible: pane.till.search.categories.length > 0
             orientation: ListView.Horizontal
             spacing: Theme.space8
             clip: true
@@ -82,11 +82,11 @@ FocusScope {
             Layout.fillWidth: true
             Accessible.role: Accessible.List
             Accessible.name: "Filter by category"
-            model: [""].concat(pane.till.categories)
+            model: [""].concat(pane.till.search.categories)
             delegate: T.AbstractButton {
                 id: chip
                 required property string modelData
-                readonly property bool selected: pane.till.selectedCategory === modelData
+                readonly property bool selected: pane.till.search.selectedCategory === modelData
                 text: modelData.length > 0 ? modelData : "All"
                 height: 36
                 implicitWidth: chipLabel.implicitWidth + Theme.space16 * 2
@@ -95,7 +95,7 @@ FocusScope {
                 Accessible.role: Accessible.Button
                 Accessible.name: text
                 Accessible.checked: selected
-                onClicked: pane.till.selectedCategory = modelData
+                onClicked: pane.till.search.selectedCategory = modelData
                 background: Rectangle {
                     radius: height / 2
                     color: chip.selected ? Theme.primary : chip.hovered ? Theme.hover : Theme.surface
@@ -145,7 +145,7 @@ FocusScope {
             boundsBehavior: Flickable.StopAtBounds
             cellWidth: width / pane.columns
             cellHeight: pane.tileHeight + Theme.space12
-            model: pane.till.moreTiles
+            model: pane.till.search.moreTiles
             // No current tile: a list that changes must not scroll to one.
             currentIndex: -1
             highlightFollowsCurrentItem: false
@@ -168,7 +168,7 @@ FocusScope {
                     spacing: Theme.space12
                     Heading {
                         objectName: "tilesHeading"
-                        text: pane.till.sectionTitle
+                        text: pane.till.search.sectionTitle
                         elide: Text.ElideRight
                         wrapMode: Text.NoWrap
                         // Its whole width while there is room; elided only when
@@ -180,12 +180,12 @@ FocusScope {
                     SmallText {
                         text: "Press 1–9, 0 to add"
                         wrapMode: Text.NoWrap
-                        visible: pane.till.topTiles.count > 0 && parent.width > 420
+                        visible: pane.till.search.topTiles.count > 0 && parent.width > 420
                     }
                     Item { Layout.fillWidth: true }
                     SmallText {
                         objectName: "tilesCounter"
-                        text: pane.till.shownText
+                        text: pane.till.search.shownText
                         wrapMode: Text.NoWrap
                         font.weight: Font.Medium
                     }
@@ -193,13 +193,13 @@ FocusScope {
 
                 Grid {
                     columns: pane.columns
-                    visible: pane.till.topTiles.count > 0
+                    visible: pane.till.search.topTiles.count > 0
                     Repeater {
-                        model: pane.till.topTiles
+                        model: pane.till.search.topTiles
                         delegate: ProductTile {
                             width: grid.cellWidth - Theme.space12
                             height: pane.tileHeight
-                            onClicked: pane.till.addTile(productId)
+                            onClicked: pane.till.search.addTile(productId)
                         }
                     }
                     rowSpacing: Theme.space12
@@ -207,7 +207,7 @@ FocusScope {
                 }
 
                 Column {
-                    visible: pane.till.topTiles.count === 0
+                    visible: pane.till.search.topTiles.count === 0
                     width: parent.width - Theme.space12
                     topPadding: Theme.space32
                     bottomPadding: Theme.space32
@@ -220,13 +220,13 @@ FocusScope {
                     }
                     Heading {
                         objectName: "tilesEmptyTitle"
-                        text: pane.till.emptyTitle
+                        text: pane.till.search.emptyTitle
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                     }
                     BodyText {
                         visible: text.length > 0
-                        text: pane.till.emptyHint
+                        text: pane.till.search.emptyHint
                         color: Theme.textMuted
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -234,7 +234,7 @@ FocusScope {
                 }
 
                 RowLayout {
-                    visible: pane.till.moreTiles.count > 0
+                    visible: pane.till.search.moreTiles.count > 0
                     width: parent.width - Theme.space12
                     spacing: Theme.space8
                     Heading {
@@ -242,7 +242,7 @@ FocusScope {
                         wrapMode: Text.NoWrap
                     }
                     SmallText {
-                        text: pane.till.moreTiles.count
+                        text: pane.till.search.moreTiles.count
                         wrapMode: Text.NoWrap
                         font.weight: Font.Medium
                     }
@@ -253,7 +253,7 @@ FocusScope {
             delegate: ProductTile {
                 width: grid.cellWidth - Theme.space12
                 height: pane.tileHeight
-                onClicked: pane.till.addTile(productId)
+                onClicked: pane.till.search.addTile(productId)
             }
         }
     }
