@@ -16,15 +16,14 @@ TillSearch::TillSearch(CartModel &cart, QObject *parent)
 {
     m_lookup.setLookup([this](QString term) -> QCoro::Task<QVariantList> {
         return [](QPointer<ShopStore> store, QString term) -> QCoro::Task<QVariantList> {
-            QVariantList items;
             if (!store)
-                co_return items;
+                co_return QVariantList();
             LookupOptions options;
             options.limit = kLookupLimit;
             const QList<Product> found = co_await store->lookupProducts(term, options);
-            for (const Product &product : found)
-                items.append(QVariant::fromValue(product));
-            co_return items;
+            // The answer travels whole, as one shared list: no product is
+            // copied on its way to the tiles.
+            co_return QVariantList{QVariant::fromValue(found)};
         }(m_store, term);
     });
     connect(&m_lookup, &LookupRule::changed, this, &TillSearch::onLookupChanged);
@@ -197,9 +196,8 @@ void TillSearch::onLookupChanged()
 {
     if (!m_typing) {
         // An answer, or the last one forgotten.
-        m_lookupItems.clear();
-        for (const QVariant &item : m_lookup.items())
-            m_lookupItems.append(item.value<Product>());
+        const QVariantList answer = m_lookup.items();
+        m_lookupItems = answer.isEmpty() ? QList<Product>() : answer.first().value<QList<Product>>();
         Q_EMIT searchChanged();
     }
     // While a new term is looked up the tiles stay as they are: a scanner's
