@@ -32,8 +32,9 @@ void LookupRule::setText(const QString &text)
     if (trimmed == m_text)
         return;
     m_text = trimmed;
-    // The wait starts again for the new text; a pending one for the old text is dropped.
-    m_timer->stop();
+    // The wait starts again for a new text long enough to look up. A wait
+    // left running for a shorter one finds nothing to ask when it ends:
+    // stopping it would cost every scan that empties the till's field.
     if (active())
         m_timer->start(m_quietMs);
     Q_EMIT changed();
