@@ -453,7 +453,7 @@ struct Till
     Till()
     {
         Shop &s = shop();
-        settings.setValue(QString::fromLatin1(TillModel::kAutoPrintKey), QStringLiteral("off"));
+        settings.setValue(QString::fromLatin1(TillPrinting::kAutoPrintKey), QStringLiteral("off"));
         model.setSettings(&settings);
         model.setPrinter(std::make_unique<PdfReceiptPrinter>(receipts.path()));
         model.setLookupDelay(0); // the quiet time is the cashier's, not ours

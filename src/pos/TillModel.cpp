@@ -12,7 +12,6 @@
 #include "store/ShopProvider.h"
 #include "store/ShopStore.h"
 
-#include <QTimer>
 
 namespace tendaro {
 
@@ -34,6 +33,7 @@ TillModel::TillModel(QObject *parent)
         hideLastSale();
         m_shift.setNone();
     });
+    connect(&m_printing, &TillPrinting::printDialogClosed, this, &TillModel::printDialogClosed);
     setPrinter(ReceiptPrinter::makeDefault());
     attachToApplication();
 }
@@ -147,30 +147,8 @@ void TillModel::setCashier(const std::optional<User> &user)
 
 void TillModel::setSettings(KeyValueSettings *settings)
 {
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
     m_settings = settings;
-    m_receiptPrinter.reset();
-    if (m_settings) {
-        connect(m_settings, &KeyValueSettings::changed, this, [this](const QString &key) {
-            if (key == QLatin1String(kAutoPrintKey))
-                Q_EMIT autoPrintChanged();
-            if (ReceiptPrinterSettings::isKey(key)) {
-                m_receiptPrinter.reset();
-                Q_EMIT autoPrintChanged();
-            }
-        });
-    }
-    Q_EMIT autoPrintChanged();
-}
-
-void TillModel::setPrinter(std::unique_ptr<ReceiptPrinter> printer)
-{
-    m_printer = std::move(printer);
-    if (m_printer) {
-        m_printer->setReport([this](const QString &problem) { setPrintProblem(problem); });
-        m_printer->setDialogClosed([this] { Q_EMIT printDialogClosed(); });
-    }
+    m_printing.setSettings(settings);
 }
 
 void TillModel::open()
@@ -338,8 +316,7 @@ QCoro::Task<> TillModel::chargeNow()
         shop.cashier = displayName(m_cashier->full_name, m_cashier->name, QString());
     m_lastSale = charged->sale;
     m_lastSaleShown = true;
-    m_receipt = receiptFor(*charged, shop);
-    m_receiptSeq.drop();
+    m_printing.setReceipt(receiptFor(*charged, shop));
     Q_EMIT lastSaleChanged();
     Q_EMIT saleCompleted();
     // The next customer's first scan goes to the search, wherever the
@@ -348,7 +325,6 @@ QCoro::Task<> TillModel::chargeNow()
     // The header counts what waits to sync.
     if (m_shop)
         m_shop->refreshPending();
-    schedulePrint();
     m_search.reloadProducts(false);
 }
 
@@ -381,87 +357,6 @@ QString TillModel::lastSaleLine() const
 QString TillModel::lastSaleTotal() const
 {
     return m_lastSale ? formatKes(toNumber(QJsonValue(m_lastSale->total))) : QString();
-}
-
-bool TillModel::autoPrint() const
-{
-    return !m_settings || m_settings->value(QLatin1String(kAutoPrintKey)) != QStringLiteral("off");
-}
-
-void TillModel::setAutoPrint(bool on)
-{
-    if (m_settings)
-        m_settings->setValue(QLatin1String(kAutoPrintKey), on ? QStringLiteral("on") : QStringLiteral("off"));
-    Q_EMIT autoPrintChanged();
-}
-
-bool TillModel::canChoosePrinter() const { return !ReceiptPrinterSettings::read(m_settings).receiptPrinter; }
-
-QString TillModel::printButtonText() const { return autoPrint() ? QStringLiteral("Print again") : QStringLiteral("Print receipt"); }
-
-void TillModel::schedulePrint()
-{
-    if (!autoPrint())
-        return;
-    const LatestAnswer::Ticket seq = m_receiptSeq.current();
-    QTimer::singleShot(kAutoPrintDelayMs, this, [this, seq] {
-        // Each receipt prints by itself once, and only while it is the latest.
-        if (!m_receiptSeq.isLatest(seq) || m_autoPrinted == seq || !autoPrint() || !m_receipt)
-            return;
-        m_autoPrinted = seq;
-        sendToPrinter(*m_receipt);
-    });
-}
-
-void TillModel::printReceipt()
-{
-    if (m_receipt)
-        sendToPrinter(*m_receipt);
-}
-
-void TillModel::printReceiptChoosing()
-{
-    if (!m_receipt)
-        return;
-    setPrintProblem({});
-    const ReceiptPrinterSettings chosen = ReceiptPrinterSettings::read(m_settings);
-    if (chosen.receiptPrinter) {
-        sendToPrinter(*m_receipt);
-    } else if (m_printer) {
-        m_printer->setSystemChoice(chosen.system);
-        m_printer->printChoosing(*m_receipt);
-    }
-}
-
-ReceiptPrinter *TillModel::currentPrinter()
-{
-    const ReceiptPrinterSettings chosen = ReceiptPrinterSettings::read(m_settings);
-    if (!chosen.receiptPrinter) {
-        if (m_printer)
-            m_printer->setSystemChoice(chosen.system);
-        return m_printer.get();
-    }
-    if (!m_receiptPrinter) {
-        m_receiptPrinter = std::make_unique<EscPosReceiptPrinter>(chosen.connection,
-                                                                  escpos::Options{chosen.columns, chosen.openDrawer});
-        m_receiptPrinter->setReport([this](const QString &problem) { setPrintProblem(problem); });
-    }
-    return m_receiptPrinter.get();
-}
-
-void TillModel::sendToPrinter(const ReceiptData &receipt)
-{
-    setPrintProblem({});
-    if (ReceiptPrinter *printer = currentPrinter())
-        printer->print(receipt);
-}
-
-void TillModel::setPrintProblem(const QString &problem)
-{
-    if (problem == m_printProblem)
-        return;
-    m_printProblem = problem;
-    Q_EMIT printProblemChanged();
 }
 
 void TillModel::openCloseShift()

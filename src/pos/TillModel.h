@@ -5,9 +5,9 @@
 #include "PaymentRows.h"
 #include "ProductTileModel.h"
 #include "Receipt.h"
-#include "ReceiptPrinter.h"
 #include "ShiftModel.h"
 #include "TillCheckout.h"
+#include "TillPrinting.h"
 #include "TillSearch.h"
 #include "platform/LatestAnswer.h"
 #include "records/Business.h"
@@ -48,6 +48,7 @@ class TillModel : public QObject
     Q_PROPERTY(tendaro::PaymentRows *payments READ payments CONSTANT)
     Q_PROPERTY(tendaro::TillSearch *search READ search CONSTANT)
     Q_PROPERTY(tendaro::TillCheckout *checkout READ checkout CONSTANT)
+    Q_PROPERTY(tendaro::TillPrinting *printing READ printing CONSTANT)
     Q_PROPERTY(tendaro::ShiftModel *shift READ shift CONSTANT)
     Q_PROPERTY(tendaro::CloseShiftForm *closeForm READ closeForm CONSTANT)
 
@@ -68,17 +69,10 @@ class TillModel : public QObject
     Q_PROPERTY(bool lastSaleVisible READ lastSaleVisible NOTIFY lastSaleChanged)
     Q_PROPERTY(QString lastSaleLine READ lastSaleLine NOTIFY lastSaleChanged)
     Q_PROPERTY(QString lastSaleTotal READ lastSaleTotal NOTIFY lastSaleChanged)
-    Q_PROPERTY(bool autoPrint READ autoPrint WRITE setAutoPrint NOTIFY autoPrintChanged)
-    Q_PROPERTY(QString printButtonText READ printButtonText NOTIFY autoPrintChanged)
-    Q_PROPERTY(bool canChoosePrinter READ canChoosePrinter NOTIFY autoPrintChanged)
-    // Why the last receipt did not reach the receipt printer; the sale stands.
-    Q_PROPERTY(QString printProblem READ printProblem NOTIFY printProblemChanged)
 
     Q_PROPERTY(bool helpOpen READ helpOpen WRITE setHelpOpen NOTIFY helpOpenChanged)
 
 public:
-    static constexpr int kAutoPrintDelayMs = 50;
-    static constexpr auto kAutoPrintKey = "tendaro-pos-auto-print";
     // Keys closer together than this, ending in Enter, come from a scanner.
     static constexpr auto kScanGapKey = "tendaro-pos-scan-gap-ms";
     static constexpr int kScanGapMs = 40;
@@ -93,7 +87,7 @@ public:
     void setBusinessList(const QList<Business> &businesses);
     void setCashier(const std::optional<User> &user);
     void setSettings(KeyValueSettings *settings);
-    void setPrinter(std::unique_ptr<ReceiptPrinter> printer);
+    void setPrinter(std::unique_ptr<ReceiptPrinter> printer) { m_printing.setPrinter(std::move(printer)); }
     void setShop(ShopProvider *shop);
     void setLookupDelay(int ms) { m_search.setLookupDelay(ms); }
     // Starts the product list load and the shift check.
@@ -103,6 +97,7 @@ public:
     PaymentRows *payments() { return &m_payments; }
     TillSearch *search() { return &m_search; }
     TillCheckout *checkout() { return &m_checkout; }
+    TillPrinting *printing() { return &m_printing; }
     ShiftModel *shift() { return &m_shift; }
     CloseShiftForm *closeForm() { return &m_closeForm; }
 
@@ -126,14 +121,9 @@ public:
 
     bool lastSaleVisible() const { return m_lastSale.has_value() && m_lastSaleShown; }
     std::optional<Sale> lastSale() const { return m_lastSale; }
-    std::optional<ReceiptData> receipt() const { return m_receipt; }
+    std::optional<ReceiptData> receipt() const { return m_printing.receipt(); }
     QString lastSaleLine() const;
     QString lastSaleTotal() const;
-    bool autoPrint() const;
-    // Receipts go to a system printer, so the print dialog can choose another.
-    bool canChoosePrinter() const;
-    void setAutoPrint(bool on);
-    QString printButtonText() const;
 
     bool helpOpen() const { return m_helpOpen; }
     void setHelpOpen(bool open);
@@ -145,10 +135,6 @@ public:
     int scanGapMs() const;
     Q_INVOKABLE void clearCart();
     Q_INVOKABLE void charge();
-    Q_INVOKABLE void printReceipt();
-    // "Choose printer…": the system print dialog this once.
-    Q_INVOKABLE void printReceiptChoosing();
-    QString printProblem() const { return m_printProblem; }
     Q_INVOKABLE void openCloseShift();
 
     // A key press from the screen; true when it was a shortcut and acted
@@ -166,8 +152,6 @@ Q_SIGNALS:
     void errorChanged();
     void customerChanged();
     void lastSaleChanged();
-    void autoPrintChanged();
-    void printProblemChanged();
     void helpOpenChanged();
     // The search field takes the focus (and selects its text).
     void focusSearchRequested();
@@ -186,7 +170,6 @@ private:
     void setError(const QString &text);
     void addProduct(const Product &product);
     void hideLastSale();
-    void schedulePrint();
 
     CartModel m_cart;
     PaymentRows m_payments;
@@ -194,19 +177,13 @@ private:
     CloseShiftForm m_closeForm;
     TillSearch m_search{m_cart};
     TillCheckout m_checkout{m_cart, m_payments, m_shift};
+    TillPrinting m_printing;
 
     QPointer<ShopStore> m_store;
     QPointer<ShopProvider> m_shop;
     QString m_syncStatus;
     QPointer<KeyValueSettings> m_settings;
-    std::unique_ptr<ReceiptPrinter> m_printer;
-    // Made from the receipt printer settings while they choose one.
-    std::unique_ptr<ReceiptPrinter> m_receiptPrinter;
-    QString m_printProblem;
     QCoro::Task<> checkReference(int row, QString code);
-    ReceiptPrinter *currentPrinter();
-    void sendToPrinter(const ReceiptData &receipt);
-    void setPrintProblem(const QString &problem);
     std::optional<Business> m_business;
     QString m_businessId;
     QList<Business> m_businesses;
@@ -219,9 +196,6 @@ private:
 
     std::optional<Sale> m_lastSale;
     bool m_lastSaleShown = false;
-    std::optional<ReceiptData> m_receipt;
-    LatestAnswer m_receiptSeq;
-    quint64 m_autoPrinted = 0;
     bool m_helpOpen = false;
 };
 

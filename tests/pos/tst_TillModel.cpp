@@ -617,29 +617,29 @@ private Q_SLOTS:
         TillFixture f;
         f.product("Tea", "20.00", 10);
         TillModel &till = f.open();
-        QVERIFY(till.autoPrint()); // no value is on
+        QVERIFY(till.printing()->autoPrint()); // no value is on
         till.search()->addByKeyHint(1);
         run(till.chargeNow());
         QCOMPARE(f.printer->printed().size(), 0); // 50 ms later
         QTRY_COMPARE(f.printer->printed().size(), 1);
         QTest::qWait(100);
         QCOMPARE(f.printer->printed().size(), 1);
-        QCOMPARE(till.printButtonText(), QStringLiteral("Print again"));
-        till.printReceipt();
+        QCOMPARE(till.printing()->printButtonText(), QStringLiteral("Print again"));
+        till.printing()->printReceipt();
         QCOMPARE(f.printer->printed().size(), 2);
 
-        till.setAutoPrint(false);
-        QCOMPARE(f.settings.value(TillModel::kAutoPrintKey).value_or(QString()), QStringLiteral("off"));
-        QCOMPARE(till.printButtonText(), QStringLiteral("Print receipt"));
+        till.printing()->setAutoPrint(false);
+        QCOMPARE(f.settings.value(TillPrinting::kAutoPrintKey).value_or(QString()), QStringLiteral("off"));
+        QCOMPARE(till.printing()->printButtonText(), QStringLiteral("Print receipt"));
         till.search()->addByKeyHint(1);
         run(till.chargeNow());
         QTest::qWait(100);
         QCOMPARE(f.printer->printed().size(), 2);
         // Switching it on later does not print what was made while it was off.
-        till.setAutoPrint(true);
+        till.printing()->setAutoPrint(true);
         QTest::qWait(100);
         QCOMPARE(f.printer->printed().size(), 2);
-        till.printReceipt();
+        till.printing()->printReceipt();
         QCOMPARE(f.printer->printed().size(), 3);
         QCOMPARE(f.printer->printed().last().number, till.lastSale()->client_local_id);
     }
@@ -754,7 +754,7 @@ private Q_SLOTS:
         QCOMPARE(fake.bytes(), escpos::receipt(*till.receipt(), {48, true}));
         QVERIFY(fake.bytes().endsWith(escpos::drawerPulse()));
         QVERIFY(f.printer->printed().isEmpty()); // not the system printer
-        QCOMPARE(till.printProblem(), QString());
+        QCOMPARE(till.printing()->printProblem(), QString());
 
         // A printer that is gone is told about; the sale stands.
         QTcpServer gone;
@@ -762,15 +762,15 @@ private Q_SLOTS:
         const quint16 port = gone.serverPort();
         gone.close();
         f.settings.setValue(ReceiptPrinterSettings::kPortKey, QString::number(port));
-        till.printReceipt();
-        QTRY_COMPARE(till.printProblem(), kPrinterNotAnswering);
+        till.printing()->printReceipt();
+        QTRY_COMPARE(till.printing()->printProblem(), kPrinterNotAnswering);
         QVERIFY(till.lastSaleVisible());
         QCOMPARE(f.sql("SELECT id FROM outbox WHERE entity = 'sale'").size(), 1);
         // Back to the system printer: the dialog's place takes it again.
         f.settings.setValue(ReceiptPrinterSettings::kModeKey, "system");
-        till.printReceipt();
+        till.printing()->printReceipt();
         QCOMPARE(f.printer->printed().size(), 1);
-        QCOMPARE(till.printProblem(), QString());
+        QCOMPARE(till.printing()->printProblem(), QString());
     }
 
     void keysThatEditTheCart()
