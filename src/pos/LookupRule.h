@@ -14,10 +14,11 @@ namespace tendaro {
 
 class DelayTimer;
 
-// The type-ahead rule every picker shares, for one field. A trimmed text of
-// at least 2 characters is looked up after 250 milliseconds of quiet; an
-// answer for a text that has changed since is dropped, so the items always
-// belong to the text shown; while a new text loads, the last items stay.
+// The type-ahead rule every picker and the till's search share, for one
+// field. A trimmed text of at least 2 characters is looked up after 250
+// milliseconds of quiet; an answer for a text that has changed since, or
+// overtaken by a later request, is dropped, so the items always belong to
+// the text shown; while a new text loads, the last items stay.
 class LookupRule : public QObject
 {
     Q_OBJECT

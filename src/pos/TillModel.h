@@ -3,13 +3,10 @@
 #include "CartModel.h"
 #include "CloseShiftForm.h"
 #include "PaymentRows.h"
-#include "ProductTileModel.h"
-#include "Receipt.h"
 #include "ShiftModel.h"
 #include "TillCheckout.h"
 #include "TillPrinting.h"
 #include "TillSearch.h"
-#include "platform/LatestAnswer.h"
 #include "records/Business.h"
 #include "records/Sale.h"
 #include "records/User.h"
@@ -33,10 +30,10 @@ class KeyValueSettings;
 class ShopProvider;
 class ShopStore;
 
-// The till: the header, the cart, the payment rows, the last sale with its
-// receipt and printing, the shift status and the keyboard, around its search
-// (the products and tiles) and its checkout (the charge). The screen binds
-// to it and forwards input.
+// The till the screen binds to: the header, the cart and payment rows, the
+// customer, the last sale, the shift and the keyboard, and its parts wired
+// together: the search (products and tiles), the checkout (the charge) and
+// the printing (the last receipt). The screen forwards input to it.
 class TillModel : public QObject
 {
     Q_OBJECT
