@@ -31,9 +31,9 @@ class ShopProvider;
 class ShopStore;
 
 // The till the screen binds to: the header, the cart and payment rows, the
-// customer, the last sale, the shift and the keyboard, and its parts wired
-// together: the search (products and tiles), the checkout (the charge) and
-// the printing (the last receipt). The screen forwards input to it.
+// customer, the last sale, the shift and the keyboard, wired to the search
+// (products and tiles), the checkout (the charge) and the printing (the last
+// receipt) it holds. The screen forwards input to it.
 class TillModel : public QObject
 {
     Q_OBJECT
