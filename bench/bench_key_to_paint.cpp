@@ -103,13 +103,13 @@ int main(int argc, char **argv)
     const double loadSeconds = loading.elapsed() / 1000.0;
     const double residentAfterLoad = statusMb("VmRSS:");
     till->clearCart();
-    till->clearSearch();
+    till->search()->clearSearch();
     till->setLookupDelay(0);
 
     // Scans: thirteen digits and Enter, until the last product sells.
     QList<double> scans;
     for (int round = 0; round < 30; ++round) {
-        till->clearSearch();
+        till->search()->clearSearch();
         e2e.item(QStringLiteral("tillSearchField"))->forceActiveFocus();
         const int before = till->cart()->itemCount();
         const QString code = barcodeOf((round * 7919) % products);
@@ -120,7 +120,7 @@ int main(int argc, char **argv)
         const double ms = toPaint(window, start, [&] { return till->cart()->itemCount() == before + 1; });
         if (ms < 0) {
             std::fprintf(stderr, "bench_key_to_paint: the scan of %s added nothing (search \"%s\", focus %s)\n",
-                         qPrintable(code), qPrintable(till->searchText()),
+                         qPrintable(code), qPrintable(till->search()->searchText()),
                          e2e.focused() ? qPrintable(e2e.focused()->objectName()) : "none");
             QTest::qWait(2000);
             continue;
@@ -133,17 +133,17 @@ int main(int argc, char **argv)
     // A letter typed into the search: "bench product 1" then "2".
     QList<double> letters;
     for (int round = 0; round < 30; ++round) {
-        till->clearSearch();
+        till->search()->clearSearch();
         QTest::qWait(50);
         e2e.item(QStringLiteral("tillSearchField"))->forceActiveFocus();
         e2e.type(QStringLiteral("product 1"));
-        if (!QTest::qWaitFor([&] { return !till->lookupLoading(); }, 10000))
+        if (!QTest::qWaitFor([&] { return !till->search()->lookupLoading(); }, 10000))
             continue;
         QTest::qWait(30);
         QElapsedTimer start;
         start.start();
         e2e.type(QString::number(round % 10));
-        const double ms = toPaint(window, start, [&] { return !till->lookupLoading(); });
+        const double ms = toPaint(window, start, [&] { return !till->search()->lookupLoading(); });
         if (ms >= 0)
             letters.append(ms);
     }

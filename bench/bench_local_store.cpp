@@ -453,13 +453,13 @@ struct Till
     Till()
     {
         Shop &s = shop();
-        settings.setValue(QString::fromLatin1(TillModel::kAutoPrintKey), QStringLiteral("off"));
+        settings.setValue(QString::fromLatin1(TillPrinting::kAutoPrintKey), QStringLiteral("off"));
         model.setSettings(&settings);
         model.setPrinter(std::make_unique<PdfReceiptPrinter>(receipts.path()));
         model.setLookupDelay(0); // the quiet time is the cashier's, not ours
         model.setStore(s.store.get());
         model.open(); // offline: no shift needed
-        run(model.reloadProducts());
+        run(model.search()->reloadProducts());
     }
 };
 
@@ -516,10 +516,10 @@ void BM_TillScanToCartLine(benchmark::State &state)
         if (t.model.cart()->count() > 50)
             t.model.clearCart();
         const int items = t.model.cart()->itemCount();
-        t.model.setSearchText(barcodeOf((i++ * 131 + 7) % kProducts));
+        t.model.search()->setSearchText(barcodeOf((i++ * 131 + 7) % kProducts));
         state.ResumeTiming();
         // The local store answers at once: the line is there when this returns.
-        t.model.submitSearch();
+        t.model.search()->submitSearch();
         if (t.model.cart()->itemCount() != items + 1)
             state.SkipWithError("the scan did not add one unit");
     }
@@ -534,15 +534,15 @@ void BM_TillSearchToTiles(benchmark::State &state)
     const QString term = QString::fromLatin1(kTerm);
     for (auto _ : state) {
         state.PauseTiming();
-        t.model.setSearchText(term.chopped(1));
-        spinUntil([&] { return !t.model.lookupLoading(); });
+        t.model.search()->setSearchText(term.chopped(1));
+        spinUntil([&] { return !t.model.search()->lookupLoading(); });
         state.ResumeTiming();
-        t.model.setSearchText(term);
-        spinUntil([&] { return !t.model.lookupLoading(); });
-        if (t.model.topTiles()->count() != 10)
+        t.model.search()->setSearchText(term);
+        spinUntil([&] { return !t.model.search()->lookupLoading(); });
+        if (t.model.search()->topTiles()->count() != 10)
             state.SkipWithError("expected ten result tiles");
     }
-    t.model.clearSearch();
+    t.model.search()->clearSearch();
 }
 
 // From F9 to the sale saved (manual time), and on to the tiles reloaded.
@@ -555,13 +555,13 @@ void chargeBench(benchmark::State &state, bool untilTiles)
     Clock::time_point tiles;
     const QMetaObject::Connection onSaved
         = QObject::connect(&t.model, &TillModel::saleCompleted, [&] { saved = Clock::now(); });
-    const QMetaObject::Connection onTiles = QObject::connect(&t.model, &TillModel::tilesChanged, [&] { tiles = Clock::now(); });
+    const QMetaObject::Connection onTiles = QObject::connect(t.model.search(), &TillSearch::tilesChanged, [&] { tiles = Clock::now(); });
     int i = 0;
     for (auto _ : state) {
         t.model.clearCart();
         for (int line = 0; line < 3; ++line) {
-            t.model.setSearchText(barcodeOf((i * 3 + line) * 7 % kProducts));
-            t.model.submitSearch();
+            t.model.search()->setSearchText(barcodeOf((i * 3 + line) * 7 % kProducts));
+            t.model.search()->submitSearch();
         }
         ++i;
         saved = tiles = {};

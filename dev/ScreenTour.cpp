@@ -645,7 +645,7 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
     const auto fillCart = [](TillModel &till) {
         till.clearCart();
         for (int digit : {1, 4, 4, 7})
-            till.addByKeyHint(digit);
+            till.search()->addByKeyHint(digit);
     };
     QList<Step> steps;
     steps.append({QStringLiteral("till-gate"), QStringLiteral("/pos"), {}, withTill([](TillModel &till) {
@@ -663,8 +663,8 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                       till.payments()->setAmount(0, QStringLiteral("200"));
                   }),
                   withTill([](TillModel &till) { till.payments()->reset(); })});
-    steps.append({QStringLiteral("till-search"), {}, {}, withTill([](TillModel &till) { till.setSearchText(QStringLiteral("su")); }),
-                  withTill([](TillModel &till) { till.clearSearch(); })});
+    steps.append({QStringLiteral("till-search"), {}, {}, withTill([](TillModel &till) { till.search()->setSearchText(QStringLiteral("su")); }),
+                  withTill([](TillModel &till) { till.search()->clearSearch(); })});
     steps.append({QStringLiteral("till-shortcuts"), {}, {}, withTill([](TillModel &till) { till.setHelpOpen(true); }),
                   withTill([](TillModel &till) { till.setHelpOpen(false); })});
     steps.append({QStringLiteral("till-last-sale"), {}, {}, [](ScreenTour &t) {

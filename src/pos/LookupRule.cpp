@@ -32,10 +32,23 @@ void LookupRule::setText(const QString &text)
     if (trimmed == m_text)
         return;
     m_text = trimmed;
-    // The wait starts again for the new text; a pending one for the old text is dropped.
+    // The wait starts again for a new text long enough to look up. A wait
+    // left running for a shorter one finds nothing to ask when it ends:
+    // stopping it would cost every scan that empties the till's field.
+    if (active())
+        m_timer->start(m_quietMs);
+    Q_EMIT changed();
+}
+
+void LookupRule::forget()
+{
+    m_seq.drop();
+    m_term.reset();
+    m_items.clear();
+    m_error.clear();
     m_timer->stop();
     if (active())
-        m_timer->start(kQuietMs);
+        m_timer->start(m_quietMs);
     Q_EMIT changed();
 }
 
@@ -57,6 +70,7 @@ QCoro::Task<> LookupRule::request(QString term)
 {
     QPointer<LookupRule> self(this);
     const Lookup lookup = m_lookup;
+    const LatestAnswer::Ticket seq = m_seq.next();
     QVariantList answer;
     QString failure;
     bool failed = false;
@@ -66,8 +80,9 @@ QCoro::Task<> LookupRule::request(QString term)
         failed = true;
         failure = errorText(std::current_exception());
     }
-    // An answer for a text that is no longer there belongs to nobody.
-    if (!self || self->m_text != term)
+    // An answer for a text that is no longer there belongs to nobody, and
+    // one overtaken by a later request for the same text is stale.
+    if (!self || self->m_text != term || !self->m_seq.isLatest(seq))
         co_return;
     self->m_term = term;
     self->m_items = failed ? QVariantList() : answer;

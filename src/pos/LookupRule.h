@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LatestAnswer.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -12,10 +14,11 @@ namespace tendaro {
 
 class DelayTimer;
 
-// The type-ahead rule every picker shares, for one field. A trimmed text of
-// at least 2 characters is looked up after 250 milliseconds of quiet; an
-// answer for a text that has changed since is dropped, so the items always
-// belong to the text shown; while a new text loads, the last items stay.
+// The type-ahead rule every picker and the till's search share, for one
+// field. A trimmed text of at least 2 characters is looked up after 250
+// milliseconds of quiet; an answer for a text that has changed since, or
+// overtaken by a later request, is dropped, so the items always belong to
+// the text shown; while a new text loads, the last items stay.
 class LookupRule : public QObject
 {
     Q_OBJECT
@@ -30,6 +33,10 @@ public:
     void setLookup(Lookup lookup) { m_lookup = std::move(lookup); }
     // The wait; tests give a timer they fire by hand.
     void setTimer(DelayTimer *timer);
+    // The quiet time before a look-up; tests make it 0.
+    void setQuietTime(int ms) { m_quietMs = ms; }
+    // The answers so far belong to another shop: the text is looked up again.
+    void forget();
 
     // The field's text changed (only a change of the trimmed text counts).
     void setText(const QString &text);
@@ -52,6 +59,8 @@ private:
 
     Lookup m_lookup;
     DelayTimer *m_timer = nullptr;
+    int m_quietMs = kQuietMs;
+    LatestAnswer m_seq;
     QString m_text; // trimmed
     std::optional<QString> m_term; // what the last completed lookup answered
     QVariantList m_items;

@@ -1,7 +1,10 @@
 #include "Receipt.h"
 
+#include "TillCheckout.h"
 #include "TillRules.h"
 #include "platform/Clock.h"
+#include "records/Conversions.h"
+#include "shell/Formatting.h"
 
 #include <QFont>
 #include <QImage>
@@ -144,6 +147,26 @@ private:
 };
 
 } // namespace
+
+ReceiptData receiptFor(const ChargedSale &charged, const ReceiptShop &shop)
+{
+    ReceiptData receipt;
+    for (const CartLine &line : charged.lines) {
+        receipt.lines.append({line.name.isEmpty() ? QStringLiteral("Item") : line.name, line.quantity, line.unit_value});
+        receipt.total += line.amount();
+    }
+    for (const SalePayment &payment : charged.input.payments)
+        receipt.tenders.append({payment.method, till::readAmount(payment.amount), payment.reference});
+    receipt.number = displayNumber(charged.sale);
+    receipt.businessName = !shop.businessName.isEmpty() ? shop.businessName : QStringLiteral("Receipt");
+    receipt.businessPhone = shop.businessPhone;
+    receipt.cashier = shop.cashier;
+    receipt.customer = charged.input.customer_name;
+    receipt.createdAt = !charged.sale.created_at.isEmpty() ? charged.sale.created_at : nowIso();
+    receipt.paymentMethod = charged.paymentMethod;
+    receipt.change = charged.change;
+    return receipt;
+}
 
 QString tenderDetail(const ReceiptData::Tender &tender)
 {

@@ -10,6 +10,8 @@ class QPainter;
 
 namespace tendaro {
 
+struct ChargedSale;
+
 // What a receipt is printed from, taken at the moment of the charge.
 struct ReceiptData
 {
@@ -72,6 +74,18 @@ struct ReceiptLayout
 
     QStringList texts() const;
 };
+
+// Who a receipt is from: the business, and the cashier who served.
+struct ReceiptShop
+{
+    QString businessName; // "Receipt" when the business has none
+    QString businessPhone;
+    QString cashier;
+};
+
+// The receipt of a sale the till has just saved: the lines and payments as
+// charged, the sale's number and time, the shop's name.
+ReceiptData receiptFor(const ChargedSale &charged, const ReceiptShop &shop);
 
 // The line under a payment: its M-Pesa code, if any.
 QString tenderDetail(const ReceiptData::Tender &tender);

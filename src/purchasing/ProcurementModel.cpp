@@ -2,7 +2,6 @@
 
 #include "tables/Columns.h"
 #include "records/Error.h"
-#include "records/PurchaseOrder.h"
 #include "session/PermissionsProvider.h"
 #include "tables/ServerList.h"
 #include "shell/Shell.h"
@@ -13,42 +12,6 @@
 namespace tendaro {
 
 namespace {
-
-
-QString firstOf(const QVariantMap &row, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        if (const QString value = rowText(row, key); !value.isEmpty())
-            return value;
-    }
-    return {};
-}
-
-ColumnSpec statusColumn()
-{
-    return {QStringLiteral("status"), QStringLiteral("Status"), QStringLiteral("status"),
-            [](const QVariantMap &row) { return QVariant(statusOrDraft(row)); }};
-}
-
-
-QString listOperationOf(ProcurementKind kind)
-{
-    switch (kind) {
-    case ProcurementKind::Suppliers:
-        return QStringLiteral("listSuppliers");
-    case ProcurementKind::Requisitions:
-        return QStringLiteral("listRequisitions");
-    case ProcurementKind::Orders:
-        return QStringLiteral("listOrders");
-    case ProcurementKind::Claims:
-        return QStringLiteral("listClaims");
-    case ProcurementKind::Rfqs:
-        return QStringLiteral("listRfqs");
-    }
-    return {};
-}
-
-QString directPurchase() { return QString::fromLatin1(kDirectPurchase); }
 
 PermissionCheck sessionPermissions()
 {
@@ -61,12 +24,12 @@ PermissionCheck sessionPermissions()
 } // namespace
 
 ProcurementModel::ProcurementModel(QObject *parent)
-    : QObject(parent), m_list(new ServerList(this)), m_can(sessionPermissions())
+    : QObject(parent), m_document(&documentKind(m_kind)), m_list(new ServerList(this)), m_can(sessionPermissions())
 {
     if (Shell *shell = Shell::instance(); shell && shell->permissions())
         connect(shell->permissions(), &PermissionsProvider::answerChanged, this, &ProcurementModel::permissionsChanged);
-    m_form = startingForm();
-    m_list->setOperation(listOperationOf(m_kind));
+    m_form = m_document->startingForm();
+    m_list->setOperation(QString::fromLatin1(m_document->listOperation));
     buildColumns();
     // The row buttons follow what the cashier may do.
     connect(this, &ProcurementModel::permissionsChanged, this, &ProcurementModel::updateActionCells);
@@ -80,8 +43,9 @@ void ProcurementModel::setKind(const QString &kind)
         return;
     m_kindName = kind;
     m_kind = procurementKindFrom(kind);
-    m_form = startingForm();
-    m_list->setOperation(listOperationOf(m_kind));
+    m_document = &documentKind(m_kind);
+    m_form = m_document->startingForm();
+    m_list->setOperation(QString::fromLatin1(m_document->listOperation));
     buildColumns();
     Q_EMIT kindChanged();
     Q_EMIT formChanged();
@@ -105,49 +69,7 @@ QQmlListProperty<DataColumn> ProcurementModel::columnsProperty() { return {this,
 
 void ProcurementModel::buildColumns()
 {
-    QList<ColumnSpec> specs;
-    switch (m_kind) {
-    case ProcurementKind::Suppliers:
-        specs = {{QStringLiteral("legal_name"), QStringLiteral("Legal name"), QStringLiteral("name"), {}, {}, {}, 240},
-                 dashedColumn(QStringLiteral("phone"), QStringLiteral("Phone"), QStringLiteral("phone")),
-                 dashedColumn(QStringLiteral("code"), QStringLiteral("Code"), QStringLiteral("code"), QStringLiteral("code")),
-                 statusColumn(), actionsColumn(300)};
-        break;
-    case ProcurementKind::Requisitions:
-        specs = {{QStringLiteral("title"), QStringLiteral("Title"), QStringLiteral("title"), {}, {}, {}, 240},
-                 statusColumn(),
-                 {QStringLiteral("lines"), QStringLiteral("Lines"), {},
-                  [](const QVariantMap &row) { return QVariant(requisitionLinesText(row)); },
-                  [](const QVariantMap &row) { return QVariant(row.value(QStringLiteral("lines")).toList().size()); }},
-                 actionsColumn(220)};
-        break;
-    case ProcurementKind::Orders:
-        specs = {{QStringLiteral("number"), QStringLiteral("Order"), QStringLiteral("number"),
-                  [](const QVariantMap &row) { return QVariant(firstOf(row, {"number", "id"})); }, {}, {}, 140},
-                 {QStringLiteral("supplier"), QStringLiteral("Supplier"), QStringLiteral("supplier"),
-                  [](const QVariantMap &row) { return QVariant(orDash(firstOf(row, {"supplier_name", "supplier_id"}))); }},
-                 statusColumn(),
-                 {QStringLiteral("sourcing"), QStringLiteral("Sourcing"), {},
-                  [](const QVariantMap &row) { return QVariant(orDash(spacedWords(rowText(row, "sourcing")))); },
-                  [](const QVariantMap &row) { return QVariant(rowText(row, "sourcing")); }},
-                 actionsColumn(680)};
-        break;
-    case ProcurementKind::Claims:
-        specs = {{QStringLiteral("reason"), QStringLiteral("Reason"), {},
-                  [](const QVariantMap &row) { return QVariant(firstOf(row, {"reason", "id"})); }, {}, {}, 240},
-                 dashedColumn(QStringLiteral("purchase_order_id"), QStringLiteral("PO"), QStringLiteral("purchase_order_id")),
-                 dashedColumn(QStringLiteral("quantity"), QStringLiteral("Quantity"), QStringLiteral("quantity")),
-                 statusColumn(), actionsColumn(160)};
-        specs[2].align = QStringLiteral("end");
-        specs[2].width = 110;
-        break;
-    case ProcurementKind::Rfqs:
-        specs = {{QStringLiteral("title"), QStringLiteral("Title"), QStringLiteral("title"), {}, {}, {}, 240},
-                 statusColumn(),
-                 dashedColumn(QStringLiteral("token"), QStringLiteral("Token"), QStringLiteral("token")),
-                 actionsColumn(140)};
-        break;
-    }
+    const QList<ColumnSpec> specs = m_document->columns();
     // Tables still hold the old columns until they hear of the new ones.
     for (DataColumn *column : std::as_const(m_columns))
         column->deleteLater();
@@ -178,41 +100,11 @@ QString ProcurementModel::cellText(const QString &key, const QVariantMap &row) c
     return {};
 }
 
-QString ProcurementModel::tableTitle() const
-{
-    switch (m_kind) {
-    case ProcurementKind::Suppliers:
-        return QStringLiteral("Supplier list");
-    case ProcurementKind::Requisitions:
-        return QStringLiteral("Requisition list");
-    case ProcurementKind::Orders:
-        return QStringLiteral("Order list");
-    case ProcurementKind::Claims:
-        return QStringLiteral("Claim list");
-    case ProcurementKind::Rfqs:
-        return QStringLiteral("RFQ list");
-    }
-    return {};
-}
+QString ProcurementModel::tableTitle() const { return QString::fromLatin1(m_document->tableTitle); }
 
 QString ProcurementModel::exportStem() const { return QStringLiteral("tendaro-") + m_kindName; }
 
-QString ProcurementModel::emptyText() const
-{
-    switch (m_kind) {
-    case ProcurementKind::Suppliers:
-        return QStringLiteral("No suppliers yet.");
-    case ProcurementKind::Requisitions:
-        return QStringLiteral("No requisitions yet.");
-    case ProcurementKind::Orders:
-        return QStringLiteral("No purchase orders yet.");
-    case ProcurementKind::Claims:
-        return QStringLiteral("No claims yet.");
-    case ProcurementKind::Rfqs:
-        return QStringLiteral("No RFQs yet.");
-    }
-    return {};
-}
+QString ProcurementModel::emptyText() const { return QString::fromLatin1(m_document->emptyText); }
 
 void ProcurementModel::setPermissionCheck(PermissionCheck can)
 {
@@ -232,45 +124,7 @@ QVariantList ProcurementModel::rowActionList() const
     return list;
 }
 
-QVariantMap ProcurementModel::startingForm() const
-{
-    const QString one = QStringLiteral("1");
-    switch (m_kind) {
-    case ProcurementKind::Suppliers:
-        return {{QStringLiteral("legal_name"), QString()}, {QStringLiteral("phone"), QString()}};
-    case ProcurementKind::Requisitions:
-        return {{QStringLiteral("title"), QString()}, {QStringLiteral("product"), QVariant()}, {QStringLiteral("quantity"), one}};
-    case ProcurementKind::Orders:
-        return {{QStringLiteral("supplier"), QVariant()},
-                {QStringLiteral("requisition_line_id"), QString()},
-                {QStringLiteral("quantity"), one},
-                {QStringLiteral("unit_price"), QString()}};
-    case ProcurementKind::Claims:
-        return {{QStringLiteral("purchase_order_id"), QString()},
-                {QStringLiteral("purchase_order_line_id"), QString()},
-                {QStringLiteral("reason"), QString()},
-                {QStringLiteral("quantity"), one}};
-    case ProcurementKind::Rfqs:
-        return {{QStringLiteral("title"), QString()}, {QStringLiteral("description"), QString()}, {QStringLiteral("quantity"), one}};
-    }
-    return {};
-}
-
-bool ProcurementModel::submitDisabled() const
-{
-    switch (m_kind) {
-    case ProcurementKind::Suppliers:
-        return field("legal_name").trimmed().isEmpty();
-    case ProcurementKind::Requisitions:
-    case ProcurementKind::Rfqs:
-        return field("title").trimmed().isEmpty();
-    case ProcurementKind::Orders:
-        return chosen("supplier").isEmpty();
-    case ProcurementKind::Claims:
-        return field("purchase_order_id").isEmpty() || field("reason").trimmed().isEmpty();
-    }
-    return true;
-}
+bool ProcurementModel::submitDisabled() const { return m_document->incomplete(m_form); }
 
 QVariantMap ProcurementModel::confirmMessages() const
 {
@@ -340,41 +194,6 @@ bool ProcurementModel::submit()
     return true;
 }
 
-QCoro::Task<> ProcurementModel::createCall(ShopStore &store) const
-{
-    // Every text is read before the first wait: the form may change meanwhile.
-    const QString title = field("title");
-    const QString quantity = field("quantity");
-    switch (m_kind) {
-    case ProcurementKind::Suppliers: {
-        const QJsonObject input{{QStringLiteral("legal_name"), field("legal_name")}, {QStringLiteral("phone"), field("phone")}};
-        co_await store.createSupplierDraft(input);
-        break;
-    }
-    case ProcurementKind::Requisitions: {
-        const QJsonArray lines = requisitionLines(title, chosen("product"), quantity);
-        co_await store.createRequisition(title, lines);
-        break;
-    }
-    case ProcurementKind::Orders: {
-        const QString supplier = recordKey(chosen("supplier"));
-        const QJsonArray lines = orderLines(field("requisition_line_id"), quantity, field("unit_price"));
-        co_await store.createOrder(supplier, directPurchase(), lines);
-        break;
-    }
-    case ProcurementKind::Claims: {
-        const QJsonObject input = claimInput(field("purchase_order_id"), field("purchase_order_line_id"), field("reason"), quantity);
-        co_await store.createClaim(input);
-        break;
-    }
-    case ProcurementKind::Rfqs: {
-        const QJsonArray lines = rfqLines(field("description"), quantity);
-        co_await store.createRfq(title, lines);
-        break;
-    }
-    }
-}
-
 QCoro::Task<> ProcurementModel::runCreate()
 {
     QPointer<ProcurementModel> self(this);
@@ -384,7 +203,7 @@ QCoro::Task<> ProcurementModel::runCreate()
     try {
         if (!store)
             throw Error(QStringLiteral("Something went wrong"));
-        co_await createCall(*store);
+        co_await m_document->create(*store, m_form);
     } catch (...) {
         if (self) {
             setError(errorText(std::current_exception()));
@@ -394,7 +213,7 @@ QCoro::Task<> ProcurementModel::runCreate()
     }
     if (!self)
         co_return;
-    m_form = startingForm();
+    m_form = m_document->startingForm();
     Q_EMIT formChanged();
     setDialog(false, false);
     m_list->reload();
@@ -402,47 +221,12 @@ QCoro::Task<> ProcurementModel::runCreate()
 
 void ProcurementModel::act(const QString &action, const QVariantMap &row)
 {
-    if (m_kind == ProcurementKind::Suppliers && action == QLatin1String("suspend")) {
+    if (m_document->confirmsSuspend && action == QLatin1String("suspend")) {
         m_confirmRow = row;
         setConfirm(true, false);
         return;
     }
     runAction(action, row);
-}
-
-QCoro::Task<> ProcurementModel::actionCall(ShopStore &store, QString action, QVariantMap row) const
-{
-    // Arguments are made before each wait: GCC 12 mishandles temporaries
-    // of conditional expressions inside co_await.
-    const QString id = rowText(row, "id");
-    switch (m_kind) {
-    case ProcurementKind::Suppliers: {
-        std::optional<QString> reason;
-        if (action == QLatin1String("suspend"))
-            reason = QString::fromLatin1(kSuspendReason);
-        co_await store.supplierAction(id, action, reason);
-        break;
-    }
-    case ProcurementKind::Requisitions:
-        if (action == QLatin1String("approve")) {
-            const QString decision = QStringLiteral("approve");
-            co_await store.decideRequisition(id, decision, std::nullopt);
-        } else {
-            co_await store.submitRequisition(id);
-        }
-        break;
-    case ProcurementKind::Orders: {
-        const QJsonObject body = orderActionBody(action, row);
-        co_await store.orderAction(id, action, body);
-        break;
-    }
-    case ProcurementKind::Claims:
-        co_await store.returnClaimStock(id);
-        break;
-    case ProcurementKind::Rfqs:
-        co_await store.publishRfq(id);
-        break;
-    }
 }
 
 QCoro::Task<> ProcurementModel::runAction(QString action, QVariantMap row)
@@ -452,7 +236,7 @@ QCoro::Task<> ProcurementModel::runAction(QString action, QVariantMap row)
     try {
         if (!store)
             throw Error(QStringLiteral("Something went wrong"));
-        co_await actionCall(*store, action, row);
+        co_await m_document->act(*store, action, row);
     } catch (...) {
         if (self)
             setError(errorText(std::current_exception()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PurchasingRules.h"
+#include "DocumentKind.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -57,7 +57,7 @@ class ProcurementModel : public QObject
     Q_PROPERTY(QVariantMap confirmMessages READ confirmMessages CONSTANT)
 
 public:
-    static constexpr auto kSuspendReason = "Suspended from the terminal";
+    static constexpr auto kSuspendReason = kSupplierSuspendReason;
 
     explicit ProcurementModel(QObject *parent = nullptr);
     ~ProcurementModel() override;
@@ -121,11 +121,6 @@ Q_SIGNALS:
 private:
     void updateActionCells();
     void buildColumns();
-    QVariantMap startingForm() const;
-    QCoro::Task<> createCall(ShopStore &store) const;
-    QCoro::Task<> actionCall(ShopStore &store, QString action, QVariantMap row) const;
-    QString field(const char *key) const { return m_form.value(QLatin1String(key)).toString(); }
-    QVariantMap chosen(const char *key) const { return m_form.value(QLatin1String(key)).toMap(); }
     void setError(const QString &error);
     void setDialog(bool open, bool busy);
     void setConfirm(bool open, bool busy);
@@ -133,6 +128,7 @@ private:
 
     QString m_kindName = QStringLiteral("suppliers");
     ProcurementKind m_kind = ProcurementKind::Suppliers;
+    const DocumentKind *m_document;
     QPointer<QObject> m_store;
     ServerList *m_list;
     QList<DataColumn *> m_columns;

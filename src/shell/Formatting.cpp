@@ -75,3 +75,16 @@ QString initialsFor(const QString &displayName, const QString &phone)
 }
 
 } // namespace tendaro
+
+#include "records/Sale.h"
+
+namespace tendaro {
+
+QString displayNumber(const Sale &sale)
+{
+    if (sale.server_id)
+        return *sale.server_id;
+    return !sale.client_local_id.isEmpty() ? sale.client_local_id : sale.id;
+}
+
+} // namespace tendaro

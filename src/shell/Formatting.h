@@ -43,3 +43,13 @@ QString displayName(const QString &fullName, const QString &name, const QString 
 QString initialsFor(const QString &displayName, const QString &phone);
 
 } // namespace tendaro
+
+namespace tendaro {
+
+struct Sale;
+
+// The number people read for a sale, on the receipt and the screens: the
+// server's once it has one, else the till's own.
+QString displayNumber(const Sale &sale);
+
+} // namespace tendaro

@@ -133,9 +133,9 @@ private Q_SLOTS:
         // than a scanner ever pauses: a wider gap keeps its scans whole.
         e2e.context().shell().session()->settings().setValue(QString::fromLatin1(TillModel::kScanGapKey), QStringLiteral("150"));
         QCOMPARE(till->scanGapMs(), 150);
-        QTRY_VERIFY_WITH_TIMEOUT(till->products().size() > 10, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(till->search()->products().size() > 10, 20000);
         QList<Product> scannable;
-        for (const Product &product : till->products()) {
+        for (const Product &product : till->search()->products()) {
             if (product.barcode.size() >= 8 && product.barcode.front().isDigit())
                 scannable.append(product);
         }
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(scan(scannable.at(0).barcode));
         QTRY_COMPARE(quantityOf(*till, scannable.at(0)), 1);
         QVERIFY(keyAsPerson(QStringLiteral("Tab")));
-        const Product third = till->topTiles()->products().at(2);
+        const Product third = till->search()->topTiles()->products().at(2);
         const int thirdBefore = quantityOf(*till, third);
         QVERIFY(keyAsPerson(QStringLiteral("3")));
         QTRY_COMPARE(quantityOf(*till, third), thirdBefore + 1);
@@ -195,7 +195,7 @@ private Q_SLOTS:
         chip->forceActiveFocus(Qt::TabFocusReason);
         QVERIFY(scanAdds(scannable.at(2)));
 
-        QQuickItem *tile = e2e.item(QStringLiteral("tile-") + till->topTiles()->products().first().id);
+        QQuickItem *tile = e2e.item(QStringLiteral("tile-") + till->search()->topTiles()->products().first().id);
         QVERIFY(tile);
         tile->forceActiveFocus(Qt::TabFocusReason);
         QVERIFY(scanAdds(scannable.at(3)));
@@ -215,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(e2e.item(QStringLiteral("printerSettingsButton")), "clicked"));
         QVERIFY(e2e.waitFor(QStringLiteral("receiptPrinterBody")));
         QVERIFY(typeAsPerson(QStringLiteral("12")));
-        QCOMPARE(till->searchText(), QString());
+        QCOMPARE(till->search()->searchText(), QString());
         QCOMPARE(till->cart()->count(), 5);
         QVERIFY(keyAsPerson(QStringLiteral("Escape")));
         QTRY_VERIFY(!e2e.item(QStringLiteral("receiptPrinterBody")));

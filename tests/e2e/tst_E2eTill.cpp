@@ -15,9 +15,9 @@ using tendaro::testing::E2eApp;
 
 namespace {
 
-const Product *productNamed(const TillModel &till, const QString &name)
+const Product *productNamed(TillModel &till, const QString &name)
 {
-    for (const Product &product : till.products()) {
+    for (const Product &product : till.search()->products()) {
         if (product.name == name)
             return &product;
     }
@@ -67,7 +67,7 @@ private Q_SLOTS:
         QVERIFY(till);
         QCOMPARE(till->shift()->status(), QStringLiteral("open"));
         // The first pull brings the shop's products to the tiles.
-        QTRY_COMPARE_WITH_TIMEOUT(till->products().size(), 41, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(till->search()->products().size(), 41, 20000);
         const Product sukari = *productNamed(*till, QStringLiteral("Sukari 1kg"));
         const Product mandazi = *productNamed(*till, QStringLiteral("Mandazi"));
         QCOMPARE(sukari.stock_qty, 4.0);
@@ -107,9 +107,9 @@ private Q_SLOTS:
         QVERIFY(!isTextField(e2e.focused()));
         e2e.press(Qt::Key_1);
         QTRY_COMPARE(till->cart()->count(), 3);
-        const QString first = till->topTiles()->products().first().name;
+        const QString first = till->search()->topTiles()->products().first().name;
         QCOMPARE(till->cart()->lines().last().name, first);
-        const double total = 165 + 10 + toNumber(QJsonValue(till->topTiles()->products().first().price));
+        const double total = 165 + 10 + toNumber(QJsonValue(till->search()->topTiles()->products().first().price));
         QCOMPARE(e2e.text(QStringLiteral("chargeBarTotal")), formatKes(total));
 
         // Cash 100, the rest by M-Pesa.

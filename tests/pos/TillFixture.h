@@ -87,10 +87,10 @@ struct TillFixture
     void type(const QString &text)
     {
         for (const QChar c : text)
-            till->setSearchText(till->searchText() + c);
+            till->search()->setSearchText(till->search()->searchText() + c);
     }
     // Waits out the lookup's quiet time and its answer.
-    void settleSearch() { QTRY_VERIFY(!till->lookupLoading()); }
+    void settleSearch() { QTRY_VERIFY(!till->search()->lookupLoading()); }
 
     QList<QVariantMap> sql(const QString &statement, const QVariantList &params = {})
     {

@@ -107,6 +107,21 @@ private Q_SLOTS:
         QCOMPARE(p.model.entries()->count(), 2);
     }
 
+    void anAnswerOvertakenForTheSameTextIsDropped()
+    {
+        Picker p;
+        p.type(QStringLiteral("ab"));
+        p.timer->fire();
+        p.type(QStringLiteral("abc"));
+        p.type(QStringLiteral("ab"));
+        p.timer->fire();
+        QCOMPARE(p.held.count(), 2);
+        p.held.answer(1, customers({"Abdi Hassan"}));
+        p.held.answer(0, customers({"Abdi Hassan", "Abla Otieno"})); // asked earlier: stale
+        QCOMPARE(p.model.entries()->count(), 1);
+        QVERIFY(!p.model.loading());
+    }
+
     void listMessages()
     {
         Picker p;

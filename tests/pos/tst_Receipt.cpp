@@ -1,5 +1,7 @@
 #include "pos/Receipt.h"
 #include "pos/ReceiptPrinter.h"
+#include "pos/TillCheckout.h"
+#include "shell/Formatting.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -54,6 +56,54 @@ class tst_Receipt : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The receipt of a charge: its number the one people read for the sale.
+    void aChargeBecomesItsReceipt_data()
+    {
+        QTest::addColumn<QString>("serverId");
+        QTest::addColumn<QString>("localId");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("synced: the server's number") << "4821" << "sale-1" << "4821";
+        QTest::newRow("on this till: its own") << QString() << "sale-1" << "sale-1";
+        QTest::newRow("neither: the record's id") << QString() << QString() << "s9";
+    }
+
+    void aChargeBecomesItsReceipt()
+    {
+        QFETCH(QString, serverId);
+        QFETCH(QString, localId);
+        ChargedSale charged;
+        charged.sale.id = QStringLiteral("s9");
+        charged.sale.client_local_id = localId;
+        if (!serverId.isEmpty())
+            charged.sale.server_id = serverId;
+        charged.sale.created_at = localIso(5, 9, 5);
+        CartLine sugar;
+        sugar.name = "Kabras Sugar 1kg";
+        sugar.quantity = 2;
+        sugar.unit_value = 150;
+        CartLine unnamed;
+        unnamed.unit_value = 0.5;
+        charged.lines = {sugar, unnamed};
+        charged.input.customer_name = "Wanjiru";
+        charged.input.payments = {{"cash", "200", {}}, {"mpesa", "50.50", "QK12AB34CD"}};
+        charged.paymentMethod = "cash";
+        charged.change = 100;
+
+        const ReceiptData receipt = receiptFor(charged, ReceiptShop{{}, "0711000000", "Amina Wanjiku"});
+        QTEST(receipt.number, "number");
+        QCOMPARE(displayNumber(charged.sale), receipt.number);
+        QCOMPARE(receipt.businessName, QStringLiteral("Receipt")); // a business without a name
+        QCOMPARE(receipt.businessPhone, QStringLiteral("0711000000"));
+        QCOMPARE(receipt.cashier, QStringLiteral("Amina Wanjiku"));
+        QCOMPARE(receipt.customer, QStringLiteral("Wanjiru"));
+        QCOMPARE(receipt.createdAt, charged.sale.created_at);
+        QCOMPARE(receipt.lines, (QList<ReceiptData::Line>{{"Kabras Sugar 1kg", 2, 150}, {"Item", 1, 0.5}}));
+        QCOMPARE(receipt.total, 300.5);
+        QCOMPARE(receipt.tenders, (QList<ReceiptData::Tender>{{"cash", 200, {}}, {"mpesa", 50.5, "QK12AB34CD"}}));
+        QCOMPARE(receipt.paymentMethod, QStringLiteral("cash"));
+        QCOMPARE(receipt.change, 100.0);
+    }
+
     void aSplitSaleReadsTopToBottom()
     {
         const ReceiptLayout layout = layoutReceipt(splitSale());

@@ -152,9 +152,9 @@ private Q_SLOTS:
         QCOMPARE(shift.gateVisible(), status == "none" || status == "error");
         QCOMPARE(shift.checkError(), status == "error" ? QStringLiteral("Server error") : QString());
         // A cart may be built under the gate; it sells only when usable.
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         QCOMPARE(till.cart()->count(), 1);
-        QCOMPARE(till.canCharge(), usable);
+        QCOMPARE(till.checkout()->canCharge(), usable);
         QCOMPARE(till.handleKey(Qt::Key_F8, Qt::NoModifier, {}, false), usable);
     }
 
@@ -252,7 +252,7 @@ private Q_SLOTS:
         TillModel &till = f.open(&store);
         QCOMPARE(till.shift()->status(), QStringLiteral("open"));
         QCOMPARE(till.shift()->userName(), QStringLiteral("Amina Wanjiku"));
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         run(till.chargeNow());
         QVERIFY(till.lastSaleVisible());
 
@@ -320,8 +320,8 @@ private Q_SLOTS:
             return shiftFrom(closed);
         };
         TillModel &till = f.open(&store);
-        till.addByKeyHint(1); // a cart left uncharged
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1); // a cart left uncharged
+        till.search()->addByKeyHint(1);
         till.openCloseShift();
         QTRY_VERIFY(till.closeForm()->hasFigures());
         QVERIFY(till.closeForm()->cartWarningVisible());

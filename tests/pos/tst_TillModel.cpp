@@ -32,6 +32,7 @@ public:
     bool holdLookups = false;
     bool holdSales = false;
     bool failLookups = false;
+    bool serverNumbers = false; // sales come back numbered, as from the server
     int lookups = 0;
     int sales = 0;
 
@@ -81,6 +82,8 @@ public:
             co_await qCoro(&gate, &Gate::released);
         Sale sale;
         sale.id = sale.client_local_id = QStringLiteral("sale-%1").arg(sales);
+        if (serverNumbers)
+            sale.id = *(sale.server_id = QString::number(4800 + sales));
         sale.total = QStringLiteral("1.00");
         Q_UNUSED(input);
         co_return sale;
@@ -122,16 +125,16 @@ private Q_SLOTS:
         const Product sugar = f.product("Kabras Sugar 1kg", "150.00", 10, {{"barcode", "6001234567890"}});
         TillModel &till = f.open();
         f.type("6001234567890");
-        till.submitSearch();
+        till.search()->submitSearch();
         QCOMPARE(till.cart()->count(), 1);
-        QCOMPARE(till.searchText(), QString());
+        QCOMPARE(till.search()->searchText(), QString());
         f.type(" 6001234567890 ");
-        till.submitSearch();
+        till.search()->submitSearch();
         QCOMPARE(till.cart()->count(), 1);
         QCOMPARE(till.cart()->lines().first().quantity, 2);
         QCOMPARE(till.cart()->lines().first().product_id, sugar.id);
         QCOMPARE(till.cart()->itemCountText(), QStringLiteral("2 items"));
-        QCOMPARE(till.totalText(), QStringLiteral("KES 300.00"));
+        QCOMPARE(till.checkout()->totalText(), QStringLiteral("KES 300.00"));
     }
 
     void enterFindsABarcodeThenTheSingleResult_data()
@@ -156,10 +159,10 @@ private Q_SLOTS:
         TillModel &till = f.open();
         f.type(typed);
         f.settleSearch();
-        till.submitSearch();
+        till.search()->submitSearch();
         QCOMPARE(till.cart()->count(), lines);
         // What was not added stays for the cashier to change.
-        QCOMPARE(till.searchText(), lines > 0 ? QString() : typed);
+        QCOMPARE(till.search()->searchText(), lines > 0 ? QString() : typed);
     }
 
     void topTenAnswerTheDigitKeys()
@@ -168,10 +171,10 @@ private Q_SLOTS:
         for (int i = 1; i <= 12; ++i)
             f.product(QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')), "10.00");
         TillModel &till = f.open();
-        QCOMPARE(hints(*till.topTiles()), QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}));
-        QCOMPARE(hints(*till.moreTiles()), QStringList({"", ""}));
-        QCOMPARE(till.shownText(), QStringLiteral("10 of 12"));
-        QCOMPARE(till.sectionTitle(), QStringLiteral("Top products"));
+        QCOMPARE(hints(*till.search()->topTiles()), QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}));
+        QCOMPARE(hints(*till.search()->moreTiles()), QStringList({"", ""}));
+        QCOMPARE(till.search()->shownText(), QStringLiteral("10 of 12"));
+        QCOMPARE(till.search()->sectionTitle(), QStringLiteral("Top products"));
 
         // In a text field the digits are typing.
         QVERIFY(!till.handleKey(Qt::Key_0, Qt::NoModifier, "0", true));
@@ -182,8 +185,8 @@ private Q_SLOTS:
         QVERIFY(till.handleKey(Qt::Key_unknown, Qt::NoModifier, "3", false));
         QCOMPARE(till.cart()->lines().at(1).name, QStringLiteral("Item 03"));
         QCOMPARE(till.cart()->lines().at(1).quantity, 2);
-        QCOMPARE(till.topTiles()->data(till.topTiles()->index(2), ProductTileModel::CartQuantityRole).toInt(), 2);
-        QCOMPARE(till.topTiles()->data(till.topTiles()->index(2), ProductTileModel::AccessibleNameRole).toString(),
+        QCOMPARE(till.search()->topTiles()->data(till.search()->topTiles()->index(2), ProductTileModel::CartQuantityRole).toInt(), 2);
+        QCOMPARE(till.search()->topTiles()->data(till.search()->topTiles()->index(2), ProductTileModel::AccessibleNameRole).toString(),
                  QStringLiteral("Add Item 03, 2 in cart"));
     }
 
@@ -197,12 +200,12 @@ private Q_SLOTS:
         f.product("Hidden", "30.00", 5, {{"category", "Zzz"}, {"is_active", false}});
         TillModel &till = f.open();
         // Every category the business has, one with nothing to sell too.
-        QCOMPARE(till.categories(), QStringList({"beverages", "Dairy", "Groceries", "Zzz"}));
-        till.setSelectedCategory("Dairy");
-        QCOMPARE(till.topTiles()->count(), 2);
-        QCOMPARE(till.sectionTitle(), QStringLiteral("Dairy"));
-        till.setSelectedCategory({});
-        QCOMPARE(till.topTiles()->count(), 4);
+        QCOMPARE(till.search()->categories(), QStringList({"beverages", "Dairy", "Groceries", "Zzz"}));
+        till.search()->setSelectedCategory("Dairy");
+        QCOMPARE(till.search()->topTiles()->count(), 2);
+        QCOMPARE(till.search()->sectionTitle(), QStringLiteral("Dairy"));
+        till.search()->setSelectedCategory({});
+        QCOMPARE(till.search()->topTiles()->count(), 4);
     }
 
     void searchShowsResultsAndItsMessages()
@@ -212,16 +215,16 @@ private Q_SLOTS:
             f.product(name, "10.00");
         TillModel &till = f.open();
         f.type("milk");
-        QVERIFY(till.lookupLoading());
-        QCOMPARE(till.emptyTitle(), QStringLiteral("Searching…"));
+        QVERIFY(till.search()->lookupLoading());
+        QCOMPARE(till.search()->emptyTitle(), QStringLiteral("Searching…"));
         f.settleSearch();
-        QCOMPARE(till.sectionTitle(), QStringLiteral("Results"));
-        QCOMPARE(till.shownText(), QStringLiteral("2 of 2"));
+        QCOMPARE(till.search()->sectionTitle(), QStringLiteral("Results"));
+        QCOMPARE(till.search()->shownText(), QStringLiteral("2 of 2"));
         f.type("x");
         f.settleSearch();
-        QCOMPARE(till.topTiles()->count(), 0);
-        QCOMPARE(till.emptyTitle(), QStringLiteral("No products match"));
-        QCOMPARE(till.emptyHint(), QStringLiteral("Try another name, barcode or category."));
+        QCOMPARE(till.search()->topTiles()->count(), 0);
+        QCOMPARE(till.search()->emptyTitle(), QStringLiteral("No products match"));
+        QCOMPARE(till.search()->emptyHint(), QStringLiteral("Try another name, barcode or category."));
 
         SlowStore slow;
         slow.add("Milk");
@@ -229,8 +232,29 @@ private Q_SLOTS:
         TillModel &failing = f.open(&slow);
         f.type("mi");
         f.settleSearch();
-        QCOMPARE(failing.emptyTitle(), QStringLiteral("Search failed"));
-        QCOMPARE(failing.emptyHint(), QStringLiteral("Check the connection and try again."));
+        QCOMPARE(failing.search()->emptyTitle(), QStringLiteral("Search failed"));
+        QCOMPARE(failing.search()->emptyHint(), QStringLiteral("Check the connection and try again."));
+    }
+
+    void anotherBusinessLooksTheSearchUpAgain()
+    {
+        TillFixture f;
+        SlowStore slow;
+        slow.add("Milk");
+        slow.add("Maziwa Lala");
+        TillModel &till = f.open(&slow);
+        f.type("ma");
+        f.settleSearch();
+        QCOMPARE(slow.lookups, 1);
+        Business other;
+        other.id = QStringLiteral("b2");
+        other.name = QStringLiteral("Duka la Pili");
+        till.setBusiness(other, other.id);
+        // The answer was the last shop's: the text is asked for again.
+        QTRY_VERIFY(!till.search()->lookupLoading());
+        QCOMPARE(slow.lookups, 2);
+        QCOMPARE(till.search()->sectionTitle(), QStringLiteral("Results"));
+        QCOMPARE(till.search()->topTiles()->count(), 1);
     }
 
     void aScanWhileASearchIsOnItsWayAddsOneLine()
@@ -244,16 +268,16 @@ private Q_SLOTS:
         f.type("60");
         QTRY_COMPARE(slow.lookups, 1); // asked, and held
         f.type("01234567890");
-        till.submitSearch();
+        till.search()->submitSearch();
         QCOMPARE(till.cart()->count(), 1);
         QCOMPARE(till.cart()->lines().first().quantity, 1);
-        QCOMPARE(till.searchText(), QString());
+        QCOMPARE(till.search()->searchText(), QString());
         slow.holdLookups = false;
         Q_EMIT slow.gate.released();
         QTest::qWait(20);
         // The late answer belongs to a text that is gone.
-        QVERIFY(!till.lookupActive());
-        QCOMPARE(till.sectionTitle(), QStringLiteral("Top products"));
+        QVERIFY(!till.search()->lookupActive());
+        QCOMPARE(till.search()->sectionTitle(), QStringLiteral("Top products"));
         QCOMPARE(till.cart()->count(), 1);
         QCOMPARE(till.cart()->itemCount(), 1);
     }
@@ -291,22 +315,22 @@ private Q_SLOTS:
         f.product("Tea", "19.99");
         TillModel &till = f.open();
         for (int i = 0; i < 3; ++i)
-            till.addByKeyHint(1);
-        QCOMPARE(till.chargeText(), QStringLiteral("Charge KES 59.97"));
+            till.search()->addByKeyHint(1);
+        QCOMPARE(till.checkout()->chargeText(), QStringLiteral("Charge KES 59.97"));
         PaymentRows &rows = *till.payments();
         for (int i = 1; i < amounts.size(); ++i)
             rows.addRow();
         for (int i = 0; i < amounts.size(); ++i)
             rows.setAmount(i, amounts.at(i));
         QCOMPARE(rows.covered(), covered);
-        QCOMPARE(till.canCharge(), covered);
-        QCOMPARE(till.dueVisible() ? till.dueLabel() + ' ' + till.dueText() : QString(), due);
+        QCOMPARE(till.checkout()->canCharge(), covered);
+        QCOMPARE(till.checkout()->dueVisible() ? till.checkout()->dueLabel() + ' ' + till.checkout()->dueText() : QString(), due);
         QCOMPARE(rows.pillText(), pill);
         // The colours follow what is said, never the words.
         if (!pill.isEmpty())
             QCOMPARE(rows.pillTone(), pill.endsWith(QLatin1String("left")) ? Tone::Warning : Tone::Success);
         if (!due.isEmpty())
-            QCOMPARE(till.dueTone(), due.startsWith(QLatin1String("Due")) ? Tone::Error : Tone::Success);
+            QCOMPARE(till.checkout()->dueTone(), due.startsWith(QLatin1String("Due")) ? Tone::Error : Tone::Success);
         QCOMPARE(rows.warning(), warning);
         QCOMPARE(rows.title(), amounts.size() > 1 ? QStringLiteral("Split payment") : QStringLiteral("Payment"));
     }
@@ -317,15 +341,15 @@ private Q_SLOTS:
         f.product("Tea", "19.99");
         TillModel &till = f.open();
         for (int i = 0; i < 3; ++i)
-            till.addByKeyHint(1);
+            till.search()->addByKeyHint(1);
         PaymentRows &rows = *till.payments();
         rows.setAmount(0, "50");
-        QVERIFY(!till.canCharge());
+        QVERIFY(!till.checkout()->canCharge());
         QVERIFY(till.handleKey(Qt::Key_F8, Qt::NoModifier, {}, true));
         QCOMPARE(rows.rows().at(1).method, QStringLiteral("mpesa"));
         QCOMPARE(rows.rows().at(1).amount, QStringLiteral("9.97"));
         QCOMPARE(rows.warning(), QString());
-        QVERIFY(till.canCharge());
+        QVERIFY(till.checkout()->canCharge());
         // Covered: the next row starts empty; without a cash row it takes cash.
         rows.setMethod(0, "mpesa");
         rows.addRow();
@@ -347,7 +371,7 @@ private Q_SLOTS:
         const Product tea = f.product("Tea", "19.99", 10);
         TillModel &till = f.open();
         for (int i = 0; i < 3; ++i)
-            till.addByKeyHint(1);
+            till.search()->addByKeyHint(1);
         run(till.chargeNow());
         QVERIFY2(till.errorText().isEmpty(), qPrintable(till.errorText()));
         const QJsonObject sent = f.queuedSale();
@@ -369,15 +393,28 @@ private Q_SLOTS:
         QCOMPARE(till.lastSaleTotal(), QStringLiteral("KES 59.97"));
         QVERIFY(till.lastSaleVisible());
         QCOMPARE(till.cart()->count(), 0);
-        QCOMPARE(till.chargeText(), QStringLiteral("Charge"));
+        QCOMPARE(till.checkout()->chargeText(), QStringLiteral("Charge"));
         // The tiles follow the stock.
-        QTRY_COMPARE(till.products().first().stock_qty, 7.0);
+        QTRY_COMPARE(till.search()->products().first().stock_qty, 7.0);
         QCOMPARE(f.stockOf(tea.client_local_id), 7.0);
-        QCOMPARE(till.topTiles()->data(till.topTiles()->index(0), ProductTileModel::StockTextRole).toString(),
+        QCOMPARE(till.search()->topTiles()->data(till.search()->topTiles()->index(0), ProductTileModel::StockTextRole).toString(),
                  QStringLiteral("In stock · 7 pcs"));
         // Adding the next product closes the panel.
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         QVERIFY(!till.lastSaleVisible());
+    }
+
+    void aSaleTheServerNumberedShowsThatNumberOnThePanelAndTheReceipt()
+    {
+        TillFixture f;
+        SlowStore slow;
+        slow.add("Milk");
+        slow.serverNumbers = true;
+        TillModel &till = f.open(&slow);
+        till.search()->addByKeyHint(1);
+        run(till.chargeNow());
+        QCOMPARE(till.receipt()->number, QStringLiteral("4801"));
+        QCOMPARE(till.lastSaleLine(), QStringLiteral("Receipt 4801 · Walk-in"));
     }
 
     void aSaleSendsOnlyAmountsAboveZero()
@@ -386,12 +423,12 @@ private Q_SLOTS:
         f.product("Tea", "19.99", 10);
         TillModel &till = f.open();
         for (int i = 0; i < 3; ++i)
-            till.addByKeyHint(1);
+            till.search()->addByKeyHint(1);
         PaymentRows &rows = *till.payments();
         rows.setAmount(0, "100");
         rows.addRow();
         rows.setAmount(1, "0");
-        QCOMPARE(till.dueLabel() + ' ' + till.dueText(), QStringLiteral("Change KES 40.03"));
+        QCOMPARE(till.checkout()->dueLabel() + ' ' + till.checkout()->dueText(), QStringLiteral("Change KES 40.03"));
         QVERIFY(till.handleKey(Qt::Key_Return, Qt::ControlModifier, {}, true));
         QTRY_VERIFY(till.lastSale().has_value());
         QCOMPARE(f.queuedSale().value("payments").toArray(), QJsonArray({QJsonObject{{"method", "cash"}, {"amount", "100"}}}));
@@ -409,7 +446,7 @@ private Q_SLOTS:
         f.product("Tea", "20.00", 10);
         TillModel &till = f.open();
         till.setCustomer(QVariantMap{{"id", "77"}, {"server_id", "77"}, {"client_local_id", "cust-1"}, {"name", "Wanjiru"}});
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         run(till.chargeNow());
         QCOMPARE(f.queuedSale().value("customer_id").toString(), QStringLiteral("77"));
         QCOMPARE(till.lastSale()->customer_name, QStringLiteral("Wanjiru"));
@@ -419,7 +456,7 @@ private Q_SLOTS:
         QCOMPARE(till.customer().toMap().value("name").toString(), QStringLiteral("Wanjiru"));
         // A customer made on this till has no server id yet.
         till.setCustomer(QVariantMap{{"id", "cust-2"}, {"server_id", QVariant()}, {"name", "Otieno"}});
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         run(till.chargeNow());
         QCOMPARE(f.queuedSale(1).value("customer_id").toString(), QStringLiteral("cust-2"));
     }
@@ -429,7 +466,7 @@ private Q_SLOTS:
         TillFixture f;
         f.product("Tea", "20.00", 10);
         TillModel &till = f.open();
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         till.payments()->setAmount(0, "50");
         till.setCustomer(QVariantMap{{"id", "77"}, {"name", "Wanjiru"}});
         f.session.setCurrentBusinessId(std::nullopt);
@@ -439,8 +476,8 @@ private Q_SLOTS:
         QCOMPARE(till.payments()->rows().first().amount, QStringLiteral("50"));
         QVERIFY(till.customer().isValid());
         QVERIFY(!till.lastSale());
-        QVERIFY(!till.charging());
-        QVERIFY(till.canCharge());
+        QVERIFY(!till.checkout()->charging());
+        QVERIFY(till.checkout()->canCharge());
         f.session.setCurrentBusinessId(QStringLiteral("b1"));
         run(till.chargeNow());
         QCOMPARE(till.errorText(), QString());
@@ -454,16 +491,16 @@ private Q_SLOTS:
         slow.add("Tea");
         slow.holdSales = true;
         TillModel &till = f.open(&slow);
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         QVERIFY(till.handleKey(Qt::Key_F9, Qt::NoModifier, {}, false));
-        QVERIFY(till.charging());
-        QCOMPARE(till.chargeText(), QStringLiteral("Charging…"));
-        QVERIFY(!till.canCharge());
+        QVERIFY(till.checkout()->charging());
+        QCOMPARE(till.checkout()->chargeText(), QStringLiteral("Charging…"));
+        QVERIFY(!till.checkout()->canCharge());
         till.handleKey(Qt::Key_F9, Qt::NoModifier, {}, false);
         till.charge();
         QCOMPARE(slow.sales, 1);
         Q_EMIT slow.gate.released();
-        QTRY_VERIFY(!till.charging());
+        QTRY_VERIFY(!till.checkout()->charging());
         QCOMPARE(slow.sales, 1);
         QCOMPARE(till.cart()->count(), 0);
         till.handleKey(Qt::Key_F9, Qt::NoModifier, {}, false); // nothing left to charge
@@ -476,25 +513,25 @@ private Q_SLOTS:
         SlowStore slow;
         slow.pages = true;
         // More products than the till's first page; the dairy ones all past it.
-        for (int i = 0; i < TillModel::kPageSize + 5; ++i)
+        for (int i = 0; i < TillSearch::kPageSize + 5; ++i)
             slow.add(QStringLiteral("Snack %1").arg(i, 3, 10, QLatin1Char('0')), {}, QStringLiteral("Snacks"));
         slow.add("Yoghurt 250ml", {}, "Dairy");
         slow.add("Maziwa 500ml", {}, "Dairy");
         slow.categoryNames = {"Snacks", "Dairy", "Household"};
         TillModel &till = f.open(&slow);
-        QCOMPARE(till.products().size(), TillModel::kPageSize);
+        QCOMPARE(till.search()->products().size(), TillSearch::kPageSize);
         // Every category of the business, those without a loaded product too, in order.
-        QTRY_COMPARE(till.categories(), QStringList({"Dairy", "Household", "Snacks"}));
-        till.setSelectedCategory(QStringLiteral("Dairy"));
-        QTRY_COMPARE(till.topTiles()->count(), 2);
-        QCOMPARE(till.topTiles()->product(0).name, QStringLiteral("Yoghurt 250ml"));
-        QVERIFY(till.addByKeyHint(2));
+        QTRY_COMPARE(till.search()->categories(), QStringList({"Dairy", "Household", "Snacks"}));
+        till.search()->setSelectedCategory(QStringLiteral("Dairy"));
+        QTRY_COMPARE(till.search()->topTiles()->count(), 2);
+        QCOMPARE(till.search()->topTiles()->product(0).name, QStringLiteral("Yoghurt 250ml"));
+        QVERIFY(till.search()->addByKeyHint(2));
         QCOMPARE(till.cart()->lines().first().name, QStringLiteral("Maziwa 500ml"));
         // Back to every product: the loaded page again.
-        till.setSelectedCategory({});
-        QCOMPARE(till.topTiles()->product(0).name, QStringLiteral("Snack 000"));
-        till.setSelectedCategory(QStringLiteral("Household"));
-        QTRY_COMPARE(till.topTiles()->count(), 0);
+        till.search()->setSelectedCategory({});
+        QCOMPARE(till.search()->topTiles()->product(0).name, QStringLiteral("Snack 000"));
+        till.search()->setSelectedCategory(QStringLiteral("Household"));
+        QTRY_COMPARE(till.search()->topTiles()->count(), 0);
     }
 
     // A new till's first synchronisation: tiles appear as the first pages of
@@ -505,12 +542,12 @@ private Q_SLOTS:
         SlowStore slow;
         slow.pages = true;
         TillModel &till = f.open(&slow);
-        QCOMPARE(till.topTiles()->count(), 0);
+        QCOMPARE(till.search()->topTiles()->count(), 0);
         slow.add("Kabras Sugar 1kg");
         slow.add("Brookside Milk 500ml");
         Q_EMIT slow.catalogueArriving(2, 100041);
-        QTRY_COMPARE(till.products().size(), 2);
-        QCOMPARE(till.topTiles()->product(0).name, QStringLiteral("Kabras Sugar 1kg"));
+        QTRY_COMPARE(till.search()->products().size(), 2);
+        QCOMPARE(till.search()->topTiles()->product(0).name, QStringLiteral("Kabras Sugar 1kg"));
     }
 
     void bestSellersLeadTheDigitKeys()
@@ -522,8 +559,8 @@ private Q_SLOTS:
         TillModel &till = f.open();
         const auto leading = [&till](int count) {
             QStringList names;
-            for (int row = 0; row < count && row < till.topTiles()->count(); ++row)
-                names << till.topTiles()->product(row).name;
+            for (int row = 0; row < count && row < till.search()->topTiles()->count(); ++row)
+                names << till.search()->topTiles()->product(row).name;
             return names;
         };
         // No sales yet: by name.
@@ -534,19 +571,19 @@ private Q_SLOTS:
             FixedClock longAgo(QDateTime::currentDateTimeUtc().addDays(-40));
             Clock::setInstance(&longAgo);
             for (int i = 0; i < 5; ++i)
-                till.addTile(id.value("Lemon"));
+                till.search()->addTile(id.value("Lemon"));
             run(till.chargeNow());
             Clock::setInstance(nullptr);
         }
         for (int i = 0; i < 3; ++i)
-            till.addTile(id.value("Kale"));
-        till.addTile(id.value("Chai"));
+            till.search()->addTile(id.value("Kale"));
+        till.search()->addTile(id.value("Chai"));
         run(till.chargeNow());
         QTRY_COMPARE(leading(4), QStringList({"Kale", "Chai", "Apple", "Bread"}));
         // The digit keys follow.
-        QVERIFY(till.addByKeyHint(1));
+        QVERIFY(till.search()->addByKeyHint(1));
         QCOMPARE(till.cart()->lines().last().name, QStringLiteral("Kale"));
-        QCOMPARE(till.topTiles()->count(), TillModel::kTopTiles);
+        QCOMPARE(till.search()->topTiles()->count(), TillSearch::kTopTiles);
     }
 
     void scansDuringAChargeStayForTheNextSale()
@@ -560,13 +597,13 @@ private Q_SLOTS:
         till.scan(QStringLiteral("1111"));
         QTRY_COMPARE(till.cart()->count(), 1);
         till.charge();
-        QVERIFY(till.charging());
+        QVERIFY(till.checkout()->charging());
         // The next customer's goods, and one more tea, while the service answers.
         till.scan(QStringLiteral("2222"));
         till.scan(QStringLiteral("1111"));
         QTRY_COMPARE(till.cart()->itemCount(), 3);
         Q_EMIT slow.gate.released();
-        QTRY_VERIFY(!till.charging());
+        QTRY_VERIFY(!till.checkout()->charging());
         QVERIFY(till.lastSale().has_value());
         QCOMPARE(till.cart()->count(), 2);
         QCOMPARE(till.cart()->itemCount(), 2);
@@ -580,29 +617,29 @@ private Q_SLOTS:
         TillFixture f;
         f.product("Tea", "20.00", 10);
         TillModel &till = f.open();
-        QVERIFY(till.autoPrint()); // no value is on
-        till.addByKeyHint(1);
+        QVERIFY(till.printing()->autoPrint()); // no value is on
+        till.search()->addByKeyHint(1);
         run(till.chargeNow());
         QCOMPARE(f.printer->printed().size(), 0); // 50 ms later
         QTRY_COMPARE(f.printer->printed().size(), 1);
         QTest::qWait(100);
         QCOMPARE(f.printer->printed().size(), 1);
-        QCOMPARE(till.printButtonText(), QStringLiteral("Print again"));
-        till.printReceipt();
+        QCOMPARE(till.printing()->printButtonText(), QStringLiteral("Print again"));
+        till.printing()->printReceipt();
         QCOMPARE(f.printer->printed().size(), 2);
 
-        till.setAutoPrint(false);
-        QCOMPARE(f.settings.value(TillModel::kAutoPrintKey).value_or(QString()), QStringLiteral("off"));
-        QCOMPARE(till.printButtonText(), QStringLiteral("Print receipt"));
-        till.addByKeyHint(1);
+        till.printing()->setAutoPrint(false);
+        QCOMPARE(f.settings.value(TillPrinting::kAutoPrintKey).value_or(QString()), QStringLiteral("off"));
+        QCOMPARE(till.printing()->printButtonText(), QStringLiteral("Print receipt"));
+        till.search()->addByKeyHint(1);
         run(till.chargeNow());
         QTest::qWait(100);
         QCOMPARE(f.printer->printed().size(), 2);
         // Switching it on later does not print what was made while it was off.
-        till.setAutoPrint(true);
+        till.printing()->setAutoPrint(true);
         QTest::qWait(100);
         QCOMPARE(f.printer->printed().size(), 2);
-        till.printReceipt();
+        till.printing()->printReceipt();
         QCOMPARE(f.printer->printed().size(), 3);
         QCOMPARE(f.printer->printed().last().number, till.lastSale()->client_local_id);
     }
@@ -612,9 +649,9 @@ private Q_SLOTS:
         TillFixture f;
         f.product("Tea", "20.00", 10);
         TillModel &till = f.open();
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         run(till.chargeNow());
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         run(till.chargeNow());
         QTRY_COMPARE(f.printer->printed().size(), 1);
         QTest::qWait(100);
@@ -647,12 +684,12 @@ private Q_SLOTS:
         TillFixture f;
         f.product("Tea", "20.00", 10);
         TillModel &till = f.open();
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         PaymentRows &rows = *till.payments();
         rows.setMethod(0, method);
         rows.setReference(0, typed);
         QCOMPARE(rows.rows().at(0).reference, kept);
-        QCOMPARE(till.canCharge(), canCharge);
+        QCOMPARE(till.checkout()->canCharge(), canCharge);
         const QString error = rows.data(rows.index(0), PaymentRows::ReferenceErrorRole).toString();
         QCOMPARE(error.isEmpty(), canCharge);
     }
@@ -665,7 +702,7 @@ private Q_SLOTS:
         PaymentRows &rows = *till.payments();
 
         // No amount typed: the code still goes, with the whole total.
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         rows.setMethod(0, "mpesa");
         rows.setReference(0, "slk4h7q2xp");
         run(till.chargeNow());
@@ -682,14 +719,14 @@ private Q_SLOTS:
         QVERIFY(rows.rows().at(0).reference.isEmpty()); // the next sale starts clean
 
         // The same code on the next sale, in a split: warned, not blocked.
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         rows.setAmount(0, "5");
         rows.addRow();
         QCOMPARE(rows.rows().at(1).method, "mpesa");
         rows.setReference(1, "SLK4H7Q2XP");
         QTRY_COMPARE(rows.data(rows.index(1), PaymentRows::ReferenceWarningRole).toString(),
                      "This M-Pesa code was already used on sale " + first.client_local_id);
-        QVERIFY(till.canCharge());
+        QVERIFY(till.checkout()->canCharge());
         rows.setReference(1, "QWE4H7Q2XP"); // a new code clears it
         QCOMPARE(rows.data(rows.index(1), PaymentRows::ReferenceWarningRole).toString(), QString());
         QTest::qWait(50);
@@ -710,14 +747,14 @@ private Q_SLOTS:
         f.settings.setValue(ReceiptPrinterSettings::kPortKey, QString::number(fake.port()));
         f.settings.setValue(ReceiptPrinterSettings::kDrawerKey, "on");
         TillModel &till = f.open();
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         till.payments()->setAmount(0, "50");
         run(till.chargeNow());
         QTRY_COMPARE(fake.statusRequests(), 1);
         QCOMPARE(fake.bytes(), escpos::receipt(*till.receipt(), {48, true}));
         QVERIFY(fake.bytes().endsWith(escpos::drawerPulse()));
         QVERIFY(f.printer->printed().isEmpty()); // not the system printer
-        QCOMPARE(till.printProblem(), QString());
+        QCOMPARE(till.printing()->printProblem(), QString());
 
         // A printer that is gone is told about; the sale stands.
         QTcpServer gone;
@@ -725,15 +762,15 @@ private Q_SLOTS:
         const quint16 port = gone.serverPort();
         gone.close();
         f.settings.setValue(ReceiptPrinterSettings::kPortKey, QString::number(port));
-        till.printReceipt();
-        QTRY_COMPARE(till.printProblem(), kPrinterNotAnswering);
+        till.printing()->printReceipt();
+        QTRY_COMPARE(till.printing()->printProblem(), kPrinterNotAnswering);
         QVERIFY(till.lastSaleVisible());
         QCOMPARE(f.sql("SELECT id FROM outbox WHERE entity = 'sale'").size(), 1);
         // Back to the system printer: the dialog's place takes it again.
         f.settings.setValue(ReceiptPrinterSettings::kModeKey, "system");
-        till.printReceipt();
+        till.printing()->printReceipt();
         QCOMPARE(f.printer->printed().size(), 1);
-        QCOMPARE(till.printProblem(), QString());
+        QCOMPARE(till.printing()->printProblem(), QString());
     }
 
     void keysThatEditTheCart()
@@ -742,9 +779,9 @@ private Q_SLOTS:
         f.product("Milk", "60.00");
         f.product("Sugar", "150.00");
         TillModel &till = f.open();
-        till.addByKeyHint(1);
-        till.addByKeyHint(2);
-        till.addByKeyHint(2);
+        till.search()->addByKeyHint(1);
+        till.search()->addByKeyHint(2);
+        till.search()->addByKeyHint(2);
         CartModel &cart = *till.cart();
         QCOMPARE(cart.itemCountText(), QStringLiteral("3 items"));
         // Ctrl+Backspace in a text field deletes a word, not a line.
@@ -753,7 +790,7 @@ private Q_SLOTS:
         QCOMPARE(cart.count(), 1);
         cart.decrease(0);
         QCOMPARE(cart.count(), 0);
-        till.addByKeyHint(1);
+        till.search()->addByKeyHint(1);
         QCOMPARE(cart.itemCountText(), QStringLiteral("1 item"));
         till.payments()->addRow();
         QVERIFY(till.handleKey(Qt::Key_Delete, Qt::ControlModifier, {}, true));
@@ -774,9 +811,9 @@ private Q_SLOTS:
         f.type("mi");
         QVERIFY(till.handleKey(Qt::Key_Escape, Qt::NoModifier, {}, true));
         QVERIFY(!till.helpOpen());
-        QCOMPARE(till.searchText(), QStringLiteral("mi"));
+        QCOMPARE(till.search()->searchText(), QStringLiteral("mi"));
         QVERIFY(till.handleKey(Qt::Key_Escape, Qt::NoModifier, {}, true));
-        QCOMPARE(till.searchText(), QString());
+        QCOMPARE(till.search()->searchText(), QString());
         QCOMPARE(focus.size(), 1);
         QVERIFY(till.handleKey(Qt::Key_F2, Qt::NoModifier, {}, true));
         QVERIFY(till.handleKey(Qt::Key_Slash, Qt::NoModifier, "/", false));

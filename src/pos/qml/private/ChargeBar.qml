@@ -26,7 +26,7 @@ ColumnLayout {
             }
             Text {
                 objectName: "chargeBarTotal"
-                text: root.till.totalText
+                text: root.till.checkout.totalText
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.figureSize
                 font.weight: Font.DemiBold
@@ -35,21 +35,21 @@ ColumnLayout {
         }
         Item { Layout.fillWidth: true }
         ColumnLayout {
-            visible: root.till.dueVisible
+            visible: root.till.checkout.dueVisible
             spacing: 0
             SmallText {
                 objectName: "dueLabel"
-                text: root.till.dueLabel
+                text: root.till.checkout.dueLabel
                 font.weight: Font.Medium
                 Layout.alignment: Qt.AlignRight
             }
             Text {
                 objectName: "dueAmount"
-                text: root.till.dueText
+                text: root.till.checkout.dueText
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.sectionSize
                 font.weight: Font.DemiBold
-                color: Theme.toneColor(root.till.dueTone)
+                color: Theme.toneColor(root.till.checkout.dueTone)
                 Layout.alignment: Qt.AlignRight
             }
         }
@@ -58,8 +58,8 @@ ColumnLayout {
     T.Button {
         id: charge
         objectName: "chargeButton"
-        enabled: root.till.canCharge
-        text: root.till.chargeText
+        enabled: root.till.checkout.canCharge
+        text: root.till.checkout.chargeText
         implicitHeight: 56
         focusPolicy: Qt.TabFocus
         hoverEnabled: true
@@ -85,7 +85,7 @@ ColumnLayout {
                 anchors.centerIn: parent
                 spacing: Theme.space8
                 Spinner {
-                    visible: root.till.charging
+                    visible: root.till.checkout.charging
                     size: 18
                     color: Theme.onPrimary
                     anchors.verticalCenter: parent.verticalCenter

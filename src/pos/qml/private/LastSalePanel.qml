@@ -71,33 +71,33 @@ Rectangle {
                 variant: "outline"
                 iconName: "print"
                 size: Theme.controlHeight
-                text: root.till.printButtonText
+                text: root.till.printing.printButtonText
                 focusPolicy: Qt.TabFocus
-                onClicked: root.till.printReceipt()
+                onClicked: root.till.printing.printReceipt()
             }
             AppButton {
                 objectName: "choosePrinterButton"
-                visible: root.till.canChoosePrinter
+                visible: root.till.printing.canChoosePrinter
                 variant: "ghost"
                 size: Theme.controlHeight
                 text: "Choose printer…"
                 focusPolicy: Qt.TabFocus
-                onClicked: root.till.printReceiptChoosing()
+                onClicked: root.till.printing.printReceiptChoosing()
             }
             Item { Layout.fillWidth: true }
         }
         AppCheckBox {
             objectName: "autoPrintBox"
             text: "Print automatically after each sale"
-            checked: root.till.autoPrint
+            checked: root.till.printing.autoPrint
             focusPolicy: Qt.TabFocus
-            onToggled: root.till.autoPrint = checked
+            onToggled: root.till.printing.autoPrint = checked
             Layout.fillWidth: true
         }
 
         // The receipt printer's trouble; the sale itself is done.
         RowLayout {
-            visible: root.till.printProblem !== ""
+            visible: root.till.printing.printProblem !== ""
             spacing: Theme.space8
             Layout.fillWidth: true
             Icon {
@@ -106,7 +106,7 @@ Rectangle {
             }
             SmallText {
                 objectName: "printProblem"
-                text: root.till.printProblem
+                text: root.till.printing.printProblem
                 color: Theme.error
                 Layout.fillWidth: true
             }

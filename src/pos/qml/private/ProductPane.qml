@@ -38,9 +38,9 @@ FocusScope {
             leadingIcon: "qr_code_scanner"
             placeholderText: "Scan a barcode or type a product name"
             Accessible.name: "Find a product"
-            text: pane.till.searchText
-            onTextEdited: pane.till.searchText = text
-            onAccepted: pane.till.submitSearch()
+            text: pane.till.search.searchText
+            onTextEdited: pane.till.search.searchText = text
+            onAccepted: pane.till.search.submitSearch()
             leftPadding: mirrored ? trailer.width + Theme.space12 : leadWidth
             rightPadding: mirrored ? leadWidth : trailer.width + Theme.space12
             Layout.fillWidth: true
@@ -59,7 +59,7 @@ FocusScope {
                     label: "Clear search"
                     size: Theme.controlHeightSmall
                     focusPolicy: Qt.NoFocus
-                    onClicked: pane.till.clearSearch()
+                    onClicked: pane.till.search.clearSearch()
                 }
                 KeyHint {
                     visible: search.length === 0
@@ -72,7 +72,7 @@ FocusScope {
         ListView {
             id: chips
             objectName: "categoryChips"
-            visible: pane.till.categories.length > 0
+            visible: pane.till.search.categories.length > 0
             orientation: ListView.Horizontal
             spacing: Theme.space8
             clip: true
@@ -81,16 +81,16 @@ FocusScope {
             Layout.fillWidth: true
             Accessible.role: Accessible.List
             Accessible.name: "Filter by category"
-            model: [""].concat(pane.till.categories)
+            model: [""].concat(pane.till.search.categories)
             delegate: ChoiceChip {
                 required property string modelData
                 text: modelData.length > 0 ? modelData : "All"
-                chosen: pane.till.selectedCategory === modelData
+                chosen: pane.till.search.selectedCategory === modelData
                 variant: "filled"
                 restColor: Theme.surface
                 chosenWeight: Font.Medium
                 focusPolicy: Qt.TabFocus
-                onClicked: pane.till.selectedCategory = modelData
+                onClicked: pane.till.search.selectedCategory = modelData
             }
         }
 
@@ -120,7 +120,7 @@ FocusScope {
             boundsBehavior: Flickable.StopAtBounds
             cellWidth: width / pane.columns
             cellHeight: pane.tileHeight + Theme.space12
-            model: pane.till.moreTiles
+            model: pane.till.search.moreTiles
             // No current tile: a list that changes must not scroll to one.
             currentIndex: -1
             highlightFollowsCurrentItem: false
@@ -145,7 +145,7 @@ FocusScope {
                     spacing: Theme.space12
                     Heading {
                         objectName: "tilesHeading"
-                        text: pane.till.sectionTitle
+                        text: pane.till.search.sectionTitle
                         elide: Text.ElideRight
                         wrapMode: Text.NoWrap
                         // Its whole width while there is room; elided only when
@@ -157,12 +157,12 @@ FocusScope {
                     SmallText {
                         text: "Press 1–9, 0 to add"
                         wrapMode: Text.NoWrap
-                        visible: pane.till.topTiles.count > 0 && parent.width > 420
+                        visible: pane.till.search.topTiles.count > 0 && parent.width > 420
                     }
                     Item { Layout.fillWidth: true }
                     SmallText {
                         objectName: "tilesCounter"
-                        text: pane.till.shownText
+                        text: pane.till.search.shownText
                         wrapMode: Text.NoWrap
                         font.weight: Font.Medium
                     }
@@ -170,13 +170,13 @@ FocusScope {
 
                 Grid {
                     columns: pane.columns
-                    visible: pane.till.topTiles.count > 0
+                    visible: pane.till.search.topTiles.count > 0
                     Repeater {
-                        model: pane.till.topTiles
+                        model: pane.till.search.topTiles
                         delegate: ProductTile {
                             width: grid.cellWidth - Theme.space12
                             height: pane.tileHeight
-                            onClicked: pane.till.addTile(productId)
+                            onClicked: pane.till.search.addTile(productId)
                         }
                     }
                     rowSpacing: Theme.space12
@@ -184,7 +184,7 @@ FocusScope {
                 }
 
                 Column {
-                    visible: pane.till.topTiles.count === 0
+                    visible: pane.till.search.topTiles.count === 0
                     // qmllint enable unqualified
                     width: parent.width - Theme.space12
                     topPadding: Theme.space32
@@ -200,13 +200,13 @@ FocusScope {
                         objectName: "tilesEmptyTitle"
                         // Outside ids again (see above).
                         // qmllint disable unqualified
-                        text: pane.till.emptyTitle
+                        text: pane.till.search.emptyTitle
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                     }
                     BodyText {
                         visible: text.length > 0
-                        text: pane.till.emptyHint
+                        text: pane.till.search.emptyHint
                         color: Theme.textMuted
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -214,7 +214,7 @@ FocusScope {
                 }
 
                 RowLayout {
-                    visible: pane.till.moreTiles.count > 0
+                    visible: pane.till.search.moreTiles.count > 0
                     width: parent.width - Theme.space12
                     spacing: Theme.space8
                     Heading {
@@ -222,7 +222,7 @@ FocusScope {
                         wrapMode: Text.NoWrap
                     }
                     SmallText {
-                        text: pane.till.moreTiles.count
+                        text: pane.till.search.moreTiles.count
                         wrapMode: Text.NoWrap
                         font.weight: Font.Medium
                     }
@@ -233,7 +233,7 @@ FocusScope {
             delegate: ProductTile {
                 width: grid.cellWidth - Theme.space12
                 height: pane.tileHeight
-                onClicked: pane.till.addTile(productId)
+                onClicked: pane.till.search.addTile(productId)
                 // qmllint enable unqualified
             }
         }

@@ -1,0 +1,107 @@
+#include "TillCheckout.h"
+
+#include "PaymentRows.h"
+#include "ShiftModel.h"
+#include "TillRules.h"
+#include "records/Error.h"
+#include "shell/Formatting.h"
+#include "shell/Tone.h"
+#include "store/ShopStore.h"
+
+#include <cmath>
+
+namespace tendaro {
+
+TillCheckout::TillCheckout(CartModel &cart, PaymentRows &payments, ShiftModel &shift, QObject *parent)
+    : QObject(parent), m_cart(cart), m_payments(payments), m_shift(shift)
+{
+    connect(&m_cart, &CartModel::changed, this, &TillCheckout::changed);
+    connect(&m_payments, &PaymentRows::changed, this, &TillCheckout::changed);
+    connect(&m_shift, &ShiftModel::statusChanged, this, &TillCheckout::changed);
+}
+
+void TillCheckout::setStore(ShopStore *store) { m_store = store; }
+
+QString TillCheckout::totalText() const { return formatKes(m_cart.total()); }
+
+bool TillCheckout::dueVisible() const { return m_payments.anyTendered(); }
+
+QString TillCheckout::dueLabel() const { return m_payments.change() >= 0 ? QStringLiteral("Change") : QStringLiteral("Due"); }
+
+int TillCheckout::dueTone() const { return m_payments.change() >= 0 ? Tone::Success : Tone::Error; }
+
+QString TillCheckout::dueText() const { return formatKes(std::fabs(m_payments.change())); }
+
+QString TillCheckout::chargeText() const
+{
+    if (m_charging)
+        return QStringLiteral("Charging…");
+    return m_cart.isEmpty() ? QStringLiteral("Charge") : QStringLiteral("Charge ") + formatKes(m_cart.total());
+}
+
+bool TillCheckout::canCharge() const
+{
+    return m_shift.usable() && !m_cart.isEmpty() && !m_charging && m_payments.covered() && m_payments.referencesValid();
+}
+
+SaleInput TillCheckout::saleInput(const std::optional<QVariantMap> &customer) const
+{
+    SaleInput input;
+    if (customer) {
+        const QString serverId = customer->value(QStringLiteral("server_id")).toString();
+        input.customer_id = serverId.isEmpty() ? customer->value(QStringLiteral("id")).toString() : serverId;
+        input.customer_name = customer->value(QStringLiteral("name")).toString();
+    }
+    for (const CartLine &line : m_cart.lines())
+        input.items.append({line.product_id, line.product_client_local_id, line.name, double(line.quantity), line.unit_price});
+    input.payments = m_payments.payments();
+    if (input.payments.isEmpty()) {
+        input.payment_method = m_payments.firstMethod();
+        // A code needs a payment to travel with: the whole total by M-Pesa.
+        const PaymentRow &first = m_payments.rows().first();
+        if (first.method == QLatin1String("mpesa") && !first.reference.isEmpty())
+            input.payments.append({first.method, till::prefillText(m_cart.total()), first.reference});
+    }
+    return input;
+}
+
+QCoro::Task<std::optional<ChargedSale>> TillCheckout::charge(std::optional<QVariantMap> customer)
+{
+    if (!canCharge() || !m_store)
+        co_return std::nullopt;
+    QPointer<TillCheckout> self(this);
+    QPointer<ShopStore> store = m_store;
+    m_charging = true;
+    Q_EMIT errorReported({});
+    Q_EMIT changed();
+
+    ChargedSale charged;
+    // Scans go on while the service answers: only these lines leave the cart.
+    charged.lines = m_cart.lines();
+    charged.input = saleInput(customer);
+    charged.paymentMethod = m_payments.firstMethod();
+    charged.change = std::max(0.0, m_payments.change());
+
+    std::optional<Sale> sale;
+    QString failure;
+    try {
+        sale = co_await store->createSale(charged.input);
+    } catch (...) {
+        failure = tendaro::errorText(std::current_exception());
+    }
+    if (!self)
+        co_return std::nullopt;
+    m_charging = false;
+    if (!sale) {
+        Q_EMIT errorReported(failure);
+        Q_EMIT changed();
+        co_return std::nullopt;
+    }
+    charged.sale = *sale;
+    m_cart.takeOut(charged.lines);
+    m_payments.reset();
+    Q_EMIT changed();
+    co_return charged;
+}
+
+} // namespace tendaro

@@ -1,0 +1,127 @@
+#include "TillPrinting.h"
+
+#include "platform/KeyValueSettings.h"
+
+#include <QTimer>
+
+namespace tendaro {
+
+TillPrinting::TillPrinting(QObject *parent) : QObject(parent) {}
+
+TillPrinting::~TillPrinting() = default;
+
+void TillPrinting::setSettings(KeyValueSettings *settings)
+{
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    m_receiptPrinter.reset();
+    if (m_settings) {
+        connect(m_settings, &KeyValueSettings::changed, this, [this](const QString &key) {
+            if (key == QLatin1String(kAutoPrintKey))
+                Q_EMIT changed();
+            if (ReceiptPrinterSettings::isKey(key)) {
+                m_receiptPrinter.reset();
+                Q_EMIT changed();
+            }
+        });
+    }
+    Q_EMIT changed();
+}
+
+void TillPrinting::setPrinter(std::unique_ptr<ReceiptPrinter> printer)
+{
+    m_printer = std::move(printer);
+    if (m_printer) {
+        m_printer->setReport([this](const QString &problem) { setPrintProblem(problem); });
+        m_printer->setDialogClosed([this] { Q_EMIT printDialogClosed(); });
+    }
+}
+
+void TillPrinting::setReceipt(const ReceiptData &receipt)
+{
+    m_receipt = receipt;
+    m_receiptSeq.drop();
+    if (!autoPrint())
+        return;
+    const LatestAnswer::Ticket seq = m_receiptSeq.current();
+    QTimer::singleShot(kAutoPrintDelayMs, this, [this, seq] {
+        // Each receipt prints by itself once, and only while it is the latest.
+        if (!m_receiptSeq.isLatest(seq) || m_autoPrinted == seq || !autoPrint() || !m_receipt)
+            return;
+        m_autoPrinted = seq;
+        sendToPrinter(*m_receipt);
+    });
+}
+
+bool TillPrinting::autoPrint() const
+{
+    return !m_settings || m_settings->value(QLatin1String(kAutoPrintKey)) != QStringLiteral("off");
+}
+
+void TillPrinting::setAutoPrint(bool on)
+{
+    if (m_settings)
+        m_settings->setValue(QLatin1String(kAutoPrintKey), on ? QStringLiteral("on") : QStringLiteral("off"));
+    Q_EMIT changed();
+}
+
+bool TillPrinting::canChoosePrinter() const { return !ReceiptPrinterSettings::read(m_settings).receiptPrinter; }
+
+QString TillPrinting::printButtonText() const
+{
+    return autoPrint() ? QStringLiteral("Print again") : QStringLiteral("Print receipt");
+}
+
+void TillPrinting::printReceipt()
+{
+    if (m_receipt)
+        sendToPrinter(*m_receipt);
+}
+
+void TillPrinting::printReceiptChoosing()
+{
+    if (!m_receipt)
+        return;
+    setPrintProblem({});
+    const ReceiptPrinterSettings chosen = ReceiptPrinterSettings::read(m_settings);
+    if (chosen.receiptPrinter) {
+        sendToPrinter(*m_receipt);
+    } else if (m_printer) {
+        m_printer->setSystemChoice(chosen.system);
+        m_printer->printChoosing(*m_receipt);
+    }
+}
+
+ReceiptPrinter *TillPrinting::currentPrinter()
+{
+    const ReceiptPrinterSettings chosen = ReceiptPrinterSettings::read(m_settings);
+    if (!chosen.receiptPrinter) {
+        if (m_printer)
+            m_printer->setSystemChoice(chosen.system);
+        return m_printer.get();
+    }
+    if (!m_receiptPrinter) {
+        m_receiptPrinter = std::make_unique<EscPosReceiptPrinter>(chosen.connection,
+                                                                  escpos::Options{chosen.columns, chosen.openDrawer});
+        m_receiptPrinter->setReport([this](const QString &problem) { setPrintProblem(problem); });
+    }
+    return m_receiptPrinter.get();
+}
+
+void TillPrinting::sendToPrinter(const ReceiptData &receipt)
+{
+    setPrintProblem({});
+    if (ReceiptPrinter *printer = currentPrinter())
+        printer->print(receipt);
+}
+
+void TillPrinting::setPrintProblem(const QString &problem)
+{
+    if (problem == m_printProblem)
+        return;
+    m_printProblem = problem;
+    Q_EMIT printProblemChanged();
+}
+
+} // namespace tendaro

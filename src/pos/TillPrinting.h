@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Receipt.h"
+#include "ReceiptPrinter.h"
+#include "platform/LatestAnswer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace tendaro {
+
+class KeyValueSettings;
+
+// The last sale's receipt and where it prints: by itself after each sale
+// unless turned off, again on request, on the system printer or the
+// receipt printer the settings choose.
+class TillPrinting : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the till")
+    Q_PROPERTY(bool autoPrint READ autoPrint WRITE setAutoPrint NOTIFY changed)
+    Q_PROPERTY(QString printButtonText READ printButtonText NOTIFY changed)
+    // Receipts go to a system printer, so the print dialog can choose another.
+    Q_PROPERTY(bool canChoosePrinter READ canChoosePrinter NOTIFY changed)
+    // Why the last receipt did not reach the receipt printer; the sale stands.
+    Q_PROPERTY(QString printProblem READ printProblem NOTIFY printProblemChanged)
+
+public:
+    static constexpr int kAutoPrintDelayMs = 50;
+    static constexpr auto kAutoPrintKey = "tendaro-pos-auto-print";
+
+    explicit TillPrinting(QObject *parent = nullptr);
+    ~TillPrinting() override;
+
+    void setSettings(KeyValueSettings *settings);
+    // The system printer's stand-in (tests print to PDF files).
+    void setPrinter(std::unique_ptr<ReceiptPrinter> printer);
+
+    std::optional<ReceiptData> receipt() const { return m_receipt; }
+    // A new sale's receipt: it prints by itself shortly, if auto print is on.
+    void setReceipt(const ReceiptData &receipt);
+
+    bool autoPrint() const;
+    void setAutoPrint(bool on);
+    QString printButtonText() const;
+    bool canChoosePrinter() const;
+    QString printProblem() const { return m_printProblem; }
+
+    Q_INVOKABLE void printReceipt();
+    // "Choose printer…": the system print dialog this once.
+    Q_INVOKABLE void printReceiptChoosing();
+
+Q_SIGNALS:
+    void changed();
+    void printProblemChanged();
+    // A print dialog closed: the window and the search take the keyboard back.
+    void printDialogClosed();
+
+private:
+    ReceiptPrinter *currentPrinter();
+    void sendToPrinter(const ReceiptData &receipt);
+    void setPrintProblem(const QString &problem);
+
+    QPointer<KeyValueSettings> m_settings;
+    std::unique_ptr<ReceiptPrinter> m_printer;
+    // Made from the receipt printer settings while they choose one.
+    std::unique_ptr<ReceiptPrinter> m_receiptPrinter;
+    QString m_printProblem;
+    std::optional<ReceiptData> m_receipt;
+    LatestAnswer m_receiptSeq;
+    quint64 m_autoPrinted = 0;
+};
+
+} // namespace tendaro
