@@ -11,7 +11,7 @@ T.AbstractButton {
 
     required property int index
     required property string notificationId
-    required property string level
+    required property int tone
     required property string title
     required property string body
     required property string link
@@ -20,9 +20,7 @@ T.AbstractButton {
     required property string exactTime
     required property string picture
 
-    readonly property color levelColour: level === "error" ? Theme.error
-                                       : level === "warning" ? Theme.warning
-                                       : level === "success" ? Theme.success : Theme.info
+    readonly property color levelColour: Theme.toneColor(tone)
     readonly property bool showDismiss: item.hovered || item.activeFocus || dismissButton.activeFocus
 
     signal activated(string id)
@@ -40,7 +38,7 @@ T.AbstractButton {
     Keys.onDeletePressed: item.dismissed(item.notificationId)
 
     background: Rectangle {
-        color: item.hovered ? Theme.hover : item.isRead ? "transparent" : Theme.alpha(Theme.primary, Theme.isDark ? 0.08 : 0.05)
+        color: item.hovered ? Theme.hover : item.isRead ? "transparent" : Theme.primaryWash
         Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
@@ -70,7 +68,7 @@ T.AbstractButton {
                 implicitWidth: 36
                 implicitHeight: 36
                 radius: 18
-                color: Theme.alpha(item.levelColour, Theme.isDark ? 0.2 : 0.12)
+                color: Theme.toneFill(item.tone)
                 Icon {
                     anchors.centerIn: parent
                     name: item.picture

@@ -57,7 +57,7 @@ Shell::Shell(const Parts &parts, QObject *parent)
 
     // The notice of a session replaced elsewhere; the sign-in screen keeps it too.
     connect(parts.session, &SessionStorage::sessionEnded, this, [this](const QString &) {
-        m_toasts->show(QString::fromLatin1(AuthProvider::kSessionReplacedMessage), QStringLiteral("warning"));
+        m_toasts->show(QString::fromLatin1(AuthProvider::kSessionReplacedMessage), Tone::Warning);
     });
     // Dates on screen follow the language.
     QPointer<LocaleProvider> locale(parts.locale);
@@ -65,6 +65,7 @@ Shell::Shell(const Parts &parts, QObject *parent)
         return locale ? locale->formatDateTime(iso) : ShopProvider::formatSyncedAt(iso);
     });
     connect(parts.locale, &LocaleProvider::localeChanged, parts.shop, &ShopProvider::bannerChanged);
+    connect(parts.shop, &ShopProvider::bannerChanged, this, &Shell::bannerToneChanged);
 
     // The feed belongs to the signed-in user's chosen business.
     if (NotificationFeed *feed = parts.notifications) {
@@ -220,6 +221,11 @@ QUrl Shell::viewUrl(const QString &name) const
         }
     }
     return m_screenUrls.value(name);
+}
+
+Tone::Value Shell::bannerTone() const
+{
+    return m_parts.shop ? Tone::fromName(m_parts.shop->bannerTone()) : Tone::Plain;
 }
 
 } // namespace tendaro

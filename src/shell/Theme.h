@@ -95,6 +95,17 @@ class Theme : public QObject
     Q_PROPERTY(QColor progress READ progress NOTIFY changed)
     Q_PROPERTY(QColor backdrop READ backdrop NOTIFY changed)
     Q_PROPERTY(QColor shadow READ shadow NOTIFY changed)
+    Q_PROPERTY(QColor primaryWash READ primaryWash NOTIFY changed)
+    Q_PROPERTY(QColor headerBackground READ headerBackground NOTIFY changed)
+    Q_PROPERTY(QColor headerInk READ headerInk NOTIFY changed)
+    Q_PROPERTY(QColor headerEdge READ headerEdge NOTIFY changed)
+    Q_PROPERTY(QColor headerBadge READ headerBadge NOTIFY changed)
+    Q_PROPERTY(QColor headerAccent READ headerAccent NOTIFY changed)
+    Q_PROPERTY(QColor tooltipBackground READ tooltipBackground NOTIFY changed)
+    Q_PROPERTY(QColor tooltipInk READ tooltipInk NOTIFY changed)
+    Q_PROPERTY(QColor cashColor READ cashColor NOTIFY changed)
+    Q_PROPERTY(QColor mpesaColor READ mpesaColor NOTIFY changed)
+    Q_PROPERTY(QColor chartBar READ chartBar NOTIFY changed)
     Q_PROPERTY(QColor artPrimaryLight READ artPrimaryLight NOTIFY changed)
     Q_PROPERTY(QColor artPrimary READ artPrimary NOTIFY changed)
     Q_PROPERTY(QColor artPrimaryDark READ artPrimaryDark NOTIFY changed)
@@ -245,6 +256,20 @@ public:
     QColor progress() const;
     QColor backdrop() const;
     QColor shadow() const;
+    // Behind an unread item: a hint of the primary colour.
+    QColor primaryWash() const;
+    // The till's header: primary in light modes, a surface in dark ones.
+    QColor headerBackground() const;
+    QColor headerInk() const;
+    QColor headerEdge() const;
+    QColor headerBadge() const;
+    QColor headerAccent() const;
+    QColor tooltipBackground() const;
+    QColor tooltipInk() const;
+    // The payment methods' colours in charts and mixes; bars take cash's.
+    QColor cashColor() const;
+    QColor mpesaColor() const;
+    QColor chartBar() const { return cashColor(); }
     QColor artPrimaryLight() const;
     QColor artPrimary() const;
     QColor artPrimaryDark() const;
@@ -265,6 +290,28 @@ public:
     // A tone's colour (Tone::Value), and its soft fill behind text in the strong text colour.
     Q_INVOKABLE QColor toneColor(int tone) const;
     Q_INVOKABLE QColor toneFill(int tone) const;
+    // A faint wash of a tone behind a whole panel.
+    Q_INVOKABLE QColor toneWash(int tone) const;
+    // A tone's colour for text on the page: deeper in light modes, lighter in dark ones.
+    Q_INVOKABLE QColor toneInk(int tone) const;
+    // The picture that says a tone in a notice (Material Icons name).
+    Q_INVOKABLE QString toneIcon(int tone) const;
+    // An action button's fill: the primary colour for a plain action.
+    Q_INVOKABLE QColor actionColor(int tone) const;
+    // A notice line across the window (the sync banner): a strong tone's wash
+    // and edge, or the plain muted surface; its sync picture and colour.
+    Q_INVOKABLE QColor noticeFill(int tone) const;
+    Q_INVOKABLE QColor noticeEdge(int tone) const;
+    Q_INVOKABLE QString syncIcon(int tone) const;
+    Q_INVOKABLE QColor syncColor(int tone) const;
+    // A colour's fill behind its own text, and that text's shade.
+    Q_INVOKABLE QColor fillOf(const QColor &colour) const;
+    Q_INVOKABLE QColor inkOf(const QColor &colour) const;
+    // A filled surface under the pointer and while pressed.
+    Q_INVOKABLE QColor hovered(const QColor &colour) const;
+    Q_INVOKABLE QColor pressed(const QColor &colour) const;
+    // The thin edge that sets a swatch apart from the same colour around it.
+    Q_INVOKABLE QColor edgeOf(const QColor &colour) const;
     // Black or white, whichever reads better on the colour.
     Q_INVOKABLE QColor contrastOn(const QColor &colour) const;
 

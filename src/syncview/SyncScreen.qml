@@ -20,7 +20,7 @@ ScreenFrame {
             visible: queue.localStore
             text: "Sync now"
             iconName: "sync"
-            busy: Shell.shop.status === "syncing"
+            busy: Shell.shop.status === ShopProvider.Syncing
             enabled: Shell.shop.syncButtonEnabled
             onClicked: queue.syncNow()
         }
@@ -31,7 +31,7 @@ ScreenFrame {
         objectName: "syncQueueModel"
         shop: Shell.shop
         locale: Shell.locale
-        onDone: message => Shell.toasts.show(message, "success")
+        onDone: message => Shell.toasts.show(message, Tone.Success)
     }
 
     Flickable {
@@ -52,11 +52,9 @@ ScreenFrame {
                 Layout.minimumHeight: Theme.controlHeight
                 spacing: Theme.space8
                 Icon {
-                    name: Shell.shop.status === "error" ? "sync_problem"
-                        : Shell.shop.status === "offline" ? "cloud_off" : "cloud_done"
+                    name: Theme.syncIcon(queue.statusTone)
                     size: 18
-                    color: Shell.shop.status === "error" ? Theme.error
-                         : Shell.shop.status === "offline" ? Theme.warning : Theme.primary
+                    color: Theme.syncColor(queue.statusTone)
                 }
                 BodyText {
                     objectName: "lastSyncedLine"

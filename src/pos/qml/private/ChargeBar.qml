@@ -72,8 +72,8 @@ ColumnLayout {
         background: Rectangle {
             radius: Theme.radiusControl + 2
             color: !charge.enabled ? Theme.alpha(Theme.primary, 0.4)
-                 : charge.down ? Qt.darker(Theme.primary, 1.15)
-                 : charge.hovered ? Qt.darker(Theme.primary, 1.07) : Theme.primary
+                 : charge.down ? Theme.pressed(Theme.primary)
+                 : charge.hovered ? Theme.hovered(Theme.primary) : Theme.primary
             FocusRing {
                 baseRadius: parent.radius
                 visible: charge.visualFocus

@@ -15,7 +15,7 @@ Rectangle {
     implicitWidth: size
     implicitHeight: size
     radius: Theme.radiusControl
-    color: Theme.alpha(toneColor, Theme.isDark ? 0.24 : 0.14)
+    color: Theme.fillOf(toneColor)
     opacity: dimmed ? 0.4 : 1
     Accessible.ignored: true
 
@@ -25,6 +25,6 @@ Rectangle {
         font.family: Theme.fontFamily
         font.pixelSize: Math.round(root.size * 0.36)
         font.weight: Font.DemiBold
-        color: Theme.isDark ? Qt.lighter(root.toneColor, 1.25) : Qt.darker(root.toneColor, 1.15)
+        color: Theme.inkOf(root.toneColor)
     }
 }

@@ -240,7 +240,7 @@ ColumnLayout {
         text: root.rows.warning
         font.family: Theme.fontFamily
         font.pixelSize: Theme.smallSize
-        color: Theme.isDark ? Theme.warningLight : Theme.warningDarker
+        color: Theme.toneInk(Tone.Warning)
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
