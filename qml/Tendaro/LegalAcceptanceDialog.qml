@@ -89,7 +89,7 @@ AppDialog {
                 blocks: root.legal.blocks
                 onLinkActivated: (link) => {
                     const action = links.dialogLinkAction(link)
-                    if (action.action !== "none")
+                    if (action.action !== LegalDocumentPage.NoLink)
                         Qt.openUrlExternally(action.target)
                 }
             }

@@ -37,7 +37,7 @@ AppDialog {
             blocks: root.document.blocks || []
             onLinkActivated: (link) => {
                 const action = links.dialogLinkAction(link)
-                if (action.action !== "none")
+                if (action.action !== LegalDocumentPage.NoLink)
                     Qt.openUrlExternally(action.target)
             }
         }

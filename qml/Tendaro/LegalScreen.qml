@@ -29,9 +29,9 @@ Rectangle {
 
     function follow(link) {
         const action = page.linkAction(link)
-        if (action.action === "route")
+        if (action.action === LegalDocumentPage.RouteLink)
             Shell.router.navigate(action.target)
-        else if (action.action === "external")
+        else if (action.action === LegalDocumentPage.ExternalLink)
             Qt.openUrlExternally(action.target)
     }
 

@@ -1,5 +1,6 @@
 #include "Theme.h"
 
+#include "PaymentMethod.h"
 #include "Tone.h"
 
 #include <QPointer>
@@ -140,6 +141,8 @@ QString Theme::toneIcon(int tone) const
     }
 }
 
+QColor Theme::figureColor(int tone) const { return tone == Tone::Plain ? textStrong() : toneColor(tone); }
+
 QColor Theme::actionColor(int tone) const { return tone == Tone::Plain ? primary() : toneColor(tone); }
 
 static bool isStrong(int tone) { return tone == Tone::Warning || tone == Tone::Error; }
@@ -177,6 +180,18 @@ QColor Theme::tooltipBackground() const { return isDark() ? dark50() : grey700()
 QColor Theme::tooltipInk() const { return isDark() ? dark900() : QColor(Qt::white); }
 QColor Theme::cashColor() const { return isDark() ? secondaryDarker() : secondary(); }
 QColor Theme::mpesaColor() const { return isDark() ? infoDarker() : info(); }
+
+QColor Theme::paymentColor(int method) const
+{
+    switch (method) {
+    case PaymentMethod::Cash:
+        return cashColor();
+    case PaymentMethod::Mpesa:
+        return mpesaColor();
+    default:
+        return primary700();
+    }
+}
 
 QColor Theme::alpha(const QColor &colour, qreal alpha) const
 {

@@ -270,6 +270,8 @@ public:
     QColor cashColor() const;
     QColor mpesaColor() const;
     QColor chartBar() const { return cashColor(); }
+    // A payment method's colour (PaymentMethod::Value).
+    Q_INVOKABLE QColor paymentColor(int method) const;
     QColor artPrimaryLight() const;
     QColor artPrimary() const;
     QColor artPrimaryDark() const;
@@ -296,6 +298,8 @@ public:
     Q_INVOKABLE QColor toneInk(int tone) const;
     // The picture that says a tone in a notice (Material Icons name).
     Q_INVOKABLE QString toneIcon(int tone) const;
+    // A figure's text: the strong text colour unless a tone marks it.
+    Q_INVOKABLE QColor figureColor(int tone) const;
     // An action button's fill: the primary colour for a plain action.
     Q_INVOKABLE QColor actionColor(int tone) const;
     // A notice line across the window (the sync banner): a strong tone's wash

@@ -5,6 +5,7 @@
 #include "store/LocalShopStore.h"
 #include "store/ShopProvider.h"
 #include "support/RunTask.h"
+#include "syncview/SyncQueueModel.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -95,8 +96,8 @@ private Q_SLOTS:
         QVERIFY(head);
         QVERIFY(head->property("change").toMap().value(QStringLiteral("record")).toString() == QLatin1String("Maziwa Lala 500ml"));
         QVERIFY(head->property("change").toMap().value(QStringLiteral("error")).toString().size() > 0);
-        QCOMPARE(head->property("action").toString(), QStringLiteral("setAside"));
-        QCOMPARE(e2e.item(QStringLiteral("waitingChange:1"))->property("action").toString(), QString());
+        QCOMPARE(head->property("action").toInt(), int(SyncQueueModel::SetAside));
+        QCOMPARE(e2e.item(QStringLiteral("waitingChange:1"))->property("action").toInt(), int(SyncQueueModel::NoAction));
 
         QQuickItem *setAside = e2e.waitFor(QStringLiteral("setAsideButton"));
         QVERIFY(setAside);

@@ -97,7 +97,7 @@ Rectangle {
 
         // The receipt printer's trouble; the sale itself is done.
         RowLayout {
-            visible: root.till.printProblem !== ""
+            visible: root.till.printProblem.length > 0
             spacing: Theme.space8
             Layout.fillWidth: true
             Icon {

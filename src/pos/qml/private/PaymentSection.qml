@@ -66,6 +66,7 @@ ColumnLayout {
                 required property string reference
                 required property string referenceError
                 required property string referenceWarning
+                required property bool takesReference
 
                 spacing: Theme.space4
                 width: parent.width
@@ -195,7 +196,7 @@ ColumnLayout {
 
                 // The customer's confirmation code, kept to match payments later.
                 FormField {
-                    visible: paymentRow.method === "mpesa"
+                    visible: paymentRow.takesReference
                     error: paymentRow.referenceError
                     help: paymentRow.referenceWarning
                     Layout.fillWidth: true
@@ -204,7 +205,7 @@ ColumnLayout {
                         size: 40
                         placeholderText: "M-Pesa code (optional)"
                         Accessible.name: "M-Pesa code for payment method " + (paymentRow.index + 1)
-                        hasError: paymentRow.referenceError !== ""
+                        hasError: paymentRow.referenceError.length > 0
                         font.capitalization: Font.AllUppercase
                         inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
                         maximumLength: 12

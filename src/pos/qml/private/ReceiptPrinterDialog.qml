@@ -53,7 +53,7 @@ AppDialog {
 
         // Which system printer: printed straight to it, no dialog, unless asked every time.
         ColumnLayout {
-            visible: form.mode === "system"
+            visible: !form.receiptMode
             spacing: Theme.space8
             Layout.fillWidth: true
             SmallText {
@@ -77,8 +77,7 @@ AppDialog {
                 }
             }
             SmallText {
-                text: form.systemPrinter === "ask" ? "The print dialog opens for every receipt."
-                                                   : "Receipts print straight away; \"Choose printer…\" after a sale picks another once."
+                text: form.systemPrinterNote
                 color: Theme.textMuted
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
@@ -86,7 +85,7 @@ AppDialog {
         }
 
         ColumnLayout {
-            visible: form.mode === "receipt"
+            visible: form.receiptMode
             spacing: Theme.space16
             Layout.fillWidth: true
 
@@ -99,7 +98,7 @@ AppDialog {
             }
 
             RowLayout {
-                visible: form.connection === "network"
+                visible: form.link === ReceiptPrinterForm.NetworkLink
                 spacing: Theme.space12
                 Layout.fillWidth: true
                 FormField {
@@ -120,7 +119,7 @@ AppDialog {
                     AppTextField {
                         objectName: "printerPort"
                         text: form.port
-                        hasError: form.portError !== ""
+                        hasError: form.portError.length > 0
                         inputMethodHints: Qt.ImhDigitsOnly
                         onTextEdited: form.port = text
                     }
@@ -128,7 +127,7 @@ AppDialog {
             }
 
             FormField {
-                visible: form.connection === "device"
+                visible: form.link === ReceiptPrinterForm.DeviceLink
                 label: "Device"
                 help: "The printer's device file, such as /dev/usb/lp0"
                 Layout.fillWidth: true
@@ -141,7 +140,7 @@ AppDialog {
             }
 
             RowLayout {
-                visible: form.connection === "serial"
+                visible: form.link === ReceiptPrinterForm.SerialLink
                 spacing: Theme.space12
                 Layout.fillWidth: true
                 FormField {
