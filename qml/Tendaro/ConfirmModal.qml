@@ -52,14 +52,14 @@ AppDialog {
             Rectangle {
                 anchors.fill: parent
                 radius: width / 2
-                color: Theme.alpha(Theme.toneColor(rules.picture), 0.12)
+                color: Theme.alpha(Theme.toneColors[rules.picture], 0.12)
             }
             Icon {
                 visible: rules.picture !== Tone.Success
                 anchors.centerIn: parent
                 name: Theme.toneIcon(rules.picture)
                 size: 40
-                color: Theme.toneColor(rules.picture)
+                color: Theme.toneColors[rules.picture]
             }
             // The check mark draws itself: the circle first, then the tick.
             Canvas {
@@ -151,7 +151,7 @@ AppDialog {
                 text: rules.actionText
                 busy: rules.confirmLoading
                 variant: rules.actionTone === Tone.Error ? "danger" : "primary"
-                tint: Theme.actionColor(rules.actionTone)
+                tint: Theme.actionColors[rules.actionTone]
                 onClicked: rules.act()
             }
         }

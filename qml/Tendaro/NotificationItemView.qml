@@ -20,7 +20,7 @@ T.AbstractButton {
     required property string exactTime
     required property string picture
 
-    readonly property color levelColour: Theme.toneColor(tone)
+    readonly property color levelColour: Theme.toneColors[tone]
     readonly property bool showDismiss: item.hovered || item.activeFocus || dismissButton.activeFocus
 
     signal activated(string id)
@@ -68,7 +68,7 @@ T.AbstractButton {
                 implicitWidth: 36
                 implicitHeight: 36
                 radius: 18
-                color: Theme.toneFill(item.tone)
+                color: Theme.toneFills[item.tone]
                 Icon {
                     anchors.centerIn: parent
                     name: item.picture

@@ -14,7 +14,7 @@ Rectangle {
     objectName: "syncBanner"
     visible: shop.bannerVisible
     implicitHeight: visible ? 40 : 0
-    color: Theme.noticeFill(tone)
+    color: Theme.noticeFills[tone]
     Accessible.role: Accessible.StatusBar
     Accessible.name: shop.bannerText
 
@@ -23,7 +23,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: Theme.noticeEdge(root.tone)
+        color: Theme.noticeEdges[root.tone]
     }
 
     RowLayout {
@@ -40,7 +40,7 @@ Rectangle {
             visible: root.shop.status !== ShopProvider.Syncing
             name: Theme.syncIcon(root.tone)
             size: 18
-            color: Theme.syncColor(root.tone)
+            color: Theme.syncColors[root.tone]
         }
         Text {
             objectName: "syncBannerText"

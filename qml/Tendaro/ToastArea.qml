@@ -57,7 +57,7 @@ Item {
                 spacing: Theme.space12
                 Icon {
                     name: Theme.toneIcon(toast.tone)
-                    color: Theme.toneColor(toast.tone)
+                    color: Theme.toneColors[toast.tone]
                 }
                 BodyText {
                     text: toast.text

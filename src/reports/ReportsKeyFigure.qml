@@ -9,7 +9,7 @@ Card {
     id: root
 
     required property var figure
-    readonly property color toneColour: Theme.toneColor(figure.changeTone)
+    readonly property color toneColour: Theme.toneColors[figure.changeTone]
 
     padding: Theme.space16 + Theme.space4
     implicitHeight: column.implicitHeight + padding * 2
@@ -50,7 +50,7 @@ Card {
             pixelSize: Math.max(Theme.sectionSize, Math.min(Theme.figureSize,
                                 Math.floor(Theme.figureSize * column.width / (natural.advanceWidth * 1.08 + 1))))
             weight: Font.DemiBold
-            color: Theme.figureColor(root.figure.valueTone)
+            color: Theme.figureColors[root.figure.valueTone]
             Layout.topMargin: 2
             Layout.preferredHeight: 32
         }

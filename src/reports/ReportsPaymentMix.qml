@@ -48,7 +48,7 @@ ReportsCard {
                     width: Math.max(0, modelData.fraction * (split.width - segments.spacing * (segments.parts.length - 1)))
                     height: 12
                     radius: 6
-                    color: Theme.paymentColor(modelData.method)
+                    color: Theme.paymentColors[modelData.method]
 
                     // Only the ends of the whole bar are round.
                     Rectangle {
@@ -83,7 +83,7 @@ ReportsCard {
                 implicitWidth: 10
                 implicitHeight: 10
                 radius: 3
-                color: Theme.paymentColor(method.modelData.method)
+                color: Theme.paymentColors[method.modelData.method]
             }
             BodyText {
                 text: method.modelData.label
@@ -113,7 +113,7 @@ ReportsCard {
         Layout.topMargin: Theme.space4
         implicitHeight: creditText.implicitHeight + Theme.space16
         radius: Theme.radiusControl
-        color: Theme.toneWash(Tone.Warning)
+        color: Theme.toneWashes[Tone.Warning]
 
         BodyText {
             id: creditText

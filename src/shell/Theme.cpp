@@ -145,9 +145,15 @@ QColor Theme::figureColor(int tone) const { return tone == Tone::Plain ? textStr
 
 QColor Theme::actionColor(int tone) const { return tone == Tone::Plain ? primary() : toneColor(tone); }
 
+QColor Theme::headerDotColor(int tone) const { return tone == Tone::Plain ? QColor(Qt::white) : toneColor(tone); }
+
 static bool isStrong(int tone) { return tone == Tone::Warning || tone == Tone::Error; }
 
-QColor Theme::noticeFill(int tone) const { return isStrong(tone) ? alpha(toneColor(tone), 0.14) : surfaceMuted(); }
+// An error washes a little lighter than a warning: red reads stronger than amber.
+QColor Theme::noticeFill(int tone) const
+{
+    return isStrong(tone) ? alpha(toneColor(tone), tone == Tone::Error ? 0.12 : 0.14) : surfaceMuted();
+}
 
 QColor Theme::noticeEdge(int tone) const { return isStrong(tone) ? alpha(toneColor(tone), 0.4) : border(); }
 
@@ -180,6 +186,22 @@ QColor Theme::tooltipBackground() const { return isDark() ? dark50() : grey700()
 QColor Theme::tooltipInk() const { return isDark() ? dark900() : QColor(Qt::white); }
 QColor Theme::cashColor() const { return isDark() ? secondaryDarker() : secondary(); }
 QColor Theme::mpesaColor() const { return isDark() ? infoDarker() : info(); }
+
+QVariantList Theme::perTone(QColor (Theme::*role)(int) const) const
+{
+    QVariantList colours;
+    for (int tone = Tone::Plain; tone <= Tone::Error; ++tone)
+        colours.append((this->*role)(tone));
+    return colours;
+}
+
+QVariantList Theme::paymentColors() const
+{
+    QVariantList colours;
+    for (int method = PaymentMethod::Cash; method <= PaymentMethod::Other; ++method)
+        colours.append(paymentColor(method));
+    return colours;
+}
 
 QColor Theme::paymentColor(int method) const
 {

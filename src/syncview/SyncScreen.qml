@@ -66,7 +66,7 @@ ScreenFrame {
                 Icon {
                     name: Theme.syncIcon(queue.statusTone)
                     size: 18
-                    color: Theme.syncColor(queue.statusTone)
+                    color: Theme.syncColors[queue.statusTone]
                 }
                 BodyText {
                     objectName: "lastSyncedLine"

@@ -2,6 +2,7 @@
 #include "shell/BreakpointsContext.h"
 #include "shell/Formatting.h"
 #include "shell/LocaleProvider.h"
+#include "shell/PaymentMethod.h"
 #include "shell/Theme.h"
 #include "shell/ThemeProvider.h"
 #include "shell/Tone.h"
@@ -154,6 +155,12 @@ private Q_SLOTS:
         const bool dark = theme == QLatin1String("dark");
         QCOMPARE(t.isDark(), dark);
 
+        // Views read the lists, indexed by tone, so that a change of theme repaints them.
+        QCOMPARE(t.toneColors().size(), 5);
+        QCOMPARE(t.toneColors().at(Tone::Error).value<QColor>(), t.error());
+        QCOMPARE(t.noticeFills().at(Tone::Info).value<QColor>(), t.surfaceMuted());
+        QCOMPARE(t.paymentColors().at(PaymentMethod::Mpesa).value<QColor>(), t.mpesaColor());
+        QCOMPARE(t.badgeColors().at(1).value<QColor>(), t.secondary());
         QCOMPARE(t.toneColor(Tone::Plain), t.textMuted());
         QCOMPARE(t.toneColor(Tone::Warning), t.warning());
         QCOMPARE(t.toneInk(Tone::Warning), dark ? t.warningLight() : t.warningDarker());
@@ -172,6 +179,8 @@ private Q_SLOTS:
         QCOMPARE(t.syncIcon(Tone::Warning), QStringLiteral("cloud_off"));
         QCOMPARE(t.actionColor(Tone::Plain), t.primary());
         QCOMPARE(t.actionColor(Tone::Error), t.error());
+        QCOMPARE(t.headerDotColor(Tone::Plain), QColor(Qt::white));
+        QCOMPARE(t.headerDotColor(Tone::Warning), t.warning());
 
         QCOMPARE(t.headerBackground(), dark ? t.surface() : t.primary());
         QCOMPARE(t.headerInk(), dark ? t.textStrong() : t.onPrimary());

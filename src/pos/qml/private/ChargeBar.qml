@@ -49,7 +49,7 @@ ColumnLayout {
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.sectionSize
                 font.weight: Font.DemiBold
-                color: Theme.toneColor(root.till.dueTone)
+                color: Theme.toneColors[root.till.dueTone]
                 Layout.alignment: Qt.AlignRight
             }
         }

@@ -166,7 +166,7 @@ FormModal {
             visible: dialog.form.differenceText.length > 0
             spacing: Theme.space8
             Layout.fillWidth: true
-            readonly property color toneColor: Theme.toneColor(dialog.form.differenceTone)
+            readonly property color toneColor: Theme.toneColors[dialog.form.differenceTone]
             Icon {
                 name: dialog.form.differenceIcon
                 size: 20

@@ -12,7 +12,7 @@ Rectangle {
 
     objectName: "lastSalePanel"
     radius: Theme.radiusCard
-    color: Theme.toneWash(Tone.Success)
+    color: Theme.toneWashes[Tone.Success]
     border.width: 1
     border.color: Theme.alpha(Theme.success, 0.4)
     implicitHeight: column.implicitHeight + Theme.space16 * 2

@@ -32,7 +32,7 @@ ColumnLayout {
             implicitWidth: pill.implicitWidth + Theme.space16
             implicitHeight: 24
             radius: 12
-            color: Theme.toneFill(root.rows.pillTone)
+            color: Theme.toneFills[root.rows.pillTone]
             Text {
                 id: pill
                 objectName: "paymentPill"
@@ -241,7 +241,7 @@ ColumnLayout {
         text: root.rows.warning
         font.family: Theme.fontFamily
         font.pixelSize: Theme.smallSize
-        color: Theme.toneInk(Tone.Warning)
+        color: Theme.toneInks[Tone.Warning]
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true

@@ -102,7 +102,7 @@ T.AbstractButton {
             implicitWidth: stockLabel.implicitWidth + 14
             implicitHeight: 20
             radius: 10
-            color: Theme.toneFill(tile.stockTone)
+            color: Theme.toneFills[tile.stockTone]
             Layout.maximumWidth: tile.availableWidth
             Text {
                 id: stockLabel
@@ -113,7 +113,7 @@ T.AbstractButton {
                 font.pixelSize: 11
                 font.weight: Font.Medium
                 elide: Text.ElideRight
-                color: Theme.inkOf(Theme.toneColor(tile.stockTone))
+                color: Theme.inkOf(Theme.toneColors[tile.stockTone])
             }
         }
 

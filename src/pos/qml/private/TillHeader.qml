@@ -151,7 +151,7 @@ Rectangle {
                 height: 8
                 radius: 4
                 anchors.verticalCenter: parent.verticalCenter
-                color: root.till.syncTone === Tone.Plain ? "white" : Theme.toneColor(root.till.syncTone)
+                color: Theme.headerDotColors[root.till.syncTone]
                 border.width: 1
                 border.color: Theme.alpha("black", 0.15)
             }
