@@ -32,8 +32,11 @@ class LegalDocumentPage : public QObject
 
 public:
     // What a link does, as legal::LinkAction says it.
-    enum LinkKind { NoLink = legal::LinkAction::None, RouteLink = legal::LinkAction::Route,
-                    ExternalLink = legal::LinkAction::External };
+    enum LinkKind {
+        NoLink = legal::LinkAction::None,
+        RouteLink = legal::LinkAction::Route,
+        ExternalLink = legal::LinkAction::External
+    };
     Q_ENUM(LinkKind)
 
     explicit LegalDocumentPage(QObject *parent = nullptr);

@@ -24,8 +24,8 @@ inline Value fromName(QStringView name, Value fallback = Plain)
         const char16_t *name;
         Value tone;
     };
-    static constexpr Named kNames[] = {{u"plain", Plain},     {u"info", Info},   {u"success", Success},
-                                       {u"warning", Warning}, {u"error", Error}};
+    static constexpr Named kNames[]
+        = {{u"plain", Plain}, {u"info", Info}, {u"success", Success}, {u"warning", Warning}, {u"error", Error}};
     for (const Named &named : kNames)
         if (name == QStringView(named.name))
             return named.tone;
