@@ -359,7 +359,7 @@ QCoro::Task<> ScreenTour::settle(int extraMs)
     Router *router = m_app.context().shell().router();
     QElapsedTimer waited;
     waited.start();
-    while (router->view() == QLatin1String("loading") && waited.elapsed() < 8000)
+    while (router->view() == Router::LoadingView && waited.elapsed() < 8000)
         co_await QCoro::sleepFor(50ms);
     co_await QCoro::sleepFor(std::chrono::milliseconds(extraMs));
 }

@@ -34,8 +34,8 @@ AppDialog {
         onCloseRequested: root.closeRequested()
     }
 
-    readonly property string picture: rules.picture
-    onPictureChanged: if (picture === "success") tick.restart()
+    readonly property int picture: rules.picture
+    onPictureChanged: if (picture === Tone.Success) tick.restart()
 
     header: Item {}
 
@@ -52,20 +52,20 @@ AppDialog {
             Rectangle {
                 anchors.fill: parent
                 radius: width / 2
-                color: Theme.alpha(rules.picture === "success" ? Theme.success : rules.picture === "error" ? Theme.error : Theme.warning, 0.12)
+                color: Theme.alpha(Theme.toneColors[rules.picture], 0.12)
             }
             Icon {
-                visible: rules.picture !== "success"
+                visible: rules.picture !== Tone.Success
                 anchors.centerIn: parent
-                name: rules.picture === "error" ? "error_outline" : "warning_amber"
+                name: Theme.toneIcon(rules.picture)
                 size: 40
-                color: rules.picture === "error" ? Theme.error : Theme.warning
+                color: Theme.toneColors[rules.picture]
             }
             // The check mark draws itself: the circle first, then the tick.
             Canvas {
                 id: check
                 property real progress: 1
-                visible: rules.picture === "success"
+                visible: rules.picture === Tone.Success
                 anchors.fill: parent
                 anchors.margins: 14
                 onProgressChanged: requestPaint()
@@ -150,8 +150,8 @@ AppDialog {
                 objectName: "confirmModalAction"
                 text: rules.actionText
                 busy: rules.confirmLoading
-                variant: rules.actionTone === "error" ? "danger" : "primary"
-                tint: rules.actionTone === "success" ? Theme.success : rules.actionTone === "error" ? Theme.error : Theme.primary
+                variant: rules.actionTone === Tone.Error ? "danger" : "primary"
+                tint: Theme.actionColors[rules.actionTone]
                 onClicked: rules.act()
             }
         }

@@ -11,7 +11,7 @@ Rectangle {
     property int tone: Tone.Plain
     property string variant: "soft"
     // The tone's colour unless the pill stands for something else (the primary colour of a count).
-    property color toneColour: Theme.toneColor(tone)
+    property color toneColour: Theme.toneColors[tone]
     property int size: Theme.pillHeight
     property int horizontalPadding: Theme.pillPadding
     property int minimumWidth: 0
@@ -24,7 +24,7 @@ Rectangle {
     color: variant === "outline" ? Theme.alpha(toneColour, 0.08)
          : variant === "solid" ? toneColour
          : variant === "quiet" ? Theme.surfaceMuted
-         : Theme.toneFill(tone)
+         : Theme.toneFills[tone]
     border.width: variant === "outline" ? 1 : 0
     border.color: toneColour
     Accessible.role: Accessible.StaticText

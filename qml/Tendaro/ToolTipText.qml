@@ -19,11 +19,11 @@ T.ToolTip {
         text: control.text
         font.family: Theme.fontFamily
         font.pixelSize: Theme.smallSize
-        color: Theme.isDark ? Theme.dark900 : "white"
+        color: Theme.tooltipInk
     }
 
     background: Rectangle {
         radius: Theme.radiusSmall
-        color: Theme.isDark ? Theme.dark50 : Theme.grey700
+        color: Theme.tooltipBackground
     }
 }

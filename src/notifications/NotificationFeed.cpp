@@ -1,4 +1,5 @@
 #include "NotificationFeed.h"
+#include "Tone.h"
 
 #include "api/ApiCatalogue.h"
 #include "platform/Clock.h"
@@ -193,8 +194,8 @@ QVariant NotificationFeed::data(const QModelIndex &index, int role) const
         return item.id;
     case CategoryRole:
         return item.category;
-    case LevelRole:
-        return item.level;
+    case ToneRole:
+        return Tone::fromName(item.level, Tone::Info);
     case TitleRole:
         return item.title;
     case BodyRole:
@@ -222,7 +223,7 @@ QVariant NotificationFeed::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> NotificationFeed::roleNames() const
 {
-    return {{IdRole, "notificationId"}, {CategoryRole, "category"},   {LevelRole, "level"},
+    return {{IdRole, "notificationId"}, {CategoryRole, "category"},   {ToneRole, "tone"},
             {TitleRole, "title"},       {BodyRole, "body"},           {LinkRole, "link"},
             {IsReadRole, "isRead"},     {CreatedAtRole, "createdAt"}, {AgeRole, "age"},
             {ExactTimeRole, "exactTime"}, {IconRole, "picture"}};

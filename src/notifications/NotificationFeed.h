@@ -67,7 +67,7 @@ public:
     enum Role {
         IdRole = Qt::UserRole + 1,
         CategoryRole,
-        LevelRole,
+        ToneRole, // the level as a tone; an unknown level informs
         TitleRole,
         BodyRole,
         LinkRole,

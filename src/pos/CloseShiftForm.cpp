@@ -114,10 +114,16 @@ QString CloseShiftForm::differenceText() const
     return value ? till::differenceLine(*value).text : QString();
 }
 
-QString CloseShiftForm::differenceTone() const
+Tone::Value CloseShiftForm::differenceTone() const
 {
     const std::optional<double> value = difference();
-    return value ? till::differenceLine(*value).tone : QString();
+    return value ? till::differenceLine(*value).tone : Tone::Plain;
+}
+
+QString CloseShiftForm::differenceIcon() const
+{
+    const std::optional<double> value = difference();
+    return value ? till::differenceLine(*value).icon : QString();
 }
 
 bool CloseShiftForm::canSubmit() const { return m_fresh && !m_closed && !m_closing && !m_counted.trimmed().isEmpty(); }

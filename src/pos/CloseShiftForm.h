@@ -2,6 +2,7 @@
 
 #include "platform/LatestAnswer.h"
 #include "records/Shift.h"
+#include "shell/Tone.h"
 #include "store/ShopStore.h"
 
 #include <QObject>
@@ -32,7 +33,8 @@ class CloseShiftForm : public QObject
     Q_PROPERTY(QString counted READ counted WRITE setCounted NOTIFY changed)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
     Q_PROPERTY(QString differenceText READ differenceText NOTIFY changed)
-    Q_PROPERTY(QString differenceTone READ differenceTone NOTIFY changed)
+    Q_PROPERTY(tendaro::Tone::Value differenceTone READ differenceTone NOTIFY changed)
+    Q_PROPERTY(QString differenceIcon READ differenceIcon NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
     Q_PROPERTY(QString submitText READ submitText NOTIFY changed)
@@ -61,7 +63,8 @@ public:
     QString note() const { return m_note; }
     void setNote(const QString &text);
     QString differenceText() const;
-    QString differenceTone() const;
+    Tone::Value differenceTone() const;
+    QString differenceIcon() const;
     QString error() const { return m_error; }
     bool canSubmit() const;
     QString submitText() const;

@@ -43,6 +43,8 @@ QVariant PaymentRows::data(const QModelIndex &index, int role) const
         return row.method == QLatin1String("mpesa") ? referenceError(row.reference) : QString();
     case ReferenceWarningRole:
         return row.method == QLatin1String("mpesa") ? row.referenceWarning : QString();
+    case TakesReferenceRole:
+        return row.method == QLatin1String("mpesa");
     case PlaceholderRole:
         return m_rows.size() == 1 ? QStringLiteral("Amount received (optional)") : QStringLiteral("Amount for this method");
     default:
@@ -56,7 +58,7 @@ QHash<int, QByteArray> PaymentRows::roleNames() const
             {LabelRole, "label"},             {SwitchLabelRole, "switchLabel"}, {AmountLabelRole, "amountLabel"},
             {RemoveLabelRole, "removeLabel"}, {PlaceholderRole, "placeholder"},
             {ReferenceRole, "reference"},     {ReferenceErrorRole, "referenceError"},
-            {ReferenceWarningRole, "referenceWarning"}};
+            {ReferenceWarningRole, "referenceWarning"}, {TakesReferenceRole, "takesReference"}};
 }
 
 void PaymentRows::setTotal(double total)
@@ -153,7 +155,7 @@ void PaymentRows::setMethod(int row, const QString &method)
     if (row < 0 || row >= m_rows.size() || m_rows.at(row).method == method)
         return;
     m_rows[row].method = method;
-    Q_EMIT dataChanged(index(row), index(row), {MethodRole, ReferenceErrorRole, ReferenceWarningRole});
+    Q_EMIT dataChanged(index(row), index(row), {MethodRole, ReferenceErrorRole, ReferenceWarningRole, TakesReferenceRole});
     Q_EMIT changed();
 }
 

@@ -49,6 +49,7 @@ public:
         ReferenceRole,
         ReferenceErrorRole,
         ReferenceWarningRole,
+        TakesReferenceRole, // M-Pesa keeps the customer's confirmation code
     };
 
     explicit PaymentRows(QObject *parent = nullptr);

@@ -37,8 +37,10 @@ QVariant ProductTileModel::data(const QModelIndex &index, int role) const
         return product.category.trimmed();
     case PriceTextRole:
         return formatAmount(toNumber(QJsonValue(product.price)));
-    case StockStatusRole:
-        return till::stockStatus(product);
+    case StockToneRole:
+        return till::stockTone(product);
+    case SoldOutRole:
+        return till::stockStatus(product) == QLatin1String("out");
     case StockTextRole:
         return till::stockBadge(product);
     case InitialsRole:
@@ -65,7 +67,8 @@ QHash<int, QByteArray> ProductTileModel::roleNames() const
 {
     return {{ProductIdRole, "productId"},       {NameRole, "name"},
             {CategoryRole, "category"},         {PriceTextRole, "priceText"},
-            {StockStatusRole, "stockStatus"},   {StockTextRole, "stockText"},
+            {StockToneRole, "stockTone"},       {StockTextRole, "stockText"},
+            {SoldOutRole, "soldOut"},
             {InitialsRole, "initials"},         {ToneRole, "tone"},
             {KeyHintRole, "keyHint"},           {CartQuantityRole, "cartQuantity"},
             {AccessibleNameRole, "accessibleName"}};

@@ -99,6 +99,28 @@ QString ReceiptPrinterForm::connection() const
     return QStringLiteral("network");
 }
 
+bool ReceiptPrinterForm::receiptMode() const { return ReceiptPrinterSettings::read(m_settings).receiptPrinter; }
+
+ReceiptPrinterForm::Link ReceiptPrinterForm::link() const
+{
+    switch (ReceiptPrinterSettings::read(m_settings).connection.kind) {
+    case PrinterConnection::Kind::Device:
+        return DeviceLink;
+    case PrinterConnection::Kind::Serial:
+        return SerialLink;
+    case PrinterConnection::Kind::Network:
+        break;
+    }
+    return NetworkLink;
+}
+
+QString ReceiptPrinterForm::systemPrinterNote() const
+{
+    return systemPrinter() == QLatin1String("ask")
+               ? QStringLiteral("The print dialog opens for every receipt.")
+               : QStringLiteral("Receipts print straight away; \"Choose printer…\" after a sale picks another once.");
+}
+
 void ReceiptPrinterForm::setConnection(const QString &connection)
 {
     const bool known = connection == QLatin1String("device") || connection == QLatin1String("serial");

@@ -24,6 +24,12 @@ class ReceiptPrinterForm : public QObject
     // "network", "device" or "serial"
     Q_PROPERTY(QString connection READ connection WRITE setConnection NOTIFY changed)
     Q_PROPERTY(QString systemPrinter READ systemPrinter WRITE setSystemPrinter NOTIFY changed)
+    // What the page shows of the words above: the receipt printer's part or
+    // the system printer's, which of the three connections, and what the
+    // system printer choice means.
+    Q_PROPERTY(bool receiptMode READ receiptMode NOTIFY changed)
+    Q_PROPERTY(Link link READ link NOTIFY changed)
+    Q_PROPERTY(QString systemPrinterNote READ systemPrinterNote NOTIFY changed)
     Q_PROPERTY(QString scanGap READ scanGap WRITE setScanGap NOTIFY changed)
     Q_PROPERTY(QVariantList systemPrinters READ systemPrinters NOTIFY changed)
     Q_PROPERTY(QString host READ host WRITE setHost NOTIFY changed)
@@ -40,6 +46,9 @@ class ReceiptPrinterForm : public QObject
     Q_PROPERTY(bool testFailed READ testFailed NOTIFY testChanged)
 
 public:
+    enum Link { NetworkLink, DeviceLink, SerialLink };
+    Q_ENUM(Link)
+
     explicit ReceiptPrinterForm(QObject *parent = nullptr);
     ~ReceiptPrinterForm() override;
 
@@ -59,6 +68,9 @@ public:
     void setScanGap(const QString &ms);
     QString connection() const;
     void setConnection(const QString &connection);
+    bool receiptMode() const;
+    Link link() const;
+    QString systemPrinterNote() const;
     QString host() const { return text(ReceiptPrinterSettings::kHostKey); }
     void setHost(const QString &host) { write(ReceiptPrinterSettings::kHostKey, host.trimmed()); }
     QString port() const { return text(ReceiptPrinterSettings::kPortKey, QStringLiteral("9100")); }

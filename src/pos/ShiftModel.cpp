@@ -5,6 +5,8 @@
 #include "records/Error.h"
 #include "store/ShopStore.h"
 
+#include <QHash>
+
 namespace tendaro {
 
 ShiftModel::ShiftModel(QObject *parent)
@@ -19,6 +21,15 @@ void ShiftModel::setContext(const QString &businessName, const QString &cashierN
     m_businessName = businessName;
     m_cashier = cashierName;
     Q_EMIT contextChanged();
+}
+
+ShiftModel::Status ShiftModel::state() const
+{
+    static const QHash<QString, Status> kStates{{QStringLiteral("open"), Open},
+                                                {QStringLiteral("none"), None},
+                                                {QStringLiteral("offline"), Offline},
+                                                {QStringLiteral("error"), Failed}};
+    return kStates.value(m_status, Loading);
 }
 
 bool ShiftModel::usable() const { return m_status == QLatin1String("open") || m_status == QLatin1String("offline"); }

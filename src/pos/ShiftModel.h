@@ -20,7 +20,7 @@ class ShiftModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The till owns its shift")
-    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(Status status READ state NOTIFY statusChanged)
     Q_PROPERTY(bool usable READ usable NOTIFY statusChanged)
     Q_PROPERTY(bool gateVisible READ gateVisible NOTIFY statusChanged)
     Q_PROPERTY(QString checkError READ checkError NOTIFY statusChanged)
@@ -38,6 +38,10 @@ class ShiftModel : public QObject
 public:
     static constexpr auto kOpeningHint = "Enter the cash in the drawer, e.g. 2000. Use 0 if it's empty.";
 
+    // What the views see of the status words below.
+    enum Status { Loading, Open, None, Offline, Failed };
+    Q_ENUM(Status)
+
     explicit ShiftModel(QObject *parent = nullptr);
 
     void setStore(ShopStore *store) { m_store = store; }
@@ -45,6 +49,7 @@ public:
 
     // "loading", "open", "none", "offline" or "error".
     QString status() const { return m_status; }
+    Status state() const;
     bool usable() const;
     bool gateVisible() const;
     QString checkError() const { return m_checkError; }

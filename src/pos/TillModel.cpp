@@ -214,16 +214,16 @@ QString TillModel::syncText() const
     return QStringLiteral("Synced");
 }
 
-QString TillModel::syncTone() const
+Tone::Value TillModel::syncTone() const
 {
     if (!m_shop)
-        return QStringLiteral("plain");
+        return Tone::Plain;
     const QString status = m_shop->status();
     if (status == QLatin1String("offline") || status == QLatin1String("error"))
-        return QStringLiteral("error");
+        return Tone::Error;
     if (status == QLatin1String("syncing") || m_shop->pending() > 0)
-        return QStringLiteral("warning");
-    return QStringLiteral("plain");
+        return Tone::Warning;
+    return Tone::Plain;
 }
 
 QString TillModel::syncTooltip() const

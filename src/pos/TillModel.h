@@ -10,6 +10,7 @@
 #include "records/Business.h"
 #include "records/Sale.h"
 #include "records/User.h"
+#include "shell/Tone.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -55,7 +56,7 @@ class TillModel : public QObject
 
     Q_PROPERTY(bool syncVisible READ syncVisible NOTIFY syncChanged)
     Q_PROPERTY(QString syncText READ syncText NOTIFY syncChanged)
-    Q_PROPERTY(QString syncTone READ syncTone NOTIFY syncChanged)
+    Q_PROPERTY(tendaro::Tone::Value syncTone READ syncTone NOTIFY syncChanged)
     Q_PROPERTY(QString syncTooltip READ syncTooltip NOTIFY syncChanged)
     Q_PROPERTY(bool syncing READ syncing NOTIFY syncChanged)
 
@@ -105,7 +106,7 @@ public:
 
     bool syncVisible() const;
     QString syncText() const;
-    QString syncTone() const; // "error", "warning" or "plain"
+    Tone::Value syncTone() const; // Error, Warning or Plain
     QString syncTooltip() const;
     bool syncing() const;
     Q_INVOKABLE void syncNow();

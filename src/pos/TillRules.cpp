@@ -75,6 +75,12 @@ QString stockStatus(const Product &product)
     return QStringLiteral("ok");
 }
 
+Tone::Value stockTone(const Product &product)
+{
+    const QString status = stockStatus(product);
+    return status == QLatin1String("out") ? Tone::Error : status == QLatin1String("low") ? Tone::Warning : Tone::Success;
+}
+
 QString stockBadge(const Product &product)
 {
     const QString status = stockStatus(product);
@@ -127,10 +133,10 @@ std::optional<QString> cleanShiftAmount(const QString &text)
 DifferenceLine differenceLine(double difference)
 {
     if (std::fabs(difference) < 0.005)
-        return {QStringLiteral("Balanced"), QStringLiteral("success")};
+        return {QStringLiteral("Balanced"), Tone::Success, QStringLiteral("check_circle")};
     if (difference > 0)
-        return {QStringLiteral("Over by ") + formatKes(difference), QStringLiteral("info")};
-    return {QStringLiteral("Short by ") + formatKes(-difference), QStringLiteral("error")};
+        return {QStringLiteral("Over by ") + formatKes(difference), Tone::Info, QStringLiteral("trending_up")};
+    return {QStringLiteral("Short by ") + formatKes(-difference), Tone::Error, QStringLiteral("trending_down")};
 }
 
 QString shiftMethodLabel(const QString &method)

@@ -2,6 +2,7 @@
 
 #include "records/Product.h"
 #include "shell/Formatting.h"
+#include "shell/Tone.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,6 +26,8 @@ int toneOf(const QString &name);
 
 // "ok", "low" or "out".
 QString stockStatus(const Product &product);
+// Its pill's tone: Success, Warning or Error.
+Tone::Value stockTone(const Product &product);
 // "In stock · 12 pcs", "Low · 3 kg", "Out · 0 pcs"; no count for an
 // untracked product.
 QString stockBadge(const Product &product);
@@ -45,7 +48,8 @@ std::optional<QString> cleanShiftAmount(const QString &text);
 struct DifferenceLine
 {
     QString text; // "Balanced", "Over by KES 20.00", "Short by KES 50.00"
-    QString tone; // "success", "info" or "error"
+    Tone::Value tone = Tone::Plain; // Success, Info or Error
+    QString icon; // balanced, over or short: "check_circle", "trending_up", "trending_down"
 };
 DifferenceLine differenceLine(double difference);
 

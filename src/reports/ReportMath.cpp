@@ -80,13 +80,18 @@ ChangeLine changeLine(double current, double previous, const QString &noun, Chan
     } else {
         const bool up = change > 0;
         const double size = std::abs(change);
-        line.direction = up ? QStringLiteral("up") : QStringLiteral("down");
+        line.direction = up ? ChangeLine::Up : ChangeLine::Down;
         line.figure = (up ? QStringLiteral("Up ") : QStringLiteral("Down "))
                     + (size < 10 ? QString::number(size, 'f', 1) : QString::number(size, 'f', 0)) + QLatin1Char('%');
-        line.tone = up == riseIsGood ? QStringLiteral("success") : QStringLiteral("error");
+        line.tone = up == riseIsGood ? Tone::Success : Tone::Error;
     }
     line.text = line.figure + QLatin1Char(' ') + line.rest;
     return line;
+}
+
+QString ChangeLine::icon() const
+{
+    return direction == Up ? QStringLiteral("trending_up") : direction == Down ? QStringLiteral("trending_down") : QString();
 }
 
 QString compactAxisLabel(double value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/Formatting.h"
+#include "shell/Tone.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -41,11 +42,14 @@ QString formatOneDecimal(double value);
 struct ChangeLine
 {
     enum Kind { Money, Count };
+    enum Direction { Level, Up, Down };
     QString text;      // the whole line, as read aloud
     QString figure;    // "Up 12.5%", "No change"; empty when the line has none
     QString rest;      // what follows the figure
-    QString direction; // "up", "down" or empty
-    QString tone;      // "success", "error" or empty
+    Direction direction = Level;
+    Tone::Value tone = Tone::Plain; // Success or Error when the figure moved
+    // The direction's picture: "trending_up", "trending_down" or empty.
+    QString icon() const;
 };
 ChangeLine changeLine(double current, double previous, const QString &noun, ChangeLine::Kind kind, bool riseIsGood);
 

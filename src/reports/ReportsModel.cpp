@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "records/Error.h"
 #include "shell/LocaleProvider.h"
+#include "shell/PaymentMethod.h"
 #include "shell/Theme.h"
 #include "store/ShopStore.h"
 
@@ -38,12 +39,12 @@ QVariantMap card(const QString &key, const QString &label, const QString &value,
     return {{QStringLiteral("key"), key},
             {QStringLiteral("label"), label},
             {QStringLiteral("value"), value},
-            {QStringLiteral("valueTone"), negative ? QStringLiteral("error") : QString()},
+            {QStringLiteral("valueTone"), negative ? Tone::Error : Tone::Plain},
             {QStringLiteral("note"), note},
             {QStringLiteral("changeText"), change.text},
             {QStringLiteral("changeFigure"), change.figure},
             {QStringLiteral("changeRest"), change.rest},
-            {QStringLiteral("changeDirection"), change.direction},
+            {QStringLiteral("changeIcon"), change.icon()},
             {QStringLiteral("changeTone"), change.tone}};
 }
 
@@ -296,17 +297,21 @@ void ReportsModel::rebuild()
     // How customers paid.
     const PaymentMix &mix = screen.mix;
     const double collected = mix.collected();
-    const QList<std::tuple<QString, QString, double>> methods{{QStringLiteral("cash"), QStringLiteral("Cash"), mix.cash},
-                                                              {QStringLiteral("mpesa"), QStringLiteral("M-Pesa"), mix.mpesa},
-                                                              {QStringLiteral("other"), QStringLiteral("Other"), mix.other}};
+    const QList<std::tuple<QString, PaymentMethod::Value, QString, double>> methods{
+        {QStringLiteral("cash"), PaymentMethod::Cash, QStringLiteral("Cash"), mix.cash},
+        {QStringLiteral("mpesa"), PaymentMethod::Mpesa, QStringLiteral("M-Pesa"), mix.mpesa},
+        {QStringLiteral("other"), PaymentMethod::Other, QStringLiteral("Other"), mix.other}};
     QVariantList segments, methodRows;
     QStringList spoken;
-    for (const auto &[key, label, amount] : methods) {
+    for (const auto &[key, method, label, amount] : methods) {
         if (collected > 0 && amount > 0) {
-            segments.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("fraction"), amount / collected}});
+            segments.append(QVariantMap{{QStringLiteral("key"), key},
+                                        {QStringLiteral("method"), method},
+                                        {QStringLiteral("fraction"), amount / collected}});
             spoken.append(label + QLatin1Char(' ') + share(amount, collected));
         }
         methodRows.append(QVariantMap{{QStringLiteral("key"), key},
+                                      {QStringLiteral("method"), method},
                                       {QStringLiteral("label"), label},
                                       {QStringLiteral("share"), share(amount, collected)},
                                       {QStringLiteral("amount"), formatKes(amount)}});

@@ -13,9 +13,7 @@ namespace {
 
 QVariantMap toVariant(const legal::LinkAction &action)
 {
-    static const char *names[] = {"none", "route", "external"};
-    return {
-        {QStringLiteral("action"), QString::fromLatin1(names[action.kind])}, {QStringLiteral("target"), action.target}};
+    return {{QStringLiteral("action"), LegalModel::LinkKind(action.kind)}, {QStringLiteral("target"), action.target}};
 }
 
 } // namespace

@@ -31,6 +31,14 @@ class LegalModel : public QObject
     Q_PROPERTY(QString otherPath READ otherPath NOTIFY stateChanged)
 
 public:
+    // What a link does, as legal::LinkAction says it.
+    enum LinkKind {
+        NoLink = legal::LinkAction::None,
+        RouteLink = legal::LinkAction::Route,
+        ExternalLink = legal::LinkAction::External
+    };
+    Q_ENUM(LinkKind)
+
     explicit LegalModel(QObject *parent = nullptr);
     explicit LegalModel(LegalService *legal, QObject *parent = nullptr);
 
@@ -49,7 +57,7 @@ public:
     // An unknown kind replaces the address with "/legal/terms".
     Q_INVOKABLE void open(const QString &kind);
     Q_INVOKABLE void retry() { open(m_kind); }
-    // {action: "route" | "external" | "none", target}: on this screen "/…" links open screens.
+    // {action: a LinkKind, target}: on this screen "/…" links open screens.
     Q_INVOKABLE QVariantMap linkAction(const QString &href) const;
     // The same for the dialogs (registration, acceptance), where links never open screens.
     Q_INVOKABLE static QVariantMap dialogLinkAction(const QString &href);

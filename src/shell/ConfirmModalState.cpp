@@ -61,17 +61,13 @@ QString ConfirmModalState::description() const
 
 QString ConfirmModalState::actionText() const { return text("actionText", "Delete", "Done", "Retry"); }
 
-QString ConfirmModalState::picture() const
+Tone::Value ConfirmModalState::picture() const
 {
-    const QString state = effectiveState();
-    return state == QLatin1String("pending") ? QStringLiteral("warning") : state;
+    const Tone::Value tone = Tone::fromName(effectiveState());
+    return tone == Tone::Plain ? Tone::Warning : tone;
 }
 
-QString ConfirmModalState::actionTone() const
-{
-    const QString state = effectiveState();
-    return state == QLatin1String("pending") ? QStringLiteral("primary") : state;
-}
+Tone::Value ConfirmModalState::actionTone() const { return Tone::fromName(effectiveState()); }
 
 void ConfirmModalState::act()
 {

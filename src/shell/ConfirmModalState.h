@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tone.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -21,10 +23,10 @@ class ConfirmModalState : public QObject
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString description READ description NOTIFY changed)
     Q_PROPERTY(QString actionText READ actionText NOTIFY changed)
-    // "warning", "success" or "error": the picture and its colour.
-    Q_PROPERTY(QString picture READ picture NOTIFY changed)
-    // The action button's colour: "primary", "success" or "error".
-    Q_PROPERTY(QString actionTone READ actionTone NOTIFY changed)
+    // Warning, Success or Error: the picture and its colour.
+    Q_PROPERTY(tendaro::Tone::Value picture READ picture NOTIFY changed)
+    // The action button's colour: Plain (the primary action), Success or Error.
+    Q_PROPERTY(tendaro::Tone::Value actionTone READ actionTone NOTIFY changed)
     Q_PROPERTY(bool showCancel READ showCancel NOTIFY changed)
     // A click outside or the Escape key closes it.
     Q_PROPERTY(bool dismissible READ dismissible NOTIFY changed)
@@ -42,8 +44,8 @@ public:
     QString title() const;
     QString description() const;
     QString actionText() const;
-    QString picture() const;
-    QString actionTone() const;
+    Tone::Value picture() const;
+    Tone::Value actionTone() const;
     bool showCancel() const { return effectiveState() != QLatin1String("success"); }
     bool dismissible() const { return !m_loading; }
 

@@ -138,6 +138,7 @@ QVariantList navigationValues(const QList<NavEntry> &tree)
     for (const NavEntry &entry : tree) {
         values.append(QVariantMap{{QStringLiteral("id"), entry.id},
                                   {QStringLiteral("type"), entry.type},
+                                  {QStringLiteral("divider"), entry.type == QLatin1String("divider")},
                                   {QStringLiteral("path"), entry.path},
                                   {QStringLiteral("title"), entry.title},
                                   {QStringLiteral("iconKey"), entry.icon},

@@ -38,7 +38,7 @@ QList<NavEntry> flattenForSearch(const QList<NavEntry> &tree);
 // The entry whose path is the current path or a leading part of it followed by "/".
 bool isActivePath(const QString &entryPath, const QString &currentPath);
 
-// For the views: maps with id, type, path, title, icon (the Material name) and childs.
+// For the views: maps with id, type, divider (whether it is one), path, title, icon (the Material name) and childs.
 QVariantList navigationValues(const QList<NavEntry> &tree);
 
 } // namespace tendaro

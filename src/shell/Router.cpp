@@ -36,33 +36,33 @@ QVariantMap Router::queryValues() const
     return values;
 }
 
-QString Router::view() const
+Router::View Router::view() const
 {
     switch (m_resolution.kind) {
     case Resolution::Show:
-        return QStringLiteral("screen");
+        return ScreenView;
     case Resolution::NoAccess:
-        return QStringLiteral("noAccess");
+        return NoAccessView;
     case Resolution::NotFound:
-        return QStringLiteral("notFound");
+        return NotFoundView;
     case Resolution::Loading:
     case Resolution::Redirect:
         break;
     }
-    return QStringLiteral("loading");
+    return LoadingView;
 }
 
-QString Router::frame() const
+Router::FrameKind Router::frame() const
 {
     switch (m_resolution.frame) {
     case Frame::App:
-        return QStringLiteral("app");
+        return AppFrame;
     case Frame::Full:
-        return QStringLiteral("full");
+        return FullFrame;
     case Frame::Bare:
         break;
     }
-    return QStringLiteral("bare");
+    return BareFrame;
 }
 
 QString Router::screen() const { return m_resolution.route ? m_resolution.route->screen : QString(); }

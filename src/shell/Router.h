@@ -22,8 +22,8 @@ class Router : public QObject
     Q_PROPERTY(QString path READ path NOTIFY changed)
     Q_PROPERTY(QVariantMap query READ queryValues NOTIFY changed)
     Q_PROPERTY(QVariantMap params READ params NOTIFY changed)
-    Q_PROPERTY(QString view READ view NOTIFY changed)
-    Q_PROPERTY(QString frame READ frame NOTIFY changed)
+    Q_PROPERTY(View view READ view NOTIFY changed)
+    Q_PROPERTY(FrameKind frame READ frame NOTIFY changed)
     Q_PROPERTY(QString screen READ screen NOTIFY changed)
     Q_PROPERTY(QString routeTitle READ routeTitle NOTIFY changed)
     Q_PROPERTY(bool inSettings READ inSettings NOTIFY changed)
@@ -35,6 +35,12 @@ class Router : public QObject
     Q_PROPERTY(int errorStatus READ errorStatus NOTIFY changed)
 
 public:
+    enum View { LoadingView, ScreenView, NoAccessView, NotFoundView };
+    Q_ENUM(View)
+    // Where the screen sits: alone, in the application frame, or the whole window.
+    enum FrameKind { BareFrame, AppFrame, FullFrame };
+    Q_ENUM(FrameKind)
+
     explicit Router(QObject *parent = nullptr);
 
     QString location() const { return current().location; }
@@ -42,10 +48,8 @@ public:
     QUrlQuery query() const;
     QVariantMap queryValues() const;
     QVariantMap params() const { return current().params; }
-    // "loading", "screen", "noAccess" or "notFound".
-    QString view() const;
-    // "bare", "app" or "full".
-    QString frame() const;
+    View view() const;
+    FrameKind frame() const;
     QString screen() const;
     QString routeTitle() const;
     bool inSettings() const;

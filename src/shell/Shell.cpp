@@ -56,12 +56,13 @@ Shell::Shell(const Parts &parts, QObject *parent)
 
     // The notice of a session replaced elsewhere; the sign-in screen keeps it too.
     connect(parts.session, &SessionStorage::sessionEnded, this, [this](const QString &) {
-        m_toasts->show(QString::fromLatin1(AuthProvider::kSessionReplacedMessage), QStringLiteral("warning"));
+        m_toasts->show(QString::fromLatin1(AuthProvider::kSessionReplacedMessage), Tone::Warning);
     });
     // The banner's times and counts follow the language.
     const auto followLocale = [shop = parts.shop, locale = parts.locale] { shop->setLocale(locale->dateLocale()); };
     followLocale();
     connect(parts.locale, &LocaleProvider::localeChanged, parts.shop, followLocale);
+    connect(parts.shop, &ShopProvider::bannerChanged, this, &Shell::bannerToneChanged);
 
     updateInputs();
 }
@@ -205,6 +206,11 @@ QUrl Shell::viewUrl(const QString &name) const
         }
     }
     return m_screenUrls.value(name);
+}
+
+Tone::Value Shell::bannerTone() const
+{
+    return m_parts.shop ? Tone::fromName(m_parts.shop->bannerTone()) : Tone::Plain;
 }
 
 } // namespace tendaro

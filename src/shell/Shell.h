@@ -7,6 +7,9 @@
 #include <QUrl>
 #include <QVariant>
 
+#include "shell/Tone.h"
+#include "store/ShopProvider.h"
+
 #include <functional>
 #include <QtQml/qqmlregistration.h>
 
@@ -70,6 +73,8 @@ class Shell : public QObject
     Q_PROPERTY(QString contactLine READ contactLine NOTIFY profileChanged)
     Q_PROPERTY(QString businessName READ businessName NOTIFY profileChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+    // The sync banner's tone, from the shop context below the views.
+    Q_PROPERTY(tendaro::Tone::Value bannerTone READ bannerTone NOTIFY bannerToneChanged)
 
 public:
     static constexpr auto kProductName = "Tendaro";
@@ -128,6 +133,7 @@ public:
     // The phone, else the e-mail address.
     QString contactLine() const;
     QString businessName() const;
+    Tone::Value bannerTone() const;
 
     Q_INVOKABLE QString formatKes(const QVariant &value) const;
     Q_INVOKABLE QString initialsOf(const QString &displayName, const QString &phone) const;
@@ -146,6 +152,7 @@ Q_SIGNALS:
     void windowTitleChanged();
     void profileChanged();
     void readyChanged();
+    void bannerToneChanged();
 
 private:
     void updateInputs();
@@ -159,6 +166,15 @@ private:
     bool m_ready = false;
     mutable QHash<QString, QUrl> m_screenUrls;
     std::function<bool(const QString &)> m_override;
+};
+
+// The shop context's sync status reaches QML by name: ShopProvider.Syncing.
+struct ShopProviderForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tendaro::ShopProvider)
+    QML_NAMED_ELEMENT(ShopProvider)
+    QML_UNCREATABLE("The application owns the shop context")
 };
 
 } // namespace tendaro

@@ -1,5 +1,6 @@
 #include "Theme.h"
 
+#include "PaymentMethod.h"
 #include "Tone.h"
 
 #include <QPointer>
@@ -105,7 +106,114 @@ QColor Theme::toneColor(int tone) const
     }
 }
 
-QColor Theme::toneFill(int tone) const { return alpha(toneColor(tone), isDark() ? 0.24 : 0.14); }
+QColor Theme::toneFill(int tone) const { return fillOf(toneColor(tone)); }
+
+QColor Theme::toneWash(int tone) const { return alpha(toneColor(tone), isDark() ? 0.16 : 0.08); }
+
+QColor Theme::toneInk(int tone) const
+{
+    const auto pick = [this](const Shades &shades) { return isDark() ? shades.light : shades.darker; };
+    switch (tone) {
+    case Tone::Info:
+        return pick(m_palette.info);
+    case Tone::Success:
+        return pick(m_palette.success);
+    case Tone::Warning:
+        return pick(m_palette.warning);
+    case Tone::Error:
+        return pick(m_palette.error);
+    default:
+        return textStrong();
+    }
+}
+
+QString Theme::toneIcon(int tone) const
+{
+    switch (tone) {
+    case Tone::Success:
+        return QStringLiteral("check_circle");
+    case Tone::Warning:
+        return QStringLiteral("warning_amber");
+    case Tone::Error:
+        return QStringLiteral("error_outline");
+    default:
+        return QStringLiteral("info");
+    }
+}
+
+QColor Theme::figureColor(int tone) const { return tone == Tone::Plain ? textStrong() : toneColor(tone); }
+
+QColor Theme::actionColor(int tone) const { return tone == Tone::Plain ? primary() : toneColor(tone); }
+
+QColor Theme::headerDotColor(int tone) const { return tone == Tone::Plain ? QColor(Qt::white) : toneColor(tone); }
+
+static bool isStrong(int tone) { return tone == Tone::Warning || tone == Tone::Error; }
+
+// An error washes a little lighter than a warning: red reads stronger than amber.
+QColor Theme::noticeFill(int tone) const
+{
+    return isStrong(tone) ? alpha(toneColor(tone), tone == Tone::Error ? 0.12 : 0.14) : surfaceMuted();
+}
+
+QColor Theme::noticeEdge(int tone) const { return isStrong(tone) ? alpha(toneColor(tone), 0.4) : border(); }
+
+QString Theme::syncIcon(int tone) const
+{
+    return tone == Tone::Warning ? QStringLiteral("cloud_off")
+           : tone == Tone::Error ? QStringLiteral("sync_problem")
+                                 : QStringLiteral("cloud_done");
+}
+
+QColor Theme::syncColor(int tone) const { return isStrong(tone) ? toneColor(tone) : primary(); }
+
+QColor Theme::fillOf(const QColor &colour) const { return alpha(colour, isDark() ? 0.24 : 0.14); }
+
+QColor Theme::inkOf(const QColor &colour) const { return isDark() ? colour.lighter(125) : colour.darker(120); }
+
+QColor Theme::hovered(const QColor &colour) const { return colour.darker(107); }
+
+QColor Theme::pressed(const QColor &colour) const { return colour.darker(115); }
+
+QColor Theme::edgeOf(const QColor &colour) const { return colour.darker(107); }
+
+QColor Theme::primaryWash() const { return alpha(primary500(), isDark() ? 0.08 : 0.05); }
+QColor Theme::headerBackground() const { return isDark() ? surface() : primary500(); }
+QColor Theme::headerInk() const { return isDark() ? textStrong() : onPrimary(); }
+QColor Theme::headerEdge() const { return isDark() ? border() : QColor(Qt::transparent); }
+QColor Theme::headerBadge() const { return isDark() ? alpha(primary500(), 0.2) : alpha(onPrimary(), 0.16); }
+QColor Theme::headerAccent() const { return isDark() ? primary500() : onPrimary(); }
+QColor Theme::tooltipBackground() const { return isDark() ? dark50() : grey700(); }
+QColor Theme::tooltipInk() const { return isDark() ? dark900() : QColor(Qt::white); }
+QColor Theme::cashColor() const { return isDark() ? secondaryDarker() : secondary(); }
+QColor Theme::mpesaColor() const { return isDark() ? infoDarker() : info(); }
+
+QVariantList Theme::perTone(QColor (Theme::*role)(int) const) const
+{
+    QVariantList colours;
+    for (int tone = Tone::Plain; tone <= Tone::Error; ++tone)
+        colours.append((this->*role)(tone));
+    return colours;
+}
+
+QVariantList Theme::paymentColors() const
+{
+    QVariantList colours;
+    for (int method = PaymentMethod::Cash; method <= PaymentMethod::Other; ++method)
+        colours.append(paymentColor(method));
+    return colours;
+}
+
+QColor Theme::paymentColor(int method) const
+{
+    switch (method) {
+    case PaymentMethod::Cash:
+        return cashColor();
+    case PaymentMethod::Mpesa:
+        return mpesaColor();
+    default:
+        return primary700();
+    }
+}
 
 QColor Theme::alpha(const QColor &colour, qreal alpha) const
 {

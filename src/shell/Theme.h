@@ -95,6 +95,34 @@ class Theme : public QObject
     Q_PROPERTY(QColor progress READ progress NOTIFY changed)
     Q_PROPERTY(QColor backdrop READ backdrop NOTIFY changed)
     Q_PROPERTY(QColor shadow READ shadow NOTIFY changed)
+    Q_PROPERTY(QColor primaryWash READ primaryWash NOTIFY changed)
+    Q_PROPERTY(QColor headerBackground READ headerBackground NOTIFY changed)
+    Q_PROPERTY(QColor headerInk READ headerInk NOTIFY changed)
+    Q_PROPERTY(QColor headerEdge READ headerEdge NOTIFY changed)
+    Q_PROPERTY(QColor headerBadge READ headerBadge NOTIFY changed)
+    Q_PROPERTY(QColor headerAccent READ headerAccent NOTIFY changed)
+    Q_PROPERTY(QColor tooltipBackground READ tooltipBackground NOTIFY changed)
+    Q_PROPERTY(QColor tooltipInk READ tooltipInk NOTIFY changed)
+    Q_PROPERTY(QColor cashColor READ cashColor NOTIFY changed)
+    Q_PROPERTY(QColor mpesaColor READ mpesaColor NOTIFY changed)
+    Q_PROPERTY(QColor chartBar READ chartBar NOTIFY changed)
+    // Colours per tone (or payment method), indexed by its value: a view
+    // binds Theme.toneColors[tone] and repaints when the theme changes, which
+    // a call such as toneColor(tone) would not make it do.
+    Q_PROPERTY(QVariantList toneColors READ toneColors NOTIFY changed)
+    Q_PROPERTY(QVariantList toneFills READ toneFills NOTIFY changed)
+    Q_PROPERTY(QVariantList toneWashes READ toneWashes NOTIFY changed)
+    Q_PROPERTY(QVariantList toneInks READ toneInks NOTIFY changed)
+    Q_PROPERTY(QVariantList noticeFills READ noticeFills NOTIFY changed)
+    Q_PROPERTY(QVariantList noticeEdges READ noticeEdges NOTIFY changed)
+    Q_PROPERTY(QVariantList syncColors READ syncColors NOTIFY changed)
+    Q_PROPERTY(QVariantList actionColors READ actionColors NOTIFY changed)
+    Q_PROPERTY(QVariantList figureColors READ figureColors NOTIFY changed)
+    Q_PROPERTY(QVariantList paymentColors READ paymentColors NOTIFY changed)
+    // A status dot on the till's header: white unless a tone marks it.
+    Q_PROPERTY(QVariantList headerDotColors READ headerDotColors NOTIFY changed)
+    // The three colours a product's initials badge takes by its index.
+    Q_PROPERTY(QVariantList badgeColors READ badgeColors NOTIFY changed)
     Q_PROPERTY(QColor artPrimaryLight READ artPrimaryLight NOTIFY changed)
     Q_PROPERTY(QColor artPrimary READ artPrimary NOTIFY changed)
     Q_PROPERTY(QColor artPrimaryDark READ artPrimaryDark NOTIFY changed)
@@ -267,6 +295,22 @@ public:
     QColor progress() const;
     QColor backdrop() const;
     QColor shadow() const;
+    // Behind an unread item: a hint of the primary colour.
+    QColor primaryWash() const;
+    // The till's header: primary in light modes, a surface in dark ones.
+    QColor headerBackground() const;
+    QColor headerInk() const;
+    QColor headerEdge() const;
+    QColor headerBadge() const;
+    QColor headerAccent() const;
+    QColor tooltipBackground() const;
+    QColor tooltipInk() const;
+    // The payment methods' colours in charts and mixes; bars take cash's.
+    QColor cashColor() const;
+    QColor mpesaColor() const;
+    QColor chartBar() const { return cashColor(); }
+    // A payment method's colour (PaymentMethod::Value).
+    QColor paymentColor(int method) const;
     QColor artPrimaryLight() const;
     QColor artPrimary() const;
     QColor artPrimaryDark() const;
@@ -285,8 +329,46 @@ public:
     // A colour with another alpha, for tints and overlays.
     Q_INVOKABLE QColor alpha(const QColor &colour, qreal alpha) const;
     // A tone's colour (Tone::Value), and its soft fill behind text in the strong text colour.
-    Q_INVOKABLE QColor toneColor(int tone) const;
-    Q_INVOKABLE QColor toneFill(int tone) const;
+    QColor toneColor(int tone) const;
+    QColor toneFill(int tone) const;
+    // A faint wash of a tone behind a whole panel.
+    QColor toneWash(int tone) const;
+    // A tone's colour for text on the page: deeper in light modes, lighter in dark ones.
+    QColor toneInk(int tone) const;
+    // The picture that says a tone in a notice (Material Icons name).
+    Q_INVOKABLE QString toneIcon(int tone) const;
+    // A figure's text: the strong text colour unless a tone marks it.
+    QColor figureColor(int tone) const;
+    // An action button's fill: the primary colour for a plain action.
+    QColor actionColor(int tone) const;
+    QColor headerDotColor(int tone) const;
+    // A notice line across the window (the sync banner): a strong tone's wash
+    // and edge, or the plain muted surface; its sync picture and colour.
+    QColor noticeFill(int tone) const;
+    QColor noticeEdge(int tone) const;
+    Q_INVOKABLE QString syncIcon(int tone) const;
+    QColor syncColor(int tone) const;
+    // A colour's fill behind its own text, and that text's shade. Both follow
+    // the mode: pass a colour read from Theme, so the binding follows it too.
+    Q_INVOKABLE QColor fillOf(const QColor &colour) const;
+    Q_INVOKABLE QColor inkOf(const QColor &colour) const;
+    // A filled surface under the pointer and while pressed.
+    Q_INVOKABLE QColor hovered(const QColor &colour) const;
+    Q_INVOKABLE QColor pressed(const QColor &colour) const;
+    // The thin edge that sets a swatch apart from the same colour around it.
+    Q_INVOKABLE QColor edgeOf(const QColor &colour) const;
+    QVariantList toneColors() const { return perTone(&Theme::toneColor); }
+    QVariantList toneFills() const { return perTone(&Theme::toneFill); }
+    QVariantList toneWashes() const { return perTone(&Theme::toneWash); }
+    QVariantList toneInks() const { return perTone(&Theme::toneInk); }
+    QVariantList noticeFills() const { return perTone(&Theme::noticeFill); }
+    QVariantList noticeEdges() const { return perTone(&Theme::noticeEdge); }
+    QVariantList syncColors() const { return perTone(&Theme::syncColor); }
+    QVariantList actionColors() const { return perTone(&Theme::actionColor); }
+    QVariantList figureColors() const { return perTone(&Theme::figureColor); }
+    QVariantList paymentColors() const;
+    QVariantList headerDotColors() const { return perTone(&Theme::headerDotColor); }
+    QVariantList badgeColors() const { return {primary500(), secondary(), info()}; }
     // Black or white, whichever reads better on the colour.
     Q_INVOKABLE QColor contrastOn(const QColor &colour) const;
 
@@ -294,6 +376,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    QVariantList perTone(QColor (Theme::*role)(int) const) const;
+
     Inputs m_inputs;
     Palette m_palette;
     bool m_reducedMotion = false;

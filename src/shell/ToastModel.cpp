@@ -28,7 +28,7 @@ QHash<int, QByteArray> ToastModel::roleNames() const
     return {{IdRole, "toastId"}, {TextRole, "text"}, {ToneRole, "tone"}};
 }
 
-void ToastModel::show(const QString &text, const QString &tone)
+void ToastModel::show(const QString &text, Tone::Value tone)
 {
     const int id = m_nextId++;
     beginInsertRows({}, int(m_toasts.size()), int(m_toasts.size()));

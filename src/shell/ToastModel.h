@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tone.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
@@ -28,10 +30,10 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     int count() const { return int(m_toasts.size()); }
 
-    // tone: "info", "success", "warning" or "error".
-    Q_INVOKABLE void show(const QString &text, const QString &tone = QStringLiteral("info"));
+    Q_INVOKABLE void show(const QString &text, tendaro::Tone::Value tone = Tone::Info);
     Q_INVOKABLE void dismiss(int id);
     QString textAt(int row) const { return m_toasts.value(row).text; }
+    Tone::Value toneAt(int row) const { return m_toasts.value(row).tone; }
 
 Q_SIGNALS:
     void countChanged();
@@ -41,7 +43,7 @@ private:
     {
         int id = 0;
         QString text;
-        QString tone;
+        Tone::Value tone = Tone::Info;
     };
     QList<Toast> m_toasts;
     int m_nextId = 1;

@@ -241,6 +241,17 @@ QString ShopProvider::bannerText() const
     return QStringLiteral("Ready to sync");
 }
 
+ShopProvider::SyncStatus ShopProvider::syncStatus() const
+{
+    if (m_status == QLatin1String("syncing"))
+        return Syncing;
+    if (m_status == QLatin1String("error"))
+        return Failed;
+    if (m_status == QLatin1String("offline"))
+        return Offline;
+    return Idle;
+}
+
 QString ShopProvider::bannerTone() const
 {
     if (!bannerVisible())

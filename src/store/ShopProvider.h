@@ -28,18 +28,21 @@ class ShopProvider : public QObject
     Q_PROPERTY(bool ready READ isReady NOTIFY storeChanged)
     Q_PROPERTY(tendaro::ShopStore *store READ store NOTIFY storeChanged)
     Q_PROPERTY(QString storeKind READ storeKind NOTIFY storeChanged)
-    Q_PROPERTY(QString status READ status NOTIFY syncStatusChanged)
+    Q_PROPERTY(SyncStatus status READ syncStatus NOTIFY syncStatusChanged)
     Q_PROPERTY(QString lastSyncedAt READ lastSyncedAtText NOTIFY syncStatusChanged)
     Q_PROPERTY(int pending READ pending NOTIFY syncStatusChanged)
     Q_PROPERTY(QString error READ errorText NOTIFY syncStatusChanged)
     Q_PROPERTY(bool bannerVisible READ bannerVisible NOTIFY bannerChanged)
     Q_PROPERTY(QString bannerText READ bannerText NOTIFY bannerChanged)
-    Q_PROPERTY(QString bannerTone READ bannerTone NOTIFY bannerChanged)
     Q_PROPERTY(bool syncButtonVisible READ syncButtonVisible NOTIFY bannerChanged)
     Q_PROPERTY(bool syncButtonEnabled READ syncButtonEnabled NOTIFY bannerChanged)
     Q_PROPERTY(QString waitingLine READ waitingLine NOTIFY bannerChanged)
 
 public:
+    // What the views see of the status words below.
+    enum SyncStatus { Idle, Syncing, Failed, Offline };
+    Q_ENUM(SyncStatus)
+
     static constexpr int kSyncIntervalMs = 30000;
     using StoreFactory = std::function<std::unique_ptr<ShopStore>()>;
 
@@ -60,6 +63,7 @@ public:
 
     // "idle", "syncing", "error" or "offline".
     QString status() const { return m_status; }
+    SyncStatus syncStatus() const;
     std::optional<QString> lastSyncedAt() const { return m_lastSyncedAt; }
     QString lastSyncedAtText() const { return m_lastSyncedAt.value_or(QString()); }
     int pending() const { return m_pending; }
@@ -68,7 +72,8 @@ public:
 
     bool bannerVisible() const;
     QString bannerText() const;
-    QString bannerTone() const; // "warning", "error" or "info"
+    // "warning", "error" or "info"; Shell.bannerTone gives it to the views as a tone.
+    QString bannerTone() const;
     bool syncButtonVisible() const;
     bool syncButtonEnabled() const;
     // "3 changes waiting since 09:14 — open Sync" once the oldest change

@@ -12,7 +12,11 @@
 
 namespace tendaro {
 
-SyncModel::SyncModel(QObject *parent) : QObject(parent) {}
+SyncModel::SyncModel(QObject *parent) : QObject(parent)
+{
+    // The empty line says which store this is as well as whether it is reading.
+    connect(this, &SyncModel::shopChanged, this, &SyncModel::stateChanged);
+}
 
 QObject *SyncModel::shop() const { return m_shop; }
 
@@ -27,11 +31,13 @@ void SyncModel::setShop(QObject *shop)
     if (provider) {
         // Every run, every change queued and every store change may move the queue.
         connect(provider, &ShopProvider::syncStatusChanged, this, &SyncModel::refresh);
+        connect(provider, &ShopProvider::syncStatusChanged, this, &SyncModel::statusToneChanged);
         connect(provider, &ShopProvider::storeChanged, this, &SyncModel::shopChanged);
         connect(provider, &ShopProvider::storeChanged, this, &SyncModel::refresh);
     }
     Q_EMIT shopChanged();
     Q_EMIT queueChanged();
+    Q_EMIT statusToneChanged();
     refresh();
 }
 
@@ -67,6 +73,43 @@ QString SyncModel::lastSyncedLine() const
     return QStringLiteral("Last synced ") + formatTime(last);
 }
 
+Tone::Value SyncModel::statusTone() const
+{
+    if (!m_shop)
+        return Tone::Info;
+    switch (m_shop->syncStatus()) {
+    case ShopProvider::Failed:
+        return Tone::Error;
+    case ShopProvider::Offline:
+        return Tone::Warning;
+    default:
+        return Tone::Info;
+    }
+}
+
+static QString titled(const QString &title, qsizetype count)
+{
+    return count > 0 ? QStringLiteral("%1 (%2)").arg(title).arg(count) : title;
+}
+
+QString SyncModel::waitingTitle() const { return titled(QStringLiteral("Waiting to sync"), m_waiting.size()); }
+
+QString SyncModel::setAsideTitle() const { return titled(QStringLiteral("Set aside"), m_setAside.size()); }
+
+QString SyncModel::waitingEmptyText() const
+{
+    if (!localStore())
+        return QStringLiteral("This terminal sends every change straight to the server, so nothing waits here.");
+    if (m_loading)
+        return QStringLiteral("Reading the queue…");
+    return QStringLiteral("Nothing is waiting. Every change made on this till has reached the server.");
+}
+
+QString SyncModel::triesText(int attempts)
+{
+    return attempts == 1 ? QStringLiteral("1 try") : QStringLiteral("%1 tries").arg(attempts);
+}
+
 QString SyncModel::describe(const QString &entity, const QString &action)
 {
     static const QHash<QString, QString> names{{QStringLiteral("product"), QStringLiteral("Product")},
@@ -82,7 +125,7 @@ QString SyncModel::describe(const QString &entity, const QString &action)
     return name + QStringLiteral(" changed");
 }
 
-QVariantMap SyncModel::rowOf(const QueuedChange &change, bool head, const SyncQueueState &state) const
+QVariantMap SyncModel::rowOf(const QueuedChange &change, bool head, const SyncQueueState &state, bool asideRow) const
 {
     QString record = change.recordName;
     if (record.isEmpty() && change.entity == QLatin1String("sale")) {
@@ -90,17 +133,35 @@ QVariantMap SyncModel::rowOf(const QueuedChange &change, bool head, const SyncQu
         if (!total.isUndefined() && !total.isNull())
             record = formatKes(total.toVariant());
     }
+    const QString since = formatTime(change.since);
+    const QString setAsideAt = formatTime(change.setAsideAt);
+    const QString when = asideRow ? QStringLiteral("Made %1  ·  set aside %2").arg(since, setAsideAt)
+                                  : QStringLiteral("Waiting since ") + since;
+    const int status = change.errorStatus ? *change.errorStatus : 0;
+    const RowAction action = asideRow ? SendAgain : head && canSetAside(state, change.id) ? SetAside : NoAction;
     return QVariantMap{{QStringLiteral("id"), change.id},
                        {QStringLiteral("what"), describe(change.entity, change.action)},
                        {QStringLiteral("record"), record.isEmpty() ? change.recordKey : record},
                        {QStringLiteral("key"), change.recordKey},
-                       {QStringLiteral("since"), formatTime(change.since)},
-                       {QStringLiteral("setAsideAt"), formatTime(change.setAsideAt)},
+                       {QStringLiteral("since"), since},
+                       {QStringLiteral("setAsideAt"), setAsideAt},
                        {QStringLiteral("attempts"), change.attempts},
+                       {QStringLiteral("timeLine"), when + QStringLiteral("  ·  ") + triesText(change.attempts)},
                        {QStringLiteral("error"), change.error},
-                       {QStringLiteral("status"), change.errorStatus ? *change.errorStatus : 0},
+                       {QStringLiteral("status"), status},
+                       {QStringLiteral("errorLine"),
+                        change.error.isEmpty() ? QString()
+                        : status > 0           ? QStringLiteral("%1  ·  %2").arg(status).arg(change.error)
+                                               : change.error},
                        {QStringLiteral("head"), head},
-                       {QStringLiteral("canSetAside"), head && canSetAside(state, change.id)}};
+                       {QStringLiteral("canSetAside"), action == SetAside},
+                       {QStringLiteral("action"), action},
+                       {QStringLiteral("actionText"), action == SetAside    ? QStringLiteral("Set aside")
+                                                      : action == SendAgain ? QStringLiteral("Send again")
+                                                                            : QString()},
+                       {QStringLiteral("actionIcon"), action == SetAside    ? QStringLiteral("low_priority")
+                                                      : action == SendAgain ? QStringLiteral("replay")
+                                                                            : QString()}};
 }
 
 void SyncModel::setBusy(bool busy, const QString &actionError)
@@ -150,7 +211,7 @@ QCoro::Task<> SyncModel::refreshTask()
         m_waiting.append(rowOf(state.waiting.at(i), i == 0, state));
     m_setAside.clear();
     for (const QueuedChange &change : std::as_const(state.setAside))
-        m_setAside.append(rowOf(change, false, state));
+        m_setAside.append(rowOf(change, false, state, true));
     Q_EMIT queueChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/LatestAnswer.h"
 #include "shell/LocaleProvider.h"
+#include "shell/Tone.h"
 #include "store/SyncQueue.h"
 
 #include <QCoroTask>
@@ -33,8 +34,17 @@ class SyncModel : public QObject
     Q_PROPERTY(QVariantList waiting READ waiting NOTIFY queueChanged)
     Q_PROPERTY(QVariantList setAside READ setAsideRows NOTIFY queueChanged)
     Q_PROPERTY(QString lastSyncedLine READ lastSyncedLine NOTIFY queueChanged)
+    // The status line's tone: Error after a failed run, Warning offline, else Info.
+    Q_PROPERTY(tendaro::Tone::Value statusTone READ statusTone NOTIFY statusToneChanged)
+    Q_PROPERTY(QString waitingTitle READ waitingTitle NOTIFY queueChanged)
+    Q_PROPERTY(QString waitingEmptyText READ waitingEmptyText NOTIFY stateChanged)
+    Q_PROPERTY(QString setAsideTitle READ setAsideTitle NOTIFY queueChanged)
 
 public:
+    // The one thing a row lets the user do.
+    enum RowAction { NoAction, SetAside, SendAgain };
+    Q_ENUM(RowAction)
+
     explicit SyncModel(QObject *parent = nullptr);
 
     QObject *shop() const;
@@ -49,9 +59,15 @@ public:
     QVariantList waiting() const { return m_waiting; }
     QVariantList setAsideRows() const { return m_setAside; }
     QString lastSyncedLine() const;
+    Tone::Value statusTone() const;
+    QString waitingTitle() const; // "Waiting to sync (3)"
+    QString waitingEmptyText() const;
+    QString setAsideTitle() const; // "Set aside (1)"
 
     // "New sale", "Product changed", "Expense deleted"...
     static QString describe(const QString &entity, const QString &action);
+    // "1 try", "3 tries".
+    static QString triesText(int attempts);
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void syncNow();
@@ -66,13 +82,15 @@ public:
     QCoro::Task<> sendAgainTask(qint64 setAsideId);
     QCoro::Task<> exportTask();
 
-    // One queued change as the screen's rows show it.
-    QVariantMap rowOf(const QueuedChange &change, bool head, const SyncQueueState &state) const;
+    // One queued change as the screen's rows show it; asideRow: from the
+    // set-aside list, which sends again.
+    QVariantMap rowOf(const QueuedChange &change, bool head, const SyncQueueState &state, bool asideRow = false) const;
 
 Q_SIGNALS:
     void shopChanged();
     void stateChanged();
     void queueChanged();
+    void statusToneChanged();
     // A finished action the screen tells the user about.
     void done(const QString &message);
 

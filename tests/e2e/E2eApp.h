@@ -59,7 +59,7 @@ public:
         type(password);
         press(Qt::Key_Return);
         return QTest::qWaitFor([&] { return context().shell().ready() && router().path() != QLatin1String("/login")
-                                            && router().view() == QLatin1String("screen"); },
+                                            && router().view() == Router::ScreenView; },
                                15000);
     }
 
@@ -104,7 +104,7 @@ public:
 
     bool waitForPath(const QString &path, int timeoutMs = 10000)
     {
-        return QTest::qWaitFor([&] { return router().path() == path && router().view() == QLatin1String("screen"); },
+        return QTest::qWaitFor([&] { return router().path() == path && router().view() == Router::ScreenView; },
                                timeoutMs);
     }
 

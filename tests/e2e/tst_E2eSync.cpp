@@ -7,6 +7,7 @@
 #include "store/LocalShopStore.h"
 #include "store/ShopProvider.h"
 #include "support/RunTask.h"
+#include "syncview/SyncModel.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -116,8 +117,8 @@ private Q_SLOTS:
         QVERIFY(head);
         QVERIFY(head->property("change").toMap().value(QStringLiteral("record")).toString() == QLatin1String("Maziwa Lala 500ml"));
         QVERIFY(head->property("change").toMap().value(QStringLiteral("error")).toString().size() > 0);
-        QCOMPARE(head->property("action").toString(), QStringLiteral("setAside"));
-        QCOMPARE(e2e.item(QStringLiteral("waitingChange:1"))->property("action").toString(), QString());
+        QCOMPARE(head->property("action").toInt(), int(SyncModel::SetAside));
+        QCOMPARE(e2e.item(QStringLiteral("waitingChange:1"))->property("action").toInt(), int(SyncModel::NoAction));
 
         QQuickItem *setAside = e2e.waitFor(QStringLiteral("setAsideButton"));
         QVERIFY(setAside);

@@ -235,13 +235,26 @@ private Q_SLOTS:
         ReceiptPrinterForm form;
         form.setSettings(&settings);
         QCOMPARE(form.mode(), "system");
+        QVERIFY(!form.receiptMode());
         QCOMPARE(form.connection(), "network");
+        QCOMPARE(form.link(), ReceiptPrinterForm::NetworkLink);
+        QCOMPARE(form.systemPrinterNote(),
+                 "Receipts print straight away; \"Choose printer…\" after a sale picks another once.");
+        form.setSystemPrinter("ask");
+        QCOMPARE(form.systemPrinterNote(), "The print dialog opens for every receipt.");
+        for (const auto &[word, link] : {std::pair{"serial", ReceiptPrinterForm::SerialLink},
+                                         std::pair{"device", ReceiptPrinterForm::DeviceLink},
+                                         std::pair{"carrier pigeon", ReceiptPrinterForm::NetworkLink}}) {
+            form.setConnection(QString::fromUtf8(word));
+            QCOMPARE(form.link(), link);
+        }
         QCOMPARE(form.columns(), 48);
         QVERIFY(!form.openDrawer());
         QVERIFY(!ReceiptPrinterSettings::read(&settings).receiptPrinter);
 
         FakeReceiptPrinter fake;
         form.setMode("receipt");
+        QVERIFY(form.receiptMode());
         form.setHost(" 127.0.0.1 ");
         form.setPort(QString::number(fake.port()));
         form.setColumns(42);

@@ -126,10 +126,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("usable");
-        QTest::newRow("a shift") << "shift" << "open" << true;
-        QTest::newRow("nothing") << "none" << "none" << false;
-        QTest::newRow("no connection") << "offline" << "offline" << true;
-        QTest::newRow("another failure") << "failure" << "error" << false;
+        QTest::addColumn<ShiftModel::Status>("state");
+        QTest::newRow("a shift") << "shift" << "open" << true << ShiftModel::Open;
+        QTest::newRow("nothing") << "none" << "none" << false << ShiftModel::None;
+        QTest::newRow("no connection") << "offline" << "offline" << true << ShiftModel::Offline;
+        QTest::newRow("another failure") << "failure" << "error" << false << ShiftModel::Failed;
     }
     void theCheckDecidesWhetherTheTillIsUsable()
     {
@@ -148,6 +149,7 @@ private Q_SLOTS:
         TillModel &till = f.open(&store);
         ShiftModel &shift = *till.shift();
         QCOMPARE(shift.status(), status);
+        QTEST(shift.state(), "state");
         QCOMPARE(shift.usable(), usable);
         QCOMPARE(shift.gateVisible(), status == "none" || status == "error");
         QCOMPARE(shift.checkError(), status == "error" ? QStringLiteral("Server error") : QString());
@@ -166,6 +168,7 @@ private Q_SLOTS:
         TillModel &till = f.open(&store);
         ShiftModel &shift = *till.shift();
         QCOMPARE(shift.status(), QStringLiteral("loading"));
+        QCOMPARE(shift.state(), ShiftModel::Loading);
         QVERIFY(!till.handleKey(Qt::Key_F8, Qt::NoModifier, {}, false));
         store.holdChecks = false;
         store.current = [] { return std::optional<Shift>(shiftFrom(kOpenShift)); };
@@ -327,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(till.closeForm()->cartWarningVisible());
         till.closeForm()->setCounted("1500");
         QCOMPARE(till.closeForm()->differenceText(), QStringLiteral("Balanced"));
-        QCOMPARE(till.closeForm()->differenceTone(), QStringLiteral("success"));
+        QCOMPARE(till.closeForm()->differenceTone(), Tone::Success);
         till.closeForm()->dismiss(); // before closing: just closes
         QCOMPARE(till.shift()->status(), QStringLiteral("open"));
         till.openCloseShift();

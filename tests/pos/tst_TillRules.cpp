@@ -106,13 +106,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("untracked at 0") << false << 0.0 << 0.0 << "pcs" << "ok" << "In stock";
-        QTest::newRow("out, empty unit") << true << 0.0 << 0.0 << "" << "out" << "Out · 0 pcs";
-        QTest::newRow("below zero") << true << -1.0 << 0.0 << "pcs" << "out" << "Out · -1 pcs";
-        QTest::newRow("under the minimum") << true << 3.0 << 5.0 << "kg" << "low" << "Low · 3 kg";
-        QTest::newRow("at the minimum") << true << 5.0 << 5.0 << "pcs" << "low" << "Low · 5 pcs";
-        QTest::newRow("above the minimum") << true << 6.0 << 5.0 << "pcs" << "ok" << "In stock · 6 pcs";
-        QTest::newRow("no minimum") << true << 0.5 << 0.0 << "kg" << "ok" << "In stock · 0.5 kg";
+        QTest::addColumn<Tone::Value>("tone");
+        QTest::newRow("untracked at 0") << false << 0.0 << 0.0 << "pcs" << "ok" << "In stock" << Tone::Success;
+        QTest::newRow("out, empty unit") << true << 0.0 << 0.0 << "" << "out" << "Out · 0 pcs" << Tone::Error;
+        QTest::newRow("below zero") << true << -1.0 << 0.0 << "pcs" << "out" << "Out · -1 pcs" << Tone::Error;
+        QTest::newRow("under the minimum") << true << 3.0 << 5.0 << "kg" << "low" << "Low · 3 kg" << Tone::Warning;
+        QTest::newRow("at the minimum") << true << 5.0 << 5.0 << "pcs" << "low" << "Low · 5 pcs" << Tone::Warning;
+        QTest::newRow("above the minimum") << true << 6.0 << 5.0 << "pcs" << "ok" << "In stock · 6 pcs" << Tone::Success;
+        QTest::newRow("no minimum") << true << 0.5 << 0.0 << "kg" << "ok" << "In stock · 0.5 kg" << Tone::Success;
     }
     void stockBadges()
     {
@@ -129,6 +130,7 @@ private Q_SLOTS:
         product.unit = unit;
         QCOMPARE(stockStatus(product), status);
         QCOMPARE(stockBadge(product), badge);
+        QTEST(stockTone(product), "tone");
     }
 
     void itemCounts()
@@ -204,20 +206,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("difference");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("tone");
-        QTest::newRow("balanced") << 0.0 << "Balanced" << "success";
-        QTest::newRow("within half a cent") << (1500 - 1500.004) << "Balanced" << "success";
-        QTest::newRow("over") << 20.0 << "Over by KES 20.00" << "info";
-        QTest::newRow("short") << -50.0 << "Short by KES 50.00" << "error";
-        QTest::newRow("short by a thousand") << -1234.5 << "Short by KES 1,234.50" << "error";
+        QTest::addColumn<Tone::Value>("tone");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("balanced") << 0.0 << "Balanced" << Tone::Success << "check_circle";
+        QTest::newRow("within half a cent") << (1500 - 1500.004) << "Balanced" << Tone::Success << "check_circle";
+        QTest::newRow("over") << 20.0 << "Over by KES 20.00" << Tone::Info << "trending_up";
+        QTest::newRow("short") << -50.0 << "Short by KES 50.00" << Tone::Error << "trending_down";
+        QTest::newRow("short by a thousand") << -1234.5 << "Short by KES 1,234.50" << Tone::Error << "trending_down";
     }
     void differenceLines()
     {
         QFETCH(double, difference);
         QFETCH(QString, text);
-        QFETCH(QString, tone);
+        QFETCH(Tone::Value, tone);
+        QFETCH(QString, icon);
         QCOMPARE(differenceLine(difference).text, text);
         QCOMPARE(differenceLine(difference).tone, tone);
+        QCOMPARE(differenceLine(difference).icon, icon);
     }
 
     void methodLabels()

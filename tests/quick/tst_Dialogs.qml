@@ -82,7 +82,7 @@ Item {
             confirm.confirmLoading = false
             confirm.state = "error"
             confirm.messages = { "error": { "title": "Couldn't delete your account" } }
-            compare(confirm.picture, "error")
+            compare(confirm.picture, Tone.Error)
             keyClick(Qt.Key_Escape)
             tryCompare(root, "confirmShown", false)
         }

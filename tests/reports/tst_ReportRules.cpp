@@ -3,6 +3,7 @@
 #include "reports/ReportData.h"
 #include "reports/ReportMath.h"
 #include "reports/ReportsModel.h"
+#include "shell/PaymentMethod.h"
 #include "support/StubShopStore.h"
 
 #include <QCoroSignal>
@@ -95,37 +96,37 @@ private Q_SLOTS:
         QTest::addColumn<int>("days");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("figure");
-        QTest::addColumn<QString>("tone");
+        QTest::addColumn<Tone::Value>("tone");
         const int money = ChangeLine::Money;
         const int count = ChangeLine::Count;
         QTest::newRow("600 % rise: the previous figure") << 100.0 << 700.0 << money << true << 7
-                                                          << "KES 100.00 in the previous 7 days" << "" << "";
+                                                          << "KES 100.00 in the previous 7 days" << "" << Tone::Plain;
         QTest::newRow("down to 0 crosses a sign") << 100.0 << 0.0 << money << true << 7 << "KES 100.00 in the previous 7 days"
-                                                  << "" << "";
+                                                  << "" << Tone::Plain;
         QTest::newRow("profit from gain to loss") << 100.0 << -50.0 << money << true << 30
-                                                  << "KES 100.00 in the previous 30 days" << "" << "";
+                                                  << "KES 100.00 in the previous 30 days" << "" << Tone::Plain;
         QTest::newRow("under half a percent") << 1000.0 << 1004.0 << money << true << 7 << "No change vs the previous 7 days"
-                                              << "No change" << "";
+                                              << "No change" << Tone::Plain;
         QTest::newRow("half a percent counts") << 1000.0 << 995.0 << money << true << 7 << "Down 0.5% vs the previous 7 days"
-                                               << "Down 0.5%" << "error";
+                                               << "Down 0.5%" << Tone::Error;
         QTest::newRow("one decimal below 10 %") << 1000.0 << 1050.0 << money << true << 7 << "Up 5.0% vs the previous 7 days"
-                                                << "Up 5.0%" << "success";
+                                                << "Up 5.0%" << Tone::Success;
         QTest::newRow("none from 10 %") << 1000.0 << 1200.0 << money << true << 7 << "Up 20% vs the previous 7 days"
-                                        << "Up 20%" << "success";
+                                        << "Up 20%" << Tone::Success;
         QTest::newRow("nothing either time") << 0.0 << 0.0 << money << true << 7 << "No activity in the previous 7 days" << ""
-                                             << "";
+                                             << Tone::Plain;
         QTest::newRow("nothing before") << 0.0 << 500.0 << money << true << 7 << "Nothing in the previous 7 days to compare"
-                                        << "" << "";
+                                        << "" << Tone::Plain;
         QTest::newRow("expenses rising are bad") << 100.0 << 150.0 << money << false << 7 << "Up 50% vs the previous 7 days"
-                                                 << "Up 50%" << "error";
+                                                 << "Up 50%" << Tone::Error;
         QTest::newRow("expenses falling are good") << 150.0 << 100.0 << money << false << 7
-                                                   << "Down 33% vs the previous 7 days" << "Down 33%" << "success";
+                                                   << "Down 33% vs the previous 7 days" << "Down 33%" << Tone::Success;
         QTest::newRow("a deeper loss") << -50.0 << -100.0 << money << true << 7 << "Down 100% vs the previous 7 days"
-                                       << "Down 100%" << "error";
+                                       << "Down 100%" << Tone::Error;
         QTest::newRow("counts as counts") << 1000.0 << 7000.0 << count << true << 90 << "1,000 in the previous 90 days" << ""
-                                          << "";
+                                          << Tone::Plain;
         QTest::newRow("one day against yesterday") << 100.0 << 110.0 << money << true << 1 << "Up 10% vs the yesterday"
-                                                   << "Up 10%" << "success";
+                                                   << "Up 10%" << Tone::Success;
     }
     void changeLines()
     {
@@ -136,12 +137,13 @@ private Q_SLOTS:
         QFETCH(int, days);
         QFETCH(QString, text);
         QFETCH(QString, figure);
-        QFETCH(QString, tone);
+        QFETCH(Tone::Value, tone);
         const ChangeLine line = changeLine(current, previous, periodNoun(days), ChangeLine::Kind(kind), riseIsGood);
         QCOMPARE(line.text, text);
         QCOMPARE(line.figure, figure);
         QCOMPARE(line.tone, tone);
-        QCOMPARE(line.direction.isEmpty(), tone.isEmpty());
+        QCOMPARE(line.direction == ChangeLine::Level, tone == Tone::Plain);
+        QCOMPARE(line.icon().isEmpty(), tone == Tone::Plain);
     }
 
     void periods_data()
@@ -420,14 +422,14 @@ private Q_SLOTS:
 
         const QVariantMap profit = cardOf(model, "profit");
         QCOMPARE(profit.value("value").toString(), QStringLiteral("KES -50.00"));
-        QCOMPARE(profit.value("valueTone").toString(), QStringLiteral("error"));
+        QCOMPARE(profit.value("valueTone").toInt(), int(Tone::Error));
         QCOMPARE(profit.value("note").toString(), QStringLiteral("-5.0% of sales"));
         QCOMPARE(profit.value("changeText").toString(), QStringLiteral("KES 100.00 in the previous 7 days"));
         const QVariantMap count = cardOf(model, "transactions");
         QCOMPARE(count.value("value").toString(), QStringLiteral("5"));
         QCOMPARE(count.value("note").toString(), QStringLiteral("KES 200.00 average sale"));
         QCOMPARE(count.value("changeText").toString(), QStringLiteral("Up 25% vs the previous 7 days"));
-        QCOMPARE(cardOf(model, "expenses").value("changeTone").toString(), QStringLiteral("error"));
+        QCOMPARE(cardOf(model, "expenses").value("changeTone").toInt(), int(Tone::Error));
 
         QVERIFY(model.hasSales());
         QCOMPARE(model.bestDayCaption(), QStringLiteral("Best day: Fri, 27 Feb · KES 400.00"));
@@ -443,6 +445,10 @@ private Q_SLOTS:
         QCOMPARE(payments.value("caption").toString(), QStringLiteral("KES 900.00 collected"));
         QCOMPARE(payments.value("spoken").toString(), QStringLiteral("Cash 67%, M-Pesa 33%"));
         QCOMPARE(payments.value("methods").toList().size(), 3);
+        QList<int> methods;
+        for (const QVariant &row : payments.value("methods").toList())
+            methods << row.toMap().value("method").toInt();
+        QCOMPARE(methods, (QList<int>{PaymentMethod::Cash, PaymentMethod::Mpesa, PaymentMethod::Other}));
         QCOMPARE(payments.value("creditAmount").toString(), QStringLiteral("KES 100.00"));
         QCOMPARE(model.topProducts().value("caption").toString(), QString());
         QCOMPARE(model.topProducts().value("emptyText").toString(), QStringLiteral("No products sold in this range."));

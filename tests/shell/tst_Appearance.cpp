@@ -2,8 +2,10 @@
 #include "shell/BreakpointsContext.h"
 #include "shell/Formatting.h"
 #include "shell/LocaleProvider.h"
+#include "shell/PaymentMethod.h"
 #include "shell/Theme.h"
 #include "shell/ThemeProvider.h"
+#include "shell/Tone.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -112,6 +114,86 @@ private Q_SLOTS:
         // The whole object is written at once, colour schemes with their colours.
         QCOMPARE(stored(settings).value(QStringLiteral("primaryColorScheme")).toObject().value(QStringLiteral("name")).toString(),
                  QStringLiteral("blue"));
+    }
+
+    void toneNamesFromBelow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Tone::Value>("fallback");
+        QTest::addColumn<Tone::Value>("tone");
+        QTest::newRow("warning") << "warning" << Tone::Plain << Tone::Warning;
+        QTest::newRow("error") << "error" << Tone::Plain << Tone::Error;
+        QTest::newRow("success") << "success" << Tone::Info << Tone::Success;
+        QTest::newRow("info") << "info" << Tone::Plain << Tone::Info;
+        QTest::newRow("plain is a name too") << "plain" << Tone::Info << Tone::Plain;
+        QTest::newRow("a state that is no tone") << "pending" << Tone::Plain << Tone::Plain;
+        QTest::newRow("unknown level informs") << "critical" << Tone::Info << Tone::Info;
+        QTest::newRow("case counts") << "Error" << Tone::Plain << Tone::Plain;
+        QTest::newRow("empty") << "" << Tone::Info << Tone::Info;
+    }
+    void toneNamesFromBelow()
+    {
+        QFETCH(QString, name);
+        QFETCH(Tone::Value, fallback);
+        QTEST(Tone::fromName(name, fallback), "tone");
+    }
+
+    // The roles views bind to instead of choosing by mode themselves.
+    void rolesFollowTheMode_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void rolesFollowTheMode()
+    {
+        QFETCH(QString, theme);
+        MemoryKeyValueSettings settings;
+        Theme t(nullptr);
+        ThemeProvider provider(settings, t);
+        provider.setTendaroTheme(theme);
+        const bool dark = theme == QLatin1String("dark");
+        QCOMPARE(t.isDark(), dark);
+
+        // Views read the lists, indexed by tone, so that a change of theme repaints them.
+        QCOMPARE(t.toneColors().size(), 5);
+        QCOMPARE(t.toneColors().at(Tone::Error).value<QColor>(), t.error());
+        QCOMPARE(t.noticeFills().at(Tone::Info).value<QColor>(), t.surfaceMuted());
+        QCOMPARE(t.paymentColors().at(PaymentMethod::Mpesa).value<QColor>(), t.mpesaColor());
+        QCOMPARE(t.badgeColors().at(1).value<QColor>(), t.secondary());
+        QCOMPARE(t.toneColor(Tone::Plain), t.textMuted());
+        QCOMPARE(t.toneColor(Tone::Warning), t.warning());
+        QCOMPARE(t.toneInk(Tone::Warning), dark ? t.warningLight() : t.warningDarker());
+        QCOMPARE(t.toneInk(Tone::Plain), t.textStrong());
+        QVERIFY(qAbs(t.toneFill(Tone::Error).alphaF() - (dark ? 0.24 : 0.14)) < 0.01);
+        QVERIFY(qAbs(t.toneWash(Tone::Success).alphaF() - (dark ? 0.16 : 0.08)) < 0.01);
+        QCOMPARE(t.toneIcon(Tone::Error), QStringLiteral("error_outline"));
+        QCOMPARE(t.toneIcon(Tone::Plain), QStringLiteral("info"));
+
+        // The banner: a strong tone washes and edges the line; the rest is the muted surface.
+        QCOMPARE(t.noticeFill(Tone::Info), t.surfaceMuted());
+        QCOMPARE(t.noticeEdge(Tone::Info), t.border());
+        QCOMPARE(t.noticeFill(Tone::Warning).rgb(), t.warning().rgb());
+        QCOMPARE(t.syncColor(Tone::Info), t.primary());
+        QCOMPARE(t.syncColor(Tone::Error), t.error());
+        QCOMPARE(t.syncIcon(Tone::Warning), QStringLiteral("cloud_off"));
+        QCOMPARE(t.actionColor(Tone::Plain), t.primary());
+        QCOMPARE(t.actionColor(Tone::Error), t.error());
+        QCOMPARE(t.headerDotColor(Tone::Plain), QColor(Qt::white));
+        QCOMPARE(t.headerDotColor(Tone::Warning), t.warning());
+
+        QCOMPARE(t.headerBackground(), dark ? t.surface() : t.primary());
+        QCOMPARE(t.headerInk(), dark ? t.textStrong() : t.onPrimary());
+        QCOMPARE(t.cashColor(), dark ? t.secondaryDarker() : t.secondary());
+        QCOMPARE(t.mpesaColor(), dark ? t.infoDarker() : t.info());
+        QCOMPARE(t.tooltipBackground(), dark ? t.dark50() : t.grey700());
+
+        // Shades made from a colour: pressed is deeper than hovered, and text
+        // on its own fill moves away from the page's brightness.
+        const QColor primary = t.primary();
+        QVERIFY(t.pressed(primary).lightness() < t.hovered(primary).lightness());
+        QVERIFY(t.hovered(primary).lightness() < primary.lightness());
+        QCOMPARE(t.inkOf(primary).lightness() > primary.lightness(), dark);
     }
 
     void anotherHolderOfTheKeyFollowsAtOnce()

@@ -60,8 +60,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QVariantMap>("messages");
         QTest::addColumn<QStringList>("texts"); // title, description, action
-        QTest::addColumn<QString>("picture");
-        QTest::addColumn<QString>("tone");
+        QTest::addColumn<Tone::Value>("picture");
+        QTest::addColumn<Tone::Value>("tone");
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<bool>("actionConfirms");
         QTest::newRow("pending") << "pending" << QVariantMap()
@@ -69,28 +69,28 @@ private Q_SLOTS:
                                                 "Are you sure you want to delete this record? Once deleted, it cannot be "
                                                 "restored.",
                                                 "Delete"}
-                                 << "warning" << "primary" << true << true;
+                                 << Tone::Warning << Tone::Plain << true << true;
         QTest::newRow("success") << "success" << QVariantMap()
                                  << QStringList{"Record Deleted",
                                                 "You have successfully deleted the record from the database.", "Done"}
-                                 << "success" << "success" << false << false;
+                                 << Tone::Success << Tone::Success << false << false;
         QTest::newRow("error") << "error" << QVariantMap()
                                << QStringList{"Opps... Something failed.",
                                               "Ensure internet is on and retry. Contact support if issue remains.", "Retry"}
-                               << "error" << "error" << true << true;
+                               << Tone::Error << Tone::Error << true << true;
         QTest::newRow("messages replace a state's texts")
             << "error"
             << QVariantMap{{"error", QVariantMap{{"title", "Couldn't delete"}, {"actionText", "Try again"}}},
                            {"pending", QVariantMap{{"title", "Not this one"}}}}
             << QStringList{"Couldn't delete", "Ensure internet is on and retry. Contact support if issue remains.",
                            "Try again"}
-            << "error" << "error" << true << true;
+            << Tone::Error << Tone::Error << true << true;
         QTest::newRow("unknown state reads as pending") << "odd" << QVariantMap()
                                                          << QStringList{"Are you sure?",
                                                                         "Are you sure you want to delete this record? "
                                                                         "Once deleted, it cannot be restored.",
                                                                         "Delete"}
-                                                         << "warning" << "primary" << true << true;
+                                                         << Tone::Warning << Tone::Plain << true << true;
     }
 
     void confirmModal()

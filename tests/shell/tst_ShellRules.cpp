@@ -142,6 +142,28 @@ private Q_SLOTS:
                                      "/settings/appearance"}));
     }
 
+    // The sidebar tells a divider from a link by a flag, not by reading the type.
+    void dividersAreMarkedForTheViews()
+    {
+        NavEntry divider;
+        divider.id = QStringLiteral("line");
+        divider.type = QStringLiteral("divider");
+        NavEntry item;
+        item.id = QStringLiteral("sales");
+        item.type = QStringLiteral("item");
+        item.icon = navigationTree().first().icon;
+        divider.icon = item.icon;
+        NavEntry group = item;
+        group.type = QStringLiteral("collapse");
+        group.childs = {item, divider};
+        const QVariantList values = navigationValues({group});
+        QVERIFY(!values.first().toMap().value(QStringLiteral("divider")).toBool());
+        const QVariantList childs = values.first().toMap().value(QStringLiteral("childs")).toList();
+        QCOMPARE(childs.size(), 2);
+        QVERIFY(!childs.at(0).toMap().value(QStringLiteral("divider")).toBool());
+        QVERIFY(childs.at(1).toMap().value(QStringLiteral("divider")).toBool());
+    }
+
     void everyIconKeyHasAPicture()
     {
         for (const NavEntry &entry : flattenForSearch(navigationTree()))
@@ -259,7 +281,7 @@ private Q_SLOTS:
         // Signing in follows the redirect in place of the sign-in entry.
         router.setInputs(signedIn());
         QCOMPARE(router.path(), QStringLiteral("/stock/count"));
-        QCOMPARE(router.view(), QStringLiteral("screen"));
+        QCOMPARE(router.view(), Router::ScreenView);
         QCOMPARE(router.history(), (QStringList{"/login?redirect=/", "/stock/count"}));
 
         router.navigate(QStringLiteral("/settings"));

@@ -84,6 +84,7 @@ private Q_SLOTS:
         QCOMPARE(c.provider.storeKind(), QStringLiteral("local"));
         QCOMPARE(c.store->syncCalls, 1);
         QCOMPARE(c.provider.status(), QStringLiteral("idle"));
+        QCOMPARE(c.provider.syncStatus(), ShopProvider::Idle);
         QVERIFY(c.provider.syncTimer().isActive());
         QCOMPARE(c.provider.syncTimer().interval(), 30000);
 
@@ -96,6 +97,7 @@ private Q_SLOTS:
         Context c(false, 2);
         QCOMPARE(c.store->syncCalls, 0);
         QCOMPARE(c.provider.status(), QStringLiteral("offline"));
+        QCOMPARE(c.provider.syncStatus(), ShopProvider::Offline);
         QCOMPARE(c.provider.pending(), 2);
 
         c.provider.syncNow(); // offline: only the status
@@ -215,6 +217,7 @@ private Q_SLOTS:
         };
         run(c.provider.runSyncNow());
         QCOMPARE(c.provider.status(), QStringLiteral("error"));
+        QCOMPARE(c.provider.syncStatus(), ShopProvider::Failed);
         QCOMPARE(c.provider.bannerText(), banner);
         QCOMPARE(c.provider.bannerTone(), QStringLiteral("error"));
 
@@ -231,7 +234,7 @@ private Q_SLOTS:
         bool sawSyncing = false;
         bool buttonWasEnabled = true;
         c.store->onSync = [&] {
-            sawSyncing = c.provider.status() == QLatin1String("syncing");
+            sawSyncing = c.provider.status() == QLatin1String("syncing") && c.provider.syncStatus() == ShopProvider::Syncing;
             buttonWasEnabled = c.provider.syncButtonEnabled();
             QCOMPARE(c.provider.bannerText(), QStringLiteral("Syncing"));
         };

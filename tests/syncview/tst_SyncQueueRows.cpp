@@ -30,6 +30,73 @@ private Q_SLOTS:
         const SyncModel model;
         QCOMPARE(model.rowOf(change, true, {}).value(QStringLiteral("record")).toString(), shown);
     }
+
+    // The row's sentences and its one action, made here so the view only binds them.
+    void aRowSaysWhenHowOftenAndWhatItAllows_data()
+    {
+        QTest::addColumn<bool>("head");
+        QTest::addColumn<bool>("aside");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("timeLine");
+        QTest::addColumn<QString>("errorLine");
+        QTest::addColumn<SyncModel::RowAction>("action");
+        QTest::addColumn<QString>("actionText");
+        QTest::newRow("refused at the head") << true << false << 1 << "Name taken" << 422
+                                             << "Waiting since then  ·  1 try" << "422  ·  Name taken"
+                                             << SyncModel::SetAside << "Set aside";
+        QTest::newRow("behind the head") << false << false << 3 << "" << 0 << "Waiting since then  ·  3 tries" << ""
+                                         << SyncModel::NoAction << "";
+        QTest::newRow("no answer is no refusal") << true << false << 2 << "No connection" << 0
+                                                 << "Waiting since then  ·  2 tries" << "No connection"
+                                                 << SyncModel::NoAction << "";
+        QTest::newRow("a server fault holds the line") << true << false << 4 << "Server error" << 500
+                                                       << "Waiting since then  ·  4 tries" << "500  ·  Server error"
+                                                       << SyncModel::NoAction << "";
+        QTest::newRow("never tried") << true << false << 0 << "" << 0 << "Waiting since then  ·  0 tries" << ""
+                                     << SyncModel::NoAction << "";
+        QTest::newRow("set aside") << false << true << 1 << "Name taken" << 422
+                                   << "Made then  ·  set aside later  ·  1 try" << "422  ·  Name taken"
+                                   << SyncModel::SendAgain << "Send again";
+    }
+    void aRowSaysWhenHowOftenAndWhatItAllows()
+    {
+        QFETCH(bool, head);
+        QFETCH(bool, aside);
+        QFETCH(int, attempts);
+        QFETCH(QString, error);
+        QFETCH(int, status);
+        QueuedChange change;
+        change.id = 4;
+        change.entity = QStringLiteral("product");
+        change.action = QStringLiteral("update");
+        change.recordKey = QStringLiteral("prod-4");
+        change.since = QStringLiteral("then"); // not a time: written as it is
+        change.setAsideAt = aside ? QStringLiteral("later") : QString();
+        change.attempts = attempts;
+        change.error = error;
+        if (status > 0)
+            change.errorStatus = status;
+        SyncQueueState state;
+        (aside ? state.setAside : state.waiting).append(change);
+        const SyncModel model;
+        const QVariantMap row = model.rowOf(change, head, state, aside);
+        QTEST(row.value(QStringLiteral("timeLine")).toString(), "timeLine");
+        QTEST(row.value(QStringLiteral("errorLine")).toString(), "errorLine");
+        QTEST(SyncModel::RowAction(row.value(QStringLiteral("action")).toInt()), "action");
+        QTEST(row.value(QStringLiteral("actionText")).toString(), "actionText");
+    }
+
+    void withoutAStoreNothingWaits()
+    {
+        const SyncModel model;
+        QCOMPARE(model.waitingTitle(), QStringLiteral("Waiting to sync"));
+        QCOMPARE(model.setAsideTitle(), QStringLiteral("Set aside"));
+        QCOMPARE(model.statusTone(), Tone::Info);
+        QCOMPARE(model.waitingEmptyText(),
+                 QStringLiteral("This terminal sends every change straight to the server, so nothing waits here."));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SyncQueueRows)

@@ -12,7 +12,7 @@ T.AbstractButton {
 
     required property int index
     required property string notificationId
-    required property string level
+    required property int tone
     required property string title
     required property string body
     required property string link
@@ -21,9 +21,7 @@ T.AbstractButton {
     required property string exactTime
     required property string picture
 
-    readonly property color levelColour: level === "error" ? Theme.error
-                                       : level === "warning" ? Theme.warning
-                                       : level === "success" ? Theme.success : Theme.info
+    readonly property color levelColour: Theme.toneColors[tone]
     readonly property bool showDismiss: item.hovered || item.activeFocus || dismissButton.activeFocus
 
     signal activated(string id)
@@ -41,7 +39,7 @@ T.AbstractButton {
     Keys.onDeletePressed: item.dismissed(item.notificationId)
 
     background: Rectangle {
-        color: item.hovered ? Theme.hover : item.isRead ? "transparent" : Theme.alpha(Theme.primary, Theme.isDark ? 0.08 : 0.05)
+        color: item.hovered ? Theme.hover : item.isRead ? "transparent" : Theme.primaryWash
         Separator {
             anchors.left: parent.left
             anchors.right: parent.right
@@ -69,7 +67,7 @@ T.AbstractButton {
                 implicitWidth: 36
                 implicitHeight: 36
                 radius: 18
-                color: Theme.alpha(item.levelColour, Theme.isDark ? 0.2 : 0.12)
+                color: Theme.toneFills[item.tone]
                 Icon {
                     anchors.centerIn: parent
                     name: item.picture

@@ -105,7 +105,7 @@ FocusScope {
                 anchors.leftMargin: Theme.space12
                 anchors.rightMargin: Theme.space12
                 text: picker.message
-                color: Theme.toneColor(picker.messageTone)
+                color: Theme.toneColors[picker.messageTone]
             }
 
             ListView {

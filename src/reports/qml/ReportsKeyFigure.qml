@@ -9,8 +9,7 @@ Card {
     id: root
 
     required property var figure
-    readonly property color toneColour: figure.changeTone === "success" ? Theme.success
-                                      : figure.changeTone === "error" ? Theme.error : Theme.textMuted
+    readonly property color toneColour: Theme.toneColors[figure.changeTone]
 
     padding: Theme.space16 + Theme.space4
     implicitHeight: column.implicitHeight + padding * 2
@@ -51,7 +50,7 @@ Card {
             pixelSize: Math.max(Theme.sectionSize, Math.min(Theme.figureSize,
                                 Math.floor(Theme.figureSize * column.width / (natural.advanceWidth * 1.08 + 1))))
             weight: Font.DemiBold
-            color: root.figure.valueTone === "error" ? Theme.error : Theme.textStrong
+            color: Theme.figureColors[root.figure.valueTone]
             Layout.topMargin: 2
             Layout.preferredHeight: 32
         }
@@ -73,8 +72,8 @@ Card {
             Accessible.name: root.figure.changeText
 
             Icon {
-                visible: root.figure.changeDirection.length > 0
-                name: root.figure.changeDirection === "up" ? "trending_up" : "trending_down"
+                visible: root.figure.changeIcon.length > 0
+                name: root.figure.changeIcon
                 size: Theme.iconSizeSmall
                 color: root.toneColour
                 height: 16

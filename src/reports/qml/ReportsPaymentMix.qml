@@ -11,14 +11,6 @@ ReportsCard {
 
     required property var payments
 
-    function methodColour(key) {
-        if (key === "cash")
-            return Theme.isDark ? Theme.secondaryDarker : Theme.secondary
-        if (key === "mpesa")
-            return Theme.isDark ? Theme.infoDarker : Theme.info
-        return Theme.primary700
-    }
-
     objectName: "paymentsSection"
     title: "How customers paid"
     readonly property bool hasPayments: payments.hasPayments === true
@@ -57,7 +49,7 @@ ReportsCard {
                     width: Math.max(0, modelData.fraction * (split.width - segments.spacing * (segments.parts.length - 1)))
                     height: 12
                     radius: 6
-                    color: root.methodColour(modelData.key)
+                    color: Theme.paymentColors[modelData.method]
 
                     // Only the ends of the whole bar are round.
                     Rectangle {
@@ -92,7 +84,7 @@ ReportsCard {
                 implicitWidth: 10
                 implicitHeight: 10
                 radius: 3
-                color: root.methodColour(method.modelData.key)
+                color: Theme.paymentColors[method.modelData.method]
             }
             BodyText {
                 text: method.modelData.label
@@ -122,7 +114,7 @@ ReportsCard {
         Layout.topMargin: Theme.space4
         implicitHeight: creditText.implicitHeight + Theme.space16
         radius: Theme.radiusControl
-        color: Theme.alpha(Theme.warning, Theme.isDark ? 0.16 : 0.1)
+        color: Theme.toneWashes[Tone.Warning]
 
         BodyText {
             id: creditText

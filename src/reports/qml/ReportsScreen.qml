@@ -170,7 +170,7 @@ ScreenFrame {
                     objectName: "expensesSection"
                     title: "Expenses by category"
                     list: dashboard.expenseCategories
-                    barColour: Theme.isDark ? Theme.secondaryDarker : Theme.secondary
+                    barColour: Theme.chartBar
                     Layout.fillWidth: true
                 }
             }

@@ -90,7 +90,7 @@ AppDialog {
                 blocks: root.legal.blocks
                 onLinkActivated: (link) => {
                     const action = links.dialogLinkAction(link)
-                    if (action.action !== "none")
+                    if (action.action !== LegalModel.NoLink)
                         Qt.openUrlExternally(action.target)
                 }
             }

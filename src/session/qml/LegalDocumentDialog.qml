@@ -36,7 +36,7 @@ AppDialog {
             blocks: root.document.blocks || []
             onLinkActivated: (link) => {
                 const action = links.dialogLinkAction(link)
-                if (action.action !== "none")
+                if (action.action !== LegalModel.NoLink)
                     Qt.openUrlExternally(action.target)
             }
         }

@@ -31,9 +31,9 @@ Rectangle {
 
     function follow(link) {
         const action = page.linkAction(link)
-        if (action.action === "route")
+        if (action.action === LegalModel.RouteLink)
             Shell.router.navigate(action.target)
-        else if (action.action === "external")
+        else if (action.action === LegalModel.ExternalLink)
             Qt.openUrlExternally(action.target)
     }
 

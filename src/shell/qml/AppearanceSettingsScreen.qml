@@ -89,7 +89,7 @@ Item {
                                 radius: 8
                                 color: themeCard.modelData.background
                                 border.width: 1
-                                border.color: Qt.darker(themeCard.modelData.background, 1.08)
+                                border.color: Theme.edgeOf(themeCard.modelData.background)
                                 clip: true
 
                                 Rectangle {
@@ -136,7 +136,7 @@ Item {
                                     radius: 6
                                     color: themeCard.modelData.surface
                                     border.width: 1
-                                    border.color: Qt.darker(themeCard.modelData.surface, 1.06)
+                                    border.color: Theme.edgeOf(themeCard.modelData.surface)
                                     Column {
                                         anchors.left: parent.left
                                         anchors.leftMargin: 8

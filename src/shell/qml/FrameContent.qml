@@ -6,8 +6,8 @@ import Tendaro.Shell
 Loader {
     id: root
     focus: true
-    sourceComponent: Shell.router.view === "noAccess" ? noAccess
-                   : Shell.router.view === "screen" ? (Shell.router.inSettings ? settings : screen)
+    sourceComponent: Shell.router.view === Router.NoAccessView ? noAccess
+                   : Shell.router.view === Router.ScreenView ? (Shell.router.inSettings ? settings : screen)
                    : waiting
 
     Component {

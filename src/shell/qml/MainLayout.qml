@@ -106,7 +106,7 @@ Item {
                     id: entry
                     required property var modelData
                     Layout.fillWidth: true
-                    sourceComponent: modelData.type === "divider" ? divider : link
+                    sourceComponent: modelData.divider ? divider : link
                     Component {
                         id: divider
                         Separator {}

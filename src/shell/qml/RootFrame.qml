@@ -33,15 +33,15 @@ Item {
                 anchors.fill: parent
                 focus: true
                 sourceComponent: {
-                    if (root.knownError || root.router.view === "notFound")
+                    if (root.knownError || root.router.view === Router.NotFoundView)
                         return errorPage
                     if (root.errorStatus !== 0)
                         return appError
-                    if (root.router.frame === "app")
+                    if (root.router.frame === Router.AppFrame)
                         return appFrame
-                    if (root.router.view === "noAccess")
+                    if (root.router.view === Router.NoAccessView)
                         return noAccess
-                    if (root.router.view === "screen")
+                    if (root.router.view === Router.ScreenView)
                         return screenHost
                     return loading
                 }
@@ -54,7 +54,7 @@ Item {
                 height: 3
                 color: Theme.progress
                 trackColor: "transparent"
-                visible: root.router.view === "loading" && root.router.frame !== "bare"
+                visible: root.router.view === Router.LoadingView && root.router.frame !== Router.BareFrame
             }
         }
     }

@@ -10,14 +10,12 @@ Rectangle {
     id: root
 
     readonly property var shop: Shell.shop
-    readonly property string tone: shop.bannerTone
+    readonly property int tone: Shell.bannerTone
 
     objectName: "syncBanner"
     visible: shop.bannerVisible
     implicitHeight: visible ? 40 : 0
-    color: tone === "warning" ? Theme.alpha(Theme.warning, 0.14)
-         : tone === "error" ? Theme.alpha(Theme.error, 0.12)
-         : Theme.surfaceMuted
+    color: Theme.noticeFills[tone]
     Accessible.role: Accessible.StatusBar
     Accessible.name: shop.bannerText
 
@@ -26,8 +24,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: root.tone === "warning" ? Theme.alpha(Theme.warning, 0.4)
-             : root.tone === "error" ? Theme.alpha(Theme.error, 0.4) : Theme.border
+        color: Theme.noticeEdges[root.tone]
     }
 
     RowLayout {
@@ -37,14 +34,14 @@ Rectangle {
         spacing: Theme.space8
 
         Spinner {
-            visible: root.shop.status === "syncing"
+            visible: root.shop.status === ShopProvider.Syncing
             size: 16
         }
         Icon {
-            visible: root.shop.status !== "syncing"
-            name: root.tone === "warning" ? "cloud_off" : root.tone === "error" ? "sync_problem" : "cloud_done"
+            visible: root.shop.status !== ShopProvider.Syncing
+            name: Theme.syncIcon(root.tone)
             size: Theme.iconSize
-            color: root.tone === "warning" ? Theme.warning : root.tone === "error" ? Theme.error : Theme.primary
+            color: Theme.syncColors[root.tone]
         }
         Text {
             objectName: "syncBannerText"

@@ -40,7 +40,7 @@ Item {
 
             required property int toastId
             required property string text
-            required property string tone
+            required property int tone
             required property int index
 
             objectName: "toast"
@@ -57,10 +57,8 @@ Item {
                 anchors.rightMargin: Theme.space8
                 spacing: Theme.space12
                 Icon {
-                    name: toast.tone === "error" ? "error_outline" : toast.tone === "warning" ? "warning_amber"
-                        : toast.tone === "success" ? "check_circle" : "info"
-                    color: toast.tone === "error" ? Theme.error : toast.tone === "warning" ? Theme.warning
-                         : toast.tone === "success" ? Theme.success : Theme.info
+                    name: Theme.toneIcon(toast.tone)
+                    color: Theme.toneColors[toast.tone]
                 }
                 BodyText {
                     text: toast.text

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tendaro
 import Tendaro.Shell
+import Tendaro.SyncView
 
 // One change of the sync queue: what it is, which record, since when, how
 // often it went out and what the server last said, with the one action the
@@ -11,9 +12,9 @@ Item {
 
     required property var change
     required property int index
-    // "setAside" on the waiting change the server refused, "sendAgain" on a
+    // Set aside on the waiting change the server refused, send again on a
     // set-aside one; nothing otherwise.
-    property string action: ""
+    readonly property int action: change.action
     property bool busy: false
 
     signal actionClicked()
@@ -49,26 +50,25 @@ Item {
                 Layout.fillWidth: true
             }
             SmallText {
-                text: (root.action === "sendAgain" ? "Made " + root.change.since + "  ·  set aside " + root.change.setAsideAt
-                                                   : "Waiting since " + root.change.since)
-                      + "  ·  " + (root.change.attempts === 1 ? "1 try" : root.change.attempts + " tries")
+                text: root.change.timeLine
                 Layout.fillWidth: true
             }
             SmallText {
                 objectName: "changeError"
-                visible: root.change.error.length > 0
-                text: (root.change.status > 0 ? root.change.status + "  ·  " : "") + root.change.error
+                visible: text.length > 0
+                text: root.change.errorLine
                 color: Theme.error
                 Layout.fillWidth: true
             }
         }
 
         AppButton {
-            objectName: root.action === "setAside" ? "setAsideButton" : "sendAgainButton"
-            visible: root.action.length > 0
-            text: root.action === "setAside" ? "Set aside" : "Send again"
-            iconName: root.action === "setAside" ? "low_priority" : "replay"
-            variant: root.action === "setAside" ? "dangerOutline" : "outline"
+            readonly property bool setsAside: root.action === SyncModel.SetAside
+            objectName: setsAside ? "setAsideButton" : "sendAgainButton"
+            visible: root.action !== SyncModel.NoAction
+            text: root.change.actionText
+            iconName: root.change.actionIcon
+            variant: setsAside ? "dangerOutline" : "outline"
             enabled: !root.busy
             Layout.alignment: Qt.AlignVCenter
             onClicked: root.actionClicked()

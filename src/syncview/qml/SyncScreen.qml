@@ -21,7 +21,7 @@ ScreenFrame {
             visible: queue.localStore
             text: "Sync now"
             iconName: "sync"
-            busy: Shell.shop.status === "syncing"
+            busy: Shell.shop.status === ShopProvider.Syncing
             enabled: Shell.shop.syncButtonEnabled
             onClicked: queue.syncNow()
         }
@@ -32,7 +32,19 @@ ScreenFrame {
         objectName: "syncQueueModel"
         shop: Shell.shop
         locale: Shell.locale
-        onDone: message => Shell.toasts.show(message, "success")
+        onDone: message => Shell.toasts.show(message, Tone.Success)
+    }
+
+    // A queue as long as an offline week: its own scrolling list once it
+    // outgrows most of the page, so only the rows in sight are built.
+    component ChangeList: ListView {
+        property real maxHeight: 480
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Math.min(contentHeight, maxHeight)
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
     }
 
     Flickable {
@@ -53,11 +65,9 @@ ScreenFrame {
                 Layout.minimumHeight: Theme.controlHeight
                 spacing: Theme.space8
                 Icon {
-                    name: Shell.shop.status === "error" ? "sync_problem"
-                        : Shell.shop.status === "offline" ? "cloud_off" : "cloud_done"
+                    name: Theme.syncIcon(queue.statusTone)
                     size: Theme.iconSize
-                    color: Shell.shop.status === "error" ? Theme.error
-                         : Shell.shop.status === "offline" ? Theme.warning : Theme.primary
+                    color: Theme.syncColors[queue.statusTone]
                 }
                 BodyText {
                     objectName: "lastSyncedLine"
@@ -72,7 +82,7 @@ ScreenFrame {
                 spacing: Theme.space8
 
                 Heading {
-                    text: queue.waiting.length > 0 ? "Waiting to sync (" + queue.waiting.length + ")" : "Waiting to sync"
+                    text: queue.waitingTitle
                     Layout.fillWidth: true
                 }
                 SmallText {
@@ -84,23 +94,19 @@ ScreenFrame {
                     padding: 0
                     Layout.fillWidth: true
                     Layout.topMargin: Theme.space4
-                    implicitHeight: queue.waiting.length > 0 ? waitingColumn.implicitHeight : emptyWaiting.implicitHeight + 2 * Theme.space16
+                    implicitHeight: queue.waiting.length > 0 ? waitingList.height : emptyWaiting.implicitHeight + 2 * Theme.space16
 
-                    Column {
-                        id: waitingColumn
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        Repeater {
-                            model: queue.waiting
-                            delegate: SyncChangeRow {
-                                required property var modelData
-                                objectName: "waitingChange:" + index
-                                width: waitingColumn.width
-                                change: modelData
-                                action: modelData.canSetAside ? "setAside" : ""
-                                busy: queue.busy
-                                onActionClicked: queue.setAsideChange(modelData.id)
-                            }
+                    ChangeList {
+                        id: waitingList
+                        maxHeight: Math.max(body.height * 0.7, 240)
+                        model: queue.waiting
+                        delegate: SyncChangeRow {
+                            required property var modelData
+                            objectName: "waitingChange:" + index
+                            width: waitingList.width
+                            change: modelData
+                            busy: queue.busy
+                            onActionClicked: queue.setAsideChange(modelData.id)
                         }
                     }
                     BodyText {
@@ -111,8 +117,7 @@ ScreenFrame {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         anchors.margins: Theme.space16
-                        text: !queue.localStore ? "This terminal sends every change straight to the server, so nothing waits here."
-                            : queue.loading ? "Reading the queue…" : "Nothing is waiting. Every change made on this till has reached the server."
+                        text: queue.waitingEmptyText
                         color: Theme.textMuted
                     }
                 }
@@ -128,7 +133,7 @@ ScreenFrame {
                     Layout.fillWidth: true
                     spacing: Theme.space12
                     Heading {
-                        text: queue.setAside.length > 0 ? "Set aside (" + queue.setAside.length + ")" : "Set aside"
+                        text: queue.setAsideTitle
                         Layout.fillWidth: true
                     }
                     AppButton {
@@ -149,23 +154,19 @@ ScreenFrame {
                     padding: 0
                     Layout.fillWidth: true
                     Layout.topMargin: Theme.space4
-                    implicitHeight: queue.setAside.length > 0 ? asideColumn.implicitHeight : emptyAside.implicitHeight + 2 * Theme.space16
+                    implicitHeight: queue.setAside.length > 0 ? asideList.height : emptyAside.implicitHeight + 2 * Theme.space16
 
-                    Column {
-                        id: asideColumn
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        Repeater {
-                            model: queue.setAside
-                            delegate: SyncChangeRow {
-                                required property var modelData
-                                objectName: "setAsideChange:" + index
-                                width: asideColumn.width
-                                change: modelData
-                                action: "sendAgain"
-                                busy: queue.busy
-                                onActionClicked: queue.sendAgain(modelData.id)
-                            }
+                    ChangeList {
+                        id: asideList
+                        maxHeight: Math.max(body.height * 0.7, 240)
+                        model: queue.setAside
+                        delegate: SyncChangeRow {
+                            required property var modelData
+                            objectName: "setAsideChange:" + index
+                            width: asideList.width
+                            change: modelData
+                            busy: queue.busy
+                            onActionClicked: queue.sendAgain(modelData.id)
                         }
                     }
                     BodyText {

@@ -53,8 +53,8 @@ Item {
 
     DataTable {
         id: table
-        onExportFailed: (message) => Shell.toasts.show(message, "error")
-        onExportFinished: (path, fileName) => Shell.toasts.show("Saved " + fileName, "success")
+        onExportFailed: (message) => Shell.toasts.show(message, Tone.Error)
+        onExportFinished: (path, fileName) => Shell.toasts.show("Saved " + fileName, Tone.Success)
     }
 
     ColumnLayout {

@@ -49,7 +49,7 @@ ColumnLayout {
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.sectionSize
                 font.weight: Font.DemiBold
-                color: Theme.toneColor(root.till.checkout.dueTone)
+                color: Theme.toneColors[root.till.checkout.dueTone]
                 Layout.alignment: Qt.AlignRight
             }
         }
@@ -72,8 +72,8 @@ ColumnLayout {
         background: Rectangle {
             radius: Theme.radiusControl + 2
             color: !charge.enabled ? Theme.alpha(Theme.primary, 0.4)
-                 : charge.down ? Qt.darker(Theme.primary, 1.15)
-                 : charge.hovered ? Qt.darker(Theme.primary, 1.07) : Theme.primary
+                 : charge.down ? Theme.pressed(Theme.primary)
+                 : charge.hovered ? Theme.hovered(Theme.primary) : Theme.primary
             FocusRing {
                 baseRadius: parent.radius
                 visible: charge.visualFocus

@@ -167,10 +167,9 @@ FormModal {
             visible: dialog.form.differenceText.length > 0
             spacing: Theme.space8
             Layout.fillWidth: true
-            readonly property color toneColor: dialog.form.differenceTone === "success" ? Theme.success
-                                              : dialog.form.differenceTone === "info" ? Theme.info : Theme.error
+            readonly property color toneColor: Theme.toneColors[dialog.form.differenceTone]
             Icon {
-                name: dialog.form.differenceTone === "success" ? "check_circle" : dialog.form.differenceTone === "info" ? "trending_up" : "trending_down"
+                name: dialog.form.differenceIcon
                 size: 20
                 color: parent.toneColor
             }

@@ -10,12 +10,11 @@ Rectangle {
     property bool dimmed: false
     property int size: 40
 
-    readonly property color toneColor: tone === 1 ? Theme.secondary : tone === 2 ? Theme.info : Theme.primary
 
     implicitWidth: size
     implicitHeight: size
     radius: Theme.radiusControl
-    color: Theme.alpha(toneColor, Theme.isDark ? 0.24 : 0.14)
+    color: Theme.fillOf(Theme.badgeColors[tone])
     opacity: dimmed ? 0.4 : 1
     Accessible.ignored: true
 
@@ -25,6 +24,6 @@ Rectangle {
         font.family: Theme.fontFamily
         font.pixelSize: Math.round(root.size * 0.36)
         font.weight: Font.DemiBold
-        color: Theme.isDark ? Qt.lighter(root.toneColor, 1.25) : Qt.darker(root.toneColor, 1.15)
+        color: Theme.inkOf(Theme.badgeColors[root.tone])
     }
 }

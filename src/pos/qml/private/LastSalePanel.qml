@@ -12,7 +12,7 @@ Rectangle {
 
     objectName: "lastSalePanel"
     radius: Theme.radiusCard
-    color: Theme.alpha(Theme.success, Theme.isDark ? 0.16 : 0.08)
+    color: Theme.toneWashes[Tone.Success]
     border.width: 1
     border.color: Theme.alpha(Theme.success, 0.4)
     implicitHeight: column.implicitHeight + Theme.space16 * 2
@@ -97,7 +97,7 @@ Rectangle {
 
         // The receipt printer's trouble; the sale itself is done.
         RowLayout {
-            visible: root.till.printing.printProblem !== ""
+            visible: root.till.printing.printProblem.length > 0
             spacing: Theme.space8
             Layout.fillWidth: true
             Icon {

@@ -56,6 +56,7 @@ ColumnLayout {
                 required property string reference
                 required property string referenceError
                 required property string referenceWarning
+                required property bool takesReference
 
                 spacing: Theme.space4
                 width: parent.width
@@ -156,7 +157,7 @@ ColumnLayout {
 
                 // The customer's confirmation code, kept to match payments later.
                 FormField {
-                    visible: paymentRow.method === "mpesa"
+                    visible: paymentRow.takesReference
                     error: paymentRow.referenceError
                     help: paymentRow.referenceWarning
                     Layout.fillWidth: true
@@ -165,7 +166,7 @@ ColumnLayout {
                         size: Theme.controlHeight
                         placeholderText: "M-Pesa code (optional)"
                         Accessible.name: "M-Pesa code for payment method " + (paymentRow.index + 1)
-                        hasError: paymentRow.referenceError !== ""
+                        hasError: paymentRow.referenceError.length > 0
                         font.capitalization: Font.AllUppercase
                         inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
                         maximumLength: 12
@@ -201,7 +202,7 @@ ColumnLayout {
         text: root.rows.warning
         font.family: Theme.fontFamily
         font.pixelSize: Theme.smallSize
-        color: Theme.isDark ? Theme.warningLight : Theme.warningDarker
+        color: Theme.toneInks[Tone.Warning]
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true

@@ -13,7 +13,8 @@ T.AbstractButton {
     required property string name
     required property string category
     required property string priceText
-    required property string stockStatus
+    required property int stockTone
+    required property bool soldOut
     required property string stockText
     required property string initials
     required property int tone
@@ -22,7 +23,6 @@ T.AbstractButton {
     required property string accessibleName
 
     readonly property bool inCart: cartQuantity > 0
-    readonly property color stockColor: stockStatus === "out" ? Theme.error : stockStatus === "low" ? Theme.warning : Theme.success
 
     objectName: "tile-" + productId
     // Badge, two lines of name, category, stock and price, with the padding.
@@ -60,7 +60,7 @@ T.AbstractButton {
             InitialsBadge {
                 initials: tile.initials
                 tone: tile.tone
-                dimmed: tile.stockStatus === "out"
+                dimmed: tile.soldOut
             }
             Item { Layout.fillWidth: true }
             KeyHint {
@@ -102,7 +102,7 @@ T.AbstractButton {
             implicitWidth: stockLabel.implicitWidth + 14
             implicitHeight: 20
             radius: 10
-            color: Theme.alpha(tile.stockColor, Theme.isDark ? 0.22 : 0.12)
+            color: Theme.toneFills[tile.stockTone]
             Layout.maximumWidth: tile.availableWidth
             Text {
                 id: stockLabel
@@ -113,7 +113,7 @@ T.AbstractButton {
                 font.pixelSize: 11
                 font.weight: Font.Medium
                 elide: Text.ElideRight
-                color: Theme.isDark ? Qt.lighter(tile.stockColor, 1.3) : Qt.darker(tile.stockColor, 1.25)
+                color: Theme.inkOf(Theme.toneColors[tile.stockTone])
             }
         }
 

@@ -54,7 +54,7 @@ AppDialog {
 
         // Which system printer: printed straight to it, no dialog, unless asked every time.
         ColumnLayout {
-            visible: form.mode === "system"
+            visible: !form.receiptMode
             spacing: Theme.space8
             Layout.fillWidth: true
             SmallText {
@@ -78,8 +78,7 @@ AppDialog {
                 }
             }
             SmallText {
-                text: form.systemPrinter === "ask" ? "The print dialog opens for every receipt."
-                                                   : "Receipts print straight away; \"Choose printer…\" after a sale picks another once."
+                text: form.systemPrinterNote
                 color: Theme.textMuted
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
@@ -87,7 +86,7 @@ AppDialog {
         }
 
         ColumnLayout {
-            visible: form.mode === "receipt"
+            visible: form.receiptMode
             spacing: Theme.space16
             Layout.fillWidth: true
 
@@ -100,7 +99,7 @@ AppDialog {
             }
 
             RowLayout {
-                visible: form.connection === "network"
+                visible: form.link === ReceiptPrinterForm.NetworkLink
                 spacing: Theme.space12
                 Layout.fillWidth: true
                 FormField {
@@ -121,7 +120,7 @@ AppDialog {
                     AppTextField {
                         objectName: "printerPort"
                         text: form.port
-                        hasError: form.portError !== ""
+                        hasError: form.portError.length > 0
                         inputMethodHints: Qt.ImhDigitsOnly
                         onTextEdited: form.port = text
                     }
@@ -129,7 +128,7 @@ AppDialog {
             }
 
             FormField {
-                visible: form.connection === "device"
+                visible: form.link === ReceiptPrinterForm.DeviceLink
                 label: "Device"
                 help: "The printer's device file, such as /dev/usb/lp0"
                 Layout.fillWidth: true
@@ -142,7 +141,7 @@ AppDialog {
             }
 
             RowLayout {
-                visible: form.connection === "serial"
+                visible: form.link === ReceiptPrinterForm.SerialLink
                 spacing: Theme.space12
                 Layout.fillWidth: true
                 FormField {

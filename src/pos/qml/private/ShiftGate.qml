@@ -84,7 +84,7 @@ AppPopup {
 
                 // The check failed for another reason than the connection.
                 ColumnLayout {
-                    visible: gate.shift.status === "error"
+                    visible: gate.shift.status === ShiftModel.Failed
                     spacing: Theme.space12
                     Layout.fillWidth: true
                     BodyText {
@@ -115,7 +115,7 @@ AppPopup {
                 }
 
                 ColumnLayout {
-                    visible: gate.shift.status === "none"
+                    visible: gate.shift.status === ShiftModel.None
                     spacing: Theme.space16
                     Layout.fillWidth: true
 

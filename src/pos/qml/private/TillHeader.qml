@@ -18,14 +18,14 @@ Rectangle {
     signal printerSettings()
 
     implicitHeight: 64
-    color: Theme.isDark ? Theme.surface : Theme.primary
-    readonly property color ink: Theme.isDark ? Theme.textStrong : Theme.onPrimary
+    color: Theme.headerBackground
+    readonly property color ink: Theme.headerInk
 
     Separator {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        color: Theme.isDark ? Theme.border : "transparent"
+        color: Theme.headerEdge
     }
 
     component TillHeaderButton: T.AbstractButton {
@@ -102,12 +102,12 @@ Rectangle {
             implicitWidth: 40
             implicitHeight: 40
             radius: Theme.radiusControl
-            color: Theme.isDark ? Theme.alpha(Theme.primary, 0.2) : Theme.alpha(Theme.onPrimary, 0.16)
+            color: Theme.headerBadge
             Icon {
                 anchors.centerIn: parent
                 name: "point_of_sale"
                 size: 22
-                color: Theme.isDark ? Theme.primary : Theme.onPrimary
+                color: Theme.headerAccent
             }
         }
         ColumnLayout {
@@ -152,7 +152,7 @@ Rectangle {
                 height: 8
                 radius: 4
                 anchors.verticalCenter: parent.verticalCenter
-                color: root.till.syncTone === "error" ? Theme.error : root.till.syncTone === "warning" ? Theme.warning : "white"
+                color: Theme.headerDotColors[root.till.syncTone]
                 border.width: 1
                 border.color: Theme.alpha("black", 0.15)
             }
@@ -187,7 +187,7 @@ Rectangle {
 
         TillHeaderButton {
             objectName: "shiftButton"
-            visible: root.till.shift.status === "open"
+            visible: root.till.shift.status === ShiftModel.Open
             iconName: "schedule"
             text: "Close shift"
             tip: root.till.shift.buttonTooltip
@@ -211,7 +211,7 @@ Rectangle {
         Rectangle {
             id: offlineChip
             objectName: "noShiftChip"
-            visible: root.till.shift.status === "offline"
+            visible: root.till.shift.status === ShiftModel.Offline
             implicitWidth: chipRow.implicitWidth + Theme.space12 * 2
             implicitHeight: 32
             radius: 16
