@@ -85,7 +85,7 @@ ScreenFrame {
                         required property var modelData
                         objectName: "list:" + modelData.id
                         text: modelData.label
-                        chosen: root.current === modelData.id
+                        chosen: root.current === modelData.id // qmllint disable unqualified
                         size: Theme.chipHeightSmall
                         chosenBorder: false
                         leftPadding: Theme.space12
@@ -93,7 +93,7 @@ ScreenFrame {
                         Accessible.role: Accessible.PageTab
                         Accessible.selected: chosen
                         onClicked: {
-                            list.setSearchInput("")
+                            list.setSearchInput("") // qmllint disable unqualified
                             // qmllint enable unqualified
                             root.current = modelData.id
                         }

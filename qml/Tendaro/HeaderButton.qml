@@ -7,8 +7,8 @@ import Tendaro.Shell
 T.AbstractButton {
     id: control
 
-    property int sortOrder: DataColumn.Unsorted
-    readonly property bool sorted: sortOrder === DataColumn.Ascending || sortOrder === DataColumn.Descending
+    property int sortOrder: SortOrder.Unsorted
+    readonly property bool sorted: sortOrder === SortOrder.Ascending || sortOrder === SortOrder.Descending
 
     implicitHeight: Theme.controlHeightTiny
     implicitWidth: sortRow.implicitWidth + Theme.space8
@@ -16,8 +16,8 @@ T.AbstractButton {
     hoverEnabled: true
     Accessible.role: Accessible.ColumnHeader
     Accessible.name: text
-    Accessible.description: sortOrder === DataColumn.Ascending ? "ascending"
-                          : sortOrder === DataColumn.Descending ? "descending" : ""
+    Accessible.description: sortOrder === SortOrder.Ascending ? "ascending"
+                          : sortOrder === SortOrder.Descending ? "descending" : ""
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
@@ -36,8 +36,8 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Icon {
-                name: control.sortOrder === DataColumn.Ascending ? "arrow_upward"
-                    : control.sortOrder === DataColumn.Descending ? "arrow_downward" : "unfold_more"
+                name: control.sortOrder === SortOrder.Ascending ? "arrow_upward"
+                    : control.sortOrder === SortOrder.Descending ? "arrow_downward" : "unfold_more"
                 size: Theme.iconSizeSmall
                 opacity: control.sorted ? 1 : 0.45
                 color: control.sorted ? Theme.primary : Theme.textMuted

@@ -35,16 +35,16 @@ Rectangle {
             model: root.options
             delegate: ChoiceChip {
                 required property var modelData
-                objectName: root.prefix + ":" + modelData.value
+                objectName: root.prefix + ":" + modelData.value // qmllint disable unqualified
                 text: modelData.label
-                chosen: root.current === modelData.value
-                variant: root.chipVariant
+                chosen: root.current === modelData.value // qmllint disable unqualified
+                variant: root.chipVariant // qmllint disable unqualified
                 outlined: false
-                size: root.size - Theme.space8
+                size: root.size - Theme.space8 // qmllint disable unqualified
                 radius: Theme.radiusSmall
                 leftPadding: Theme.space12
                 rightPadding: Theme.space12
-                onClicked: root.activated(modelData.value)
+                onClicked: root.activated(modelData.value) // qmllint disable unqualified
             }
         }
     }

@@ -1,5 +1,5 @@
 #include "NotificationFeed.h"
-#include "Tone.h"
+#include "shell/Tone.h"
 
 #include "api/ApiCatalogue.h"
 #include "platform/Clock.h"

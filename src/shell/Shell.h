@@ -168,13 +168,4 @@ private:
     std::function<bool(const QString &)> m_override;
 };
 
-// The shop context's sync status reaches QML by name: ShopProvider.Syncing.
-struct ShopProviderForeign
-{
-    Q_GADGET
-    QML_FOREIGN(tendaro::ShopProvider)
-    QML_NAMED_ELEMENT(ShopProvider)
-    QML_UNCREATABLE("The application owns the shop context")
-};
-
 } // namespace tendaro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/SortOrder.h"
+
 #include <QJSValue>
 #include <QQmlComponent>
 #include <QObject>
@@ -52,7 +54,12 @@ public:
     enum CellKind { Text, Strong, Amount, Status, Actions };
     Q_ENUM(CellKind)
     // What a column's header shows; NotSortable for a column without a sort key.
-    enum SortOrder { NotSortable, Unsorted, Ascending, Descending };
+    enum SortOrder {
+        NotSortable = tendaro::SortOrder::NotSortable,
+        Unsorted = tendaro::SortOrder::Unsorted,
+        Ascending = tendaro::SortOrder::Ascending,
+        Descending = tendaro::SortOrder::Descending
+    };
     Q_ENUM(SortOrder)
 
     using RowFunction = std::function<QVariant(const QVariantMap &)>;

@@ -116,8 +116,8 @@ Item {
                         iconName: "download"
                         variant: "outline"
                         size: Theme.controlHeightSmall
-                        enabled: table.exportEnabled
-                        onClicked: table.exportTo(modelData.format)
+                        enabled: table.exportEnabled // qmllint disable unqualified
+                        onClicked: table.exportTo(modelData.format) // qmllint disable unqualified
                         // qmllint enable unqualified
                     }
                 }
@@ -201,7 +201,7 @@ Item {
                     Keys.onSpacePressed: activateCurrent()
                     function activateCurrent() {
                         if (currentItem)
-                            root.rowActivated(currentItem.row)
+                            root.rowActivated(currentItem.row) // qmllint disable type
                     }
                     Accessible.role: Accessible.Table
                     Accessible.name: table.title
@@ -260,7 +260,7 @@ Item {
                                         width: Math.min(implicitWidth, headerCell.width - Theme.space16)
                                         text: headerCell.modelData.header
                                         sortOrder: headerCell.sortOrder
-                                        onClicked: table.toggleSort(headerCell.index)
+                                        onClicked: table.toggleSort(headerCell.index) // qmllint disable unqualified
                                     }
                                 }
                             }
@@ -276,7 +276,7 @@ Item {
                         required property int index
                         required property var row
                         required property var cells
-                        readonly property bool current: ListView.isCurrentItem && list.onRows
+                        readonly property bool current: ListView.isCurrentItem && list.onRows // qmllint disable unqualified
 
                         // Outside ids again (see above).
                         // qmllint disable unqualified
@@ -330,7 +330,7 @@ Item {
                                         anchors.leftMargin: Theme.space12
                                         anchors.rightMargin: Theme.space12
                                         sourceComponent: cell.custom ? cell.modelData.delegate
-                                                       : cell.kind === DataColumn.Status ? statusCell : actionsCell
+                                                       : cell.kind === DataColumn.Status ? statusCell : actionsCell // qmllint disable unqualified
                                         onLoaded: {
                                             if ("row" in item)
                                                 item.row = Qt.binding(() => rowItem.row)
@@ -376,7 +376,7 @@ Item {
                         model: actionsRow.column ? actionsRow.column.actions : []
                         delegate: AppButton {
                             required property var modelData
-                            objectName: actionsRow.column.actionPrefix + ":" + modelData.id
+                            objectName: actionsRow.column.actionPrefix + ":" + modelData.id // qmllint disable unqualified
                             text: modelData.label
                             size: Theme.controlHeightTiny
                             leftPadding: Theme.space8
@@ -384,7 +384,7 @@ Item {
                             font.pixelSize: Theme.smallSize
                             variant: modelData.tone === Tone.Error ? "dangerOutline" : "outline"
                             tint: modelData.tone === Tone.Error ? Theme.error : modelData.tone === Tone.Info ? Theme.primary : Theme.textStrong
-                            onClicked: root.actionTriggered(modelData.id, actionsRow.row)
+                            onClicked: root.actionTriggered(modelData.id, actionsRow.row) // qmllint disable unqualified
                         }
                     }
                 }
@@ -431,9 +431,9 @@ Item {
                         objectName: "pageSize:" + modelData
                         kind: "size"
                         text: modelData
-                        current: table.pageSize === modelData
+                        current: table.pageSize === modelData // qmllint disable unqualified
                         Accessible.name: modelData + " rows per page"
-                        onClicked: table.setPageSize(modelData)
+                        onClicked: table.setPageSize(modelData) // qmllint disable unqualified
                     }
                 }
             }
@@ -464,7 +464,7 @@ Item {
                         text: modelData.ellipsis ? "…" : modelData.page
                         current: !!modelData.current
                         Accessible.name: modelData.ellipsis ? "More pages" : "Page " + modelData.page
-                        onClicked: table.setPage(modelData.page)
+                        onClicked: table.setPage(modelData.page) // qmllint disable unqualified
                     }
                 }
                 IconButton {

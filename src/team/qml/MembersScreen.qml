@@ -98,9 +98,9 @@ ScreenFrame {
                         required property var modelData
                         objectName: "role:" + modelData.value
                         text: modelData.label
-                        chosen: vm.inviteRole === modelData.value
+                        chosen: vm.inviteRole === modelData.value // qmllint disable unqualified
                         radius: Theme.radiusControl
-                        onClicked: vm.inviteRole = modelData.value
+                        onClicked: vm.inviteRole = modelData.value // qmllint disable unqualified
                     }
                 }
             }

@@ -74,18 +74,18 @@ Rectangle {
                 Pill {
                     objectName: "cartCount"
                     variant: "quiet"
-                    text: root.till.cart.itemCountText
+                    text: root.till.cart.itemCountText // qmllint disable unqualified
                 }
                 Item { Layout.fillWidth: true }
                 AppButton {
                     objectName: "clearCartButton"
-                    visible: root.till.cart.count > 0
+                    visible: root.till.cart.count > 0 // qmllint disable unqualified
                     variant: "ghost"
                     tint: Theme.error
                     size: Theme.controlHeightSmall
                     text: "Clear"
                     focusPolicy: Qt.TabFocus
-                    onClicked: root.till.clearCart()
+                    onClicked: root.till.clearCart() // qmllint disable unqualified
                 }
             }
 
@@ -93,25 +93,25 @@ Rectangle {
         }
 
         delegate: CartLineRow {
-            width: lines.width
-            till: root.till
+            width: lines.width // qmllint disable unqualified
+            till: root.till // qmllint disable unqualified
         }
 
         footer: ColumnLayout {
-            width: lines.width
+            width: lines.width // qmllint disable unqualified
             spacing: Theme.space16
 
             // Right under the cart it just emptied, where the cashier looks.
             LastSalePanel {
-                visible: root.till.lastSaleVisible
-                till: root.till
+                visible: root.till.lastSaleVisible // qmllint disable unqualified
+                till: root.till // qmllint disable unqualified
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.space16
             }
 
             ColumnLayout {
                 objectName: "emptyCart"
-                visible: root.till.cart.count === 0
+                visible: root.till.cart.count === 0 // qmllint disable unqualified
                 // qmllint enable unqualified
                 spacing: Theme.space4
                 Layout.fillWidth: true

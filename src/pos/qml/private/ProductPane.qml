@@ -85,12 +85,12 @@ FocusScope {
             delegate: ChoiceChip {
                 required property string modelData
                 text: modelData.length > 0 ? modelData : "All"
-                chosen: pane.till.search.selectedCategory === modelData
+                chosen: pane.till.search.selectedCategory === modelData // qmllint disable unqualified
                 variant: "filled"
                 restColor: Theme.surface
                 chosenWeight: Font.Medium
                 focusPolicy: Qt.TabFocus
-                onClicked: pane.till.search.selectedCategory = modelData
+                onClicked: pane.till.search.selectedCategory = modelData // qmllint disable unqualified
             }
         }
 
