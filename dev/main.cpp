@@ -3,6 +3,7 @@
 #include "host/AppIdentity.h"
 #include "host/FileSaveDialog.h"
 #include "host/HostConfig.h"
+#include "host/Startup.h"
 #include "host/TerminalApp.h"
 #include "platform/KnownFolders.h"
 
@@ -10,19 +11,7 @@
 #include <QCommandLineParser>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <cstdio>
-
 Q_IMPORT_QML_PLUGIN(Tendaro_DevPlugin)
-
-namespace {
-
-void printLine(const QString &line)
-{
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
-} // namespace
 
 // Saves a picture of every screen in light, dark and Arabic to the folder,
 // then quits; signs in as TENDARO_SCREENS_PHONE with TENDARO_SCREENS_PASSWORD.
@@ -31,17 +20,14 @@ int main(int argc, char *argv[])
     using namespace tendaro;
 
     const SystemKnownFolders folders;
-    const HostConfigResult built = buildOnHelperThread([&folders] { return buildHostConfig(folders); });
-    if (!built.config) {
-        printLine(QStringLiteral("could not build the %1 configuration: %2").arg(identity::productName, built.error));
+    std::optional<HostConfig> built = startupConfig(folders);
+    if (!built)
         return 101;
-    }
-    HostConfig config = *built.config;
+    HostConfig config = *built;
 
     // Charts and the print dialog need a widgets application.
     QApplication app(argc, argv);
-    QApplication::setApplicationName(identity::productName);
-    QApplication::setApplicationVersion(identity::version);
+    nameApplication();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Saves a picture of every screen of the terminal in light, dark and "
@@ -61,7 +47,7 @@ int main(int argc, char *argv[])
     config.window.size = QSize(1366, 768);
     TerminalApp terminal(config, false);
     if (!terminal.start()) {
-        printLine(QStringLiteral("error while running %1: %2").arg(identity::productName, terminal.error()));
+        printStartupLine(QStringLiteral("error while running %1: %2").arg(identity::productName, terminal.error()));
         return 1;
     }
 

@@ -68,7 +68,7 @@ T.Button {
         opacity: control.enabled ? 1 : 0.5
         color: {
             if (control.filled)
-                return control.down ? Qt.darker(control.tint, 1.15) : control.hovered ? Qt.darker(control.tint, 1.07) : control.tint
+                return control.down ? Theme.pressed(control.tint) : control.hovered ? Theme.hovered(control.tint) : control.tint
             if (control.down)
                 return Theme.alpha(control.tint, 0.16)
             if (control.hovered)

@@ -2,6 +2,7 @@
 #include "FileSaveDialog.h"
 #include "HostConfig.h"
 #include "LegacyMigration.h"
+#include "Startup.h"
 #include "TerminalApp.h"
 #include "platform/KnownFolders.h"
 
@@ -9,18 +10,6 @@
 #include <QCommandLineParser>
 #include <QQuickWindow>
 #include <QTimer>
-
-#include <cstdio>
-
-namespace {
-
-void printLine(const QString &line)
-{
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -30,19 +19,16 @@ int main(int argc, char *argv[])
     const SystemKnownFolders folders;
     LegacyMigration(identity::legacyApplicationId, identity::applicationId, identity::legacyDatabaseFile,
                     identity::databaseFile)
-        .run(LegacyMigration::baseDirectories(folders), printLine);
+        .run(LegacyMigration::baseDirectories(folders), printStartupLine);
 
-    const HostConfigResult built = buildOnHelperThread([&folders] { return buildHostConfig(folders); });
-    if (!built.config) {
-        printLine(QStringLiteral("could not build the %1 configuration: %2").arg(identity::productName, built.error));
+    std::optional<HostConfig> built = startupConfig(folders);
+    if (!built)
         return 101;
-    }
-    HostConfig config = *built.config;
+    HostConfig config = *built;
 
     // Charts and the print dialog need a widgets application.
     QApplication app(argc, argv);
-    QApplication::setApplicationName(identity::productName);
-    QApplication::setApplicationVersion(identity::version);
+    nameApplication();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(identity::description);
@@ -65,7 +51,7 @@ int main(int argc, char *argv[])
     config.window.fitToScreen = !parser.isSet(screenshot);
     TerminalApp terminal(config, parser.isSet(onlineOnly));
     if (!terminal.start()) {
-        printLine(QStringLiteral("error while running %1: %2").arg(identity::productName, terminal.error()));
+        printStartupLine(QStringLiteral("error while running %1: %2").arg(identity::productName, terminal.error()));
         return 1;
     }
 
@@ -74,7 +60,7 @@ int main(int argc, char *argv[])
         QTimer::singleShot(1500, &app, [&terminal, file] {
             const bool saved = terminal.window()->grabWindow().save(file);
             if (!saved)
-                printLine(QStringLiteral("could not write %1").arg(file));
+                printStartupLine(QStringLiteral("could not write %1").arg(file));
             QCoreApplication::exit(saved ? 0 : 1);
         });
     }

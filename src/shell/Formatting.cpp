@@ -1,5 +1,7 @@
 #include "Formatting.h"
 
+#include "records/Sale.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -73,12 +75,6 @@ QString initialsFor(const QString &displayName, const QString &phone)
         return words.first().left(2).toUpper();
     return (words.at(0).left(1) + words.at(1).left(1)).toUpper();
 }
-
-} // namespace tendaro
-
-#include "records/Sale.h"
-
-namespace tendaro {
 
 QString displayNumber(const Sale &sale)
 {

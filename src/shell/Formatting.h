@@ -8,6 +8,8 @@
 
 namespace tendaro {
 
+struct Sale;
+
 // The one home of money and counts on screen. Without a locale they are
 // written in English, as receipts, printed slips and files always are; texts
 // shown to people pass displayLocale().
@@ -41,12 +43,6 @@ QString displayName(const QString &fullName, const QString &name, const QString 
 // "Account": no word gives "?", one word its first two characters, more the
 // first character of each of the first two; upper case.
 QString initialsFor(const QString &displayName, const QString &phone);
-
-} // namespace tendaro
-
-namespace tendaro {
-
-struct Sale;
 
 // The number people read for a sale, on the receipt and the screens: the
 // server's once it has one, else the till's own.
