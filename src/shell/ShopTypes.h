@@ -3,7 +3,7 @@
 #include "store/ShopProvider.h"
 #include "store/ShopStore.h"
 
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 namespace tendaro {
 
