@@ -36,7 +36,7 @@ void BackOfficeModel::setError(const QString &error)
 ShopStore &BackOfficeModel::requireStore() const
 {
     if (!m_store)
-        throw Error(QStringLiteral("The shop is not open yet."));
+        throw Error(tr("The shop is not open yet."));
     return *m_store;
 }
 

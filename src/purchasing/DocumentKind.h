@@ -18,11 +18,15 @@ inline constexpr char kSupplierSuspendReason[] = "Suspended from the terminal";
 // reads and its columns, the create dialog's fields and what it sends, and
 // what a row's button sends. The screen model reads it instead of asking
 // the kind at every turn.
+// The texts are in English, marked for lupdate; the screen model translates
+// them in the "DocumentKind" context.
 struct DocumentKind
 {
     const char *listOperation;
     const char *tableTitle;
     const char *emptyText;
+    // The export's file name without its extension.
+    const char *exportStem;
     QList<ColumnSpec> (*columns)();
     // The create dialog's fields by wire name, as it opens.
     QVariantMap (*startingForm)();
