@@ -18,7 +18,7 @@ QString sourcingText(const QString &sourcing)
 {
     for (const auto &[wire, shown] : kSourcing) {
         if (sourcing == QLatin1String(wire))
-            return QCoreApplication::translate("DocumentKind", shown);
+            return DocumentKind::tr(shown);
     }
     return orDash(spacedWords(sourcing));
 }
@@ -38,11 +38,11 @@ QString firstOf(const QVariantMap &row, std::initializer_list<const char *> keys
 
 ColumnSpec statusColumn()
 {
-    return {QStringLiteral("status"), QCoreApplication::translate("DocumentKind", "Status"), QStringLiteral("status"),
+    return {QStringLiteral("status"), DocumentKind::tr("Status"), QStringLiteral("status"),
             [](const QVariantMap &row) { return QVariant(statusOrDraft(row)); }};
 }
 
-ColumnSpec titleColumn() { return {QStringLiteral("title"), QCoreApplication::translate("DocumentKind", "Title"), QStringLiteral("title"), {}, {}, {}, 240}; }
+ColumnSpec titleColumn() { return {QStringLiteral("title"), DocumentKind::tr("Title"), QStringLiteral("title"), {}, {}, {}, 240}; }
 
 // Arguments are made before each wait: GCC 12 mishandles temporaries of
 // conditional expressions inside co_await. Every field is read before the
@@ -128,9 +128,9 @@ const DocumentKind kSuppliers{
     QT_TRANSLATE_NOOP("DocumentKind", "No suppliers yet."),
     QT_TRANSLATE_NOOP("DocumentKind", "tendaro-suppliers"),
     [] {
-        return QList<ColumnSpec>{{QStringLiteral("legal_name"), QCoreApplication::translate("DocumentKind", "Legal name"), QStringLiteral("name"), {}, {}, {}, 240},
-                                 dashedColumn(QStringLiteral("phone"), QCoreApplication::translate("DocumentKind", "Phone"), QStringLiteral("phone")),
-                                 dashedColumn(QStringLiteral("code"), QCoreApplication::translate("DocumentKind", "Code"), QStringLiteral("code"), QStringLiteral("code")),
+        return QList<ColumnSpec>{{QStringLiteral("legal_name"), DocumentKind::tr("Legal name"), QStringLiteral("name"), {}, {}, {}, 240},
+                                 dashedColumn(QStringLiteral("phone"), DocumentKind::tr("Phone"), QStringLiteral("phone")),
+                                 dashedColumn(QStringLiteral("code"), DocumentKind::tr("Code"), QStringLiteral("code"), QStringLiteral("code")),
                                  statusColumn(), actionsColumn(300)};
     },
     [] { return QVariantMap{{QStringLiteral("legal_name"), QString()}, {QStringLiteral("phone"), QString()}}; },
@@ -147,7 +147,7 @@ const DocumentKind kRequisitions{
     QT_TRANSLATE_NOOP("DocumentKind", "tendaro-requisitions"),
     [] {
         return QList<ColumnSpec>{titleColumn(), statusColumn(),
-                                 {QStringLiteral("lines"), QCoreApplication::translate("DocumentKind", "Lines"), {},
+                                 {QStringLiteral("lines"), DocumentKind::tr("Lines"), {},
                                   [](const QVariantMap &row) { return QVariant(requisitionLinesText(row)); },
                                   [](const QVariantMap &row) { return QVariant(row.value(QStringLiteral("lines")).toList().size()); }},
                                  actionsColumn(220)};
@@ -164,12 +164,12 @@ const DocumentKind kOrders{
     QT_TRANSLATE_NOOP("DocumentKind", "No purchase orders yet."),
     QT_TRANSLATE_NOOP("DocumentKind", "tendaro-orders"),
     [] {
-        return QList<ColumnSpec>{{QStringLiteral("number"), QCoreApplication::translate("DocumentKind", "Order"), QStringLiteral("number"),
+        return QList<ColumnSpec>{{QStringLiteral("number"), DocumentKind::tr("Order"), QStringLiteral("number"),
                                   [](const QVariantMap &row) { return QVariant(firstOf(row, {"number", "id"})); }, {}, {}, 140},
-                                 {QStringLiteral("supplier"), QCoreApplication::translate("DocumentKind", "Supplier"), QStringLiteral("supplier"),
+                                 {QStringLiteral("supplier"), DocumentKind::tr("Supplier"), QStringLiteral("supplier"),
                                   [](const QVariantMap &row) { return QVariant(orDash(firstOf(row, {"supplier_name", "supplier_id"}))); }},
                                  statusColumn(),
-                                 {QStringLiteral("sourcing"), QCoreApplication::translate("DocumentKind", "Sourcing"), {},
+                                 {QStringLiteral("sourcing"), DocumentKind::tr("Sourcing"), {},
                                   [](const QVariantMap &row) { return QVariant(sourcingText(rowText(row, "sourcing"))); },
                                   [](const QVariantMap &row) { return QVariant(rowText(row, "sourcing")); }},
                                  actionsColumn(680)};
@@ -191,12 +191,12 @@ const DocumentKind kClaims{
     QT_TRANSLATE_NOOP("DocumentKind", "No claims yet."),
     QT_TRANSLATE_NOOP("DocumentKind", "tendaro-claims"),
     [] {
-        ColumnSpec quantity = dashedColumn(QStringLiteral("quantity"), QCoreApplication::translate("DocumentKind", "Quantity"), QStringLiteral("quantity"));
+        ColumnSpec quantity = dashedColumn(QStringLiteral("quantity"), DocumentKind::tr("Quantity"), QStringLiteral("quantity"));
         quantity.align = QStringLiteral("end");
         quantity.width = 110;
-        return QList<ColumnSpec>{{QStringLiteral("reason"), QCoreApplication::translate("DocumentKind", "Reason"), {},
+        return QList<ColumnSpec>{{QStringLiteral("reason"), DocumentKind::tr("Reason"), {},
                                   [](const QVariantMap &row) { return QVariant(firstOf(row, {"reason", "id"})); }, {}, {}, 240},
-                                 dashedColumn(QStringLiteral("purchase_order_id"), QCoreApplication::translate("DocumentKind", "PO"), QStringLiteral("purchase_order_id")),
+                                 dashedColumn(QStringLiteral("purchase_order_id"), DocumentKind::tr("PO"), QStringLiteral("purchase_order_id")),
                                  quantity, statusColumn(), actionsColumn(160)};
     },
     [] {
@@ -217,7 +217,7 @@ const DocumentKind kRfqs{
     QT_TRANSLATE_NOOP("DocumentKind", "tendaro-rfqs"),
     [] {
         return QList<ColumnSpec>{titleColumn(), statusColumn(),
-                                 dashedColumn(QStringLiteral("token"), QCoreApplication::translate("DocumentKind", "Token"), QStringLiteral("token")),
+                                 dashedColumn(QStringLiteral("token"), DocumentKind::tr("Token"), QStringLiteral("token")),
                                  actionsColumn(140)};
     },
     [] { return QVariantMap{{QStringLiteral("title"), QString()}, {QStringLiteral("description"), QString()}, {QStringLiteral("quantity"), QStringLiteral("1")}}; },

@@ -3,6 +3,7 @@
 #include "tables/Columns.h"
 #include "PurchasingRules.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QList>
 #include <QVariantMap>
@@ -22,6 +23,9 @@ inline constexpr char kSupplierSuspendReason[] = "Suspended from the terminal";
 // them in the "DocumentKind" context.
 struct DocumentKind
 {
+    Q_DECLARE_TR_FUNCTIONS(DocumentKind)
+
+public:
     const char *listOperation;
     const char *tableTitle;
     const char *emptyText;

@@ -13,10 +13,10 @@ namespace {
 
 // The wire's roles as the lists show them; others read as sent, "_" as a blank.
 constexpr const char *kRoles[][2] = {
-    {"owner", QT_TRANSLATE_NOOP("MembersModel", "owner")},
-    {"manager", QT_TRANSLATE_NOOP("MembersModel", "manager")},
-    {"sales_rep", QT_TRANSLATE_NOOP("MembersModel", "sales rep")},
-    {"cashier", QT_TRANSLATE_NOOP("MembersModel", "cashier")},
+    {"owner", QT_TRANSLATE_NOOP("tendaro::MembersModel", "owner")},
+    {"manager", QT_TRANSLATE_NOOP("tendaro::MembersModel", "manager")},
+    {"sales_rep", QT_TRANSLATE_NOOP("tendaro::MembersModel", "sales rep")},
+    {"cashier", QT_TRANSLATE_NOOP("tendaro::MembersModel", "cashier")},
 };
 
 DataColumn::RowFunction spacedRole()
