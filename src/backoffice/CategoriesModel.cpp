@@ -11,9 +11,9 @@ CategoriesModel::CategoriesModel(QObject *parent) : BackOfficeModel(QStringLiter
 {
     list()->setOrdering(QStringLiteral("name"));
 
-    auto *name = addColumn(QStringLiteral("name"), tr("Name"));
+    auto *name = addColumn(QStringLiteral("name"), QT_TR_NOOP("Name"));
     name->setSortKey(QStringLiteral("name"));
-    auto *actions = addColumn(QStringLiteral("actions"), tr("Actions"));
+    auto *actions = addColumn(QStringLiteral("actions"), QT_TR_NOOP("Actions"));
     actions->setAlign(QStringLiteral("end"));
     actions->setWidth(140);
     actions->setRenderFunction([](const QVariantMap &) { return QString(); });

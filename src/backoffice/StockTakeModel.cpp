@@ -7,6 +7,9 @@
 #include "shell/Formatting.h"
 #include "store/ShopStore.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace tendaro {
 
 StockTakeModel::StockTakeModel(QObject *parent) : QAbstractListModel(parent)
@@ -14,6 +17,16 @@ StockTakeModel::StockTakeModel(QObject *parent) : QAbstractListModel(parent)
     connect(this, &StockTakeModel::countChanged, this, &StockTakeModel::progressChanged);
     connect(this, &StockTakeModel::countsChanged, this, &StockTakeModel::progressChanged);
     connect(this, &StockTakeModel::stateChanged, this, &StockTakeModel::progressChanged);
+    // Installing or removing a translator tells the application, not its objects.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+bool StockTakeModel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange)
+        Q_EMIT progressChanged();
+    return QAbstractListModel::eventFilter(watched, event);
 }
 
 QString StockTakeModel::progressText() const

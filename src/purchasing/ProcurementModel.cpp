@@ -8,6 +8,7 @@
 #include "store/ShopStore.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QJSValue>
 
 namespace tendaro {
@@ -34,6 +35,19 @@ ProcurementModel::ProcurementModel(QObject *parent)
     buildColumns();
     // The row buttons follow what the cashier may do.
     connect(this, &ProcurementModel::permissionsChanged, this, &ProcurementModel::updateActionCells);
+    // Installing or removing a translator tells the application, not its objects.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+bool ProcurementModel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
+        buildColumns();
+        Q_EMIT kindChanged();
+        Q_EMIT permissionsChanged();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 ProcurementModel::~ProcurementModel() = default;

@@ -6,6 +6,9 @@
 #include "tables/ServerList.h"
 #include "store/ShopStore.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace tendaro {
 
 namespace {
@@ -31,6 +34,14 @@ DataColumn::RowFunction spacedRole()
     };
 }
 
+// The headings by column key.
+constexpr const char *kHeadings[][2] = {
+    {"name", QT_TRANSLATE_NOOP("tendaro::MembersModel", "Name")},
+    {"phone_number", QT_TRANSLATE_NOOP("tendaro::MembersModel", "Phone")},
+    {"role", QT_TRANSLATE_NOOP("tendaro::MembersModel", "Role")},
+    {"status", QT_TRANSLATE_NOOP("tendaro::MembersModel", "Status")},
+};
+
 DataColumn::RowFunction field(const char *key)
 {
     return [key](const QVariantMap &row) { return QVariant(rowText(row, key)); };
@@ -43,6 +54,9 @@ MembersModel::MembersModel(QObject *parent) : QObject(parent), m_list(new Server
 {
     m_list->setOperation(QStringLiteral("listMembers"));
     buildColumns();
+    // Installing or removing a translator tells the application, not its objects.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 MembersModel::~MembersModel() = default;
@@ -64,19 +78,19 @@ ShopStore *MembersModel::shopStore() const { return qobject_cast<ShopStore *>(m_
 void MembersModel::buildColumns()
 {
     const QList<ColumnSpec> members{
-        {QStringLiteral("name"), tr("Name"), QStringLiteral("name"),
+        {QStringLiteral("name"), {}, QStringLiteral("name"),
          [](const QVariantMap &row) { return QVariant(orDash(rowText(row, "name"))); }, field("name"), {}, 220},
-        dashedColumn(QStringLiteral("phone_number"), tr("Phone"), QStringLiteral("phone_number")),
-        {QStringLiteral("role"), tr("Role"), {}, spacedRole(), field("role")},
-        {QStringLiteral("status"), tr("Status"), QStringLiteral("status"), field("status")},
+        dashedColumn(QStringLiteral("phone_number"), {}, QStringLiteral("phone_number")),
+        {QStringLiteral("role"), {}, {}, spacedRole(), field("role")},
+        {QStringLiteral("status"), {}, QStringLiteral("status"), field("status")},
         actionsColumn(340)};
     for (const ColumnSpec &spec : members)
         m_memberColumns.append(makeColumn(spec, this));
 
     const QList<ColumnSpec> invitations{
-        dashedColumn(QStringLiteral("phone_number"), tr("Phone"), QStringLiteral("phone_number")),
-        {QStringLiteral("role"), tr("Role"), {}, spacedRole(), field("role")},
-        {QStringLiteral("status"), tr("Status"), {},
+        dashedColumn(QStringLiteral("phone_number"), {}, QStringLiteral("phone_number")),
+        {QStringLiteral("role"), {}, {}, spacedRole(), field("role")},
+        {QStringLiteral("status"), {}, {},
          [this](const QVariantMap &row) { return QVariant(invitationStatus(row)); }},
         actionsColumn(300)};
     for (const ColumnSpec &spec : invitations) {
@@ -92,10 +106,33 @@ void MembersModel::buildColumns()
     setCellKinds(m_memberColumns, {{QStringLiteral("status"), DataColumn::Status}, {QStringLiteral("actions"), DataColumn::Actions}});
     setCellKinds(m_invitationColumns,
                  {{QStringLiteral("status"), DataColumn::Status}, {QStringLiteral("actions"), DataColumn::Actions}});
-    m_memberColumns.last()->setActions(actionButtons(memberActions()));
     m_memberColumns.last()->setActionPrefix(QStringLiteral("member"));
-    m_invitationColumns.last()->setActions(actionButtons(invitationActions()));
     m_invitationColumns.last()->setActionPrefix(QStringLiteral("invitation"));
+    translateColumns();
+}
+
+void MembersModel::translateColumns()
+{
+    for (const QList<DataColumn *> *columns : {&m_memberColumns, &m_invitationColumns}) {
+        for (DataColumn *column : *columns) {
+            for (const auto &[key, heading] : kHeadings) {
+                if (column->key() == QLatin1String(key))
+                    column->setHeader(tr(heading));
+            }
+        }
+    }
+    m_memberColumns.last()->setActions(actionButtons(memberActions()));
+    m_invitationColumns.last()->setActions(actionButtons(invitationActions()));
+}
+
+bool MembersModel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
+        translateColumns();
+        Q_EMIT textsChanged();
+        Q_EMIT confirmChanged();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString MembersModel::invitationStatus(const QVariantMap &row) const

@@ -22,6 +22,17 @@ class tst_OfficeKiswahili : public QObject
 
     std::vector<std::unique_ptr<QTranslator>> m_translators;
 
+    void speakKiswahili()
+    {
+        for (const auto &translator : m_translators)
+            QVERIFY(QCoreApplication::installTranslator(translator.get()));
+    }
+    void speakEnglish()
+    {
+        for (const auto &translator : m_translators)
+            QCoreApplication::removeTranslator(translator.get());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -29,9 +40,37 @@ private Q_SLOTS:
             auto translator = std::make_unique<QTranslator>();
             const QString file = QStringLiteral(TENDARO_QM_DIR "/%1_sw.qm").arg(QLatin1String(name));
             QVERIFY2(translator->load(file), qPrintable(file));
-            QVERIFY(QCoreApplication::installTranslator(translator.get()));
             m_translators.push_back(std::move(translator));
         }
+    }
+    void init() { speakKiswahili(); }
+    void cleanup() { speakEnglish(); }
+
+    // Screens already open read again when the shop changes its language, and back.
+    void followsTheLanguage()
+    {
+        speakEnglish();
+        ProductsModel products;
+        ProcurementModel orders;
+        orders.setKind(QStringLiteral("orders"));
+        orders.setPermissionCheck([](const QString &) { return true; });
+        MembersModel members;
+        QCOMPARE(products.column("price")->header(), QStringLiteral("Price"));
+
+        speakKiswahili();
+        QCOMPARE(products.column("price")->header(), QStringLiteral("Bei"));
+        QCOMPARE(orders.tableTitle(), QStringLiteral("Orodha ya maagizo"));
+        QCOMPARE(orders.columns().at(1)->header(), QStringLiteral("Msambazaji"));
+        QCOMPARE(orders.actions().first().label, QStringLiteral("Wasilisha"));
+        QCOMPARE(orders.confirmMessages().value("pending").toMap().value("actionText"), QVariant(QStringLiteral("Simamisha")));
+        QCOMPARE(members.memberColumns().at(2)->header(), QStringLiteral("Jukumu"));
+        QCOMPARE(members.invitationColumns().at(0)->header(), QStringLiteral("Simu"));
+        QCOMPARE(members.memberColumns().last()->actions().first().toMap().value("label"), QVariant(QStringLiteral("Mfanye meneja")));
+
+        speakEnglish();
+        QCOMPARE(products.column("price")->header(), QStringLiteral("Price"));
+        QCOMPARE(orders.columns().at(1)->header(), QStringLiteral("Supplier"));
+        QCOMPARE(members.memberColumns().at(2)->header(), QStringLiteral("Role"));
     }
 
     // The pill's colour follows the stock, not its words, so it survives the translation.
