@@ -4,11 +4,17 @@
 #include "tables/DataColumn.h"
 #include "tables/ServerList.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace tendaro {
 
 BackOfficeModel::BackOfficeModel(const QString &operation, QObject *parent) : QObject(parent), m_list(new ServerList(this))
 {
     m_list->setOperation(operation);
+    // Installing or removing a translator tells the application, not its objects.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 BackOfficeModel::~BackOfficeModel() = default;
@@ -36,7 +42,7 @@ void BackOfficeModel::setError(const QString &error)
 ShopStore &BackOfficeModel::requireStore() const
 {
     if (!m_store)
-        throw Error(QStringLiteral("The shop is not open yet."));
+        throw Error(tr("The shop is not open yet."));
     return *m_store;
 }
 
@@ -51,11 +57,22 @@ DataColumn *BackOfficeModel::column(const QString &key) const
     return nullptr;
 }
 
-DataColumn *BackOfficeModel::addColumn(const QString &key, const QString &header)
+DataColumn *BackOfficeModel::addColumn(const QString &key, const char *header)
 {
-    auto *column = new DataColumn(key, header, this);
+    auto *column = new DataColumn(key, QCoreApplication::translate(metaObject()->className(), header), this);
     m_columns.append(column);
+    m_headers.append(header);
     return column;
+}
+
+bool BackOfficeModel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            m_columns.at(i)->setHeader(QCoreApplication::translate(metaObject()->className(), m_headers.at(i)));
+        Q_EMIT textsChanged();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void BackOfficeModel::openAdd()

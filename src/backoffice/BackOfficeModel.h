@@ -62,11 +62,16 @@ Q_SIGNALS:
     void storeChanged();
     void errorChanged();
     void addChanged();
+    // The language changed: texts made in C++ read again.
+    void textsChanged();
 
 protected:
     // The store, or a failure a screen can show when there is none yet.
     ShopStore &requireStore() const;
-    DataColumn *addColumn(const QString &key, const QString &header);
+    // header: English, marked with QT_TR_NOOP in the screen's class; shown
+    // translated in that class's context, again whenever the language changes.
+    DataColumn *addColumn(const QString &key, const char *header);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The add dialog's submit: busy and no error line while create runs; on
     // success done(), the dialog closed and the list read again; on failure
     // the error line, the dialog left open as it was.
@@ -79,6 +84,7 @@ private:
     QString m_error;
     ServerList *m_list;
     QList<DataColumn *> m_columns;
+    QList<const char *> m_headers;
     bool m_addOpen = false;
     bool m_adding = false;
 };

@@ -1,18 +1,52 @@
 #include "CatalogueRules.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <cmath>
 
 namespace tendaro {
 
-QString listStockStatus(double stockQty, double minStockLevel)
+namespace {
+
+QString translated(const char *text) { return QCoreApplication::translate("CatalogueRules", text); }
+
+enum class StockLevel { Out, Low, InStock };
+
+StockLevel stockLevel(double stockQty, double minStockLevel)
 {
     if (stockQty <= 0)
-        return QStringLiteral("Out");
+        return StockLevel::Out;
     if (minStockLevel > 0 && stockQty <= minStockLevel)
-        return QStringLiteral("Low");
-    return QStringLiteral("In stock");
+        return StockLevel::Low;
+    return StockLevel::InStock;
+}
+
+StockLevel stockLevel(const QVariantMap &product)
+{
+    return stockLevel(product.value(QStringLiteral("stock_qty")).toDouble(), product.value(QStringLiteral("min_stock_level")).toDouble());
+}
+
+// The wire's payment methods as the list shows them; others read as sent.
+constexpr const char *kPaymentMethods[][2] = {
+    {"cash", QT_TRANSLATE_NOOP("CatalogueRules", "cash")},
+    {"mpesa", QT_TRANSLATE_NOOP("CatalogueRules", "mpesa")},
+};
+
+} // namespace
+
+QString listStockStatus(double stockQty, double minStockLevel)
+{
+    // The tone follows the level, not these words, so they may be translated.
+    switch (stockLevel(stockQty, minStockLevel)) {
+    case StockLevel::Out:
+        return QCoreApplication::translate("CatalogueRules", "Out");
+    case StockLevel::Low:
+        return QCoreApplication::translate("CatalogueRules", "Low");
+    case StockLevel::InStock:
+        break;
+    }
+    return QCoreApplication::translate("CatalogueRules", "In stock");
 }
 
 QString listStockStatus(const QVariantMap &product)
@@ -23,10 +57,16 @@ QString listStockStatus(const QVariantMap &product)
 
 QString listStockTone(const QVariantMap &product)
 {
-    const QString status = listStockStatus(product);
     // As the till's tiles show it.
-    return status == QLatin1String("Out") ? QStringLiteral("error") : status == QLatin1String("Low") ? QStringLiteral("warning")
-                                                                                                    : QStringLiteral("success");
+    switch (stockLevel(product)) {
+    case StockLevel::Out:
+        return QStringLiteral("error");
+    case StockLevel::Low:
+        return QStringLiteral("warning");
+    case StockLevel::InStock:
+        break;
+    }
+    return QStringLiteral("success");
 }
 
 QString quantityText(double quantity)
@@ -62,14 +102,17 @@ std::optional<double> countValue(const QString &text)
 
 QString countsSavedText(int saved)
 {
-    return saved == 1 ? QStringLiteral("1 count saved") : QStringLiteral("%1 counts saved").arg(saved);
+    // Two texts rather than a %n plural: the English stays right where no
+    // catalogue is loaded (tests, and the window before the language is set).
+    return saved == 1 ? QCoreApplication::translate("CatalogueRules", "1 count saved")
+                      : QCoreApplication::translate("CatalogueRules", "%1 counts saved").arg(saved);
 }
 
 QString importSummaryText(const ImportSummary &summary)
 {
     if (!summary.counted)
-        return QStringLiteral("Import finished.");
-    return QStringLiteral("Import finished: %1 added, %2 updated, %3 refused.")
+        return QCoreApplication::translate("CatalogueRules", "Import finished.");
+    return QCoreApplication::translate("CatalogueRules", "Import finished: %1 added, %2 updated, %3 refused.")
         .arg(summary.added)
         .arg(summary.updated)
         .arg(summary.refused);
@@ -79,6 +122,10 @@ QString paymentMethodText(const QString &method)
 {
     if (method.isEmpty())
         return emptyDash();
+    for (const auto &[wire, shown] : kPaymentMethods) {
+        if (method == QLatin1String(wire))
+            return translated(shown);
+    }
     QString text = method;
     return text.replace(QLatin1Char('_'), QLatin1Char(' '));
 }

@@ -11,9 +11,9 @@ CategoriesModel::CategoriesModel(QObject *parent) : BackOfficeModel(QStringLiter
 {
     list()->setOrdering(QStringLiteral("name"));
 
-    auto *name = addColumn(QStringLiteral("name"), QStringLiteral("Name"));
+    auto *name = addColumn(QStringLiteral("name"), QT_TR_NOOP("Name"));
     name->setSortKey(QStringLiteral("name"));
-    auto *actions = addColumn(QStringLiteral("actions"), QStringLiteral("Actions"));
+    auto *actions = addColumn(QStringLiteral("actions"), QT_TR_NOOP("Actions"));
     actions->setAlign(QStringLiteral("end"));
     actions->setWidth(140);
     actions->setRenderFunction([](const QVariantMap &) { return QString(); });
@@ -30,7 +30,7 @@ void CategoriesModel::setCanDelete(bool can)
     m_canDelete = can;
     column(QStringLiteral("actions"))
         ->setActions(can ? QVariantList{QVariantMap{{QStringLiteral("id"), QStringLiteral("delete")},
-                                                    {QStringLiteral("label"), QStringLiteral("Delete")},
+                                                    {QStringLiteral("label"), tr("Delete")},
                                                     {QStringLiteral("tone"), int(Tone::Error)}}}
                          : QVariantList{});
     Q_EMIT canDeleteChanged();

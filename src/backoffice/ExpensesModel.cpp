@@ -16,21 +16,21 @@ namespace tendaro {
 ExpensesModel::ExpensesModel(QObject *parent)
     : BackOfficeModel(QStringLiteral("listExpenses"), parent), m_form(new ExpenseForm(this))
 {
-    auto *title = addColumn(QStringLiteral("title"), QStringLiteral("Title"));
+    auto *title = addColumn(QStringLiteral("title"), QT_TR_NOOP("Title"));
     title->setSortKey(QStringLiteral("title"));
     title->setWidth(240);
-    auto *category = addColumn(QStringLiteral("category"), QStringLiteral("Category"));
+    auto *category = addColumn(QStringLiteral("category"), QT_TR_NOOP("Category"));
     category->setRenderFunction([](const QVariantMap &row) { return orDash(row.value(QStringLiteral("category")).toString()); });
-    auto *method = addColumn(QStringLiteral("method"), QStringLiteral("Method"));
+    auto *method = addColumn(QStringLiteral("method"), QT_TR_NOOP("Method"));
     method->setField(QStringLiteral("payment_method"));
     method->setRenderFunction(
         [](const QVariantMap &row) { return paymentMethodText(row.value(QStringLiteral("payment_method")).toString()); });
-    auto *amount = addColumn(QStringLiteral("amount"), QStringLiteral("Amount"));
+    auto *amount = addColumn(QStringLiteral("amount"), QT_TR_NOOP("Amount"));
     amount->setAlign(QStringLiteral("end"));
     amount->setSortKey(QStringLiteral("amount"));
     amount->setRenderFunction(
         [](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("amount")), displayLocale()); });
-    auto *date = addColumn(QStringLiteral("date"), QStringLiteral("Date"));
+    auto *date = addColumn(QStringLiteral("date"), QT_TR_NOOP("Date"));
     date->setField(QStringLiteral("created_at"));
     date->setSortKey(QStringLiteral("created_at"));
     date->setRenderFunction([](const QVariantMap &row) { return dateText(row.value(QStringLiteral("created_at")).toString()); });
@@ -40,7 +40,7 @@ ExpensesModel::~ExpensesModel() = default;
 
 QVariantList ExpensesModel::paymentMethods() const
 {
-    return {QVariantMap{{QStringLiteral("label"), QStringLiteral("Cash")}, {QStringLiteral("value"), QStringLiteral("cash")}},
+    return {QVariantMap{{QStringLiteral("label"), tr("Cash")}, {QStringLiteral("value"), QStringLiteral("cash")}},
             QVariantMap{{QStringLiteral("label"), QStringLiteral("M-Pesa")}, {QStringLiteral("value"), QStringLiteral("mpesa")}}};
 }
 

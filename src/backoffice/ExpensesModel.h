@@ -17,7 +17,7 @@ class ExpensesModel : public tendaro::BackOfficeModel
     QML_ELEMENT
     Q_PROPERTY(tendaro::ExpenseForm *form READ form CONSTANT)
     // The payment methods offered: {label, value}.
-    Q_PROPERTY(QVariantList paymentMethods READ paymentMethods CONSTANT)
+    Q_PROPERTY(QVariantList paymentMethods READ paymentMethods NOTIFY textsChanged)
 
 public:
     explicit ExpensesModel(QObject *parent = nullptr);

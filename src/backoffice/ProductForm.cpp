@@ -21,7 +21,7 @@ void ProductForm::reset()
 QString ProductForm::problem() const
 {
     if (!m_stockQty.trimmed().isEmpty() && !countValue(m_stockQty))
-        return QStringLiteral("Stock must be a number.");
+        return tr("Stock must be a number.");
     return {};
 }
 

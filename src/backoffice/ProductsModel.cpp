@@ -36,22 +36,22 @@ QVariant textOrDash(const QVariantMap &row, const char *field) { return orDash(r
 ProductsModel::ProductsModel(QObject *parent)
     : BackOfficeModel(QStringLiteral("listProducts"), parent), m_form(new ProductForm(this))
 {
-    auto *name = addColumn(QStringLiteral("name"), QStringLiteral("Name"));
+    auto *name = addColumn(QStringLiteral("name"), QT_TR_NOOP("Name"));
     name->setSortKey(QStringLiteral("name"));
     name->setWidth(260);
-    auto *category = addColumn(QStringLiteral("category"), QStringLiteral("Category"));
+    auto *category = addColumn(QStringLiteral("category"), QT_TR_NOOP("Category"));
     category->setRenderFunction([](const QVariantMap &row) { return textOrDash(row, "category"); });
-    auto *price = addColumn(QStringLiteral("price"), QStringLiteral("Price"));
+    auto *price = addColumn(QStringLiteral("price"), QT_TR_NOOP("Price"));
     price->setAlign(QStringLiteral("end"));
     price->setSortKey(QStringLiteral("price"));
     price->setRenderFunction(
         [](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("price")), displayLocale()); });
-    auto *stock = addColumn(QStringLiteral("stock"), QStringLiteral("Stock"));
+    auto *stock = addColumn(QStringLiteral("stock"), QT_TR_NOOP("Stock"));
     stock->setField(QStringLiteral("stock_qty"));
     stock->setAlign(QStringLiteral("end"));
     stock->setSortKey(QStringLiteral("stock"));
     stock->setRenderFunction([](const QVariantMap &row) { return stockText(row); });
-    auto *status = addColumn(QStringLiteral("status"), QStringLiteral("Status"));
+    auto *status = addColumn(QStringLiteral("status"), QT_TR_NOOP("Status"));
     status->setKind(DataColumn::Status);
     status->setRenderFunction([](const QVariantMap &row) { return listStockStatus(row); });
     // The stock's own tone, as the till's tiles show it, not the pill's rule on the words.
@@ -60,7 +60,7 @@ ProductsModel::ProductsModel(QObject *parent)
         return int(tone == QLatin1String("error") ? Tone::Error : tone == QLatin1String("warning") ? Tone::Warning : Tone::Success);
     });
     status->setExportFunction([](const QVariantMap &row) { return listStockStatus(row); });
-    auto *barcode = addColumn(QStringLiteral("barcode"), QStringLiteral("Barcode"));
+    auto *barcode = addColumn(QStringLiteral("barcode"), QT_TR_NOOP("Barcode"));
     barcode->setRenderFunction([](const QVariantMap &row) { return textOrDash(row, "barcode"); });
 }
 
@@ -128,7 +128,7 @@ QCoro::Task<> ProductsModel::runChooseImport()
 {
     QPointer<ProductsModel> self(this);
     const QString path
-        = co_await OpenFileDialog::instance()->choosePath(QStringLiteral("Import products"), QStringLiteral("Spreadsheets (*.csv *.xlsx)"));
+        = co_await OpenFileDialog::instance()->choosePath(tr("Import products"), tr("Spreadsheets (*.csv *.xlsx)"));
     if (self && !path.isEmpty())
         co_await importPath(path);
 }
@@ -149,7 +149,7 @@ QCoro::Task<> ProductsModel::importPath(QString path)
     const QString fileName = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(QStringLiteral("Could not read %1.").arg(fileName));
+        setError(tr("Could not read %1.").arg(fileName));
         setImportState(false, QString());
         co_return;
     }

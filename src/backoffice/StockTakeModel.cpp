@@ -7,6 +7,9 @@
 #include "shell/Formatting.h"
 #include "store/ShopStore.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace tendaro {
 
 StockTakeModel::StockTakeModel(QObject *parent) : QAbstractListModel(parent)
@@ -14,13 +17,23 @@ StockTakeModel::StockTakeModel(QObject *parent) : QAbstractListModel(parent)
     connect(this, &StockTakeModel::countChanged, this, &StockTakeModel::progressChanged);
     connect(this, &StockTakeModel::countsChanged, this, &StockTakeModel::progressChanged);
     connect(this, &StockTakeModel::stateChanged, this, &StockTakeModel::progressChanged);
+    // Installing or removing a translator tells the application, not its objects.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+bool StockTakeModel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange)
+        Q_EMIT progressChanged();
+    return QAbstractListModel::eventFilter(watched, event);
 }
 
 QString StockTakeModel::progressText() const
 {
     if (m_loading)
-        return QStringLiteral("Loading products…");
-    return QStringLiteral("%1 of %2 counted")
+        return tr("Loading products…");
+    return tr("%1 of %2 counted")
         .arg(formatCount(m_counts.size(), displayLocale()), formatCount(m_rows.size(), displayLocale()));
 }
 
@@ -165,7 +178,7 @@ QCoro::Task<> StockTakeModel::load()
     // such temporaries twice.
     const auto listProducts = [store](ListQuery q) -> QCoro::Task<Page<Product>> {
         if (!store)
-            throw Error(QStringLiteral("The shop is not open yet."));
+            throw Error(tr("The shop is not open yet."));
         return store->listProducts(std::move(q));
     };
     QList<Product> products;
@@ -217,7 +230,7 @@ QCoro::Task<> StockTakeModel::runScans()
         QString failure;
         try {
             if (!m_store)
-                throw Error(QStringLiteral("The shop is not open yet."));
+                throw Error(tr("The shop is not open yet."));
             product = co_await m_store->getByBarcode(typed.trimmed());
         } catch (...) {
             failure = currentErrorText();
@@ -225,7 +238,7 @@ QCoro::Task<> StockTakeModel::runScans()
         if (!self)
             co_return;
         if (!failure.isEmpty() || !product) {
-            setError(failure.isEmpty() ? QStringLiteral("No product for that barcode") : failure);
+            setError(failure.isEmpty() ? tr("No product for that barcode") : failure);
             // The code comes back to be corrected, unless the next one is already being typed.
             if (m_scanText.isEmpty() && m_scanQueue.isEmpty())
                 setScanText(typed);
@@ -269,7 +282,7 @@ QCoro::Task<> StockTakeModel::saveCounts()
     for (const auto &[id, value] : std::as_const(changes)) {
         try {
             if (!m_store)
-                throw Error(QStringLiteral("The shop is not open yet."));
+                throw Error(tr("The shop is not open yet."));
             co_await m_store->setStock(id, value);
         } catch (...) {
             failure = currentErrorText();

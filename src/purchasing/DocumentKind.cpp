@@ -3,9 +3,25 @@
 #include "records/PurchaseOrder.h"
 #include "store/ShopStore.h"
 
+#include <QCoreApplication>
+
 namespace tendaro {
 
 namespace {
+
+// The wire's sourcing kinds as the order list shows them; others read as sent.
+constexpr const char *kSourcing[][2] = {
+    {"DIRECT_PURCHASE", QT_TRANSLATE_NOOP("DocumentKind", "DIRECT PURCHASE")},
+};
+
+QString sourcingText(const QString &sourcing)
+{
+    for (const auto &[wire, shown] : kSourcing) {
+        if (sourcing == QLatin1String(wire))
+            return DocumentKind::tr(shown);
+    }
+    return orDash(spacedWords(sourcing));
+}
 
 QString field(const QVariantMap &form, const char *key) { return form.value(QLatin1String(key)).toString(); }
 QVariantMap chosen(const QVariantMap &form, const char *key) { return form.value(QLatin1String(key)).toMap(); }
@@ -22,11 +38,11 @@ QString firstOf(const QVariantMap &row, std::initializer_list<const char *> keys
 
 ColumnSpec statusColumn()
 {
-    return {QStringLiteral("status"), QStringLiteral("Status"), QStringLiteral("status"),
+    return {QStringLiteral("status"), DocumentKind::tr("Status"), QStringLiteral("status"),
             [](const QVariantMap &row) { return QVariant(statusOrDraft(row)); }};
 }
 
-ColumnSpec titleColumn() { return {QStringLiteral("title"), QStringLiteral("Title"), QStringLiteral("title"), {}, {}, {}, 240}; }
+ColumnSpec titleColumn() { return {QStringLiteral("title"), DocumentKind::tr("Title"), QStringLiteral("title"), {}, {}, {}, 240}; }
 
 // Arguments are made before each wait: GCC 12 mishandles temporaries of
 // conditional expressions inside co_await. Every field is read before the
@@ -108,12 +124,13 @@ QCoro::Task<> rfqAction(ShopStore &store, QString /*action*/, QVariantMap row)
 
 const DocumentKind kSuppliers{
     "listSuppliers",
-    "Supplier list",
-    "No suppliers yet.",
+    QT_TRANSLATE_NOOP("DocumentKind", "Supplier list"),
+    QT_TRANSLATE_NOOP("DocumentKind", "No suppliers yet."),
+    QT_TRANSLATE_NOOP("DocumentKind", "tendaro-suppliers"),
     [] {
-        return QList<ColumnSpec>{{QStringLiteral("legal_name"), QStringLiteral("Legal name"), QStringLiteral("name"), {}, {}, {}, 240},
-                                 dashedColumn(QStringLiteral("phone"), QStringLiteral("Phone"), QStringLiteral("phone")),
-                                 dashedColumn(QStringLiteral("code"), QStringLiteral("Code"), QStringLiteral("code"), QStringLiteral("code")),
+        return QList<ColumnSpec>{{QStringLiteral("legal_name"), DocumentKind::tr("Legal name"), QStringLiteral("name"), {}, {}, {}, 240},
+                                 dashedColumn(QStringLiteral("phone"), DocumentKind::tr("Phone"), QStringLiteral("phone")),
+                                 dashedColumn(QStringLiteral("code"), DocumentKind::tr("Code"), QStringLiteral("code"), QStringLiteral("code")),
                                  statusColumn(), actionsColumn(300)};
     },
     [] { return QVariantMap{{QStringLiteral("legal_name"), QString()}, {QStringLiteral("phone"), QString()}}; },
@@ -125,11 +142,12 @@ const DocumentKind kSuppliers{
 
 const DocumentKind kRequisitions{
     "listRequisitions",
-    "Requisition list",
-    "No requisitions yet.",
+    QT_TRANSLATE_NOOP("DocumentKind", "Requisition list"),
+    QT_TRANSLATE_NOOP("DocumentKind", "No requisitions yet."),
+    QT_TRANSLATE_NOOP("DocumentKind", "tendaro-requisitions"),
     [] {
         return QList<ColumnSpec>{titleColumn(), statusColumn(),
-                                 {QStringLiteral("lines"), QStringLiteral("Lines"), {},
+                                 {QStringLiteral("lines"), DocumentKind::tr("Lines"), {},
                                   [](const QVariantMap &row) { return QVariant(requisitionLinesText(row)); },
                                   [](const QVariantMap &row) { return QVariant(row.value(QStringLiteral("lines")).toList().size()); }},
                                  actionsColumn(220)};
@@ -142,16 +160,17 @@ const DocumentKind kRequisitions{
 
 const DocumentKind kOrders{
     "listOrders",
-    "Order list",
-    "No purchase orders yet.",
+    QT_TRANSLATE_NOOP("DocumentKind", "Order list"),
+    QT_TRANSLATE_NOOP("DocumentKind", "No purchase orders yet."),
+    QT_TRANSLATE_NOOP("DocumentKind", "tendaro-orders"),
     [] {
-        return QList<ColumnSpec>{{QStringLiteral("number"), QStringLiteral("Order"), QStringLiteral("number"),
+        return QList<ColumnSpec>{{QStringLiteral("number"), DocumentKind::tr("Order"), QStringLiteral("number"),
                                   [](const QVariantMap &row) { return QVariant(firstOf(row, {"number", "id"})); }, {}, {}, 140},
-                                 {QStringLiteral("supplier"), QStringLiteral("Supplier"), QStringLiteral("supplier"),
+                                 {QStringLiteral("supplier"), DocumentKind::tr("Supplier"), QStringLiteral("supplier"),
                                   [](const QVariantMap &row) { return QVariant(orDash(firstOf(row, {"supplier_name", "supplier_id"}))); }},
                                  statusColumn(),
-                                 {QStringLiteral("sourcing"), QStringLiteral("Sourcing"), {},
-                                  [](const QVariantMap &row) { return QVariant(orDash(spacedWords(rowText(row, "sourcing")))); },
+                                 {QStringLiteral("sourcing"), DocumentKind::tr("Sourcing"), {},
+                                  [](const QVariantMap &row) { return QVariant(sourcingText(rowText(row, "sourcing"))); },
                                   [](const QVariantMap &row) { return QVariant(rowText(row, "sourcing")); }},
                                  actionsColumn(680)};
     },
@@ -168,15 +187,16 @@ const DocumentKind kOrders{
 
 const DocumentKind kClaims{
     "listClaims",
-    "Claim list",
-    "No claims yet.",
+    QT_TRANSLATE_NOOP("DocumentKind", "Claim list"),
+    QT_TRANSLATE_NOOP("DocumentKind", "No claims yet."),
+    QT_TRANSLATE_NOOP("DocumentKind", "tendaro-claims"),
     [] {
-        ColumnSpec quantity = dashedColumn(QStringLiteral("quantity"), QStringLiteral("Quantity"), QStringLiteral("quantity"));
+        ColumnSpec quantity = dashedColumn(QStringLiteral("quantity"), DocumentKind::tr("Quantity"), QStringLiteral("quantity"));
         quantity.align = QStringLiteral("end");
         quantity.width = 110;
-        return QList<ColumnSpec>{{QStringLiteral("reason"), QStringLiteral("Reason"), {},
+        return QList<ColumnSpec>{{QStringLiteral("reason"), DocumentKind::tr("Reason"), {},
                                   [](const QVariantMap &row) { return QVariant(firstOf(row, {"reason", "id"})); }, {}, {}, 240},
-                                 dashedColumn(QStringLiteral("purchase_order_id"), QStringLiteral("PO"), QStringLiteral("purchase_order_id")),
+                                 dashedColumn(QStringLiteral("purchase_order_id"), DocumentKind::tr("PO"), QStringLiteral("purchase_order_id")),
                                  quantity, statusColumn(), actionsColumn(160)};
     },
     [] {
@@ -192,11 +212,12 @@ const DocumentKind kClaims{
 
 const DocumentKind kRfqs{
     "listRfqs",
-    "RFQ list",
-    "No RFQs yet.",
+    QT_TRANSLATE_NOOP("DocumentKind", "RFQ list"),
+    QT_TRANSLATE_NOOP("DocumentKind", "No RFQs yet."),
+    QT_TRANSLATE_NOOP("DocumentKind", "tendaro-rfqs"),
     [] {
         return QList<ColumnSpec>{titleColumn(), statusColumn(),
-                                 dashedColumn(QStringLiteral("token"), QStringLiteral("Token"), QStringLiteral("token")),
+                                 dashedColumn(QStringLiteral("token"), DocumentKind::tr("Token"), QStringLiteral("token")),
                                  actionsColumn(140)};
     },
     [] { return QVariantMap{{QStringLiteral("title"), QString()}, {QStringLiteral("description"), QString()}, {QStringLiteral("quantity"), QStringLiteral("1")}}; },

@@ -7,6 +7,8 @@
 #include "shell/Shell.h"
 #include "store/ShopStore.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QJSValue>
 
 namespace tendaro {
@@ -33,6 +35,19 @@ ProcurementModel::ProcurementModel(QObject *parent)
     buildColumns();
     // The row buttons follow what the cashier may do.
     connect(this, &ProcurementModel::permissionsChanged, this, &ProcurementModel::updateActionCells);
+    // Installing or removing a translator tells the application, not its objects.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+bool ProcurementModel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
+        buildColumns();
+        Q_EMIT kindChanged();
+        Q_EMIT permissionsChanged();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 ProcurementModel::~ProcurementModel() = default;
@@ -100,11 +115,11 @@ QString ProcurementModel::cellText(const QString &key, const QVariantMap &row) c
     return {};
 }
 
-QString ProcurementModel::tableTitle() const { return QString::fromLatin1(m_document->tableTitle); }
+QString ProcurementModel::tableTitle() const { return QCoreApplication::translate("DocumentKind", m_document->tableTitle); }
 
-QString ProcurementModel::exportStem() const { return QStringLiteral("tendaro-") + m_kindName; }
+QString ProcurementModel::exportStem() const { return QCoreApplication::translate("DocumentKind", m_document->exportStem); }
 
-QString ProcurementModel::emptyText() const { return QString::fromLatin1(m_document->emptyText); }
+QString ProcurementModel::emptyText() const { return QCoreApplication::translate("DocumentKind", m_document->emptyText); }
 
 void ProcurementModel::setPermissionCheck(PermissionCheck can)
 {
@@ -129,9 +144,9 @@ bool ProcurementModel::submitDisabled() const { return m_document->incomplete(m_
 QVariantMap ProcurementModel::confirmMessages() const
 {
     return {{QStringLiteral("pending"),
-             QVariantMap{{QStringLiteral("title"), QStringLiteral("Suspend this supplier?")},
-                         {QStringLiteral("description"), QStringLiteral("They will stay in the list as suspended until activated again.")},
-                         {QStringLiteral("actionText"), QStringLiteral("Suspend")}}}};
+             QVariantMap{{QStringLiteral("title"), tr("Suspend this supplier?")},
+                         {QStringLiteral("description"), tr("They will stay in the list as suspended until activated again.")},
+                         {QStringLiteral("actionText"), tr("Suspend")}}}};
 }
 
 void ProcurementModel::setError(const QString &error)
@@ -202,7 +217,7 @@ QCoro::Task<> ProcurementModel::runCreate()
     setDialog(m_dialogOpen, true);
     try {
         if (!store)
-            throw Error(QStringLiteral("Something went wrong"));
+            throw Error(tr("Something went wrong"));
         co_await m_document->create(*store, m_form);
     } catch (...) {
         if (self) {
@@ -235,7 +250,7 @@ QCoro::Task<> ProcurementModel::runAction(QString action, QVariantMap row)
     QPointer<ShopStore> store = shopStore();
     try {
         if (!store)
-            throw Error(QStringLiteral("Something went wrong"));
+            throw Error(tr("Something went wrong"));
         co_await m_document->act(*store, action, row);
     } catch (...) {
         if (self)

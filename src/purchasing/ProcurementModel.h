@@ -30,7 +30,8 @@ class ProcurementModel : public QObject
     QML_ELEMENT
     Q_MOC_INCLUDE("tables/DataColumn.h")
     Q_MOC_INCLUDE("tables/ServerList.h")
-    // "suppliers", "requisitions", "orders", "claims" or "rfqs".
+    // "suppliers", "requisitions", "orders", "claims" or "rfqs". Its change
+    // also tells of the texts of a new language.
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged)
     // The store in use (a ShopStore).
     Q_PROPERTY(QObject *store READ storeObject WRITE setStore NOTIFY storeChanged)
@@ -54,7 +55,7 @@ class ProcurementModel : public QObject
     // The supplier's suspension asks first.
     Q_PROPERTY(bool confirmOpen READ confirmOpen NOTIFY confirmChanged)
     Q_PROPERTY(bool confirmBusy READ confirmBusy NOTIFY confirmChanged)
-    Q_PROPERTY(QVariantMap confirmMessages READ confirmMessages CONSTANT)
+    Q_PROPERTY(QVariantMap confirmMessages READ confirmMessages NOTIFY kindChanged)
 
 public:
     static constexpr auto kSuspendReason = kSupplierSuspendReason;
@@ -117,6 +118,10 @@ Q_SIGNALS:
     void dialogChanged();
     void formChanged();
     void confirmChanged();
+
+protected:
+    // A new language builds the columns and the buttons again.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateActionCells();

@@ -2,6 +2,8 @@
 
 #include "tables/Columns.h"
 
+#include <QCoreApplication>
+
 namespace tendaro {
 
 namespace {
@@ -9,8 +11,17 @@ namespace {
 const QString kManage = QStringLiteral("manageProcurement");
 const QString kApprove = QStringLiteral("approveProcurement");
 
+QString translated(const char *text) { return QCoreApplication::translate("PurchasingRules", text); }
 
-QString capitalised(const QString &word) { return word.left(1).toUpper() + word.mid(1); }
+// A purchase order's steps in the order its buttons stand, with their labels.
+constexpr const char *kOrderSteps[][2] = {
+    {"submit", QT_TRANSLATE_NOOP("PurchasingRules", "Submit")},
+    {"decide", QT_TRANSLATE_NOOP("PurchasingRules", "Decide")},
+    {"issue", QT_TRANSLATE_NOOP("PurchasingRules", "Issue")},
+    {"acknowledge", QT_TRANSLATE_NOOP("PurchasingRules", "Acknowledge")},
+    {"accept", QT_TRANSLATE_NOOP("PurchasingRules", "Accept")},
+    {"close", QT_TRANSLATE_NOOP("PurchasingRules", "Close")},
+};
 
 } // namespace
 
@@ -38,26 +49,26 @@ QList<RowAction> rowActions(ProcurementKind kind, const PermissionCheck &can)
     };
     switch (kind) {
     case ProcurementKind::Suppliers:
-        add(manage, QStringLiteral("submit"), QStringLiteral("Submit"));
-        add(approve, QStringLiteral("approve"), QStringLiteral("Approve"));
-        add(manage, QStringLiteral("suspend"), QStringLiteral("Suspend"), QStringLiteral("error"));
+        add(manage, QStringLiteral("submit"), QCoreApplication::translate("PurchasingRules", "Submit"));
+        add(approve, QStringLiteral("approve"), QCoreApplication::translate("PurchasingRules", "Approve"));
+        add(manage, QStringLiteral("suspend"), QCoreApplication::translate("PurchasingRules", "Suspend"), QStringLiteral("error"));
         break;
     case ProcurementKind::Requisitions:
-        add(manage, QStringLiteral("submit"), QStringLiteral("Submit"));
-        add(approve, QStringLiteral("approve"), QStringLiteral("Approve"), QStringLiteral("primary"));
+        add(manage, QStringLiteral("submit"), QCoreApplication::translate("PurchasingRules", "Submit"));
+        add(approve, QStringLiteral("approve"), QCoreApplication::translate("PurchasingRules", "Approve"), QStringLiteral("primary"));
         break;
     case ProcurementKind::Orders:
-        for (const char *step : {"submit", "decide", "issue", "acknowledge", "accept", "close"}) {
+        for (const auto &[step, label] : kOrderSteps) {
             const QString id = QString::fromLatin1(step);
-            add(id == QLatin1String("decide") ? approve : manage, id, capitalised(id));
+            add(id == QLatin1String("decide") ? approve : manage, id, translated(label));
         }
-        add(manage, QStringLiteral("receive"), QStringLiteral("Receive"), QStringLiteral("primary"));
+        add(manage, QStringLiteral("receive"), QCoreApplication::translate("PurchasingRules", "Receive"), QStringLiteral("primary"));
         break;
     case ProcurementKind::Claims:
-        add(manage, QStringLiteral("returnStock"), QStringLiteral("Return stock"));
+        add(manage, QStringLiteral("returnStock"), QCoreApplication::translate("PurchasingRules", "Return stock"));
         break;
     case ProcurementKind::Rfqs:
-        add(manage, QStringLiteral("publish"), QStringLiteral("Publish"));
+        add(manage, QStringLiteral("publish"), QCoreApplication::translate("PurchasingRules", "Publish"));
         break;
     }
     return actions;

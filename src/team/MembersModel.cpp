@@ -6,15 +6,41 @@
 #include "tables/ServerList.h"
 #include "store/ShopStore.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace tendaro {
 
 namespace {
 
 
+// The wire's roles as the lists show them; others read as sent, "_" as a blank.
+constexpr const char *kRoles[][2] = {
+    {"owner", QT_TRANSLATE_NOOP("tendaro::MembersModel", "owner")},
+    {"manager", QT_TRANSLATE_NOOP("tendaro::MembersModel", "manager")},
+    {"sales_rep", QT_TRANSLATE_NOOP("tendaro::MembersModel", "sales rep")},
+    {"cashier", QT_TRANSLATE_NOOP("tendaro::MembersModel", "cashier")},
+};
+
 DataColumn::RowFunction spacedRole()
 {
-    return [](const QVariantMap &row) { return QVariant(orDash(spacedWords(rowText(row, "role")))); };
+    return [](const QVariantMap &row) {
+        const QString role = rowText(row, "role");
+        for (const auto &[wire, shown] : kRoles) {
+            if (role == QLatin1String(wire))
+                return QVariant(MembersModel::tr(shown));
+        }
+        return QVariant(orDash(spacedWords(role)));
+    };
 }
+
+// The headings by column key.
+constexpr const char *kHeadings[][2] = {
+    {"name", QT_TRANSLATE_NOOP("tendaro::MembersModel", "Name")},
+    {"phone_number", QT_TRANSLATE_NOOP("tendaro::MembersModel", "Phone")},
+    {"role", QT_TRANSLATE_NOOP("tendaro::MembersModel", "Role")},
+    {"status", QT_TRANSLATE_NOOP("tendaro::MembersModel", "Status")},
+};
 
 DataColumn::RowFunction field(const char *key)
 {
@@ -28,6 +54,9 @@ MembersModel::MembersModel(QObject *parent) : QObject(parent), m_list(new Server
 {
     m_list->setOperation(QStringLiteral("listMembers"));
     buildColumns();
+    // Installing or removing a translator tells the application, not its objects.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 MembersModel::~MembersModel() = default;
@@ -49,19 +78,19 @@ ShopStore *MembersModel::shopStore() const { return qobject_cast<ShopStore *>(m_
 void MembersModel::buildColumns()
 {
     const QList<ColumnSpec> members{
-        {QStringLiteral("name"), QStringLiteral("Name"), QStringLiteral("name"),
+        {QStringLiteral("name"), {}, QStringLiteral("name"),
          [](const QVariantMap &row) { return QVariant(orDash(rowText(row, "name"))); }, field("name"), {}, 220},
-        dashedColumn(QStringLiteral("phone_number"), QStringLiteral("Phone"), QStringLiteral("phone_number")),
-        {QStringLiteral("role"), QStringLiteral("Role"), {}, spacedRole(), field("role")},
-        {QStringLiteral("status"), QStringLiteral("Status"), QStringLiteral("status"), field("status")},
+        dashedColumn(QStringLiteral("phone_number"), {}, QStringLiteral("phone_number")),
+        {QStringLiteral("role"), {}, {}, spacedRole(), field("role")},
+        {QStringLiteral("status"), {}, QStringLiteral("status"), field("status")},
         actionsColumn(340)};
     for (const ColumnSpec &spec : members)
         m_memberColumns.append(makeColumn(spec, this));
 
     const QList<ColumnSpec> invitations{
-        dashedColumn(QStringLiteral("phone_number"), QStringLiteral("Phone"), QStringLiteral("phone_number")),
-        {QStringLiteral("role"), QStringLiteral("Role"), {}, spacedRole(), field("role")},
-        {QStringLiteral("status"), QStringLiteral("Status"), {},
+        dashedColumn(QStringLiteral("phone_number"), {}, QStringLiteral("phone_number")),
+        {QStringLiteral("role"), {}, {}, spacedRole(), field("role")},
+        {QStringLiteral("status"), {}, {},
          [this](const QVariantMap &row) { return QVariant(invitationStatus(row)); }},
         actionsColumn(300)};
     for (const ColumnSpec &spec : invitations) {
@@ -77,10 +106,33 @@ void MembersModel::buildColumns()
     setCellKinds(m_memberColumns, {{QStringLiteral("status"), DataColumn::Status}, {QStringLiteral("actions"), DataColumn::Actions}});
     setCellKinds(m_invitationColumns,
                  {{QStringLiteral("status"), DataColumn::Status}, {QStringLiteral("actions"), DataColumn::Actions}});
-    m_memberColumns.last()->setActions(actionButtons(memberActions()));
     m_memberColumns.last()->setActionPrefix(QStringLiteral("member"));
-    m_invitationColumns.last()->setActions(actionButtons(invitationActions()));
     m_invitationColumns.last()->setActionPrefix(QStringLiteral("invitation"));
+    translateColumns();
+}
+
+void MembersModel::translateColumns()
+{
+    for (const QList<DataColumn *> *columns : {&m_memberColumns, &m_invitationColumns}) {
+        for (DataColumn *column : *columns) {
+            for (const auto &[key, heading] : kHeadings) {
+                if (column->key() == QLatin1String(key))
+                    column->setHeader(tr(heading));
+            }
+        }
+    }
+    m_memberColumns.last()->setActions(actionButtons(memberActions()));
+    m_invitationColumns.last()->setActions(actionButtons(invitationActions()));
+}
+
+bool MembersModel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
+        translateColumns();
+        Q_EMIT textsChanged();
+        Q_EMIT confirmChanged();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString MembersModel::invitationStatus(const QVariantMap &row) const
@@ -91,18 +143,18 @@ QString MembersModel::invitationStatus(const QVariantMap &row) const
 
 QVariantList MembersModel::roleOptions() const
 {
-    return {QVariantMap{{QStringLiteral("value"), QString::fromLatin1(kSalesRep)}, {QStringLiteral("label"), QStringLiteral("Sales rep")}},
-            QVariantMap{{QStringLiteral("value"), QStringLiteral("manager")}, {QStringLiteral("label"), QStringLiteral("Manager")}}};
+    return {QVariantMap{{QStringLiteral("value"), QString::fromLatin1(kSalesRep)}, {QStringLiteral("label"), tr("Sales rep")}},
+            QVariantMap{{QStringLiteral("value"), QStringLiteral("manager")}, {QStringLiteral("label"), tr("Manager")}}};
 }
 
 QVariantMap MembersModel::confirmMessages() const
 {
     const bool cancel = m_messageKind == QLatin1String("cancel");
     return {{QStringLiteral("pending"),
-             QVariantMap{{QStringLiteral("title"), cancel ? QStringLiteral("Cancel this invitation?") : QStringLiteral("Suspend this member?")},
-                         {QStringLiteral("description"), cancel ? QStringLiteral("The invite link will stop working.")
-                                                                : QStringLiteral("They will lose access until activated again.")},
-                         {QStringLiteral("actionText"), cancel ? QStringLiteral("Cancel invite") : QStringLiteral("Suspend")}}}};
+             QVariantMap{{QStringLiteral("title"), cancel ? tr("Cancel this invitation?") : tr("Suspend this member?")},
+                         {QStringLiteral("description"), cancel ? tr("The invite link will stop working.")
+                                                                : tr("They will lose access until activated again.")},
+                         {QStringLiteral("actionText"), cancel ? tr("Cancel invite") : tr("Suspend")}}}};
 }
 
 void MembersModel::setError(const QString &error)
@@ -211,7 +263,7 @@ QCoro::Task<> MembersModel::runInvite()
     setInvite(m_inviteOpen, true);
     try {
         if (!store)
-            throw Error(QStringLiteral("Something went wrong"));
+            throw Error(tr("Something went wrong"));
         co_await store->inviteMember(m_invitePhone, m_inviteRole);
     } catch (...) {
         if (self) {
@@ -235,7 +287,7 @@ QCoro::Task<> MembersModel::runRowAction(std::function<QCoro::Task<>(ShopStore &
     QPointer<ShopStore> store = shopStore();
     try {
         if (!store)
-            throw Error(QStringLiteral("Something went wrong"));
+            throw Error(tr("Something went wrong"));
         co_await call(*store);
     } catch (...) {
         if (self)
@@ -268,20 +320,21 @@ void MembersModel::decline(const QString &invitationId)
 
 QVariantList MembersModel::memberActions() const
 {
-    auto button = [](const char *id, const char *label) {
-        return QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("label"), QString::fromLatin1(label)},
+    auto button = [](const char *id, const QString &label) {
+        return QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("label"), label},
                            {QStringLiteral("tone"), QStringLiteral("default")}};
     };
-    return {button("makeManager", "Make manager"), button("suspend", "Suspend"), button("activate", "Activate")};
+    return {button("makeManager", tr("Make manager")), button("suspend", tr("Suspend")), button("activate", tr("Activate"))};
 }
 
 QVariantList MembersModel::invitationActions() const
 {
-    auto button = [](const char *id, const char *label, const char *tone) {
-        return QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("label"), QString::fromLatin1(label)},
+    auto button = [](const char *id, const QString &label, const char *tone) {
+        return QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("label"), label},
                            {QStringLiteral("tone"), QString::fromLatin1(tone)}};
     };
-    return {button("accept", "Accept", "default"), button("decline", "Decline", "default"), button("cancel", "Cancel", "error")};
+    return {button("accept", tr("Accept"), "default"), button("decline", tr("Decline"), "default"),
+            button("cancel", tr("Cancel"), "error")};
 }
 
 void MembersModel::act(const QString &action, const QString &id)
@@ -319,7 +372,7 @@ QCoro::Task<> MembersModel::runConfirm()
     setConfirm(kind, id, true);
     try {
         if (!store)
-            throw Error(QStringLiteral("Something went wrong"));
+            throw Error(tr("Something went wrong"));
         const QString action = kind == QLatin1String("suspend") ? QStringLiteral("suspend") : QStringLiteral("cancel");
         if (kind == QLatin1String("suspend"))
             co_await store->setMemberStatus(id, action);

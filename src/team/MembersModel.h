@@ -42,11 +42,11 @@ class MembersModel : public QObject
     Q_PROPERTY(QString inviteRole READ inviteRole WRITE setInviteRole NOTIFY inviteChanged)
     Q_PROPERTY(bool inviteDisabled READ inviteDisabled NOTIFY inviteChanged)
     // {value, label} of each role the form offers.
-    Q_PROPERTY(QVariantList roleOptions READ roleOptions CONSTANT)
+    Q_PROPERTY(QVariantList roleOptions READ roleOptions NOTIFY textsChanged)
 
     // The row buttons, {id, label, tone} as on the purchasing screens.
-    Q_PROPERTY(QVariantList memberActions READ memberActions CONSTANT)
-    Q_PROPERTY(QVariantList invitationActions READ invitationActions CONSTANT)
+    Q_PROPERTY(QVariantList memberActions READ memberActions NOTIFY textsChanged)
+    Q_PROPERTY(QVariantList invitationActions READ invitationActions NOTIFY textsChanged)
     // "", "suspend" or "cancel".
     Q_PROPERTY(QString confirmKind READ confirmKind NOTIFY confirmChanged)
     Q_PROPERTY(bool confirmBusy READ confirmBusy NOTIFY confirmChanged)
@@ -119,9 +119,16 @@ Q_SIGNALS:
     void errorChanged();
     void inviteChanged();
     void confirmChanged();
+    // The language changed: texts made in C++ read again.
+    void textsChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildColumns();
+    // The headings and row buttons in the current language.
+    void translateColumns();
     void setError(const QString &error);
     void setInvite(bool open, bool busy);
     void setConfirm(const QString &kind, const QString &id, bool busy);

@@ -13,7 +13,7 @@ ScreenFrame {
     readonly property bool canCreate: Shell.permissions.revision >= 0 && Shell.permissions.can("createProduct")
     readonly property bool canDelete: Shell.permissions.revision >= 0 && Shell.permissions.can("deleteProduct")
 
-    title: "Categories"
+    title: qsTr("Categories")
     error: categories.error
 
     CategoriesModel {
@@ -37,7 +37,7 @@ ScreenFrame {
                 id: nameField
                 objectName: "categoryNameField"
                 focus: true
-                placeholderText: "Category name"
+                placeholderText: qsTr("Category name")
                 text: categories.name
                 Layout.fillWidth: true
                 onTextEdited: categories.name = text
@@ -46,7 +46,7 @@ ScreenFrame {
             }
             AppButton {
                 objectName: "addCategoryButton"
-                text: "Add"
+                text: qsTr("Add")
                 iconName: "add"
                 busy: categories.busy
                 enabled: categories.canAdd && !categories.busy
@@ -58,9 +58,9 @@ ScreenFrame {
             objectName: "categoryTable"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            title: "Category list"
-            filename: "tendaro-categories"
-            empty: "No categories yet."
+            title: qsTr("Category list")
+            filename: qsTr("tendaro-categories")
+            empty: qsTr("No categories yet.")
             server: categories.list
             rowKey: "id"
             columns: categories.columns

@@ -11,7 +11,7 @@ ScreenFrame {
     id: root
     objectName: "expensesScreen"
 
-    title: "Expenses"
+    title: qsTr("Expenses")
     error: expenses.error
 
     ExpensesModel {
@@ -24,7 +24,7 @@ ScreenFrame {
         AppButton {
             objectName: "addExpenseButton"
             iconName: "add"
-            text: "Add expense"
+            text: qsTr("Add expense")
             onClicked: expenses.openAdd()
         }
     ]
@@ -32,9 +32,9 @@ ScreenFrame {
     PageDataTable {
         objectName: "expenseTable"
         anchors.fill: parent
-        title: "Expense list"
-        filename: "tendaro-expenses"
-        empty: "No expenses yet."
+        title: qsTr("Expense list")
+        filename: qsTr("tendaro-expenses")
+        empty: qsTr("No expenses yet.")
         server: expenses.list
         rowKey: "id"
         columns: expenses.columns
@@ -43,9 +43,9 @@ ScreenFrame {
     FormModal {
         objectName: "addExpenseDialog"
         show: expenses.addOpen
-        title: "Add expense"
-        description: "Record a cash or M-Pesa expense."
-        submitLabel: "Save"
+        title: qsTr("Add expense")
+        description: qsTr("Record a cash or M-Pesa expense.")
+        submitLabel: qsTr("Save")
         busy: expenses.adding
         submitDisabled: !expenses.form.canSubmit
         onSubmitRequested: expenses.submitAdd()
@@ -58,18 +58,18 @@ ScreenFrame {
             Layout.fillWidth: true
         }
         FormField {
-            label: "Title"
+            label: qsTr("Title")
             Layout.fillWidth: true
             AppTextField {
                 id: titleField
                 objectName: "expenseTitleField"
-                placeholderText: "Shop rent"
+                placeholderText: qsTr("Shop rent")
                 text: expenses.form.title
                 onTextEdited: expenses.form.title = text
             }
         }
         FormField {
-            label: "Amount"
+            label: qsTr("Amount")
             Layout.fillWidth: true
             AppTextField {
                 objectName: "expenseAmountField"
@@ -80,17 +80,17 @@ ScreenFrame {
             }
         }
         FormField {
-            label: "Category"
+            label: qsTr("Category")
             Layout.fillWidth: true
             AppTextField {
                 objectName: "expenseCategoryField"
-                placeholderText: "rent"
+                placeholderText: qsTr("rent")
                 text: expenses.form.category
                 onTextEdited: expenses.form.category = text
             }
         }
         FormField {
-            label: "Payment method"
+            label: qsTr("Payment method")
             Layout.fillWidth: true
             Row {
                 spacing: Theme.space8

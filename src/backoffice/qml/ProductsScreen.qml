@@ -14,7 +14,7 @@ ScreenFrame {
 
     readonly property bool canCreate: Shell.permissions.revision >= 0 && Shell.permissions.can("createProduct")
 
-    title: "Products"
+    title: qsTr("Products")
     error: products.error
 
     ProductsModel {
@@ -27,7 +27,7 @@ ScreenFrame {
         AppCheckBox {
             objectName: "lowStockBox"
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-            text: "Low stock"
+            text: qsTr("Low stock")
             checked: products.lowStock
             onToggled: products.lowStock = checked
         },
@@ -36,7 +36,7 @@ ScreenFrame {
             visible: root.canCreate
             variant: "outline"
             iconName: "upload_file"
-            text: "Import CSV"
+            text: qsTr("Import CSV")
             busy: products.importing
             enabled: !products.importing
             onClicked: products.chooseImport()
@@ -45,7 +45,7 @@ ScreenFrame {
             objectName: "addProductButton"
             visible: root.canCreate
             iconName: "add"
-            text: "Add product"
+            text: qsTr("Add product")
             onClicked: products.openAdd()
         }
     ]
@@ -63,7 +63,7 @@ ScreenFrame {
                 size: 16
             }
             SmallText {
-                text: "Importing products…"
+                text: qsTr("Importing products…")
                 Layout.fillWidth: true
             }
         }
@@ -80,9 +80,9 @@ ScreenFrame {
             objectName: "productTable"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            title: "Product list"
-            filename: "tendaro-products"
-            empty: "No products yet."
+            title: qsTr("Product list")
+            filename: qsTr("tendaro-products")
+            empty: qsTr("No products yet.")
             server: products.list
             rowKey: "id"
             columns: products.columns
@@ -93,10 +93,10 @@ ScreenFrame {
         id: addDialog
         objectName: "addProductDialog"
         show: products.addOpen
-        title: "Add product"
-        description: "Create a product for the till and stock count."
-        submitLabel: "Add"
-        busyLabel: "Adding…"
+        title: qsTr("Add product")
+        description: qsTr("Create a product for the till and stock count.")
+        submitLabel: qsTr("Add")
+        busyLabel: qsTr("Adding…")
         busy: products.adding
         submitDisabled: !products.form.canSubmit
         onSubmitRequested: products.submitAdd()
@@ -109,12 +109,12 @@ ScreenFrame {
             Layout.fillWidth: true
         }
         FormField {
-            label: "Name"
+            label: qsTr("Name")
             Layout.fillWidth: true
             AppTextField {
                 id: nameField
                 objectName: "productNameField"
-                placeholderText: "Product name"
+                placeholderText: qsTr("Product name")
                 text: products.form.name
                 onTextEdited: products.form.name = text
             }
@@ -125,7 +125,7 @@ ScreenFrame {
             rowSpacing: Theme.space16
             Layout.fillWidth: true
             FormField {
-                label: "Price"
+                label: qsTr("Price")
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 AppTextField {
@@ -137,7 +137,7 @@ ScreenFrame {
                 }
             }
             FormField {
-                label: "Cost"
+                label: qsTr("Cost")
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 AppTextField {
@@ -149,7 +149,7 @@ ScreenFrame {
                 }
             }
             FormField {
-                label: "Stock"
+                label: qsTr("Stock")
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 AppTextField {
@@ -161,7 +161,7 @@ ScreenFrame {
                 }
             }
             FormField {
-                label: "Unit"
+                label: qsTr("Unit")
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 AppTextField {
@@ -174,18 +174,18 @@ ScreenFrame {
         }
         CategoryField {
             objectName: "productCategory"
-            label: "Category"
-            placeholder: "Optional"
+            label: qsTr("Category")
+            placeholder: qsTr("Optional")
             text: products.form.category
             onTextEdited: (text) => products.form.category = text
             Layout.fillWidth: true
         }
         FormField {
-            label: "Barcode"
+            label: qsTr("Barcode")
             Layout.fillWidth: true
             AppTextField {
                 objectName: "productBarcodeField"
-                placeholderText: "Optional"
+                placeholderText: qsTr("Optional")
                 text: products.form.barcode
                 onTextEdited: products.form.barcode = text
             }

@@ -13,7 +13,7 @@ ScreenFrame {
     readonly property int expectedWidth: 140
     readonly property int countedWidth: 180
 
-    title: "Stock take"
+    title: qsTr("Stock take")
     error: stock.error
 
     StockTakeModel {
@@ -26,7 +26,7 @@ ScreenFrame {
         AppButton {
             objectName: "saveCountsButton"
             iconName: "save"
-            text: "Save counts"
+            text: qsTr("Save counts")
             busy: stock.saving
             enabled: !stock.saving
             onClicked: stock.save()
@@ -54,7 +54,7 @@ ScreenFrame {
                 objectName: "scanField"
                 focus: true
                 leadingIcon: "qr_code_scanner"
-                placeholderText: "Scan barcode"
+                placeholderText: qsTr("Scan barcode")
                 text: stock.scanText
                 Layout.fillWidth: true
                 Layout.maximumWidth: 420
@@ -88,7 +88,7 @@ ScreenFrame {
                 headerPositioning: ListView.OverlayHeader
                 opacity: stock.loading ? 0.6 : 1
                 Accessible.role: Accessible.Table
-                Accessible.name: "Stock take"
+                Accessible.name: qsTr("Stock take")
 
                 header: Rectangle {
                     z: 2
@@ -104,18 +104,18 @@ ScreenFrame {
                         anchors.rightMargin: Theme.space12
                         spacing: Theme.space12
                         HeaderText {
-                            text: "Product"
+                            text: qsTr("Product")
                             Layout.fillWidth: true
                         }
                         HeaderText {
-                            text: "Expected"
+                            text: qsTr("Expected")
                             horizontalAlignment: Text.AlignRight
                             // Outside ids again (see above).
                             // qmllint disable unqualified
                             Layout.preferredWidth: root.expectedWidth
                         }
                         HeaderText {
-                            text: "Counted"
+                            text: qsTr("Counted")
                             Layout.preferredWidth: root.countedWidth
                             // qmllint enable unqualified
                         }
@@ -168,7 +168,7 @@ ScreenFrame {
                             text: line.counted
                             placeholderText: line.expected
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            Accessible.name: "Counted " + line.name
+                            Accessible.name: qsTr("Counted %1").arg(line.name)
                             Layout.preferredWidth: root.countedWidth
                             onTextEdited: stock.setCount(line.index, text)
                             // qmllint enable unqualified
@@ -187,7 +187,7 @@ ScreenFrame {
                 x: Theme.space16
                 y: 40 + Theme.space16
                 width: frame.width - Theme.space32
-                text: "No products yet."
+                text: qsTr("No products yet.")
                 color: Theme.textMuted
             }
         }

@@ -7,44 +7,44 @@ ProcurementFrame {
     id: root
 
     kind: "claims"
-    title: "Claims"
-    createLabel: "New claim"
-    dialogTitle: "New claim"
-    dialogDescription: "Record a claim against a purchase order."
+    title: qsTr("Claims")
+    createLabel: qsTr("New claim")
+    dialogTitle: qsTr("New claim")
+    dialogDescription: qsTr("Record a claim against a purchase order.")
 
     FormField {
-        label: "Purchase order"
+        label: qsTr("Purchase order")
         Layout.fillWidth: true
         AppTextField {
             objectName: "claimOrderField"
-            placeholderText: "Order id"
+            placeholderText: qsTr("Order id")
             focus: true
             text: root.model.form.purchase_order_id
             onTextEdited: root.model.setField("purchase_order_id", text)
         }
     }
     FormField {
-        label: "Line id"
+        label: qsTr("Line id")
         Layout.fillWidth: true
         AppTextField {
             objectName: "claimLineField"
-            placeholderText: "Optional line id"
+            placeholderText: qsTr("Optional line id")
             text: root.model.form.purchase_order_line_id
             onTextEdited: root.model.setField("purchase_order_line_id", text)
         }
     }
     FormField {
-        label: "Reason"
+        label: qsTr("Reason")
         Layout.fillWidth: true
         AppTextField {
             objectName: "claimReasonField"
-            placeholderText: "Damaged goods"
+            placeholderText: qsTr("Damaged goods")
             text: root.model.form.reason
             onTextEdited: root.model.setField("reason", text)
         }
     }
     FormField {
-        label: "Quantity"
+        label: qsTr("Quantity")
         Layout.fillWidth: true
         AppTextField {
             objectName: "claimQuantityField"

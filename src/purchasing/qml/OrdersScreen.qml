@@ -9,25 +9,25 @@ ProcurementFrame {
     id: root
 
     kind: "orders"
-    title: "Purchase orders"
-    createLabel: "New order"
-    dialogTitle: "New purchase order"
-    dialogDescription: "Create a direct purchase order."
+    title: qsTr("Purchase orders")
+    createLabel: qsTr("New order")
+    dialogTitle: qsTr("New purchase order")
+    dialogDescription: qsTr("Create a direct purchase order.")
 
     SupplierPicker {
         objectName: "orderSupplier"
-        label: "Supplier"
+        label: qsTr("Supplier")
         focus: true
         Layout.fillWidth: true
         selected: root.model.form.supplier ?? null
         onPicked: (item) => root.model.setField("supplier", item)
     }
     FormField {
-        label: "Requisition line id"
+        label: qsTr("Requisition line id")
         Layout.fillWidth: true
         AppTextField {
             objectName: "orderRequisitionLineField"
-            placeholderText: "Optional"
+            placeholderText: qsTr("Optional")
             text: root.model.form.requisition_line_id
             onTextEdited: root.model.setField("requisition_line_id", text)
         }
@@ -36,7 +36,7 @@ ProcurementFrame {
         spacing: Theme.space12
         Layout.fillWidth: true
         FormField {
-            label: "Quantity"
+            label: qsTr("Quantity")
             Layout.fillWidth: true
             AppTextField {
                 objectName: "orderQuantityField"
@@ -47,7 +47,7 @@ ProcurementFrame {
             }
         }
         FormField {
-            label: "Unit price"
+            label: qsTr("Unit price")
             Layout.fillWidth: true
             AppTextField {
                 objectName: "orderUnitPriceField"

@@ -12,11 +12,11 @@ ScreenFrame {
     id: root
 
     required property string kind
-    property string createLabel: "New"
+    property string createLabel: qsTr("New")
     property string note: ""
     property string dialogTitle: ""
     property string dialogDescription: ""
-    property string submitLabel: "Create"
+    property string submitLabel: qsTr("Create")
     default property alias formFields: modal.fields
     readonly property alias model: vm
 

@@ -8,17 +8,17 @@ ProcurementFrame {
     id: root
 
     kind: "requisitions"
-    title: "Requisitions"
-    createLabel: "New requisition"
-    dialogTitle: "New requisition"
-    dialogDescription: "Request stock for the shop."
+    title: qsTr("Requisitions")
+    createLabel: qsTr("New requisition")
+    dialogTitle: qsTr("New requisition")
+    dialogDescription: qsTr("Request stock for the shop.")
 
     FormField {
-        label: "Title"
+        label: qsTr("Title")
         Layout.fillWidth: true
         AppTextField {
             objectName: "requisitionTitleField"
-            placeholderText: "Weekly restock"
+            placeholderText: qsTr("Weekly restock")
             focus: true
             text: root.model.form.title
             onTextEdited: root.model.setField("title", text)
@@ -26,13 +26,13 @@ ProcurementFrame {
     }
     ProductPicker {
         objectName: "requisitionProduct"
-        label: "Product"
+        label: qsTr("Product")
         Layout.fillWidth: true
         selected: root.model.form.product ?? null
         onPicked: (item) => root.model.setField("product", item)
     }
     FormField {
-        label: "Quantity"
+        label: qsTr("Quantity")
         Layout.fillWidth: true
         AppTextField {
             objectName: "requisitionQuantityField"

@@ -7,34 +7,34 @@ ProcurementFrame {
     id: root
 
     kind: "rfqs"
-    title: "RFQs"
-    createLabel: "New RFQ"
-    dialogTitle: "New RFQ"
-    dialogDescription: "Ask suppliers for quotes."
+    title: qsTr("RFQs")
+    createLabel: qsTr("New RFQ")
+    dialogTitle: qsTr("New RFQ")
+    dialogDescription: qsTr("Ask suppliers for quotes.")
 
     FormField {
-        label: "Title"
+        label: qsTr("Title")
         Layout.fillWidth: true
         AppTextField {
             objectName: "rfqTitleField"
-            placeholderText: "Weekly flour RFQ"
+            placeholderText: qsTr("Weekly flour RFQ")
             focus: true
             text: root.model.form.title
             onTextEdited: root.model.setField("title", text)
         }
     }
     FormField {
-        label: "Line description"
+        label: qsTr("Line description")
         Layout.fillWidth: true
         AppTextField {
             objectName: "rfqDescriptionField"
-            placeholderText: "Item to quote"
+            placeholderText: qsTr("Item to quote")
             text: root.model.form.description
             onTextEdited: root.model.setField("description", text)
         }
     }
     FormField {
-        label: "Quantity"
+        label: qsTr("Quantity")
         Layout.fillWidth: true
         AppTextField {
             objectName: "rfqQuantityField"

@@ -7,26 +7,26 @@ ProcurementFrame {
     id: root
 
     kind: "suppliers"
-    title: "Suppliers"
-    createLabel: "New supplier"
-    note: "Drafts save on the till. Submit, approve, and suspend need a connection."
-    dialogTitle: "New supplier"
-    dialogDescription: "Save a draft on this till. Submit later when online."
-    submitLabel: "Save draft"
+    title: qsTr("Suppliers")
+    createLabel: qsTr("New supplier")
+    note: qsTr("Drafts save on the till. Submit, approve, and suspend need a connection.")
+    dialogTitle: qsTr("New supplier")
+    dialogDescription: qsTr("Save a draft on this till. Submit later when online.")
+    submitLabel: qsTr("Save draft")
 
     FormField {
-        label: "Legal name"
+        label: qsTr("Legal name")
         Layout.fillWidth: true
         AppTextField {
             objectName: "supplierNameField"
-            placeholderText: "Supplier name"
+            placeholderText: qsTr("Supplier name")
             focus: true
             text: root.model.form.legal_name
             onTextEdited: root.model.setField("legal_name", text)
         }
     }
     FormField {
-        label: "Phone"
+        label: qsTr("Phone")
         Layout.fillWidth: true
         AppTextField {
             objectName: "supplierPhoneField"

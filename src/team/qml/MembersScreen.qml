@@ -13,13 +13,13 @@ ScreenFrame {
     readonly property alias model: vm
 
     objectName: "membersScreen"
-    title: "Members"
+    title: qsTr("Members")
     error: vm.error
 
     actions: [
         AppButton {
             objectName: "inviteButton"
-            text: "Invite"
+            text: qsTr("Invite")
             iconName: "person_add"
             onClicked: vm.openInvite()
         }
@@ -40,11 +40,11 @@ ScreenFrame {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 260
-            title: "Team"
-            filename: "tendaro-members"
+            title: qsTr("Team")
+            filename: qsTr("tendaro-members")
             server: vm.list
             rowKey: "id"
-            empty: "No members yet."
+            empty: qsTr("No members yet.")
             columns: vm.memberColumns
             onActionTriggered: (action, row) => vm.act(action, row.id)
         }
@@ -53,11 +53,11 @@ ScreenFrame {
             objectName: "invitationsTable"
             Layout.fillWidth: true
             Layout.preferredHeight: 280
-            title: "Pending invitations"
-            filename: "tendaro-invitations"
+            title: qsTr("Pending invitations")
+            filename: qsTr("tendaro-invitations")
             rows: vm.invitations
             rowKey: "id"
-            empty: "No pending invitations."
+            empty: qsTr("No pending invitations.")
             columns: vm.invitationColumns
             onActionTriggered: (action, row) => vm.act(action, row.id)
         }
@@ -65,10 +65,10 @@ ScreenFrame {
 
     FormModal {
         objectName: "inviteDialog"
-        title: "Invite a member"
-        description: "Send an invite by phone number."
-        submitLabel: "Invite"
-        busyLabel: "Invite"
+        title: qsTr("Invite a member")
+        description: qsTr("Send an invite by phone number.")
+        submitLabel: qsTr("Invite")
+        busyLabel: qsTr("Invite")
         show: vm.inviteOpen
         busy: vm.inviteBusy
         submitDisabled: vm.inviteDisabled
@@ -76,7 +76,7 @@ ScreenFrame {
         onCloseRequested: vm.closeInvite()
 
         FormField {
-            label: "Phone"
+            label: qsTr("Phone")
             Layout.fillWidth: true
             AppTextField {
                 objectName: "invitePhoneField"
@@ -88,7 +88,7 @@ ScreenFrame {
             }
         }
         FormField {
-            label: "Role"
+            label: qsTr("Role")
             Layout.fillWidth: true
             Row {
                 spacing: Theme.space8
