@@ -32,9 +32,9 @@ QVariant CartModel::data(const QModelIndex &index, int role) const
     case QuantityRole:
         return line.quantity;
     case PriceTextRole:
-        return formatAmount(line.unit_value) + QStringLiteral(" each");
+        return formatAmount(line.unit_value, displayLocale()) + QStringLiteral(" each");
     case AmountTextRole:
-        return formatAmount(line.amount());
+        return formatAmount(line.amount(), displayLocale());
     case InitialsRole:
         return till::initialsOf(name);
     case ToneRole:

@@ -14,7 +14,7 @@ namespace {
 
 QVariantMap summaryRow(const QString &label, const QString &amount, bool indent = false, bool bold = false)
 {
-    return {{QStringLiteral("label"), label}, {QStringLiteral("amount"), formatKes(toNumber(QJsonValue(amount)))},
+    return {{QStringLiteral("label"), label}, {QStringLiteral("amount"), formatKes(toNumber(QJsonValue(amount)), displayLocale())},
             {QStringLiteral("indent"), indent}, {QStringLiteral("bold"), bold}, {QStringLiteral("separator"), false}};
 }
 

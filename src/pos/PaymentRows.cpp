@@ -119,9 +119,9 @@ QString PaymentRows::pillText() const
         return {};
     // What the coverage margin forgives is not shown as left.
     if (!anyTendered() ? left() > 0 : !covered())
-        return formatKes(left()) + QStringLiteral(" left");
+        return formatKes(left(), displayLocale()) + QStringLiteral(" left");
     if (change() > 0)
-        return QStringLiteral("Change ") + formatKes(change());
+        return QStringLiteral("Change ") + formatKes(change(), displayLocale());
     return QStringLiteral("Covered");
 }
 
@@ -131,7 +131,7 @@ QString PaymentRows::warning() const
 {
     if (!anyTendered() || covered())
         return {};
-    return QStringLiteral("Split is short by %1. Add another payment method or raise an amount.").arg(formatKes(left()));
+    return QStringLiteral("Split is short by %1. Add another payment method or raise an amount.").arg(formatKes(left(), displayLocale()));
 }
 
 QList<SalePayment> PaymentRows::payments() const

@@ -54,7 +54,7 @@ QString customerDetail(const QVariantMap &customer)
     const QString balance = field(customer, "balance").trimmed();
     bool number = false;
     const double owed = balance.toDouble(&number);
-    const QString owes = number && owed != 0 ? QStringLiteral("Owes ") + formatKes(balance) : QString();
+    const QString owes = number && owed != 0 ? QStringLiteral("Owes ") + formatKes(balance, displayLocale()) : QString();
     return joined({field(customer, "phone"), owes});
 }
 
@@ -63,7 +63,7 @@ QString productDetail(const QVariantMap &product)
     const QString unit = field(product, "unit").trimmed();
     const QString stock = quantityText(product.value(QStringLiteral("stock_qty")).toDouble()) + QLatin1Char(' ')
                           + (unit.isEmpty() ? QStringLiteral("pcs") : unit);
-    return joined({formatKes(product.value(QStringLiteral("price"))), stock, field(product, "sku")});
+    return joined({formatKes(product.value(QStringLiteral("price")), displayLocale()), stock, field(product, "sku")});
 }
 
 QString supplierDetail(const QVariantMap &supplier)

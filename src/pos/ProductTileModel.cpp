@@ -36,7 +36,7 @@ QVariant ProductTileModel::data(const QModelIndex &index, int role) const
     case CategoryRole:
         return product.category.trimmed();
     case PriceTextRole:
-        return formatAmount(toNumber(QJsonValue(product.price)));
+        return formatAmount(toNumber(QJsonValue(product.price)), displayLocale());
     case StockToneRole:
         return till::stockTone(product);
     case SoldOutRole:

@@ -200,8 +200,7 @@ QString receiptDate(const QString &iso)
     QDateTime moment = QDateTime::fromString(iso, Qt::ISODateWithMs);
     if (!moment.isValid())
         moment = Clock::instance().nowUtc();
-    static const QLocale kenya(QLocale::English, QLocale::Kenya);
-    return kenya.toString(moment.toLocalTime(), QStringLiteral("dd MMM yyyy HH:mm"));
+    return englishLocale().toString(moment.toLocalTime(), QStringLiteral("dd MMM yyyy HH:mm"));
 }
 
 ReceiptLayout layoutReceipt(const ReceiptData &receipt)

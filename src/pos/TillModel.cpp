@@ -356,7 +356,7 @@ QString TillModel::lastSaleLine() const
 
 QString TillModel::lastSaleTotal() const
 {
-    return m_lastSale ? formatKes(toNumber(QJsonValue(m_lastSale->total))) : QString();
+    return m_lastSale ? formatKes(toNumber(QJsonValue(m_lastSale->total)), displayLocale()) : QString();
 }
 
 void TillModel::openCloseShift()

@@ -135,8 +135,8 @@ DifferenceLine differenceLine(double difference)
     if (std::fabs(difference) < 0.005)
         return {QStringLiteral("Balanced"), Tone::Success, QStringLiteral("check_circle")};
     if (difference > 0)
-        return {QStringLiteral("Over by ") + formatKes(difference), Tone::Info, QStringLiteral("trending_up")};
-    return {QStringLiteral("Short by ") + formatKes(-difference), Tone::Error, QStringLiteral("trending_down")};
+        return {QStringLiteral("Over by ") + formatKes(difference, displayLocale()), Tone::Info, QStringLiteral("trending_up")};
+    return {QStringLiteral("Short by ") + formatKes(-difference, displayLocale()), Tone::Error, QStringLiteral("trending_down")};
 }
 
 QString shiftMethodLabel(const QString &method)

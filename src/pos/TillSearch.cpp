@@ -2,6 +2,7 @@
 
 #include "CartModel.h"
 #include "records/Error.h"
+#include "records/Locales.h"
 #include "store/ShopStore.h"
 
 #include <QCollator>
@@ -164,7 +165,7 @@ void TillSearch::refreshCategories()
             categories << category;
         }
     }
-    QCollator collator{QLocale(QLocale::English, QLocale::Kenya)};
+    QCollator collator{englishLocale()};
     std::sort(categories.begin(), categories.end(),
               [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     m_categories = categories;
