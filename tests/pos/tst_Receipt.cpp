@@ -142,6 +142,8 @@ private Q_SLOTS:
         QCoreApplication::installTranslator(&screen);
         const QStringList english = layoutReceipt(splitSale()).texts();
         QCOMPARE(till::shiftMethodLabel("cash"), "Pesa taslimu");
+        QCOMPARE(till::itemCountText(1), "bidhaa 1");
+        QCOMPARE(till::itemCountText(3), "bidhaa 3");
         QCoreApplication::removeTranslator(&screen);
         QVERIFY(english.contains("TOTAL (KES)"));
         QVERIFY(english.contains("Cash"));
