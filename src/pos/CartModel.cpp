@@ -3,10 +3,12 @@
 #include "TillRules.h"
 #include "records/Conversions.h"
 
+#include <QCoreApplication>
+
 namespace tendaro {
 
 namespace {
-QString shownName(const QString &name) { return name.isEmpty() ? QStringLiteral("Item") : name; }
+QString shownName(const QString &name) { return name.isEmpty() ? QCoreApplication::translate("CartModel", "Item") : name; }
 } // namespace
 
 double CartLine::amount() const { return quantity * unit_value; }
@@ -32,19 +34,19 @@ QVariant CartModel::data(const QModelIndex &index, int role) const
     case QuantityRole:
         return line.quantity;
     case PriceTextRole:
-        return formatAmount(line.unit_value) + QStringLiteral(" each");
+        return tr("%1 each").arg(formatAmount(line.unit_value, displayLocale()));
     case AmountTextRole:
-        return formatAmount(line.amount());
+        return formatAmount(line.amount(), displayLocale());
     case InitialsRole:
         return till::initialsOf(name);
     case ToneRole:
         return till::toneOf(name);
     case DecreaseLabelRole:
-        return QStringLiteral("Decrease ") + name;
+        return tr("Decrease %1").arg(name);
     case IncreaseLabelRole:
-        return QStringLiteral("Increase ") + name;
+        return tr("Increase %1").arg(name);
     case RemoveLabelRole:
-        return QStringLiteral("Remove ") + name;
+        return tr("Remove %1").arg(name);
     default:
         return {};
     }

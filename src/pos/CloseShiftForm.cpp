@@ -14,7 +14,7 @@ namespace {
 
 QVariantMap summaryRow(const QString &label, const QString &amount, bool indent = false, bool bold = false)
 {
-    return {{QStringLiteral("label"), label}, {QStringLiteral("amount"), formatKes(toNumber(QJsonValue(amount)))},
+    return {{QStringLiteral("label"), label}, {QStringLiteral("amount"), formatKes(toNumber(QJsonValue(amount)), displayLocale())},
             {QStringLiteral("indent"), indent}, {QStringLiteral("bold"), bold}, {QStringLiteral("separator"), false}};
 }
 
@@ -40,18 +40,19 @@ const Shift *CloseShiftForm::shown() const
     return m_fresh ? &*m_fresh : nullptr;
 }
 
-QString CloseShiftForm::title() const { return m_closed ? QStringLiteral("Shift closed") : QStringLiteral("Close shift"); }
+QString CloseShiftForm::title() const { return m_closed ? tr("Shift closed") : tr("Close shift"); }
 
 QString CloseShiftForm::description() const
 {
     const Shift *shift = shown();
     if (!shift)
-        return QStringLiteral("Loading the shift totals…");
+        return tr("Loading the shift totals…");
     const QDateTime now = Clock::instance().nowUtc();
-    QString text = shift->user_name + QStringLiteral(" · opened ") + till::timeLabel(shift->opened_at, now);
-    if (m_closed)
-        text += QStringLiteral(" · closed ") + till::timeLabel(m_closed->closed_at.value_or(QString()), now);
-    return text;
+    const QString opened = till::timeLabel(shift->opened_at, now);
+    if (!m_closed)
+        return tr("%1 · opened %2").arg(shift->user_name, opened);
+    return tr("%1 · opened %2 · closed %3")
+        .arg(shift->user_name, opened, till::timeLabel(m_closed->closed_at.value_or(QString()), now));
 }
 
 QVariantList CloseShiftForm::summary() const
@@ -60,18 +61,18 @@ QVariantList CloseShiftForm::summary() const
     if (!shift)
         return {};
     QVariantList rows;
-    rows << summaryRow(QStringLiteral("Sales (%1)").arg(toText(QJsonValue(shift->sale_count))), shift->sales_total);
+    rows << summaryRow(tr("Sales (%1)").arg(toText(QJsonValue(shift->sale_count))), shift->sales_total);
     for (const QString &method : shift->paymentMethods()) {
         const QString amount = shift->payments.value(method);
         if (toNumber(QJsonValue(amount)) != 0)
             rows << summaryRow(till::shiftMethodLabel(method), amount, true);
     }
     rows << QVariantMap{{QStringLiteral("separator"), true}};
-    rows << summaryRow(QStringLiteral("Opening cash"), shift->opening_float);
-    rows << summaryRow(QStringLiteral("Cash sales"), shift->payments.value(QStringLiteral("cash"), QStringLiteral("0")));
-    rows << summaryRow(QStringLiteral("Expected in drawer"), shift->expected_cash.value_or(QStringLiteral("0")), false, true);
+    rows << summaryRow(tr("Opening cash"), shift->opening_float);
+    rows << summaryRow(tr("Cash sales"), shift->payments.value(QStringLiteral("cash"), QStringLiteral("0")));
+    rows << summaryRow(tr("Expected in drawer"), shift->expected_cash.value_or(QStringLiteral("0")), false, true);
     if (m_closed)
-        rows << summaryRow(QStringLiteral("Counted"), m_closed->closing_cash.value_or(QStringLiteral("0")), false, true);
+        rows << summaryRow(tr("Counted"), m_closed->closing_cash.value_or(QStringLiteral("0")), false, true);
     return rows;
 }
 
@@ -128,9 +129,9 @@ QString CloseShiftForm::differenceIcon() const
 
 bool CloseShiftForm::canSubmit() const { return m_fresh && !m_closed && !m_closing && !m_counted.trimmed().isEmpty(); }
 
-QString CloseShiftForm::submitText() const { return m_closing ? QStringLiteral("Closing…") : QStringLiteral("Close shift"); }
+QString CloseShiftForm::submitText() const { return m_closing ? tr("Closing…") : tr("Close shift"); }
 
-QString CloseShiftForm::cancelText() const { return m_closed ? QStringLiteral("Done") : QStringLiteral("Cancel"); }
+QString CloseShiftForm::cancelText() const { return m_closed ? tr("Done") : tr("Cancel"); }
 
 void CloseShiftForm::start(const QString &shiftId)
 {
@@ -152,7 +153,7 @@ void CloseShiftForm::start(const QString &shiftId)
         try {
             shift = co_await store->currentShift();
             if (!shift)
-                failure = QStringLiteral("This shift is already closed.");
+                failure = tr("This shift is already closed.");
         } catch (...) {
             failure = errorText(std::current_exception());
         }
@@ -172,7 +173,7 @@ void CloseShiftForm::submit()
         return;
     const std::optional<QString> counted = till::cleanShiftAmount(m_counted);
     if (!counted) {
-        m_error = QString::fromUtf8(kCountedHint);
+        m_error = tr(kCountedHint);
         Q_EMIT changed();
         return;
     }

@@ -42,7 +42,7 @@ class CloseShiftForm : public QObject
     Q_PROPERTY(bool closable READ closable NOTIFY changed)
 
 public:
-    static constexpr auto kCountedHint = "Enter the cash you counted in the drawer.";
+    static constexpr auto kCountedHint = QT_TR_NOOP("Enter the cash you counted in the drawer.");
 
     explicit CloseShiftForm(QObject *parent = nullptr);
 

@@ -150,6 +150,7 @@ bool tookCash(const ReceiptData &receipt)
 
 QByteArray receipt(const ReceiptData &receipt, const Options &options)
 {
+    const auto say = [&receipt](const char *source) { return receipt.words.text("Receipt", source); };
     Writer w(options.columns);
     w.raw(initialise() + codePage1252());
 
@@ -157,13 +158,13 @@ QByteArray receipt(const ReceiptData &receipt, const Options &options)
     w.centred(receipt.businessName, 2);
     w.raw(size(1, 1) + bold(false));
     if (!receipt.businessPhone.isEmpty())
-        w.centred(QStringLiteral("Tel: ") + receipt.businessPhone);
+        w.centred(say(QT_TRANSLATE_NOOP("Receipt", "Tel: %1")).arg(receipt.businessPhone));
     w.centred(receiptDate(receipt.createdAt));
-    w.centred(QStringLiteral("Receipt #") + receipt.number);
+    w.centred(say(QT_TRANSLATE_NOOP("Receipt", "Receipt #%1")).arg(receipt.number));
     if (!receipt.cashier.isEmpty())
-        w.centred(QStringLiteral("Served by ") + receipt.cashier);
+        w.centred(say(QT_TRANSLATE_NOOP("Receipt", "Served by %1")).arg(receipt.cashier));
     if (!receipt.customer.isEmpty())
-        w.centred(QStringLiteral("Customer: ") + receipt.customer);
+        w.centred(say(QT_TRANSLATE_NOOP("Receipt", "Customer: %1")).arg(receipt.customer));
     w.rule();
 
     for (const ReceiptData::Line &line : receipt.lines) {
@@ -173,18 +174,18 @@ QByteArray receipt(const ReceiptData &receipt, const Options &options)
     w.rule();
 
     w.raw(bold(true) + size(1, 2));
-    w.row(QStringLiteral("TOTAL (KES)"), formatAmount(receipt.total));
+    w.row(say(QT_TRANSLATE_NOOP("Receipt", "TOTAL (KES)")), formatAmount(receipt.total));
     w.raw(size(1, 1) + bold(false));
     for (const ReceiptData::Tender &tender : receipt.tenders)
-        w.row(till::receiptMethodLabel(tender.method), formatAmount(tender.amount), tenderDetail(tender));
+        w.row(receiptMethodText(tender.method, receipt.words), formatAmount(tender.amount), tenderDetail(tender, receipt.words));
     if (receipt.tenders.isEmpty())
-        w.row(QStringLiteral("Paid by"), till::receiptMethodLabel(receipt.paymentMethod));
+        w.row(say(QT_TRANSLATE_NOOP("Receipt", "Paid by")), receiptMethodText(receipt.paymentMethod, receipt.words));
     if (receipt.change > 0)
-        w.row(QStringLiteral("Change"), formatAmount(receipt.change));
+        w.row(say(QT_TRANSLATE_NOOP("Receipt", "Change")), formatAmount(receipt.change));
     w.rule();
 
-    w.centred(QStringLiteral("Thank you for shopping with us!"));
-    w.centred(QStringLiteral("Powered by Tendaro"));
+    w.centred(say(QT_TRANSLATE_NOOP("Receipt", "Thank you for shopping with us!")));
+    w.centred(say(QT_TRANSLATE_NOOP("Receipt", "Powered by Tendaro")));
     w.raw(feedAndCut());
     if (options.openDrawer && tookCash(receipt))
         w.raw(drawerPulse());

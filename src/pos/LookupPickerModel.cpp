@@ -92,20 +92,20 @@ QString LookupPickerModel::message() const
 {
     const QString trimmed = m_search.trimmed();
     if (!trimmed.isEmpty() && !m_rule.active())
-        return QString::fromUtf8(kTooShort);
+        return tr(kTooShort);
     if (!m_rule.active())
         return {};
     const bool empty = m_rule.items().isEmpty();
     if (m_rule.loading())
-        return empty ? QString::fromUtf8(kSearching) : QString();
+        return empty ? tr(kSearching) : QString();
     if (!m_rule.error().isEmpty())
-        return QString::fromUtf8(kFailed);
-    return empty ? QString::fromUtf8(kNoMatches) : QString();
+        return tr(kFailed);
+    return empty ? tr(kNoMatches) : QString();
 }
 
 int LookupPickerModel::messageTone() const
 {
-    return message() == QLatin1String(kFailed) ? Tone::Error : Tone::Plain;
+    return message() == tr(kFailed) ? Tone::Error : Tone::Plain;
 }
 
 void LookupPickerModel::setHighlighted(int row)

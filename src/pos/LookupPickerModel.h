@@ -48,10 +48,10 @@ class LookupPickerModel : public QObject
     Q_PROPERTY(int highlighted READ highlighted WRITE setHighlighted NOTIFY stateChanged)
 
 public:
-    static constexpr auto kTooShort = "Type at least 2 characters";
-    static constexpr auto kSearching = "Searching…";
-    static constexpr auto kNoMatches = "No matches";
-    static constexpr auto kFailed = "Search failed. Check the connection.";
+    static constexpr auto kTooShort = QT_TR_NOOP("Type at least 2 characters");
+    static constexpr auto kSearching = QT_TR_NOOP("Searching…");
+    static constexpr auto kNoMatches = QT_TR_NOOP("No matches");
+    static constexpr auto kFailed = QT_TR_NOOP("Search failed. Check the connection.");
 
     explicit LookupPickerModel(QObject *parent = nullptr);
 

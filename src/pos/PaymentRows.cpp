@@ -30,13 +30,13 @@ QVariant PaymentRows::data(const QModelIndex &index, int role) const
     case NumberRole:
         return index.row() + 1;
     case LabelRole:
-        return QStringLiteral("Method ") + n;
+        return tr("Method %1").arg(n);
     case SwitchLabelRole:
-        return QStringLiteral("Payment method ") + n;
+        return tr("Payment method %1").arg(n);
     case AmountLabelRole:
-        return QStringLiteral("Amount for payment method ") + n;
+        return tr("Amount for payment method %1").arg(n);
     case RemoveLabelRole:
-        return QStringLiteral("Remove payment method ") + n;
+        return tr("Remove payment method %1").arg(n);
     case ReferenceRole:
         return row.reference;
     case ReferenceErrorRole:
@@ -46,7 +46,7 @@ QVariant PaymentRows::data(const QModelIndex &index, int role) const
     case TakesReferenceRole:
         return row.method == QLatin1String("mpesa");
     case PlaceholderRole:
-        return m_rows.size() == 1 ? QStringLiteral("Amount received (optional)") : QStringLiteral("Amount for this method");
+        return m_rows.size() == 1 ? tr("Amount received (optional)") : tr("Amount for this method");
     default:
         return {};
     }
@@ -108,10 +108,10 @@ QString PaymentRows::referenceError(const QString &code)
     static const QRegularExpression shape(QStringLiteral("^[A-Z0-9]{10}$"));
     if (shape.match(code).hasMatch())
         return {};
-    return QStringLiteral("An M-Pesa code is ten letters and digits, such as SLK4H7Q2XP");
+    return tr("An M-Pesa code is ten letters and digits, such as SLK4H7Q2XP");
 }
 
-QString PaymentRows::title() const { return m_rows.size() > 1 ? QStringLiteral("Split payment") : QStringLiteral("Payment"); }
+QString PaymentRows::title() const { return m_rows.size() > 1 ? tr("Split payment") : tr("Payment"); }
 
 QString PaymentRows::pillText() const
 {
@@ -119,10 +119,10 @@ QString PaymentRows::pillText() const
         return {};
     // What the coverage margin forgives is not shown as left.
     if (!anyTendered() ? left() > 0 : !covered())
-        return formatKes(left()) + QStringLiteral(" left");
+        return tr("%1 left").arg(formatKes(left(), displayLocale()));
     if (change() > 0)
-        return QStringLiteral("Change ") + formatKes(change());
-    return QStringLiteral("Covered");
+        return tr("Change %1").arg(formatKes(change(), displayLocale()));
+    return tr("Covered");
 }
 
 int PaymentRows::pillTone() const { return !anyTendered() ? (left() > 0 ? Tone::Warning : Tone::Success) : (covered() ? Tone::Success : Tone::Warning); }
@@ -131,7 +131,7 @@ QString PaymentRows::warning() const
 {
     if (!anyTendered() || covered())
         return {};
-    return QStringLiteral("Split is short by %1. Add another payment method or raise an amount.").arg(formatKes(left()));
+    return tr("Split is short by %1. Add another payment method or raise an amount.").arg(formatKes(left(), displayLocale()));
 }
 
 QList<SalePayment> PaymentRows::payments() const

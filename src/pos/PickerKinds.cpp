@@ -5,6 +5,7 @@
 #include "shell/Formatting.h"
 #include "store/ShopStore.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace tendaro {
@@ -54,7 +55,7 @@ QString customerDetail(const QVariantMap &customer)
     const QString balance = field(customer, "balance").trimmed();
     bool number = false;
     const double owed = balance.toDouble(&number);
-    const QString owes = number && owed != 0 ? QStringLiteral("Owes ") + formatKes(balance) : QString();
+    const QString owes = number && owed != 0 ? QCoreApplication::translate("PickerKinds", "Owes %1").arg(formatKes(balance, displayLocale())) : QString();
     return joined({field(customer, "phone"), owes});
 }
 
@@ -62,8 +63,8 @@ QString productDetail(const QVariantMap &product)
 {
     const QString unit = field(product, "unit").trimmed();
     const QString stock = quantityText(product.value(QStringLiteral("stock_qty")).toDouble()) + QLatin1Char(' ')
-                          + (unit.isEmpty() ? QStringLiteral("pcs") : unit);
-    return joined({formatKes(product.value(QStringLiteral("price"))), stock, field(product, "sku")});
+                          + (unit.isEmpty() ? QCoreApplication::translate("PickerKinds", "pcs") : unit);
+    return joined({formatKes(product.value(QStringLiteral("price")), displayLocale()), stock, field(product, "sku")});
 }
 
 QString supplierDetail(const QVariantMap &supplier)
@@ -95,11 +96,11 @@ PickerFunctions pickerFunctions(const QString &kind)
 QString pickerPlaceholder(const QString &kind)
 {
     if (kind == QLatin1String("customer"))
-        return QStringLiteral("Type a customer name or phone");
+        return QCoreApplication::translate("PickerKinds", "Type a customer name or phone");
     if (kind == QLatin1String("product"))
-        return QStringLiteral("Type a product name, SKU or barcode");
+        return QCoreApplication::translate("PickerKinds", "Type a product name, SKU or barcode");
     if (kind == QLatin1String("supplier"))
-        return QStringLiteral("Type a supplier name or code");
+        return QCoreApplication::translate("PickerKinds", "Type a supplier name or code");
     return {};
 }
 
@@ -114,7 +115,7 @@ LookupRule::Lookup pickerLookup(const QString &kind, ShopStore *store, int limit
     options.status = status;
     const auto live = [guard] {
         if (!guard)
-            throw Error(QStringLiteral("The shop data is not open"));
+            throw Error(QCoreApplication::translate("PickerKinds", "The shop data is not open"));
         return guard.data();
     };
     if (kind == QLatin1String("customer"))

@@ -36,7 +36,7 @@ QVariant ProductTileModel::data(const QModelIndex &index, int role) const
     case CategoryRole:
         return product.category.trimmed();
     case PriceTextRole:
-        return formatAmount(toNumber(QJsonValue(product.price)));
+        return formatAmount(toNumber(QJsonValue(product.price)), displayLocale());
     case StockToneRole:
         return till::stockTone(product);
     case SoldOutRole:
@@ -53,10 +53,7 @@ QVariant ProductTileModel::data(const QModelIndex &index, int role) const
         return m_cart.quantityOf(product.id);
     case AccessibleNameRole: {
         const int quantity = m_cart.quantityOf(product.id);
-        QString label = QStringLiteral("Add ") + product.name;
-        if (quantity > 0)
-            label += QStringLiteral(", %1 in cart").arg(quantity);
-        return label;
+        return quantity > 0 ? tr("Add %1, %2 in cart").arg(product.name).arg(quantity) : tr("Add %1").arg(product.name);
     }
     default:
         return {};

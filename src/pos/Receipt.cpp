@@ -7,6 +7,7 @@
 #include "shell/Formatting.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <QPageLayout>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QTextLayout>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -148,6 +150,40 @@ private:
 
 } // namespace
 
+ReceiptWords ReceiptWords::fromCatalogue(const QString &path)
+{
+    auto catalogue = std::make_shared<QTranslator>();
+    if (!catalogue->load(path))
+        return {};
+    return ReceiptWords(std::move(catalogue));
+}
+
+ReceiptWords ReceiptWords::forLanguage(const QString &code)
+{
+    if (code.isEmpty() || code == QLatin1String("en"))
+        return {};
+    // Loaded once per language; receipts are laid out on the interface thread.
+    static QHash<QString, ReceiptWords> loaded;
+    const auto found = loaded.constFind(code);
+    if (found != loaded.cend())
+        return *found;
+    const ReceiptWords words = fromCatalogue(QStringLiteral(":/i18n/pos_%1.qm").arg(code));
+    loaded.insert(code, words);
+    return words;
+}
+
+QString ReceiptWords::text(const char *context, const char *source) const
+{
+    const QString translated = m_catalogue ? m_catalogue->translate(context, source) : QString();
+    return translated.isEmpty() ? QString::fromUtf8(source) : translated;
+}
+
+QString receiptMethodText(const QString &method, const ReceiptWords &words)
+{
+    const char *known = till::methodLabelSource(method);
+    return known && method != QLatin1String("other") ? words.text("TillRules", known) : till::receiptMethodLabel(method);
+}
+
 ReceiptData receiptFor(const ChargedSale &charged, const ReceiptShop &shop)
 {
     ReceiptData receipt;
@@ -168,9 +204,10 @@ ReceiptData receiptFor(const ChargedSale &charged, const ReceiptShop &shop)
     return receipt;
 }
 
-QString tenderDetail(const ReceiptData::Tender &tender)
+QString tenderDetail(const ReceiptData::Tender &tender, const ReceiptWords &words)
 {
-    return tender.reference.isEmpty() ? QString() : QStringLiteral("M-Pesa code ") + tender.reference;
+    return tender.reference.isEmpty() ? QString()
+                                      : words.text("Receipt", QT_TRANSLATE_NOOP("Receipt", "M-Pesa code %1")).arg(tender.reference);
 }
 
 QStringList ReceiptLayout::texts() const
@@ -200,23 +237,23 @@ QString receiptDate(const QString &iso)
     QDateTime moment = QDateTime::fromString(iso, Qt::ISODateWithMs);
     if (!moment.isValid())
         moment = Clock::instance().nowUtc();
-    static const QLocale kenya(QLocale::English, QLocale::Kenya);
-    return kenya.toString(moment.toLocalTime(), QStringLiteral("dd MMM yyyy HH:mm"));
+    return englishLocale().toString(moment.toLocalTime(), QStringLiteral("dd MMM yyyy HH:mm"));
 }
 
 ReceiptLayout layoutReceipt(const ReceiptData &receipt)
 {
+    const auto say = [&receipt](const char *source) { return receipt.words.text("Receipt", source); };
     Builder b;
     b.centred(receipt.businessName, kNamePx, true);
     b.space(1);
     if (!receipt.businessPhone.isEmpty())
-        b.centred(QStringLiteral("Tel: ") + receipt.businessPhone, kBodyPx);
+        b.centred(say(QT_TRANSLATE_NOOP("Receipt", "Tel: %1")).arg(receipt.businessPhone), kBodyPx);
     b.centred(receiptDate(receipt.createdAt), kBodyPx);
-    b.centred(QStringLiteral("Receipt #") + receipt.number, kBodyPx);
+    b.centred(say(QT_TRANSLATE_NOOP("Receipt", "Receipt #%1")).arg(receipt.number), kBodyPx);
     if (!receipt.cashier.isEmpty())
-        b.centred(QStringLiteral("Served by ") + receipt.cashier, kBodyPx);
+        b.centred(say(QT_TRANSLATE_NOOP("Receipt", "Served by %1")).arg(receipt.cashier), kBodyPx);
     if (!receipt.customer.isEmpty())
-        b.centred(QStringLiteral("Customer: ") + receipt.customer, kBodyPx);
+        b.centred(say(QT_TRANSLATE_NOOP("Receipt", "Customer: %1")).arg(receipt.customer), kBodyPx);
     b.rule();
 
     for (const ReceiptData::Line &line : receipt.lines) {
@@ -225,18 +262,18 @@ ReceiptLayout layoutReceipt(const ReceiptData &receipt)
     }
     b.rule();
 
-    b.row(QStringLiteral("TOTAL (KES)"), formatAmount(receipt.total), kTotalPx, true);
+    b.row(say(QT_TRANSLATE_NOOP("Receipt", "TOTAL (KES)")), formatAmount(receipt.total), kTotalPx, true);
     for (const ReceiptData::Tender &tender : receipt.tenders)
-        b.row(till::receiptMethodLabel(tender.method), formatAmount(tender.amount), kBodyPx, false,
-              tenderDetail(tender));
+        b.row(receiptMethodText(tender.method, receipt.words), formatAmount(tender.amount), kBodyPx, false,
+              tenderDetail(tender, receipt.words));
     if (receipt.tenders.isEmpty())
-        b.row(QStringLiteral("Paid by"), till::receiptMethodLabel(receipt.paymentMethod));
+        b.row(say(QT_TRANSLATE_NOOP("Receipt", "Paid by")), receiptMethodText(receipt.paymentMethod, receipt.words));
     if (receipt.change > 0)
-        b.row(QStringLiteral("Change"), formatAmount(receipt.change));
+        b.row(say(QT_TRANSLATE_NOOP("Receipt", "Change")), formatAmount(receipt.change));
     b.rule();
 
-    b.centred(QStringLiteral("Thank you for shopping with us!"), kBodyPx);
-    b.centred(QStringLiteral("Powered by Tendaro"), kMutedPx, false, true);
+    b.centred(say(QT_TRANSLATE_NOOP("Receipt", "Thank you for shopping with us!")), kBodyPx);
+    b.centred(say(QT_TRANSLATE_NOOP("Receipt", "Powered by Tendaro")), kMutedPx, false, true);
     return b.finish();
 }
 

@@ -4,13 +4,38 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
+
 class QFont;
+class QTranslator;
 class QPagedPaintDevice;
 class QPainter;
 
 namespace tendaro {
 
 struct ChargedSale;
+
+// The words of a receipt in the language chosen for receipts, whatever the
+// screen's: English, the texts as written, without a catalogue.
+class ReceiptWords
+{
+public:
+    ReceiptWords() = default;
+    explicit ReceiptWords(std::shared_ptr<const QTranslator> catalogue) : m_catalogue(std::move(catalogue)) {}
+
+    // From a compiled catalogue file; English when it cannot be read.
+    static ReceiptWords fromCatalogue(const QString &path);
+    // The program's own catalogue of a language, ":/i18n/pos_<code>.qm";
+    // English for "en" or a language without one.
+    static ReceiptWords forLanguage(const QString &code);
+
+    QString text(const char *context, const char *source) const;
+    bool isEnglish() const { return !m_catalogue; }
+    bool operator==(const ReceiptWords &) const = default;
+
+private:
+    std::shared_ptr<const QTranslator> m_catalogue;
+};
 
 // What a receipt is printed from, taken at the moment of the charge.
 struct ReceiptData
@@ -41,6 +66,7 @@ struct ReceiptData
     QList<Tender> tenders;
     QString paymentMethod;
     double change = 0;
+    ReceiptWords words; // set when it is printed
 
     bool operator==(const ReceiptData &) const = default;
 };
@@ -88,7 +114,9 @@ struct ReceiptShop
 ReceiptData receiptFor(const ChargedSale &charged, const ReceiptShop &shop);
 
 // The line under a payment: its M-Pesa code, if any.
-QString tenderDetail(const ReceiptData::Tender &tender);
+QString tenderDetail(const ReceiptData::Tender &tender, const ReceiptWords &words = {});
+// A payment method as the receipt names it, in the receipt's words.
+QString receiptMethodText(const QString &method, const ReceiptWords &words = {});
 // The date line: "05 Dec 2026 09:05" in local time.
 QString receiptDate(const QString &iso);
 // The receipt's content as it stands on paper.

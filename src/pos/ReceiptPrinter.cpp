@@ -2,6 +2,7 @@
 
 #include "platform/KeyValueSettings.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,11 @@
 #include <thread>
 
 namespace tendaro {
+
+QString shownProblem(const QString &problem)
+{
+    return problem.isEmpty() ? problem : QCoreApplication::translate("ReceiptPrinter", problem.toUtf8().constData());
+}
 
 namespace {
 ReceiptPrinter::Factory &defaultFactory()
@@ -54,7 +60,7 @@ void SystemReceiptPrinter::print(const ReceiptData &receipt)
         if (name.isEmpty())
             name = printers.first();
     } else if (!printers.contains(name)) {
-        report(kSystemPrinterMissing.arg(name));
+        report(QCoreApplication::translate("ReceiptPrinter", kSystemPrinterMissing.toUtf8().constData()).arg(name));
         return;
     }
     printDirect(name, receipt);
@@ -67,7 +73,7 @@ void SystemReceiptPrinter::printDirect(const QString &name, const ReceiptData &r
     QObject::connect(watcher, &QFutureWatcher<bool>::finished, watcher, [this, watcher, name] {
         const bool printed = watcher->result();
         watcher->deleteLater();
-        report(printed ? QString() : kSystemPrinterFailed.arg(name));
+        report(printed ? QString() : QCoreApplication::translate("ReceiptPrinter", kSystemPrinterFailed.toUtf8().constData()).arg(name));
     });
     QPromise<bool> promise;
     watcher->setFuture(promise.future());
@@ -91,7 +97,7 @@ void SystemReceiptPrinter::printChoosing(const ReceiptData &receipt)
     if (!m_choice.printer.isEmpty())
         printer->setPrinterName(m_choice.printer);
     auto *dialog = new QPrintDialog(printer);
-    dialog->setWindowTitle(QStringLiteral("Print receipt"));
+    dialog->setWindowTitle(QCoreApplication::translate("ReceiptPrinter", "Print receipt"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::accepted, dialog, [printer, receipt] { printReceipt(*printer, receipt); });
     QObject::connect(dialog, &QDialog::finished, &m_context, [this] { dialogClosed(); });
@@ -156,7 +162,7 @@ QString sendToDevice(const PrinterConnection &connection, const QByteArray &byte
 {
     QFile file(connection.device);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return QStringLiteral("Receipt printer not found at %1").arg(connection.device);
+        return QCoreApplication::translate("ReceiptPrinter", "Receipt printer not found at %1").arg(connection.device);
     if (file.write(bytes) != bytes.size())
         return kPrinterNotAnswering;
     return {};
@@ -168,7 +174,7 @@ QString sendToSerial(const PrinterConnection &connection, const QByteArray &byte
     QSerialPort port(connection.serialPort);
     port.setBaudRate(connection.baudRate);
     if (!port.open(QIODevice::WriteOnly))
-        return QStringLiteral("Receipt printer not found on %1").arg(connection.serialPort);
+        return QCoreApplication::translate("ReceiptPrinter", "Receipt printer not found on %1").arg(connection.serialPort);
     port.write(bytes);
     while (port.bytesToWrite() > 0) {
         if (deadline.hasExpired() || !port.waitForBytesWritten(int(deadline.remainingTime())))
@@ -232,7 +238,13 @@ ReceiptPrinterSettings ReceiptPrinterSettings::read(const KeyValueSettings *sett
     s.system.ask = system == QLatin1String("ask");
     if (system.startsWith(QLatin1String("name:")))
         s.system.printer = system.mid(5);
+    s.language = receiptLanguage(text(kLanguageKey));
     return s;
+}
+
+QString ReceiptPrinterSettings::receiptLanguage(const QString &code)
+{
+    return code == QLatin1String("sw") ? code : QStringLiteral("en");
 }
 
 bool ReceiptPrinterSettings::isKey(const QString &key) { return key.startsWith(QLatin1String(kModeKey)); }

@@ -66,8 +66,12 @@ private:
     std::function<void()> m_dialogClosed;
 };
 
-inline const QString kSystemPrinterFailed = QStringLiteral("Printer \"%1\" not answering");
-inline const QString kSystemPrinterMissing = QStringLiteral("Printer \"%1\" not found: choose another in the printer settings");
+// A printer's problem in the language on screen: the fixed texts below are
+// reported in English and translated where they are shown.
+QString shownProblem(const QString &problem);
+
+inline const QString kSystemPrinterFailed = QStringLiteral(QT_TRANSLATE_NOOP("ReceiptPrinter", "Printer \"%1\" not answering"));
+inline const QString kSystemPrinterMissing = QStringLiteral(QT_TRANSLATE_NOOP("ReceiptPrinter", "Printer \"%1\" not found: choose another in the printer settings"));
 
 // Prints each receipt on 80 mm paper on the chosen system printer, straight
 // and off the interface thread; through the system print dialog when asked
@@ -121,8 +125,8 @@ struct PrinterConnection
     qint32 baudRate = 9600;
 };
 
-inline const QString kPrinterNotAnswering = QStringLiteral("Receipt printer not answering");
-inline const QString kPrinterClosed = QStringLiteral("Receipt printer closed the connection mid-receipt");
+inline const QString kPrinterNotAnswering = QStringLiteral(QT_TRANSLATE_NOOP("ReceiptPrinter", "Receipt printer not answering"));
+inline const QString kPrinterClosed = QStringLiteral(QT_TRANSLATE_NOOP("ReceiptPrinter", "Receipt printer closed the connection mid-receipt"));
 
 // Sends the bytes on a thread of its own, giving up after the timeout; the
 // future holds an empty text when the printer took them all, else why not.
@@ -145,15 +149,20 @@ struct ReceiptPrinterSettings
     static constexpr auto kDrawerKey = "tendaro-pos-printer-drawer";
     // "default", "ask" or "name:" and a system printer's name.
     static constexpr auto kSystemPrinterKey = "tendaro-pos-printer-system";
+    // The receipt's language: "en" (the default) or "sw".
+    static constexpr auto kLanguageKey = "tendaro-pos-printer-language";
 
     bool receiptPrinter = false; // else the system printer
     PrinterConnection connection;
     int columns = escpos::kWideColumns;
     bool openDrawer = false;
     ReceiptPrinter::SystemChoice system;
+    QString language = QStringLiteral("en");
 
     static ReceiptPrinterSettings read(const KeyValueSettings *settings);
     static bool isKey(const QString &key);
+    // A known receipt language's code, else English's.
+    static QString receiptLanguage(const QString &code);
 };
 
 // Prints ESC/POS straight to a receipt printer, off the UI thread, and

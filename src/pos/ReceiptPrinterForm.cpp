@@ -58,14 +58,14 @@ QVariantList ReceiptPrinterForm::systemPrinters() const
     const auto entry = [](const QString &value, const QString &text) {
         return QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("text"), text}};
     };
-    QVariantList choices{entry(QStringLiteral("default"), QStringLiteral("Default printer"))};
+    QVariantList choices{entry(QStringLiteral("default"), tr("Default printer"))};
     QStringList names = QPrinterInfo::availablePrinterNames();
     const QString chosen = systemPrinter();
     if (chosen.startsWith(QLatin1String("name:")) && !names.contains(chosen.mid(5)))
         names.append(chosen.mid(5));
     for (const QString &name : std::as_const(names))
         choices.append(entry(QStringLiteral("name:") + name, name));
-    choices.append(entry(QStringLiteral("ask"), QStringLiteral("Ask every time")));
+    choices.append(entry(QStringLiteral("ask"), tr("Ask every time")));
     return choices;
 }
 
@@ -117,14 +117,19 @@ ReceiptPrinterForm::Link ReceiptPrinterForm::link() const
 QString ReceiptPrinterForm::systemPrinterNote() const
 {
     return systemPrinter() == QLatin1String("ask")
-               ? QStringLiteral("The print dialog opens for every receipt.")
-               : QStringLiteral("Receipts print straight away; \"Choose printer…\" after a sale picks another once.");
+               ? tr("The print dialog opens for every receipt.")
+               : tr("Receipts print straight away; \"Choose printer…\" after a sale picks another once.");
 }
 
 void ReceiptPrinterForm::setConnection(const QString &connection)
 {
     const bool known = connection == QLatin1String("device") || connection == QLatin1String("serial");
     write(ReceiptPrinterSettings::kConnectionKey, known ? connection : QStringLiteral("network"));
+}
+
+void ReceiptPrinterForm::setReceiptLanguage(const QString &code)
+{
+    write(ReceiptPrinterSettings::kLanguageKey, ReceiptPrinterSettings::receiptLanguage(code));
 }
 
 void ReceiptPrinterForm::setColumns(int columns)
@@ -139,7 +144,7 @@ QString ReceiptPrinterForm::portError() const
     const uint number = value.toUInt(&ok);
     if (value.isEmpty() || (ok && number > 0 && number < 65536))
         return {};
-    return QStringLiteral("Enter a port from 1 to 65535");
+    return tr("Enter a port from 1 to 65535");
 }
 
 QStringList ReceiptPrinterForm::baudRates() const
@@ -158,7 +163,7 @@ void ReceiptPrinterForm::printTestPage()
     m_printer->setReport([this](const QString &problem) {
         m_testing = false;
         m_testFailed = !problem.isEmpty();
-        m_testMessage = problem.isEmpty() ? QStringLiteral("Test page sent to the receipt printer") : problem;
+        m_testMessage = problem.isEmpty() ? tr("Test page sent to the receipt printer") : shownProblem(problem);
         Q_EMIT testChanged();
     });
     m_testing = true;

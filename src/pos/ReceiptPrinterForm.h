@@ -39,6 +39,7 @@ class ReceiptPrinterForm : public QObject
     Q_PROPERTY(QString baudRate READ baudRate WRITE setBaudRate NOTIFY changed)
     Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY changed)
     Q_PROPERTY(bool openDrawer READ openDrawer WRITE setOpenDrawer NOTIFY changed)
+    Q_PROPERTY(QString receiptLanguage READ receiptLanguage WRITE setReceiptLanguage NOTIFY changed)
     Q_PROPERTY(QString portError READ portError NOTIFY changed)
     Q_PROPERTY(QStringList baudRates READ baudRates CONSTANT)
     Q_PROPERTY(bool testing READ testing NOTIFY testChanged)
@@ -85,6 +86,9 @@ public:
     void setColumns(int columns);
     bool openDrawer() const { return ReceiptPrinterSettings::read(m_settings).openDrawer; }
     void setOpenDrawer(bool on) { write(ReceiptPrinterSettings::kDrawerKey, on ? QStringLiteral("on") : QStringLiteral("off")); }
+    // "en" or "sw", whatever the screen shows.
+    QString receiptLanguage() const { return ReceiptPrinterSettings::read(m_settings).language; }
+    void setReceiptLanguage(const QString &code);
     QString portError() const;
     QStringList baudRates() const;
 

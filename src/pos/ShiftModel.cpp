@@ -45,10 +45,10 @@ QString ShiftModel::buttonTooltip() const
 {
     if (!m_shift)
         return {};
-    return QStringLiteral("Shift opened %1 by %2. Click to close it.").arg(openedLabel(), m_shift->user_name);
+    return tr("Shift opened %1 by %2. Click to close it.").arg(openedLabel(), m_shift->user_name);
 }
 
-QString ShiftModel::gateSubtitle() const { return m_businessName.isEmpty() ? QStringLiteral("Till") : m_businessName; }
+QString ShiftModel::gateSubtitle() const { return m_businessName.isEmpty() ? tr("Till") : m_businessName; }
 
 void ShiftModel::setOpeningCash(const QString &text)
 {
@@ -110,7 +110,7 @@ void ShiftModel::submitOpen()
         return;
     const std::optional<QString> amount = till::cleanShiftAmount(m_openingCash);
     if (!amount) {
-        m_formError = QString::fromUtf8(kOpeningHint);
+        m_formError = tr(kOpeningHint);
         Q_EMIT formChanged();
         return;
     }

@@ -36,7 +36,7 @@ class ShiftModel : public QObject
     Q_PROPERTY(bool canOpen READ canOpen NOTIFY formChanged)
 
 public:
-    static constexpr auto kOpeningHint = "Enter the cash in the drawer, e.g. 2000. Use 0 if it's empty.";
+    static constexpr auto kOpeningHint = QT_TR_NOOP("Enter the cash in the drawer, e.g. 2000. Use 0 if it's empty.");
 
     // What the views see of the status words below.
     enum Status { Loading, Open, None, Offline, Failed };

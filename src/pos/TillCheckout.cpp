@@ -22,21 +22,21 @@ TillCheckout::TillCheckout(CartModel &cart, PaymentRows &payments, ShiftModel &s
 
 void TillCheckout::setStore(ShopStore *store) { m_store = store; }
 
-QString TillCheckout::totalText() const { return formatKes(m_cart.total()); }
+QString TillCheckout::totalText() const { return formatKes(m_cart.total(), displayLocale()); }
 
 bool TillCheckout::dueVisible() const { return m_payments.anyTendered(); }
 
-QString TillCheckout::dueLabel() const { return m_payments.change() >= 0 ? QStringLiteral("Change") : QStringLiteral("Due"); }
+QString TillCheckout::dueLabel() const { return m_payments.change() >= 0 ? tr("Change") : tr("Due"); }
 
 int TillCheckout::dueTone() const { return m_payments.change() >= 0 ? Tone::Success : Tone::Error; }
 
-QString TillCheckout::dueText() const { return formatKes(std::fabs(m_payments.change())); }
+QString TillCheckout::dueText() const { return formatKes(std::fabs(m_payments.change()), displayLocale()); }
 
 QString TillCheckout::chargeText() const
 {
     if (m_charging)
-        return QStringLiteral("Charging…");
-    return m_cart.isEmpty() ? QStringLiteral("Charge") : QStringLiteral("Charge ") + formatKes(m_cart.total());
+        return tr("Charging…");
+    return m_cart.isEmpty() ? tr("Charge") : tr("Charge %1").arg(formatKes(m_cart.total(), displayLocale()));
 }
 
 bool TillCheckout::canCharge() const

@@ -1,5 +1,7 @@
 #include "TillKeymap.h"
 
+#include <QCoreApplication>
+
 #include <Qt>
 
 namespace tendaro {
@@ -41,30 +43,30 @@ int digitOf(int key, const QString &text)
 const QList<TillKeymap::Entry> &TillKeymap::entries()
 {
     static const QList<Entry> table{
-        {Command::FocusSearch, QStringLiteral("focusSearch"), QStringLiteral("Focus search"),
+        {Command::FocusSearch, QStringLiteral("focusSearch"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Focus search")),
          {{Qt::Key_F2, {}, Modifiers::Any, false, {QStringLiteral("F2")}},
           {Qt::Key_Slash, QStringLiteral("/"), Modifiers::Plain, true, {QStringLiteral("/")}}}},
-        {Command::TopProduct, QStringLiteral("topProduct"), QStringLiteral("Add top product 1–10"),
+        {Command::TopProduct, QStringLiteral("topProduct"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Add top product 1–10")),
          {{kDigitKey, {}, Modifiers::Plain, true, {QStringLiteral("1–9"), QStringLiteral("0")}}}},
-        {Command::Cash, QStringLiteral("cash"), QStringLiteral("Cash"), {{Qt::Key_F4, {}, Modifiers::Any, false, {QStringLiteral("F4")}}}},
-        {Command::Mpesa, QStringLiteral("mpesa"), QStringLiteral("M-Pesa"),
+        {Command::Cash, QStringLiteral("cash"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Cash")), {{Qt::Key_F4, {}, Modifiers::Any, false, {QStringLiteral("F4")}}}},
+        {Command::Mpesa, QStringLiteral("mpesa"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "M-Pesa")),
          {{Qt::Key_F5, {}, Modifiers::Any, false, {QStringLiteral("F5")}}}},
-        {Command::AddPayment, QStringLiteral("addPayment"), QStringLiteral("Add payment method"),
+        {Command::AddPayment, QStringLiteral("addPayment"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Add payment method")),
          {{Qt::Key_F8, {}, Modifiers::Any, false, {QStringLiteral("F8")}}}},
-        {Command::Charge, QStringLiteral("charge"), QStringLiteral("Charge"),
+        {Command::Charge, QStringLiteral("charge"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Charge")),
          {{Qt::Key_F9, {}, Modifiers::Any, false, {QStringLiteral("F9")}},
           {Qt::Key_Return, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+Enter")}},
           {Qt::Key_Enter, {}, Modifiers::Command, false, {}}}},
-        {Command::RemoveLastLine, QStringLiteral("removeLastLine"), QStringLiteral("Remove last cart line"),
+        {Command::RemoveLastLine, QStringLiteral("removeLastLine"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Remove last cart line")),
          {{Qt::Key_Backspace, {}, Modifiers::Command, true, {QStringLiteral("Ctrl+Backspace")}}}},
-        {Command::ClearCart, QStringLiteral("clearCart"), QStringLiteral("Clear cart"),
+        {Command::ClearCart, QStringLiteral("clearCart"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Clear cart")),
          {{Qt::Key_Delete, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+Delete")}}}},
-        {Command::Escape, QStringLiteral("escape"), QStringLiteral("Clear search / close help"),
+        {Command::Escape, QStringLiteral("escape"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Clear search / close help")),
          {{Qt::Key_Escape, {}, Modifiers::Any, false, {QStringLiteral("Esc")}}}},
-        {Command::ToggleHelp, QStringLiteral("toggleHelp"), QStringLiteral("Toggle shortcuts"),
+        {Command::ToggleHelp, QStringLiteral("toggleHelp"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Toggle shortcuts")),
          {{Qt::Key_Question, QStringLiteral("?"), Modifiers::Plain, true, {QStringLiteral("?")}}}},
         // The window's own key, listed here so the help tells of it.
-        {Command::FullScreen, QStringLiteral("fullScreen"), QStringLiteral("Full screen"),
+        {Command::FullScreen, QStringLiteral("fullScreen"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Full screen")),
          {{Qt::Key_F11, {}, Modifiers::Any, false, {QStringLiteral("F11")}}}},
     };
     return table;
@@ -100,7 +102,7 @@ QVariantList TillKeymap::help()
         QStringList keys;
         for (const Binding &binding : entry.bindings)
             keys << binding.labels;
-        list.append(QVariantMap{{QStringLiteral("action"), entry.action}, {QStringLiteral("keys"), keys}});
+        list.append(QVariantMap{{QStringLiteral("action"), QCoreApplication::translate("TillKeymap", entry.action.toUtf8().constData())}, {QStringLiteral("keys"), keys}});
     }
     return list;
 }

@@ -141,7 +141,7 @@ void TillModel::setCashier(const std::optional<User> &user)
         name = displayName(user->full_name, user->name, user->phone);
     }
     if (name.isEmpty())
-        name = QStringLiteral("Signed-in user");
+        name = tr("Signed-in user");
     m_shift.setContext(m_business ? m_business->name : QString(), name);
 }
 
@@ -204,14 +204,14 @@ QString TillModel::syncText() const
         return {};
     const QString status = m_shop->status();
     if (status == QLatin1String("offline"))
-        return QStringLiteral("Offline");
+        return tr("Offline");
     if (status == QLatin1String("syncing"))
-        return QStringLiteral("Syncing…");
+        return tr("Syncing…");
     if (status == QLatin1String("error"))
-        return QStringLiteral("Sync failed");
+        return tr("Sync failed");
     if (m_shop->pending() > 0)
-        return QStringLiteral("%1 to sync").arg(m_shop->pending());
-    return QStringLiteral("Synced");
+        return tr("%1 to sync").arg(m_shop->pending());
+    return tr("Synced");
 }
 
 Tone::Value TillModel::syncTone() const
@@ -233,8 +233,8 @@ QString TillModel::syncTooltip() const
     if (!m_shop->errorText().isEmpty())
         return m_shop->errorText();
     if (m_shop->lastSyncedAt())
-        return QStringLiteral("Last synced ") + till::timeOfDay(*m_shop->lastSyncedAt());
-    return QStringLiteral("Sync now");
+        return tr("Last synced %1").arg(till::timeOfDay(*m_shop->lastSyncedAt()));
+    return tr("Sync now");
 }
 
 bool TillModel::syncing() const { return m_shop && m_shop->status() == QLatin1String("syncing"); }
@@ -343,20 +343,20 @@ QCoro::Task<> TillModel::checkReference(int row, QString code)
     // The row may have changed while the store looked.
     if (!self || !earlier || row >= m_payments.count() || m_payments.rows().at(row).reference != code)
         co_return;
-    m_payments.setReferenceWarning(row, QStringLiteral("This M-Pesa code was already used on sale %1").arg(displayNumber(*earlier)));
+    m_payments.setReferenceWarning(row, tr("This M-Pesa code was already used on sale %1").arg(displayNumber(*earlier)));
 }
 
 QString TillModel::lastSaleLine() const
 {
     if (!m_lastSale)
         return {};
-    const QString customer = !m_lastSale->customer_name.isEmpty() ? m_lastSale->customer_name : QStringLiteral("Walk-in");
-    return QStringLiteral("Receipt %1 · %2").arg(displayNumber(*m_lastSale), customer);
+    const QString customer = !m_lastSale->customer_name.isEmpty() ? m_lastSale->customer_name : tr("Walk-in");
+    return tr("Receipt %1 · %2").arg(displayNumber(*m_lastSale), customer);
 }
 
 QString TillModel::lastSaleTotal() const
 {
-    return m_lastSale ? formatKes(toNumber(QJsonValue(m_lastSale->total))) : QString();
+    return m_lastSale ? formatKes(toNumber(QJsonValue(m_lastSale->total)), displayLocale()) : QString();
 }
 
 void TillModel::openCloseShift()

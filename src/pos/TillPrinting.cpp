@@ -70,7 +70,7 @@ bool TillPrinting::canChoosePrinter() const { return !ReceiptPrinterSettings::re
 
 QString TillPrinting::printButtonText() const
 {
-    return autoPrint() ? QStringLiteral("Print again") : QStringLiteral("Print receipt");
+    return autoPrint() ? tr("Print again") : tr("Print receipt");
 }
 
 void TillPrinting::printReceipt()
@@ -89,7 +89,7 @@ void TillPrinting::printReceiptChoosing()
         sendToPrinter(*m_receipt);
     } else if (m_printer) {
         m_printer->setSystemChoice(chosen.system);
-        m_printer->printChoosing(*m_receipt);
+        m_printer->printChoosing(inReceiptLanguage(*m_receipt));
     }
 }
 
@@ -113,14 +113,21 @@ void TillPrinting::sendToPrinter(const ReceiptData &receipt)
 {
     setPrintProblem({});
     if (ReceiptPrinter *printer = currentPrinter())
-        printer->print(receipt);
+        printer->print(inReceiptLanguage(receipt));
+}
+
+ReceiptData TillPrinting::inReceiptLanguage(ReceiptData receipt) const
+{
+    receipt.words = ReceiptWords::forLanguage(ReceiptPrinterSettings::read(m_settings).language);
+    return receipt;
 }
 
 void TillPrinting::setPrintProblem(const QString &problem)
 {
-    if (problem == m_printProblem)
+    const QString shown = shownProblem(problem);
+    if (shown == m_printProblem)
         return;
-    m_printProblem = problem;
+    m_printProblem = shown;
     Q_EMIT printProblemChanged();
 }
 

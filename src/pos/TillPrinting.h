@@ -65,6 +65,8 @@ private:
     ReceiptPrinter *currentPrinter();
     void sendToPrinter(const ReceiptData &receipt);
     void setPrintProblem(const QString &problem);
+    // The receipt with the words of the language chosen for receipts.
+    ReceiptData inReceiptLanguage(ReceiptData receipt) const;
 
     QPointer<KeyValueSettings> m_settings;
     std::unique_ptr<ReceiptPrinter> m_printer;

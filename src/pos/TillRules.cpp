@@ -2,6 +2,8 @@
 
 #include "records/Conversions.h"
 
+#include <QCoreApplication>
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -84,11 +86,11 @@ Tone::Value stockTone(const Product &product)
 QString stockBadge(const Product &product)
 {
     const QString status = stockStatus(product);
-    QString text = status == QLatin1String("out")   ? QStringLiteral("Out")
-                   : status == QLatin1String("low") ? QStringLiteral("Low")
-                                                     : QStringLiteral("In stock");
+    QString text = status == QLatin1String("out")   ? QCoreApplication::translate("TillRules", "Out")
+                   : status == QLatin1String("low") ? QCoreApplication::translate("TillRules", "Low")
+                                                     : QCoreApplication::translate("TillRules", "In stock");
     if (product.is_trackable) {
-        const QString unit = product.unit.trimmed().isEmpty() ? QStringLiteral("pcs") : product.unit;
+        const QString unit = product.unit.trimmed().isEmpty() ? QCoreApplication::translate("TillRules", "pcs") : product.unit;
         text += QStringLiteral(" · ") + toText(QJsonValue(product.stock_qty)) + QLatin1Char(' ') + unit;
     }
     return text;
@@ -96,7 +98,7 @@ QString stockBadge(const Product &product)
 
 QString itemCountText(int count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
+    return QCoreApplication::translate("TillRules", "%n item(s)", nullptr, count);
 }
 
 QString timeLabel(const QString &iso, const QDateTime &now)
@@ -133,26 +135,32 @@ std::optional<QString> cleanShiftAmount(const QString &text)
 DifferenceLine differenceLine(double difference)
 {
     if (std::fabs(difference) < 0.005)
-        return {QStringLiteral("Balanced"), Tone::Success, QStringLiteral("check_circle")};
+        return {QCoreApplication::translate("TillRules", "Balanced"), Tone::Success, QStringLiteral("check_circle")};
     if (difference > 0)
-        return {QStringLiteral("Over by ") + formatKes(difference), Tone::Info, QStringLiteral("trending_up")};
-    return {QStringLiteral("Short by ") + formatKes(-difference), Tone::Error, QStringLiteral("trending_down")};
+        return {QCoreApplication::translate("TillRules", "Over by %1").arg(formatKes(difference, displayLocale())), Tone::Info, QStringLiteral("trending_up")};
+    return {QCoreApplication::translate("TillRules", "Short by %1").arg(formatKes(-difference, displayLocale())), Tone::Error, QStringLiteral("trending_down")};
+}
+
+const char *methodLabelSource(const QString &method)
+{
+    static const QHash<QString, const char *> labels{{QStringLiteral("cash"), QT_TRANSLATE_NOOP("TillRules", "Cash")},
+                                                     {QStringLiteral("mpesa"), QT_TRANSLATE_NOOP("TillRules", "M-Pesa")},
+                                                     {QStringLiteral("card"), QT_TRANSLATE_NOOP("TillRules", "Card")},
+                                                     {QStringLiteral("bank"), QT_TRANSLATE_NOOP("TillRules", "Bank")},
+                                                     {QStringLiteral("other"), QT_TRANSLATE_NOOP("TillRules", "Other")}};
+    return labels.value(method, nullptr);
 }
 
 QString shiftMethodLabel(const QString &method)
 {
-    static const QHash<QString, QString> labels{{QStringLiteral("cash"), QStringLiteral("Cash")},
-                                                {QStringLiteral("mpesa"), QStringLiteral("M-Pesa")},
-                                                {QStringLiteral("card"), QStringLiteral("Card")},
-                                                {QStringLiteral("bank"), QStringLiteral("Bank")},
-                                                {QStringLiteral("other"), QStringLiteral("Other")}};
-    return labels.value(method, method);
+    const char *label = methodLabelSource(method);
+    return label ? QCoreApplication::translate("TillRules", label) : method;
 }
 
 QString receiptMethodLabel(const QString &method)
 {
     if (QStringList{"cash", "mpesa", "card", "bank"}.contains(method))
-        return shiftMethodLabel(method);
+        return QString::fromUtf8(methodLabelSource(method));
     return method.left(1).toUpper() + method.mid(1);
 }
 

@@ -55,6 +55,8 @@ DifferenceLine differenceLine(double difference);
 
 // Labels of payment methods: in the shift summary unknown methods keep
 // their own text; on the receipt their first letter goes up.
+// The English label of a known method (context "TillRules"), else null.
+const char *methodLabelSource(const QString &method);
 QString shiftMethodLabel(const QString &method);
 QString receiptMethodLabel(const QString &method);
 

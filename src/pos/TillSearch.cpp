@@ -2,6 +2,7 @@
 
 #include "CartModel.h"
 #include "records/Error.h"
+#include "records/Locales.h"
 #include "store/ShopStore.h"
 
 #include <QCollator>
@@ -164,7 +165,7 @@ void TillSearch::refreshCategories()
             categories << category;
         }
     }
-    QCollator collator{QLocale(QLocale::English, QLocale::Kenya)};
+    QCollator collator{englishLocale()};
     std::sort(categories.begin(), categories.end(),
               [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     m_categories = categories;
@@ -223,22 +224,22 @@ void TillSearch::setSelectedCategory(const QString &category)
 QString TillSearch::sectionTitle() const
 {
     if (lookupActive())
-        return QStringLiteral("Results");
-    return m_category.isEmpty() ? QStringLiteral("Top products") : m_category;
+        return tr("Results");
+    return m_category.isEmpty() ? tr("Top products") : m_category;
 }
 
 QString TillSearch::shownText() const
 {
-    return QStringLiteral("%1 of %2").arg(m_topTiles.count()).arg(m_topTiles.count() + m_moreTiles.count());
+    return tr("%1 of %2").arg(m_topTiles.count()).arg(m_topTiles.count() + m_moreTiles.count());
 }
 
 QString TillSearch::emptyTitle() const
 {
     if (lookupLoading())
-        return QStringLiteral("Searching…");
+        return tr("Searching…");
     if (lookupFailed())
-        return QStringLiteral("Search failed");
-    return QStringLiteral("No products match");
+        return tr("Search failed");
+    return tr("No products match");
 }
 
 QString TillSearch::emptyHint() const
@@ -246,8 +247,8 @@ QString TillSearch::emptyHint() const
     if (lookupLoading())
         return {};
     if (lookupFailed())
-        return QStringLiteral("Check the connection and try again.");
-    return QStringLiteral("Try another name, barcode or category.");
+        return tr("Check the connection and try again.");
+    return tr("Try another name, barcode or category.");
 }
 
 void TillSearch::submitSearch()

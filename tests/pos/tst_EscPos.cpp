@@ -265,6 +265,11 @@ private Q_SLOTS:
         QCOMPARE(kept.connection.port, fake.port());
         QCOMPARE(kept.columns, 42);
         QVERIFY(kept.openDrawer);
+        QCOMPARE(kept.language, "en");
+        for (const auto &[asked, language] : {std::pair{"sw", "sw"}, std::pair{"fr", "en"}, std::pair{"sw", "sw"}}) {
+            form.setReceiptLanguage(QString::fromUtf8(asked));
+            QCOMPARE(form.receiptLanguage(), QString::fromUtf8(language));
+        }
 
         form.printTestPage();
         QVERIFY(form.testing());

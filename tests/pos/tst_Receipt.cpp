@@ -1,12 +1,16 @@
+#include "Catalogue.h"
+#include "pos/EscPos.h"
 #include "pos/Receipt.h"
 #include "pos/ReceiptPrinter.h"
 #include "pos/TillCheckout.h"
+#include "pos/TillRules.h"
 #include "shell/Formatting.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 using namespace tendaro;
 
@@ -121,6 +125,50 @@ private Q_SLOTS:
                                               "65.50", "Change",
                                               "Thank you for shopping with us!",
                                               "Powered by Tendaro"}).join('|'));
+    }
+
+    // The receipt speaks the language chosen for receipts, not the screen's;
+    // its money stays "KES 1,234.50" in English digits.
+    void aReceiptSpeaksItsOwnLanguage()
+    {
+        QTemporaryDir folder;
+        const QString catalogue = testing::compiledTillCatalogue("sw", folder);
+        QVERIFY(!catalogue.isEmpty());
+        QVERIFY(ReceiptWords::forLanguage("en").isEnglish());
+
+        // Kiswahili on screen leaves an English receipt English.
+        QTranslator screen;
+        QVERIFY(screen.load(catalogue));
+        QCoreApplication::installTranslator(&screen);
+        const QStringList english = layoutReceipt(splitSale()).texts();
+        QCOMPARE(till::shiftMethodLabel("cash"), "Pesa taslimu");
+        QCOMPARE(till::itemCountText(1), "bidhaa 1");
+        QCOMPARE(till::itemCountText(3), "bidhaa 3");
+        QCoreApplication::removeTranslator(&screen);
+        QVERIFY(english.contains("TOTAL (KES)"));
+        QVERIFY(english.contains("Cash"));
+        QVERIFY(english.contains("Thank you for shopping with us!"));
+
+        ReceiptData receipt = splitSale();
+        receipt.words = ReceiptWords::fromCatalogue(catalogue);
+        QVERIFY(!receipt.words.isEnglish());
+        const QStringList kiswahili = layoutReceipt(receipt).texts();
+        QCOMPARE(kiswahili.size(), english.size());
+        for (const auto &[en, sw] : {std::pair{"TOTAL (KES)", "JUMLA (KES)"}, std::pair{"Change", "Chenji"},
+                                     std::pair{"Cash", "Pesa taslimu"}, std::pair{"Receipt #48213", "Risiti #48213"},
+                                     std::pair{"Served by Amina Wanjiku", "Ulihudumiwa na Amina Wanjiku"},
+                                     std::pair{"Thank you for shopping with us!", "Asante kwa kununua kwetu!"}}) {
+            QCOMPARE(kiswahili.at(english.indexOf(QString::fromUtf8(en))), QString::fromUtf8(sw));
+        }
+        QVERIFY(kiswahili.contains("1,534.50"));
+        QVERIFY(kiswahili.contains("M-Pesa"));
+
+        const QByteArray slip = escpos::receipt(receipt, {escpos::kWideColumns, false});
+        QVERIFY(slip.contains("JUMLA (KES)"));
+        QVERIFY(!slip.contains("TOTAL"));
+
+        // A catalogue that is not there prints in English.
+        QVERIFY(ReceiptWords::fromCatalogue(folder.filePath("pos_xx.qm")).isEnglish());
     }
 
     void aSaleWithoutTendersNamesHowItWasPaid()

@@ -1,4 +1,5 @@
 #include "TillFixture.h"
+#include "Catalogue.h"
 #include "platform/Clock.h"
 #include "records/Error.h"
 #include "records/ListHelpers.h"
@@ -118,7 +119,11 @@ class tst_TillModel : public QObject
 {
     Q_OBJECT
 
+    EnglishPlurals m_plurals;
+
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_plurals.install()); }
+
     void scanningAddsOneLinePerProduct()
     {
         TillFixture f;

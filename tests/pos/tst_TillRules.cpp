@@ -1,3 +1,4 @@
+#include "Catalogue.h"
 #include "platform/KeyValueSettings.h"
 #include "pos/TillRules.h"
 #include "shell/LocaleProvider.h"
@@ -14,7 +15,11 @@ class tst_TillRules : public QObject
 {
     Q_OBJECT
 
+    testing::EnglishPlurals m_plurals;
+
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_plurals.install()); }
+
     void amounts_data()
     {
         QTest::addColumn<double>("value");

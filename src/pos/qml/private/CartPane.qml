@@ -68,7 +68,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.minimumHeight: 36
                 Heading {
-                    text: "Cart"
+                    text: qsTr("Cart")
                     wrapMode: Text.NoWrap
                 }
                 Pill {
@@ -83,7 +83,7 @@ Rectangle {
                     variant: "ghost"
                     tint: Theme.error
                     size: Theme.controlHeightSmall
-                    text: "Clear"
+                    text: qsTr("Clear")
                     focusPolicy: Qt.TabFocus
                     onClicked: root.till.clearCart() // qmllint disable unqualified
                 }
@@ -123,14 +123,14 @@ Rectangle {
                     Layout.alignment: Qt.AlignHCenter
                 }
                 BodyText {
-                    text: "Cart is empty"
+                    text: qsTr("Cart is empty")
                     font.weight: Font.DemiBold
                     color: Theme.textStrong
                     horizontalAlignment: Text.AlignHCenter
                     Layout.fillWidth: true
                 }
                 SmallText {
-                    text: "Scan or tap a product to start the sale."
+                    text: qsTr("Scan or tap a product to start the sale.")
                     horizontalAlignment: Text.AlignHCenter
                     Layout.fillWidth: true
                 }

@@ -21,7 +21,7 @@ ColumnLayout {
         ColumnLayout {
             spacing: 0
             SmallText {
-                text: "Total"
+                text: qsTr("Total")
                 font.weight: Font.Medium
             }
             Text {

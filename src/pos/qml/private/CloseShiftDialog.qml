@@ -19,8 +19,8 @@ FormModal {
     busy: form.closing
     submitDisabled: !form.canSubmit
     hideSubmit: form.closed
-    submitLabel: "Close shift"
-    busyLabel: "Closing…"
+    submitLabel: qsTr("Close shift")
+    busyLabel: qsTr("Closing…")
     cancelLabel: form.cancelText
     // Cancel, Done, Escape or the close control: the form decides what
     // leaving means.
@@ -125,7 +125,7 @@ FormModal {
                 }
                 BodyText {
                     id: warningText
-                    text: "The cart has items that haven't been charged. They won't be part of this shift."
+                    text: qsTr("The cart has items that haven't been charged. They won't be part of this shift.")
                     Layout.fillWidth: true
                 }
             }
@@ -133,8 +133,8 @@ FormModal {
 
         FormField {
             visible: dialog.form.hasFigures && !dialog.form.closed
-            label: "Cash counted"
-            help: "Count every note and coin in the drawer."
+            label: qsTr("Cash counted")
+            help: qsTr("Count every note and coin in the drawer.")
             Layout.fillWidth: true
             AppTextField {
                 id: counted
@@ -142,7 +142,7 @@ FormModal {
                 size: Theme.tillControlHeight
                 prefixText: "KES"
                 placeholderText: "0.00"
-                Accessible.name: "Cash counted"
+                Accessible.name: qsTr("Cash counted")
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 text: dialog.form.counted
                 onTextEdited: dialog.form.counted = text
@@ -151,13 +151,13 @@ FormModal {
 
         FormField {
             visible: dialog.form.hasFigures && !dialog.form.closed
-            label: "Note (optional)"
+            label: qsTr("Note (optional)")
             Layout.fillWidth: true
             NoteArea {
                 id: note
                 objectName: "closingNoteField"
-                placeholderText: "e.g. Paid KES 200 for airtime from the drawer"
-                Accessible.name: "Note (optional)"
+                placeholderText: qsTr("e.g. Paid KES 200 for airtime from the drawer")
+                Accessible.name: qsTr("Note (optional)")
                 text: dialog.form.note
                 onTextChanged: dialog.form.note = text
             }
@@ -187,7 +187,7 @@ FormModal {
 
         BodyText {
             visible: dialog.form.closed
-            text: "The next cashier opens a new shift with their own opening cash."
+            text: qsTr("The next cashier opens a new shift with their own opening cash.")
             color: Theme.textMuted
             Layout.fillWidth: true
         }

@@ -42,7 +42,7 @@ Rectangle {
                 spacing: 0
                 Layout.fillWidth: true
                 Heading {
-                    text: "Sale complete"
+                    text: qsTr("Sale complete")
                     Layout.fillWidth: true
                 }
                 SmallText {
@@ -80,7 +80,7 @@ Rectangle {
                 visible: root.till.printing.canChoosePrinter
                 variant: "ghost"
                 size: Theme.controlHeight
-                text: "Choose printer…"
+                text: qsTr("Choose printer…")
                 focusPolicy: Qt.TabFocus
                 onClicked: root.till.printing.printReceiptChoosing()
             }
@@ -88,7 +88,7 @@ Rectangle {
         }
         AppCheckBox {
             objectName: "autoPrintBox"
-            text: "Print automatically after each sale"
+            text: qsTr("Print automatically after each sale")
             checked: root.till.printing.autoPrint
             focusPolicy: Qt.TabFocus
             onToggled: root.till.printing.autoPrint = checked

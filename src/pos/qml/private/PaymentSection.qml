@@ -113,7 +113,7 @@ ColumnLayout {
                             spacing: 2
                             Repeater {
                                 id: options
-                                model: [{ value: "cash", text: "Cash", key: root.till.keyHints.cash }, { value: "mpesa", text: "M-Pesa", key: root.till.keyHints.mpesa }]
+                                model: [{ value: "cash", text: qsTr("Cash"), key: root.till.keyHints.cash }, { value: "mpesa", text: qsTr("M-Pesa"), key: root.till.keyHints.mpesa }]
                                 delegate: ChoiceChip {
                                     id: option
                                     required property var modelData
@@ -164,8 +164,8 @@ ColumnLayout {
                     AppTextField {
                         objectName: "mpesaCodeField" + paymentRow.index
                         size: Theme.controlHeight
-                        placeholderText: "M-Pesa code (optional)"
-                        Accessible.name: "M-Pesa code for payment method " + (paymentRow.index + 1)
+                        placeholderText: qsTr("M-Pesa code (optional)")
+                        Accessible.name: qsTr("M-Pesa code for payment method %1").arg(paymentRow.index + 1)
                         hasError: paymentRow.referenceError.length > 0
                         font.capitalization: Font.AllUppercase
                         inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
@@ -183,7 +183,7 @@ ColumnLayout {
         objectName: "addPaymentButton"
         variant: "ghost"
         iconName: "add"
-        text: "Add payment method"
+        text: qsTr("Add payment method")
         size: Theme.controlHeight
         focusPolicy: Qt.TabFocus
         onClicked: root.rows.addRow()

@@ -36,8 +36,8 @@ FocusScope {
             focus: true
             size: Theme.tillControlHeight
             leadingIcon: "qr_code_scanner"
-            placeholderText: "Scan a barcode or type a product name"
-            Accessible.name: "Find a product"
+            placeholderText: qsTr("Scan a barcode or type a product name")
+            Accessible.name: qsTr("Find a product")
             text: pane.till.search.searchText
             onTextEdited: pane.till.search.searchText = text
             onAccepted: pane.till.search.submitSearch()
@@ -56,7 +56,7 @@ FocusScope {
                     objectName: "clearSearchButton"
                     visible: search.length > 0
                     iconName: "close"
-                    label: "Clear search"
+                    label: qsTr("Clear search")
                     size: Theme.controlHeightSmall
                     focusPolicy: Qt.NoFocus
                     onClicked: pane.till.search.clearSearch()
@@ -80,11 +80,11 @@ FocusScope {
             implicitHeight: Theme.chipHeight
             Layout.fillWidth: true
             Accessible.role: Accessible.List
-            Accessible.name: "Filter by category"
+            Accessible.name: qsTr("Filter by category")
             model: [""].concat(pane.till.search.categories)
             delegate: ChoiceChip {
                 required property string modelData
-                text: modelData.length > 0 ? modelData : "All"
+                text: modelData.length > 0 ? modelData : qsTr("All")
                 chosen: pane.till.search.selectedCategory === modelData // qmllint disable unqualified
                 variant: "filled"
                 restColor: Theme.surface
@@ -155,7 +155,7 @@ FocusScope {
                         Layout.fillWidth: false
                     }
                     SmallText {
-                        text: "Press 1–9, 0 to add"
+                        text: qsTr("Press 1–9, 0 to add")
                         wrapMode: Text.NoWrap
                         visible: pane.till.search.topTiles.count > 0 && parent.width > 420
                     }
@@ -218,7 +218,7 @@ FocusScope {
                     width: parent.width - Theme.space12
                     spacing: Theme.space8
                     Heading {
-                        text: "More products"
+                        text: qsTr("More products")
                         wrapMode: Text.NoWrap
                     }
                     SmallText {

@@ -10,8 +10,8 @@ import Tendaro.Pos
 AppDialog {
     id: dialog
 
-    title: "Receipt printer"
-    subtitle: "Kept on this terminal"
+    title: qsTr("Receipt printer")
+    subtitle: qsTr("Kept on this terminal")
     preferredWidth: 520
 
     ReceiptPrinterForm {
@@ -47,7 +47,7 @@ AppDialog {
 
         Choices {
             namePrefix: "printerMode-"
-            options: [{ value: "system", text: "System printer" }, { value: "receipt", text: "Receipt printer" }]
+            options: [{ value: "system", text: qsTr("System printer") }, { value: "receipt", text: qsTr("Receipt printer") }]
             current: form.mode
             onChosen: value => form.mode = value
         }
@@ -58,7 +58,7 @@ AppDialog {
             spacing: Theme.space8
             Layout.fillWidth: true
             SmallText {
-                text: "Print on"
+                text: qsTr("Print on")
                 color: Theme.textMuted
             }
             Flow {
@@ -92,8 +92,8 @@ AppDialog {
 
             Choices {
                 namePrefix: "printerConnection-"
-                options: [{ value: "network", text: "Network" }, { value: "device", text: "USB device" },
-                          { value: "serial", text: "Serial port" }]
+                options: [{ value: "network", text: qsTr("Network") }, { value: "device", text: qsTr("USB device") },
+                          { value: "serial", text: qsTr("Serial port") }]
                 current: form.connection
                 onChosen: value => form.connection = value
             }
@@ -103,7 +103,7 @@ AppDialog {
                 spacing: Theme.space12
                 Layout.fillWidth: true
                 FormField {
-                    label: "Host"
+                    label: qsTr("Host")
                     Layout.fillWidth: true
                     AppTextField {
                         objectName: "printerHost"
@@ -113,7 +113,7 @@ AppDialog {
                     }
                 }
                 FormField {
-                    label: "Port"
+                    label: qsTr("Port")
                     error: form.portError
                     Layout.fillWidth: false
                     Layout.preferredWidth: 110
@@ -129,8 +129,8 @@ AppDialog {
 
             FormField {
                 visible: form.link === ReceiptPrinterForm.DeviceLink
-                label: "Device"
-                help: "The printer's device file, such as /dev/usb/lp0"
+                label: qsTr("Device")
+                help: qsTr("The printer's device file, such as /dev/usb/lp0")
                 Layout.fillWidth: true
                 AppTextField {
                     objectName: "printerDevice"
@@ -145,7 +145,7 @@ AppDialog {
                 spacing: Theme.space12
                 Layout.fillWidth: true
                 FormField {
-                    label: "Serial port"
+                    label: qsTr("Serial port")
                     Layout.fillWidth: true
                     AppTextField {
                         objectName: "printerSerialPort"
@@ -155,7 +155,7 @@ AppDialog {
                     }
                 }
                 FormField {
-                    label: "Baud rate"
+                    label: qsTr("Baud rate")
                     Layout.fillWidth: false
                     Layout.preferredWidth: 130
                     AppTextField {
@@ -168,7 +168,7 @@ AppDialog {
             }
 
             FormField {
-                label: "Characters per line"
+                label: qsTr("Characters per line")
                 Layout.fillWidth: true
                 // The field takes the width; the two choices keep theirs.
                 Item {
@@ -186,7 +186,7 @@ AppDialog {
 
             AppCheckBox {
                 objectName: "printerDrawer"
-                text: "Open the cash drawer on cash sales"
+                text: qsTr("Open the cash drawer on cash sales")
                 checked: form.openDrawer
                 onToggled: form.openDrawer = checked
                 Layout.fillWidth: true
@@ -197,7 +197,7 @@ AppDialog {
                 Layout.fillWidth: true
                 AppButton {
                     objectName: "printTestPageButton"
-                    text: "Print test page"
+                    text: qsTr("Print test page")
                     iconName: "print"
                     variant: "outline"
                     busy: form.testing
@@ -212,11 +212,28 @@ AppDialog {
             }
         }
 
+        // The receipt's own language, whatever the screen's: each name in its own words.
+        FormField {
+            label: qsTr("Receipt language")
+            Layout.fillWidth: true
+            Item {
+                implicitHeight: languageChoices.implicitHeight
+                Choices {
+                    id: languageChoices
+                    anchors.left: parent.left
+                    namePrefix: "receiptLanguage-"
+                    options: [{ value: "en", text: "English" }, { value: "sw", text: "Kiswahili" }]
+                    current: form.receiptLanguage
+                    onChosen: value => form.receiptLanguage = value
+                }
+            }
+        }
+
         Separator {}
 
         // How the till tells the scanner from a person.
         FormField {
-            label: "Barcode scanner: most milliseconds between its keys"
+            label: qsTr("Barcode scanner: most milliseconds between its keys")
             Layout.fillWidth: true
             AppTextField {
                 objectName: "scanGapField"
@@ -227,7 +244,7 @@ AppDialog {
             }
         }
         SmallText {
-            text: "Faster keys ending in Enter are a scan, looked up wherever the cursor is. 0 turns this off."
+            text: qsTr("Faster keys ending in Enter are a scan, looked up wherever the cursor is. 0 turns this off.")
             color: Theme.textMuted
             wrapMode: Text.Wrap
             Layout.fillWidth: true
@@ -236,7 +253,7 @@ AppDialog {
 
     buttons: AppButton {
         objectName: "receiptPrinterDone"
-        text: "Done"
+        text: qsTr("Done")
         onClicked: dialog.close()
     }
 }

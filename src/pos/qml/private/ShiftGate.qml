@@ -70,7 +70,7 @@ AppPopup {
                         Layout.fillWidth: true
                         Heading {
                             level: "page"
-                            text: "Open a shift"
+                            text: qsTr("Open a shift")
                             Layout.fillWidth: true
                         }
                         BodyText {
@@ -88,7 +88,7 @@ AppPopup {
                     spacing: Theme.space12
                     Layout.fillWidth: true
                     BodyText {
-                        text: "We couldn't check whether you have a shift open."
+                        text: qsTr("We couldn't check whether you have a shift open.")
                         Layout.fillWidth: true
                     }
                     ScreenError {
@@ -101,13 +101,13 @@ AppPopup {
                         Layout.alignment: Qt.AlignRight
                         AppButton {
                             variant: "outline"
-                            text: "Back office"
+                            text: qsTr("Back office")
                             size: Theme.touchHeight
                             onClicked: gate.backOffice()
                         }
                         AppButton {
                             objectName: "gateTryAgain"
-                            text: "Try again"
+                            text: qsTr("Try again")
                             size: Theme.touchHeight
                             onClicked: gate.shift.check()
                         }
@@ -137,7 +137,7 @@ AppPopup {
                                 spacing: 0
                                 Layout.fillWidth: true
                                 SmallText {
-                                    text: "Cashier"
+                                    text: qsTr("Cashier")
                                     Layout.fillWidth: true
                                 }
                                 BodyText {
@@ -152,15 +152,15 @@ AppPopup {
                                 objectName: "gateSignOut"
                                 variant: "ghost"
                                 size: Theme.controlHeightSmall
-                                text: "Not you? Sign out"
+                                text: qsTr("Not you? Sign out")
                                 onClicked: Shell.auth.requestLogout()
                             }
                         }
                     }
 
                     FormField {
-                        label: "Opening cash"
-                        help: "Count the cash in the drawer before your first sale."
+                        label: qsTr("Opening cash")
+                        help: qsTr("Count the cash in the drawer before your first sale.")
                         Layout.fillWidth: true
                         AppTextField {
                             id: opening
@@ -168,7 +168,7 @@ AppPopup {
                             size: Theme.tillControlHeight
                             prefixText: "KES"
                             placeholderText: "0.00"
-                            Accessible.name: "Opening cash"
+                            Accessible.name: qsTr("Opening cash")
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
                             focus: true
                             text: gate.shift.openingCash
@@ -178,12 +178,12 @@ AppPopup {
                     }
 
                     FormField {
-                        label: "Note (optional)"
+                        label: qsTr("Note (optional)")
                         Layout.fillWidth: true
                         NoteArea {
                             objectName: "openingNoteField"
-                            placeholderText: "e.g. Float from the safe"
-                            Accessible.name: "Note (optional)"
+                            placeholderText: qsTr("e.g. Float from the safe")
+                            Accessible.name: qsTr("Note (optional)")
                             text: gate.shift.openingNote
                             onTextChanged: gate.shift.openingNote = text
                             KeyNavigation.tab: openButton
@@ -201,7 +201,7 @@ AppPopup {
                         Layout.fillWidth: true
                         AppButton {
                             variant: "outline"
-                            text: "Back office"
+                            text: qsTr("Back office")
                             size: Theme.touchHeight
                             onClicked: gate.backOffice()
                         }
@@ -209,7 +209,7 @@ AppPopup {
                         AppButton {
                             id: openButton
                             objectName: "openShiftButton"
-                            text: gate.shift.opening ? "Opening…" : "Open shift"
+                            text: gate.shift.opening ? qsTr("Opening…") : qsTr("Open shift")
                             busy: gate.shift.opening
                             enabled: gate.shift.canOpen
                             size: Theme.touchHeight

@@ -15,7 +15,7 @@ Card {
     implicitWidth: 380
     implicitHeight: column.implicitHeight + Theme.space24 * 2
     Accessible.role: Accessible.Pane
-    Accessible.name: "Keyboard shortcuts"
+    Accessible.name: qsTr("Keyboard shortcuts")
 
     ColumnLayout {
         id: column
@@ -33,13 +33,13 @@ Card {
                 color: Theme.primary
             }
             Heading {
-                text: "Keyboard shortcuts"
+                text: qsTr("Keyboard shortcuts")
                 Layout.fillWidth: true
             }
             IconButton {
                 objectName: "closeShortcutsButton"
                 iconName: "close"
-                label: "Close shortcuts"
+                label: qsTr("Close shortcuts")
                 size: Theme.controlHeightSmall
                 focusPolicy: Qt.TabFocus
                 onClicked: root.till.helpOpen = false
@@ -73,7 +73,7 @@ Card {
         }
 
         SmallText {
-            text: "Number keys work outside search and amount fields."
+            text: qsTr("Number keys work outside search and amount fields.")
             Layout.fillWidth: true
             Layout.topMargin: Theme.space4
         }

@@ -9,8 +9,8 @@ CustomerPicker {
     required property TillModel till
 
     objectName: "tillCustomerPicker"
-    label: "Customer"
-    placeholder: "Walk-in customer · type a name or phone"
+    label: qsTr("Customer")
+    placeholder: qsTr("Walk-in customer · type a name or phone")
     icon: "person"
     onPicked: (item) => { root.till.customer = item }
 }

@@ -115,7 +115,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.minimumWidth: 80
             Text {
-                text: "Till"
+                text: qsTr("Till")
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.sectionSize
                 font.weight: Font.DemiBold
@@ -162,13 +162,13 @@ Rectangle {
             id: businessBox
             objectName: "tillBusinessBox"
             visible: root.till.businessNames.length > 0
-            tip: "Business"
+            tip: qsTr("Business")
             iconName: "storefront"
             Accessible.role: Accessible.ComboBox
-            Accessible.name: "Business"
+            Accessible.name: qsTr("Business")
             onClicked: businessMenu.open()
             Text {
-                text: root.till.businessNames[root.till.businessIndex] ?? "Business"
+                text: root.till.businessNames[root.till.businessIndex] ?? qsTr("Business")
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.labelSize
                 font.weight: Font.DemiBold
@@ -189,7 +189,7 @@ Rectangle {
             objectName: "shiftButton"
             visible: root.till.shift.status === ShiftModel.Open
             iconName: "schedule"
-            text: "Close shift"
+            text: qsTr("Close shift")
             tip: root.till.shift.buttonTooltip
             onClicked: root.till.openCloseShift()
             Text {
@@ -217,7 +217,7 @@ Rectangle {
             radius: 16
             color: Theme.alpha(root.ink, 0.1)
             Accessible.role: Accessible.StaticText
-            Accessible.name: "No shift (offline)"
+            Accessible.name: qsTr("No shift (offline)")
             Row {
                 id: chipRow
                 anchors.centerIn: parent
@@ -229,7 +229,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
-                    text: "No shift (offline)"
+                    text: qsTr("No shift (offline)")
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.labelSize
                     color: Theme.alpha(root.ink, 0.8)
@@ -238,7 +238,7 @@ Rectangle {
             }
             HoverHandler { id: chipHover }
             ToolTipText {
-                text: "Shifts need a connection. Sales still save on this till."
+                text: qsTr("Shifts need a connection. Sales still save on this till.")
                 visible: chipHover.hovered
             }
         }
@@ -246,8 +246,8 @@ Rectangle {
         TillHeaderButton {
             objectName: "shortcutsButton"
             iconName: "keyboard"
-            text: root.wide ? "Keyboard shortcuts" : ""
-            tip: "Keyboard shortcuts"
+            text: root.wide ? qsTr("Keyboard shortcuts") : ""
+            tip: qsTr("Keyboard shortcuts")
             onClicked: root.till.helpOpen = !root.till.helpOpen
         }
 
@@ -255,14 +255,14 @@ Rectangle {
             objectName: "printerSettingsButton"
             iconName: "print"
             text: ""
-            tip: "Receipt printer"
+            tip: qsTr("Receipt printer")
             onClicked: root.printerSettings()
         }
 
         TillHeaderButton {
             objectName: "backOfficeButton"
             iconName: "storefront"
-            text: "Back office"
+            text: qsTr("Back office")
             onClicked: root.backOffice()
         }
     }

@@ -1,0 +1,863 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="sw_KE">
+<context>
+    <name>CartModel</name>
+    <message>
+        <source>Item</source>
+        <translation>Bidhaa</translation>
+    </message>
+</context>
+<context>
+    <name>CartPane</name>
+    <message>
+        <source>Cart</source>
+        <translation>Kikapu</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Futa</translation>
+    </message>
+    <message>
+        <source>Cart is empty</source>
+        <translation>Kikapu ni tupu</translation>
+    </message>
+    <message>
+        <source>Scan or tap a product to start the sale.</source>
+        <translation>Changanua au gusa bidhaa kuanza mauzo.</translation>
+    </message>
+</context>
+<context>
+    <name>ChargeBar</name>
+    <message>
+        <source>Total</source>
+        <translation>Jumla</translation>
+    </message>
+</context>
+<context>
+    <name>CloseShiftDialog</name>
+    <message>
+        <source>Close shift</source>
+        <translation>Funga zamu</translation>
+    </message>
+    <message>
+        <source>Closing…</source>
+        <translation>Inafunga…</translation>
+    </message>
+    <message>
+        <source>The cart has items that haven&apos;t been charged. They won&apos;t be part of this shift.</source>
+        <translation>Kikapu kina bidhaa ambazo hazijalipiwa. Hazitakuwa sehemu ya zamu hii.</translation>
+    </message>
+    <message>
+        <source>Cash counted</source>
+        <translation>Pesa taslimu iliyohesabiwa</translation>
+    </message>
+    <message>
+        <source>Count every note and coin in the drawer.</source>
+        <translation>Hesabu kila noti na sarafu kwenye droo.</translation>
+    </message>
+    <message>
+        <source>Note (optional)</source>
+        <translation>Maelezo (si lazima)</translation>
+    </message>
+    <message>
+        <source>e.g. Paid KES 200 for airtime from the drawer</source>
+        <translation>k.m. Nimelipa KES 200 za muda wa maongezi kutoka droo</translation>
+    </message>
+    <message>
+        <source>The next cashier opens a new shift with their own opening cash.</source>
+        <translation>Keshia anayefuata atafungua zamu mpya na pesa yake ya kuanzia.</translation>
+    </message>
+</context>
+<context>
+    <name>LastSalePanel</name>
+    <message>
+        <source>Sale complete</source>
+        <translation>Mauzo yamekamilika</translation>
+    </message>
+    <message>
+        <source>Choose printer…</source>
+        <translation>Chagua printa…</translation>
+    </message>
+    <message>
+        <source>Print automatically after each sale</source>
+        <translation>Chapisha moja kwa moja baada ya kila mauzo</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentSection</name>
+    <message>
+        <source>Cash</source>
+        <translation>Pesa taslimu</translation>
+    </message>
+    <message>
+        <source>M-Pesa</source>
+        <translation>M-Pesa</translation>
+    </message>
+    <message>
+        <source>M-Pesa code (optional)</source>
+        <translation>Namba ya M-Pesa (si lazima)</translation>
+    </message>
+    <message>
+        <source>M-Pesa code for payment method %1</source>
+        <translation>Namba ya M-Pesa ya njia ya malipo %1</translation>
+    </message>
+    <message>
+        <source>Add payment method</source>
+        <translation>Ongeza njia ya malipo</translation>
+    </message>
+</context>
+<context>
+    <name>PickerKinds</name>
+    <message>
+        <source>Owes %1</source>
+        <translation>Anadaiwa %1</translation>
+    </message>
+    <message>
+        <source>pcs</source>
+        <translation>vipande</translation>
+    </message>
+    <message>
+        <source>Type a customer name or phone</source>
+        <translation>Andika jina la mteja au namba ya simu</translation>
+    </message>
+    <message>
+        <source>Type a product name, SKU or barcode</source>
+        <translation>Andika jina la bidhaa, SKU au barcode</translation>
+    </message>
+    <message>
+        <source>Type a supplier name or code</source>
+        <translation>Andika jina la msambazaji au namba yake</translation>
+    </message>
+    <message>
+        <source>The shop data is not open</source>
+        <translation>Data ya duka haijafunguliwa</translation>
+    </message>
+</context>
+<context>
+    <name>ProductPane</name>
+    <message>
+        <source>Scan a barcode or type a product name</source>
+        <translation>Changanua barcode au andika jina la bidhaa</translation>
+    </message>
+    <message>
+        <source>Find a product</source>
+        <translation>Tafuta bidhaa</translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <translation>Futa utafutaji</translation>
+    </message>
+    <message>
+        <source>Filter by category</source>
+        <translation>Chuja kwa kategoria</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Zote</translation>
+    </message>
+    <message>
+        <source>Press 1–9, 0 to add</source>
+        <translation>Bonyeza 1–9, 0 kuongeza</translation>
+    </message>
+    <message>
+        <source>More products</source>
+        <translation>Bidhaa zaidi</translation>
+    </message>
+</context>
+<context>
+    <name>Receipt</name>
+    <message>
+        <source>Tel: %1</source>
+        <translation>Simu: %1</translation>
+    </message>
+    <message>
+        <source>Receipt #%1</source>
+        <translation>Risiti #%1</translation>
+    </message>
+    <message>
+        <source>Served by %1</source>
+        <translation>Ulihudumiwa na %1</translation>
+    </message>
+    <message>
+        <source>Customer: %1</source>
+        <translation>Mteja: %1</translation>
+    </message>
+    <message>
+        <source>TOTAL (KES)</source>
+        <translation>JUMLA (KES)</translation>
+    </message>
+    <message>
+        <source>Paid by</source>
+        <translation>Imelipwa kwa</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Chenji</translation>
+    </message>
+    <message>
+        <source>Thank you for shopping with us!</source>
+        <translation>Asante kwa kununua kwetu!</translation>
+    </message>
+    <message>
+        <source>Powered by Tendaro</source>
+        <translation>Inaendeshwa na Tendaro</translation>
+    </message>
+    <message>
+        <source>M-Pesa code %1</source>
+        <translation>Namba ya M-Pesa %1</translation>
+    </message>
+</context>
+<context>
+    <name>ReceiptPrinter</name>
+    <message>
+        <source>Print receipt</source>
+        <translation>Chapisha risiti</translation>
+    </message>
+    <message>
+        <source>Receipt printer not found at %1</source>
+        <translation>Printa ya risiti haikupatikana kwenye %1</translation>
+    </message>
+    <message>
+        <source>Receipt printer not found on %1</source>
+        <translation>Printa ya risiti haikupatikana kwenye %1</translation>
+    </message>
+    <message>
+        <source>Printer &quot;%1&quot; not answering</source>
+        <translation>Printa &quot;%1&quot; haijibu</translation>
+    </message>
+    <message>
+        <source>Printer &quot;%1&quot; not found: choose another in the printer settings</source>
+        <translation>Printa &quot;%1&quot; haikupatikana: chagua nyingine kwenye mipangilio ya printa</translation>
+    </message>
+    <message>
+        <source>Receipt printer not answering</source>
+        <translation>Printa ya risiti haijibu</translation>
+    </message>
+    <message>
+        <source>Receipt printer closed the connection mid-receipt</source>
+        <translation>Printa ya risiti ilikata muunganisho katikati ya risiti</translation>
+    </message>
+</context>
+<context>
+    <name>ReceiptPrinterDialog</name>
+    <message>
+        <source>Receipt printer</source>
+        <translation>Printa ya risiti</translation>
+    </message>
+    <message>
+        <source>Kept on this terminal</source>
+        <translation>Huhifadhiwa kwenye kaunta hii</translation>
+    </message>
+    <message>
+        <source>System printer</source>
+        <translation>Printa ya mfumo</translation>
+    </message>
+    <message>
+        <source>Print on</source>
+        <translation>Chapisha kwa</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Mtandao</translation>
+    </message>
+    <message>
+        <source>USB device</source>
+        <translation>Kifaa cha USB</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>Mlango wa serial</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Anwani</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Mlango</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Kifaa</translation>
+    </message>
+    <message>
+        <source>The printer&apos;s device file, such as /dev/usb/lp0</source>
+        <translation>Faili ya kifaa cha printa, kama /dev/usb/lp0</translation>
+    </message>
+    <message>
+        <source>Baud rate</source>
+        <translation>Kasi ya baud</translation>
+    </message>
+    <message>
+        <source>Characters per line</source>
+        <translation>Herufi kwa kila mstari</translation>
+    </message>
+    <message>
+        <source>Open the cash drawer on cash sales</source>
+        <translation>Fungua droo ya pesa kwa mauzo ya pesa taslimu</translation>
+    </message>
+    <message>
+        <source>Print test page</source>
+        <translation>Chapisha ukurasa wa majaribio</translation>
+    </message>
+    <message>
+        <source>Barcode scanner: most milliseconds between its keys</source>
+        <translation>Skana ya barcode: milisekunde nyingi zaidi kati ya vitufe vyake</translation>
+    </message>
+    <message>
+        <source>Faster keys ending in Enter are a scan, looked up wherever the cursor is. 0 turns this off.</source>
+        <translation>Vitufe vya haraka vinavyoishia na Enter ni uchanganuzi, hutafutwa popote kielekezi kilipo. 0 huzima hili.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Imekamilika</translation>
+    </message>
+    <message>
+        <source>Receipt language</source>
+        <translation>Lugha ya risiti</translation>
+    </message>
+</context>
+<context>
+    <name>ShiftGate</name>
+    <message>
+        <source>Open a shift</source>
+        <translation>Fungua zamu</translation>
+    </message>
+    <message>
+        <source>We couldn&apos;t check whether you have a shift open.</source>
+        <translation>Hatukuweza kuangalia kama una zamu iliyo wazi.</translation>
+    </message>
+    <message>
+        <source>Back office</source>
+        <translation>Ofisi</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>Jaribu tena</translation>
+    </message>
+    <message>
+        <source>Cashier</source>
+        <translation>Keshia</translation>
+    </message>
+    <message>
+        <source>Not you? Sign out</source>
+        <translation>Si wewe? Toka</translation>
+    </message>
+    <message>
+        <source>Opening cash</source>
+        <translation>Pesa ya kuanzia</translation>
+    </message>
+    <message>
+        <source>Count the cash in the drawer before your first sale.</source>
+        <translation>Hesabu pesa kwenye droo kabla ya mauzo yako ya kwanza.</translation>
+    </message>
+    <message>
+        <source>Note (optional)</source>
+        <translation>Maelezo (si lazima)</translation>
+    </message>
+    <message>
+        <source>e.g. Float from the safe</source>
+        <translation>k.m. Chenji kutoka sefu</translation>
+    </message>
+    <message>
+        <source>Opening…</source>
+        <translation>Inafungua…</translation>
+    </message>
+    <message>
+        <source>Open shift</source>
+        <translation>Fungua zamu</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutHelp</name>
+    <message>
+        <source>Keyboard shortcuts</source>
+        <translation>Njia za mkato za kibodi</translation>
+    </message>
+    <message>
+        <source>Close shortcuts</source>
+        <translation>Funga njia za mkato</translation>
+    </message>
+    <message>
+        <source>Number keys work outside search and amount fields.</source>
+        <translation>Vitufe vya namba hufanya kazi nje ya sehemu za kutafuta na kiasi.</translation>
+    </message>
+</context>
+<context>
+    <name>TillCustomerSlot</name>
+    <message>
+        <source>Customer</source>
+        <translation>Mteja</translation>
+    </message>
+    <message>
+        <source>Walk-in customer · type a name or phone</source>
+        <translation>Mteja wa papo hapo · andika jina au namba ya simu</translation>
+    </message>
+</context>
+<context>
+    <name>TillHeader</name>
+    <message>
+        <source>Till</source>
+        <translation>Kaunta</translation>
+    </message>
+    <message>
+        <source>Business</source>
+        <translation>Biashara</translation>
+    </message>
+    <message>
+        <source>Close shift</source>
+        <translation>Funga zamu</translation>
+    </message>
+    <message>
+        <source>No shift (offline)</source>
+        <translation>Hakuna zamu (nje ya mtandao)</translation>
+    </message>
+    <message>
+        <source>Shifts need a connection. Sales still save on this till.</source>
+        <translation>Zamu zinahitaji mtandao. Mauzo bado yanahifadhiwa kwenye kaunta hii.</translation>
+    </message>
+    <message>
+        <source>Keyboard shortcuts</source>
+        <translation>Njia za mkato za kibodi</translation>
+    </message>
+    <message>
+        <source>Receipt printer</source>
+        <translation>Printa ya risiti</translation>
+    </message>
+    <message>
+        <source>Back office</source>
+        <translation>Ofisi</translation>
+    </message>
+</context>
+<context>
+    <name>TillKeymap</name>
+    <message>
+        <source>Focus search</source>
+        <translation>Nenda kwenye utafutaji</translation>
+    </message>
+    <message>
+        <source>Add top product 1–10</source>
+        <translation>Ongeza bidhaa kuu 1–10</translation>
+    </message>
+    <message>
+        <source>Cash</source>
+        <translation>Pesa taslimu</translation>
+    </message>
+    <message>
+        <source>M-Pesa</source>
+        <translation>M-Pesa</translation>
+    </message>
+    <message>
+        <source>Add payment method</source>
+        <translation>Ongeza njia ya malipo</translation>
+    </message>
+    <message>
+        <source>Charge</source>
+        <translation>Lipa</translation>
+    </message>
+    <message>
+        <source>Remove last cart line</source>
+        <translation>Ondoa mstari wa mwisho wa kikapu</translation>
+    </message>
+    <message>
+        <source>Clear cart</source>
+        <translation>Futa kikapu</translation>
+    </message>
+    <message>
+        <source>Clear search / close help</source>
+        <translation>Futa utafutaji / funga msaada</translation>
+    </message>
+    <message>
+        <source>Toggle shortcuts</source>
+        <translation>Onyesha au ficha njia za mkato</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>Skrini nzima</translation>
+    </message>
+</context>
+<context>
+    <name>TillRules</name>
+    <message>
+        <source>Out</source>
+        <translation>Imeisha</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Chini</translation>
+    </message>
+    <message>
+        <source>In stock</source>
+        <translation>Ipo stoki</translation>
+    </message>
+    <message>
+        <source>pcs</source>
+        <translation>vipande</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item(s)</source>
+        <translation>
+            <numerusform>bidhaa %n</numerusform>
+            <numerusform>bidhaa %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Balanced</source>
+        <translation>Imelingana</translation>
+    </message>
+    <message>
+        <source>Over by %1</source>
+        <translation>Imezidi kwa %1</translation>
+    </message>
+    <message>
+        <source>Short by %1</source>
+        <translation>Imepungua kwa %1</translation>
+    </message>
+    <message>
+        <source>Cash</source>
+        <translation>Pesa taslimu</translation>
+    </message>
+    <message>
+        <source>M-Pesa</source>
+        <translation>M-Pesa</translation>
+    </message>
+    <message>
+        <source>Card</source>
+        <translation>Kadi</translation>
+    </message>
+    <message>
+        <source>Bank</source>
+        <translation>Benki</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Nyingine</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::CartModel</name>
+    <message>
+        <source>%1 each</source>
+        <translation>%1 kila moja</translation>
+    </message>
+    <message>
+        <source>Decrease %1</source>
+        <translation>Punguza %1</translation>
+    </message>
+    <message>
+        <source>Increase %1</source>
+        <translation>Ongeza %1</translation>
+    </message>
+    <message>
+        <source>Remove %1</source>
+        <translation>Ondoa %1</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::CloseShiftForm</name>
+    <message>
+        <source>Shift closed</source>
+        <translation>Zamu imefungwa</translation>
+    </message>
+    <message>
+        <source>Close shift</source>
+        <translation>Funga zamu</translation>
+    </message>
+    <message>
+        <source>Loading the shift totals…</source>
+        <translation>Inapakia jumla za zamu…</translation>
+    </message>
+    <message>
+        <source>%1 · opened %2</source>
+        <translation>%1 · ilifunguliwa %2</translation>
+    </message>
+    <message>
+        <source>%1 · opened %2 · closed %3</source>
+        <translation>%1 · ilifunguliwa %2 · ilifungwa %3</translation>
+    </message>
+    <message>
+        <source>Sales (%1)</source>
+        <translation>Mauzo (%1)</translation>
+    </message>
+    <message>
+        <source>Opening cash</source>
+        <translation>Pesa ya kuanzia</translation>
+    </message>
+    <message>
+        <source>Cash sales</source>
+        <translation>Mauzo ya pesa taslimu</translation>
+    </message>
+    <message>
+        <source>Expected in drawer</source>
+        <translation>Inayotarajiwa kwenye droo</translation>
+    </message>
+    <message>
+        <source>Counted</source>
+        <translation>Iliyohesabiwa</translation>
+    </message>
+    <message>
+        <source>Closing…</source>
+        <translation>Inafunga…</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Imekamilika</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Ghairi</translation>
+    </message>
+    <message>
+        <source>This shift is already closed.</source>
+        <translation>Zamu hii tayari imefungwa.</translation>
+    </message>
+    <message>
+        <source>Enter the cash you counted in the drawer.</source>
+        <translation>Weka pesa uliyohesabu kwenye droo.</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::LookupPickerModel</name>
+    <message>
+        <source>Type at least 2 characters</source>
+        <translation>Andika angalau herufi 2</translation>
+    </message>
+    <message>
+        <source>Searching…</source>
+        <translation>Inatafuta…</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <translation>Hakuna kinacholingana</translation>
+    </message>
+    <message>
+        <source>Search failed. Check the connection.</source>
+        <translation>Utafutaji umeshindwa. Angalia mtandao.</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::PaymentRows</name>
+    <message>
+        <source>Method %1</source>
+        <translation>Njia %1</translation>
+    </message>
+    <message>
+        <source>Payment method %1</source>
+        <translation>Njia ya malipo %1</translation>
+    </message>
+    <message>
+        <source>Amount for payment method %1</source>
+        <translation>Kiasi cha njia ya malipo %1</translation>
+    </message>
+    <message>
+        <source>Remove payment method %1</source>
+        <translation>Ondoa njia ya malipo %1</translation>
+    </message>
+    <message>
+        <source>Amount received (optional)</source>
+        <translation>Kiasi kilichopokelewa (si lazima)</translation>
+    </message>
+    <message>
+        <source>Amount for this method</source>
+        <translation>Kiasi cha njia hii</translation>
+    </message>
+    <message>
+        <source>An M-Pesa code is ten letters and digits, such as SLK4H7Q2XP</source>
+        <translation>Namba ya M-Pesa ni herufi na tarakimu kumi, kama SLK4H7Q2XP</translation>
+    </message>
+    <message>
+        <source>Split payment</source>
+        <translation>Malipo ya mgawanyo</translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>Malipo</translation>
+    </message>
+    <message>
+        <source>%1 left</source>
+        <translation>Kinachobaki %1</translation>
+    </message>
+    <message>
+        <source>Change %1</source>
+        <translation>Chenji %1</translation>
+    </message>
+    <message>
+        <source>Covered</source>
+        <translation>Imelipwa yote</translation>
+    </message>
+    <message>
+        <source>Split is short by %1. Add another payment method or raise an amount.</source>
+        <translation>Malipo ya mgawanyo yamepungua kwa %1. Ongeza njia nyingine ya malipo au ongeza kiasi.</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::ProductTileModel</name>
+    <message>
+        <source>Add %1, %2 in cart</source>
+        <translation>Ongeza %1, %2 kwenye kikapu</translation>
+    </message>
+    <message>
+        <source>Add %1</source>
+        <translation>Ongeza %1</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::ReceiptPrinterForm</name>
+    <message>
+        <source>Default printer</source>
+        <translation>Printa ya kawaida</translation>
+    </message>
+    <message>
+        <source>Ask every time</source>
+        <translation>Uliza kila mara</translation>
+    </message>
+    <message>
+        <source>The print dialog opens for every receipt.</source>
+        <translation>Dirisha la kuchapisha hufunguka kwa kila risiti.</translation>
+    </message>
+    <message>
+        <source>Receipts print straight away; &quot;Choose printer…&quot; after a sale picks another once.</source>
+        <translation>Risiti huchapishwa mara moja; &quot;Chagua printa…&quot; baada ya mauzo huchagua nyingine mara moja.</translation>
+    </message>
+    <message>
+        <source>Enter a port from 1 to 65535</source>
+        <translation>Weka mlango kutoka 1 hadi 65535</translation>
+    </message>
+    <message>
+        <source>Test page sent to the receipt printer</source>
+        <translation>Ukurasa wa majaribio umetumwa kwa printa ya risiti</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::ShiftModel</name>
+    <message>
+        <source>Shift opened %1 by %2. Click to close it.</source>
+        <translation>Zamu ilifunguliwa %1 na %2. Bofya kuifunga.</translation>
+    </message>
+    <message>
+        <source>Till</source>
+        <translation>Kaunta</translation>
+    </message>
+    <message>
+        <source>Enter the cash in the drawer, e.g. 2000. Use 0 if it&apos;s empty.</source>
+        <translation>Weka pesa iliyo kwenye droo, k.m. 2000. Tumia 0 kama ni tupu.</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::TillCheckout</name>
+    <message>
+        <source>Change</source>
+        <translation>Chenji</translation>
+    </message>
+    <message>
+        <source>Due</source>
+        <translation>Kinachobaki</translation>
+    </message>
+    <message>
+        <source>Charging…</source>
+        <translation>Inalipisha…</translation>
+    </message>
+    <message>
+        <source>Charge</source>
+        <translation>Lipa</translation>
+    </message>
+    <message>
+        <source>Charge %1</source>
+        <translation>Lipa %1</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::TillModel</name>
+    <message>
+        <source>Signed-in user</source>
+        <translation>Mtumiaji aliyeingia</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Nje ya mtandao</translation>
+    </message>
+    <message>
+        <source>Syncing…</source>
+        <translation>Inasawazisha…</translation>
+    </message>
+    <message>
+        <source>Sync failed</source>
+        <translation>Kusawazisha kumeshindwa</translation>
+    </message>
+    <message>
+        <source>%1 to sync</source>
+        <translation>%1 za kusawazisha</translation>
+    </message>
+    <message>
+        <source>Synced</source>
+        <translation>Imesawazishwa</translation>
+    </message>
+    <message>
+        <source>Last synced %1</source>
+        <translation>Ilisawazishwa mwisho %1</translation>
+    </message>
+    <message>
+        <source>Sync now</source>
+        <translation>Sawazisha sasa</translation>
+    </message>
+    <message>
+        <source>This M-Pesa code was already used on sale %1</source>
+        <translation>Namba hii ya M-Pesa tayari imetumika kwenye mauzo %1</translation>
+    </message>
+    <message>
+        <source>Walk-in</source>
+        <translation>Mteja wa papo hapo</translation>
+    </message>
+    <message>
+        <source>Receipt %1 · %2</source>
+        <translation>Risiti %1 · %2</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::TillPrinting</name>
+    <message>
+        <source>Print again</source>
+        <translation>Chapisha tena</translation>
+    </message>
+    <message>
+        <source>Print receipt</source>
+        <translation>Chapisha risiti</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::TillSearch</name>
+    <message>
+        <source>Results</source>
+        <translation>Matokeo</translation>
+    </message>
+    <message>
+        <source>Top products</source>
+        <translation>Bidhaa kuu</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 kati ya %2</translation>
+    </message>
+    <message>
+        <source>Searching…</source>
+        <translation>Inatafuta…</translation>
+    </message>
+    <message>
+        <source>Search failed</source>
+        <translation>Utafutaji umeshindwa</translation>
+    </message>
+    <message>
+        <source>No products match</source>
+        <translation>Hakuna bidhaa inayolingana</translation>
+    </message>
+    <message>
+        <source>Check the connection and try again.</source>
+        <translation>Angalia mtandao kisha jaribu tena.</translation>
+    </message>
+    <message>
+        <source>Try another name, barcode or category.</source>
+        <translation>Jaribu jina lingine, barcode au kategoria.</translation>
+    </message>
+</context>
+</TS>
