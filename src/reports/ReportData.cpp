@@ -2,6 +2,7 @@
 
 #include "ReportMath.h"
 #include "records/Conversions.h"
+#include "shell/Formatting.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -76,7 +77,7 @@ QList<ReportRow> topProductRows(const QJsonValue &answer)
     QList<ReportRow> rows;
     for (const QJsonObject &object : objectsOf(answer)) {
         rows.append({nameOr(object, "product_name", QStringLiteral("Product")), number(object, "revenue"),
-                     formatCount(number(object, "qty")) + QStringLiteral(" sold")});
+                     formatCount(number(object, "qty"), displayLocale()) + QStringLiteral(" sold")});
     }
     return rows;
 }
@@ -87,7 +88,7 @@ QList<ReportRow> expenseCategoryRows(const QJsonValue &answer)
     for (const QJsonObject &object : objectsOf(answer)) {
         const double count = number(object, "count");
         rows.append({nameOr(object, "category", QStringLiteral("Uncategorised")), number(object, "total"),
-                     formatCount(count) + (count == 1 ? QStringLiteral(" expense") : QStringLiteral(" expenses"))});
+                     formatCount(count, displayLocale()) + (count == 1 ? QStringLiteral(" expense") : QStringLiteral(" expenses"))});
     }
     return rows;
 }

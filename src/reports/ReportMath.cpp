@@ -69,7 +69,7 @@ ChangeLine changeLine(double current, double previous, const QString &noun, Chan
     const double change = (current - previous) / std::abs(previous) * 100;
     if (signOf(current) != signOf(previous) || std::abs(change) >= 500) {
         // A percentage this large, or across zero, says less than the figure itself.
-        const QString before = kind == ChangeLine::Money ? formatKes(previous) : formatCount(previous);
+        const QString before = kind == ChangeLine::Money ? formatKes(previous, displayLocale()) : formatCount(previous, displayLocale());
         line.text = before + QStringLiteral(" in the ") + noun;
         line.rest = line.text;
         return line;

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "records/Error.h"
+#include "shell/Formatting.h"
 #include "shell/LocaleProvider.h"
 #include "shell/PaymentMethod.h"
 #include "shell/Theme.h"
@@ -84,6 +85,9 @@ void ReportsModel::setLocale(LocaleProvider *locale)
     m_locale = locale;
     if (m_locale) {
         connect(m_locale, &LocaleProvider::localeChanged, this, [this] {
+            // The ranked lists' counts are written when the answers are read.
+            if (m_screen)
+                m_screen = ReportScreen::from(m_answers);
             rebuild();
             Q_EMIT periodChanged();
             Q_EMIT resultChanged();
@@ -183,7 +187,8 @@ void ReportsModel::settle(const std::shared_ptr<Batch> &batch)
     if (batch->over || !m_generation.isLatest(batch->generation))
         return;
     batch->over = true;
-    m_screen = ReportScreen::from(batch->answers);
+    m_answers = batch->answers;
+    m_screen = ReportScreen::from(m_answers);
     m_shown = batch->period;
     m_loading = false;
     rebuild();
@@ -235,15 +240,15 @@ void ReportsModel::rebuild()
     const ReportSummary &before = screen.previous;
 
     // Key figures.
-    m_cards.append(card(QStringLiteral("sales"), QStringLiteral("Sales"), formatKes(now.sales), {},
+    m_cards.append(card(QStringLiteral("sales"), QStringLiteral("Sales"), formatKes(now.sales, displayLocale()), {},
                         changeLine(now.sales, before.sales, noun, ChangeLine::Money, true)));
-    m_cards.append(card(QStringLiteral("profit"), QStringLiteral("Net profit"), formatKes(now.profit),
+    m_cards.append(card(QStringLiteral("profit"), QStringLiteral("Net profit"), formatKes(now.profit, displayLocale()),
                         now.sales > 0 ? formatOneDecimal(now.profit / now.sales * 100) + QStringLiteral("% of sales") : QString(),
                         changeLine(now.profit, before.profit, noun, ChangeLine::Money, true), now.profit < 0));
-    m_cards.append(card(QStringLiteral("transactions"), QStringLiteral("Transactions"), formatCount(now.count),
-                        now.count != 0 ? formatKes(now.average) + QStringLiteral(" average sale") : QString(),
+    m_cards.append(card(QStringLiteral("transactions"), QStringLiteral("Transactions"), formatCount(now.count, displayLocale()),
+                        now.count != 0 ? formatKes(now.average, displayLocale()) + QStringLiteral(" average sale") : QString(),
                         changeLine(now.count, before.count, noun, ChangeLine::Count, true)));
-    m_cards.append(card(QStringLiteral("expenses"), QStringLiteral("Expenses"), formatKes(now.expenses), {},
+    m_cards.append(card(QStringLiteral("expenses"), QStringLiteral("Expenses"), formatKes(now.expenses, displayLocale()), {},
                         changeLine(now.expenses, before.expenses, noun, ChangeLine::Money, false)));
 
     // Sales by day.
@@ -258,7 +263,7 @@ void ReportsModel::rebuild()
         const int best = bestDayIndex(totals);
         if (best >= 0) {
             m_bestDayCaption = QStringLiteral("Best day: ") + dayLabel(screen.days.at(best), LocaleProvider::WeekdayDayMonth)
-                             + QStringLiteral(" · ") + formatKes(totals.at(best));
+                             + QStringLiteral(" · ") + formatKes(totals.at(best), displayLocale());
         }
     }
     QVariantList values, labels, tips;
@@ -270,8 +275,8 @@ void ReportsModel::rebuild()
         values.append(day.total);
         labels.append(labelled.contains(i) ? dayLabel(day, LocaleProvider::DayMonth) : QString());
         tips.append(QVariantMap{{QStringLiteral("day"), dayLabel(day, LocaleProvider::WeekdayDayMonth)},
-                                {QStringLiteral("amount"), formatKes(day.total)},
-                                {QStringLiteral("count"), formatCount(day.count) + (day.count == 1 ? QStringLiteral(" sale")
+                                {QStringLiteral("amount"), formatKes(day.total, displayLocale())},
+                                {QStringLiteral("count"), formatCount(day.count, displayLocale()) + (day.count == 1 ? QStringLiteral(" sale")
                                                                                                     : QStringLiteral(" sales"))}});
     }
     const double axisMax = niceAxisMax(top);
@@ -289,8 +294,8 @@ void ReportsModel::rebuild()
     for (qsizetype i = screen.days.size() - 1; i >= 0; --i) {
         const ReportDay &day = screen.days.at(i);
         m_dayRows.append(QVariantMap{{QStringLiteral("day"), dayLabel(day, LocaleProvider::WeekdayDayMonth)},
-                                     {QStringLiteral("sales"), formatCount(day.count)},
-                                     {QStringLiteral("amount"), formatKes(day.total)},
+                                     {QStringLiteral("sales"), formatCount(day.count, displayLocale())},
+                                     {QStringLiteral("amount"), formatKes(day.total, displayLocale())},
                                      {QStringLiteral("zero"), day.total == 0}});
     }
 
@@ -314,14 +319,14 @@ void ReportsModel::rebuild()
                                       {QStringLiteral("method"), method},
                                       {QStringLiteral("label"), label},
                                       {QStringLiteral("share"), share(amount, collected)},
-                                      {QStringLiteral("amount"), formatKes(amount)}});
+                                      {QStringLiteral("amount"), formatKes(amount, displayLocale())}});
     }
     m_payments = {{QStringLiteral("hasPayments"), collected > 0},
-                  {QStringLiteral("caption"), formatKes(collected) + QStringLiteral(" collected")},
+                  {QStringLiteral("caption"), formatKes(collected, displayLocale()) + QStringLiteral(" collected")},
                   {QStringLiteral("segments"), segments},
                   {QStringLiteral("spoken"), spoken.join(QStringLiteral(", "))},
                   {QStringLiteral("methods"), methodRows},
-                  {QStringLiteral("creditAmount"), mix.credit > 0 ? formatKes(mix.credit) : QString()},
+                  {QStringLiteral("creditAmount"), mix.credit > 0 ? formatKes(mix.credit, displayLocale()) : QString()},
                   {QStringLiteral("creditRest"), QStringLiteral(" still unpaid on credit sales.")}};
 
     // Ranked lists.
@@ -329,7 +334,7 @@ void ReportsModel::rebuild()
                      {QStringLiteral("emptyText"), QStringLiteral("No products sold in this range.")},
                      {QStringLiteral("rows"), rankedRows(screen.products, false)}};
     m_expenseCategories = {{QStringLiteral("caption"), !screen.expenses.isEmpty() && now.expenses > 0
-                                                           ? formatKes(now.expenses) + QStringLiteral(" in total")
+                                                           ? formatKes(now.expenses, displayLocale()) + QStringLiteral(" in total")
                                                            : QString()},
                            {QStringLiteral("emptyText"), QStringLiteral("No expenses recorded in this range.")},
                            {QStringLiteral("rows"), rankedRows(screen.expenses, true)}};
@@ -350,7 +355,7 @@ QVariantList rankedRows(const QList<ReportRow> &rows, bool withShares)
         list.append(QVariantMap{{QStringLiteral("rank"), i + 1},
                                 {QStringLiteral("name"), row.name},
                                 {QStringLiteral("detail"), detail},
-                                {QStringLiteral("value"), formatKes(row.value)},
+                                {QStringLiteral("value"), formatKes(row.value, displayLocale())},
                                 {QStringLiteral("fraction"), fraction}});
     }
     return list;

@@ -89,7 +89,7 @@ Tone::Value SyncModel::statusTone() const
 
 static QString titled(const QString &title, qsizetype count)
 {
-    return count > 0 ? QStringLiteral("%1 (%2)").arg(title).arg(count) : title;
+    return count > 0 ? QStringLiteral("%1 (%2)").arg(title, formatCount(double(count), displayLocale())) : title;
 }
 
 QString SyncModel::waitingTitle() const { return titled(QStringLiteral("Waiting to sync"), m_waiting.size()); }
@@ -131,7 +131,7 @@ QVariantMap SyncModel::rowOf(const QueuedChange &change, bool head, const SyncQu
     if (record.isEmpty() && change.entity == QLatin1String("sale")) {
         const QJsonValue total = change.payload.value(QLatin1String("total"));
         if (!total.isUndefined() && !total.isNull())
-            record = formatKes(total.toVariant());
+            record = formatKes(total.toVariant(), displayLocale());
     }
     const QString since = formatTime(change.since);
     const QString setAsideAt = formatTime(change.setAsideAt);
