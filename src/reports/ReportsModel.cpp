@@ -24,7 +24,7 @@ ReportsModel::Fetch &scriptedFetch()
 QCoro::Task<QJsonValue> fromStore(QPointer<ShopStore> store, QString kind, QString start, QString end)
 {
     if (!store)
-        throw Error(QStringLiteral("Something went wrong"));
+        throw Error(ReportsModel::tr("Something went wrong"));
     co_return co_await store->report(std::move(kind), std::move(start), std::move(end));
 }
 
@@ -121,10 +121,10 @@ QString ReportsModel::rangeLine() const
     const QDate start = m_requested.start.toTimeZone(m_zone).date();
     const QDate end = m_requested.end.toTimeZone(m_zone).date();
     const QString range = m_requested.days == 1
-                              ? QStringLiteral("Today, ") + dateText(start, LocaleProvider::DayMonthYear)
+                              ? tr("Today, %1").arg(dateText(start, LocaleProvider::DayMonthYear))
                               : dateText(start, LocaleProvider::DayMonth) + QStringLiteral(" – ")
                                     + dateText(end, LocaleProvider::DayMonthYear);
-    return range + QStringLiteral(" · compared with the ") + periodNoun(m_requested.days);
+    return tr("%1 · compared with the %2").arg(range, periodNoun(m_requested.days));
 }
 
 void ReportsModel::choose(int days)
@@ -240,15 +240,15 @@ void ReportsModel::rebuild()
     const ReportSummary &before = screen.previous;
 
     // Key figures.
-    m_cards.append(card(QStringLiteral("sales"), QStringLiteral("Sales"), formatKes(now.sales, displayLocale()), {},
+    m_cards.append(card(QStringLiteral("sales"), tr("Sales"), formatKes(now.sales, displayLocale()), {},
                         changeLine(now.sales, before.sales, noun, ChangeLine::Money, true)));
-    m_cards.append(card(QStringLiteral("profit"), QStringLiteral("Net profit"), formatKes(now.profit, displayLocale()),
-                        now.sales > 0 ? formatOneDecimal(now.profit / now.sales * 100) + QStringLiteral("% of sales") : QString(),
+    m_cards.append(card(QStringLiteral("profit"), tr("Net profit"), formatKes(now.profit, displayLocale()),
+                        now.sales > 0 ? tr("%1% of sales").arg(formatOneDecimal(now.profit / now.sales * 100)) : QString(),
                         changeLine(now.profit, before.profit, noun, ChangeLine::Money, true), now.profit < 0));
-    m_cards.append(card(QStringLiteral("transactions"), QStringLiteral("Transactions"), formatCount(now.count, displayLocale()),
-                        now.count != 0 ? formatKes(now.average, displayLocale()) + QStringLiteral(" average sale") : QString(),
+    m_cards.append(card(QStringLiteral("transactions"), tr("Transactions"), formatCount(now.count, displayLocale()),
+                        now.count != 0 ? tr("%1 average sale").arg(formatKes(now.average, displayLocale())) : QString(),
                         changeLine(now.count, before.count, noun, ChangeLine::Count, true)));
-    m_cards.append(card(QStringLiteral("expenses"), QStringLiteral("Expenses"), formatKes(now.expenses, displayLocale()), {},
+    m_cards.append(card(QStringLiteral("expenses"), tr("Expenses"), formatKes(now.expenses, displayLocale()), {},
                         changeLine(now.expenses, before.expenses, noun, ChangeLine::Money, false)));
 
     // Sales by day.
@@ -262,8 +262,9 @@ void ReportsModel::rebuild()
     if (m_hasSales) {
         const int best = bestDayIndex(totals);
         if (best >= 0) {
-            m_bestDayCaption = QStringLiteral("Best day: ") + dayLabel(screen.days.at(best), LocaleProvider::WeekdayDayMonth)
-                             + QStringLiteral(" · ") + formatKes(totals.at(best), displayLocale());
+            m_bestDayCaption = tr("Best day: %1 · %2")
+                                   .arg(dayLabel(screen.days.at(best), LocaleProvider::WeekdayDayMonth),
+                                        formatKes(totals.at(best), displayLocale()));
         }
     }
     QVariantList values, labels, tips;
@@ -276,8 +277,7 @@ void ReportsModel::rebuild()
         labels.append(labelled.contains(i) ? dayLabel(day, LocaleProvider::DayMonth) : QString());
         tips.append(QVariantMap{{QStringLiteral("day"), dayLabel(day, LocaleProvider::WeekdayDayMonth)},
                                 {QStringLiteral("amount"), formatKes(day.total, displayLocale())},
-                                {QStringLiteral("count"), formatCount(day.count, displayLocale()) + (day.count == 1 ? QStringLiteral(" sale")
-                                                                                                    : QStringLiteral(" sales"))}});
+                                {QStringLiteral("count"), tr("%1 sale(s)", nullptr, int(day.count)).arg(formatCount(day.count, displayLocale()))}});
     }
     const double axisMax = niceAxisMax(top);
     QVariantList ticks;
@@ -303,9 +303,9 @@ void ReportsModel::rebuild()
     const PaymentMix &mix = screen.mix;
     const double collected = mix.collected();
     const QList<std::tuple<QString, PaymentMethod::Value, QString, double>> methods{
-        {QStringLiteral("cash"), PaymentMethod::Cash, QStringLiteral("Cash"), mix.cash},
+        {QStringLiteral("cash"), PaymentMethod::Cash, tr("Cash"), mix.cash},
         {QStringLiteral("mpesa"), PaymentMethod::Mpesa, QStringLiteral("M-Pesa"), mix.mpesa},
-        {QStringLiteral("other"), PaymentMethod::Other, QStringLiteral("Other"), mix.other}};
+        {QStringLiteral("other"), PaymentMethod::Other, tr("Other"), mix.other}};
     QVariantList segments, methodRows;
     QStringList spoken;
     for (const auto &[key, method, label, amount] : methods) {
@@ -322,21 +322,21 @@ void ReportsModel::rebuild()
                                       {QStringLiteral("amount"), formatKes(amount, displayLocale())}});
     }
     m_payments = {{QStringLiteral("hasPayments"), collected > 0},
-                  {QStringLiteral("caption"), formatKes(collected, displayLocale()) + QStringLiteral(" collected")},
+                  {QStringLiteral("caption"), tr("%1 collected").arg(formatKes(collected, displayLocale()))},
                   {QStringLiteral("segments"), segments},
                   {QStringLiteral("spoken"), spoken.join(QStringLiteral(", "))},
                   {QStringLiteral("methods"), methodRows},
                   {QStringLiteral("creditAmount"), mix.credit > 0 ? formatKes(mix.credit, displayLocale()) : QString()},
-                  {QStringLiteral("creditRest"), QStringLiteral(" still unpaid on credit sales.")}};
+                  {QStringLiteral("creditRest"), tr(" still unpaid on credit sales.")}};
 
     // Ranked lists.
-    m_topProducts = {{QStringLiteral("caption"), screen.products.isEmpty() ? QString() : QStringLiteral("By revenue")},
-                     {QStringLiteral("emptyText"), QStringLiteral("No products sold in this range.")},
+    m_topProducts = {{QStringLiteral("caption"), screen.products.isEmpty() ? QString() : tr("By revenue")},
+                     {QStringLiteral("emptyText"), tr("No products sold in this range.")},
                      {QStringLiteral("rows"), rankedRows(screen.products, false)}};
     m_expenseCategories = {{QStringLiteral("caption"), !screen.expenses.isEmpty() && now.expenses > 0
-                                                           ? formatKes(now.expenses, displayLocale()) + QStringLiteral(" in total")
+                                                           ? tr("%1 in total").arg(formatKes(now.expenses, displayLocale()))
                                                            : QString()},
-                           {QStringLiteral("emptyText"), QStringLiteral("No expenses recorded in this range.")},
+                           {QStringLiteral("emptyText"), tr("No expenses recorded in this range.")},
                            {QStringLiteral("rows"), rankedRows(screen.expenses, true)}};
 }
 

@@ -7,6 +7,7 @@
 #include "shell/LocaleProvider.h"
 #include "shell/PaymentMethod.h"
 #include "support/StubShopStore.h"
+#include "support/TsCatalogue.h"
 
 #include <QCoroSignal>
 #include <QJsonArray>
@@ -86,6 +87,7 @@ class tst_ReportRules : public QObject
     FixedClock m_clock{kNow};
 
 private Q_SLOTS:
+    void initTestCase() { tendaro::testing::installEnglishPlurals(); }
     void init() { Clock::setInstance(&m_clock); }
     void cleanup() { Clock::setInstance(nullptr); }
 
