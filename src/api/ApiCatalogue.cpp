@@ -5,6 +5,8 @@
 #include "records/Error.h"
 #include "records/PermissionKeys.h"
 
+#include <QCoreApplication>
+
 namespace tendaro {
 
 namespace {
@@ -484,7 +486,7 @@ QString ApiCatalogue::businessPath() const
 {
     const std::optional<QString> business = m_client.session().currentBusinessId();
     if (!business)
-        throw Error(QStringLiteral("Choose a business first."));
+        throw Error(QCoreApplication::translate("ApiCatalogue", "Choose a business first."));
     return QStringLiteral("/businesses/%1/").arg(seg(*business));
 }
 

@@ -4,6 +4,7 @@
 #include "SessionStorage.h"
 #include "platform/Clock.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
@@ -198,7 +199,7 @@ QCoro::Task<QJsonValue> ApiClient::send(ApiRequest request)
     for (;;) {
         const RawResponse response = co_await transmit(request, headers);
         if (!self)
-            throw ApiError(QStringLiteral("Network Error"));
+            throw ApiError(QCoreApplication::translate("ApiClient", "Network Error"));
         if (response.ok)
             co_return parseBody(response.body);
 
@@ -217,7 +218,7 @@ QCoro::Task<QJsonValue> ApiClient::send(ApiRequest request)
                 token.reset(); // a failed refresh counts as no token
             }
             if (!self)
-                throw ApiError(QStringLiteral("Network Error"));
+                throw ApiError(QCoreApplication::translate("ApiClient", "Network Error"));
             if (token) {
                 setHeader(headers, kAuthorization, "Bearer " + token->toUtf8());
                 continue;
@@ -229,15 +230,15 @@ QCoro::Task<QJsonValue> ApiClient::send(ApiRequest request)
         const QJsonObject error = errorValue.toObject();
         QString transport;
         if (response.timedOut)
-            transport = QString::fromLatin1(kTimedOutMessage);
+            transport = QCoreApplication::translate("ApiClient", kTimedOutMessage);
         else if (!response.received)
-            transport = QStringLiteral("Network Error");
+            transport = QCoreApplication::translate("ApiClient", "Network Error");
         else
-            transport = QStringLiteral("Request failed with status code %1").arg(response.status);
+            transport = QCoreApplication::translate("ApiClient", "Request failed with status code %1").arg(response.status);
         QString message = firstText({error.value(QLatin1String("message")), object.value(QLatin1String("detail")),
                                      object.value(QLatin1String("message")), QJsonValue(transport)});
         if (message.isEmpty())
-            message = QStringLiteral("Something went wrong");
+            message = QCoreApplication::translate("ApiClient", "Something went wrong");
 
         std::optional<QMap<QString, QString>> details;
         if (errorValue.isObject() && error.value(QLatin1String("details")).isObject()) {
@@ -273,9 +274,9 @@ QCoro::Task<std::optional<QString>> ApiClient::refreshAccessToken()
     if (!response.ok) {
         if (SessionStorage::isSessionReplaced(body))
             m_session.endSession();
-        throw ApiError(response.received ? QStringLiteral("Request failed with status code %1").arg(response.status)
-                : response.timedOut      ? QString::fromLatin1(kTimedOutMessage)
-                                         : QStringLiteral("Network Error"),
+        throw ApiError(response.received ? QCoreApplication::translate("ApiClient", "Request failed with status code %1").arg(response.status)
+                : response.timedOut      ? QCoreApplication::translate("ApiClient", kTimedOutMessage)
+                                         : QCoreApplication::translate("ApiClient", "Network Error"),
             response.received ? std::optional<int>(response.status) : std::nullopt);
     }
     const QJsonObject data = unwrapData(body).toObject();

@@ -55,7 +55,7 @@ public:
     // How long a request may go without a byte moving before it is given up.
     static constexpr int kTransferTimeoutMs = 30000;
     static constexpr int kUploadTimeoutMs = 120000;
-    static constexpr auto kTimedOutMessage = "The server did not answer in time";
+    static constexpr auto kTimedOutMessage = QT_TRANSLATE_NOOP("ApiClient", "The server did not answer in time");
 
     ApiClient(SessionStorage &session, QUrl baseUrl = defaultBaseUrl(), QObject *parent = nullptr);
     ~ApiClient() override;

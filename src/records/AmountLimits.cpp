@@ -7,6 +7,7 @@
 #include "Product.h"
 #include "SaleInput.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <cmath>
@@ -23,7 +24,7 @@ double number(const QJsonValue &value) { return toNumber(value, 0); }
 void checkAmount(double amount, const QString &what)
 {
     if (!std::isfinite(amount) || amount > kMaxAmount)
-        throw Error(QStringLiteral("%1 can be at most %2.").arg(what, kesAmount(kMaxAmount)));
+        throw Error(QCoreApplication::translate("AmountLimits", "%1 can be at most %2.").arg(what, kesAmount(kMaxAmount)));
 }
 
 void checkQuantity(double quantity, const QString &what, bool mayBeNegative)
@@ -31,8 +32,8 @@ void checkQuantity(double quantity, const QString &what, bool mayBeNegative)
     if (std::isfinite(quantity) && quantity <= kMaxQuantity && (mayBeNegative ? quantity >= -kMaxQuantity : true))
         return;
     if (mayBeNegative)
-        throw Error(QStringLiteral("%1 must be between -%2 and %2.").arg(what, count(kMaxQuantity)));
-    throw Error(QStringLiteral("%1 can be at most %2.").arg(what, count(kMaxQuantity)));
+        throw Error(QCoreApplication::translate("AmountLimits", "%1 must be between -%2 and %2.").arg(what, count(kMaxQuantity)));
+    throw Error(QCoreApplication::translate("AmountLimits", "%1 can be at most %2.").arg(what, count(kMaxQuantity)));
 }
 
 } // namespace
@@ -41,42 +42,42 @@ void checkSaleAmounts(const SaleInput &input)
 {
     double total = 0;
     for (const SaleItem &item : input.items) {
-        checkQuantity(item.quantity, QStringLiteral("The quantity of %1").arg(item.name), false);
+        checkQuantity(item.quantity, QCoreApplication::translate("AmountLimits", "The quantity of %1").arg(item.name), false);
         const double price = number(item.unit_price);
-        checkAmount(price, QStringLiteral("The price of %1").arg(item.name));
+        checkAmount(price, QCoreApplication::translate("AmountLimits", "The price of %1").arg(item.name));
         const double line = toNumber(formatMoney(item.quantity * price));
-        checkAmount(line, QStringLiteral("The total for %1").arg(item.name));
+        checkAmount(line, QCoreApplication::translate("AmountLimits", "The total for %1").arg(item.name));
         total += line;
     }
-    checkAmount(total, QStringLiteral("A sale's total"));
+    checkAmount(total, QCoreApplication::translate("AmountLimits", "A sale's total"));
     for (const SalePayment &payment : input.payments)
-        checkAmount(number(payment.amount), QStringLiteral("A payment"));
+        checkAmount(number(payment.amount), QCoreApplication::translate("AmountLimits", "A payment"));
 }
 
 void checkProductAmounts(const QJsonObject &fields)
 {
     if (fields.contains(QLatin1String("price")))
-        checkAmount(number(fields.value(QLatin1String("price"))), QStringLiteral("The price"));
+        checkAmount(number(fields.value(QLatin1String("price"))), QCoreApplication::translate("AmountLimits", "The price"));
     if (fields.contains(QLatin1String("cost_price")))
-        checkAmount(number(fields.value(QLatin1String("cost_price"))), QStringLiteral("The cost price"));
+        checkAmount(number(fields.value(QLatin1String("cost_price"))), QCoreApplication::translate("AmountLimits", "The cost price"));
     if (fields.contains(QLatin1String("stock_qty")))
-        checkQuantity(number(fields.value(QLatin1String("stock_qty"))), QStringLiteral("Stock"), true);
+        checkQuantity(number(fields.value(QLatin1String("stock_qty"))), QCoreApplication::translate("AmountLimits", "Stock"), true);
     if (fields.contains(QLatin1String("min_stock_level")))
-        checkQuantity(number(fields.value(QLatin1String("min_stock_level"))), QStringLiteral("The minimum stock"), false);
+        checkQuantity(number(fields.value(QLatin1String("min_stock_level"))), QCoreApplication::translate("AmountLimits", "The minimum stock"), false);
 }
 
 void checkProductAmounts(const Product &product)
 {
-    checkAmount(toNumber(product.price, 0), QStringLiteral("The price"));
-    checkAmount(toNumber(product.cost_price, 0), QStringLiteral("The cost price"));
-    checkQuantity(product.stock_qty, QStringLiteral("Stock"), true);
-    checkQuantity(product.min_stock_level, QStringLiteral("The minimum stock"), false);
+    checkAmount(toNumber(product.price, 0), QCoreApplication::translate("AmountLimits", "The price"));
+    checkAmount(toNumber(product.cost_price, 0), QCoreApplication::translate("AmountLimits", "The cost price"));
+    checkQuantity(product.stock_qty, QCoreApplication::translate("AmountLimits", "Stock"), true);
+    checkQuantity(product.min_stock_level, QCoreApplication::translate("AmountLimits", "The minimum stock"), false);
 }
 
 void checkExpenseAmounts(const QJsonObject &fields)
 {
     if (fields.contains(QLatin1String("amount")))
-        checkAmount(number(fields.value(QLatin1String("amount"))), QStringLiteral("The amount"));
+        checkAmount(number(fields.value(QLatin1String("amount"))), QCoreApplication::translate("AmountLimits", "The amount"));
 }
 
 } // namespace tendaro

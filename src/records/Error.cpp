@@ -1,11 +1,12 @@
 #include "Error.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 
 namespace tendaro {
 
 namespace {
-const QString kSomethingWentWrong = QStringLiteral("Something went wrong");
+QString somethingWentWrong() { return QCoreApplication::translate("Error", "Something went wrong"); }
 }
 
 Error::Error(QString message)
@@ -20,7 +21,7 @@ QString Error::name() const
 }
 
 NeedsConnectionError::NeedsConnectionError()
-    : Error(QStringLiteral("This action needs a connection."))
+    : Error(QCoreApplication::translate("Error", "This action needs a connection."))
 {
 }
 
@@ -32,17 +33,17 @@ QString NeedsConnectionError::name() const
 QString errorText(const std::exception &error)
 {
     if (dynamic_cast<const NeedsConnectionError *>(&error))
-        return QStringLiteral("This action needs a connection. Saved records stay on this till.");
+        return QCoreApplication::translate("Error", "This action needs a connection. Saved records stay on this till.");
     if (const auto *own = dynamic_cast<const Error *>(&error))
-        return own->message().isEmpty() ? kSomethingWentWrong : own->message();
+        return own->message().isEmpty() ? somethingWentWrong() : own->message();
     const QString what = QString::fromUtf8(error.what());
-    return what.isEmpty() ? kSomethingWentWrong : what;
+    return what.isEmpty() ? somethingWentWrong() : what;
 }
 
 QString errorText(std::exception_ptr error)
 {
     if (!error)
-        return kSomethingWentWrong;
+        return somethingWentWrong();
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
@@ -51,7 +52,7 @@ QString errorText(std::exception_ptr error)
         return text;
     } catch (...) {
     }
-    return kSomethingWentWrong;
+    return somethingWentWrong();
 }
 
 QString errorText(const QJsonValue &error)
@@ -66,7 +67,7 @@ QString errorText(const QJsonValue &error)
                 return value.toString();
         }
     }
-    return kSomethingWentWrong;
+    return somethingWentWrong();
 }
 
 } // namespace tendaro

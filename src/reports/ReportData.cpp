@@ -2,7 +2,9 @@
 
 #include "ReportMath.h"
 #include "records/Conversions.h"
+#include "shell/Formatting.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -75,8 +77,8 @@ QList<ReportRow> topProductRows(const QJsonValue &answer)
 {
     QList<ReportRow> rows;
     for (const QJsonObject &object : objectsOf(answer)) {
-        rows.append({nameOr(object, "product_name", QStringLiteral("Product")), number(object, "revenue"),
-                     formatCount(number(object, "qty")) + QStringLiteral(" sold")});
+        rows.append({nameOr(object, "product_name", QCoreApplication::translate("ReportData", "Product")), number(object, "revenue"),
+                     QCoreApplication::translate("ReportData", "%1 sold").arg(formatCount(number(object, "qty"), displayLocale()))});
     }
     return rows;
 }
@@ -86,8 +88,9 @@ QList<ReportRow> expenseCategoryRows(const QJsonValue &answer)
     QList<ReportRow> rows;
     for (const QJsonObject &object : objectsOf(answer)) {
         const double count = number(object, "count");
-        rows.append({nameOr(object, "category", QStringLiteral("Uncategorised")), number(object, "total"),
-                     formatCount(count) + (count == 1 ? QStringLiteral(" expense") : QStringLiteral(" expenses"))});
+        rows.append({nameOr(object, "category", QCoreApplication::translate("ReportData", "Uncategorised")), number(object, "total"),
+                     // The count keeps the screen's digits, so it is %1 rather than %n.
+                     QCoreApplication::translate("ReportData", "%1 expense(s)", nullptr, int(count)).arg(formatCount(count, displayLocale()))});
     }
     return rows;
 }

@@ -3,6 +3,7 @@
 #include "records/Conversions.h"
 #include "shell/Formatting.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <cmath>
@@ -25,12 +26,12 @@ const QList<int> &reportPeriodDays()
 
 QString periodLabel(int days)
 {
-    return days == 1 ? QStringLiteral("Today") : QStringLiteral("%1 days").arg(days);
+    return days == 1 ? QCoreApplication::translate("ReportMath", "Today") : QCoreApplication::translate("ReportMath", "%1 days").arg(days);
 }
 
 QString periodNoun(int days)
 {
-    return days == 1 ? QStringLiteral("yesterday") : QStringLiteral("previous %1 days").arg(days);
+    return days == 1 ? QCoreApplication::translate("ReportMath", "yesterday") : QCoreApplication::translate("ReportMath", "previous %1 days").arg(days);
 }
 
 ReportPeriod reportPeriod(int days, const QDateTime &now, const QTimeZone &zone)
@@ -57,32 +58,32 @@ ChangeLine changeLine(double current, double previous, const QString &noun, Chan
 {
     ChangeLine line;
     if (previous == 0 && current == 0) {
-        line.text = QStringLiteral("No activity in the ") + noun;
+        line.text = QCoreApplication::translate("ReportMath", "No activity in the %1").arg(noun);
         line.rest = line.text;
         return line;
     }
     if (previous == 0) {
-        line.text = QStringLiteral("Nothing in the ") + noun + QStringLiteral(" to compare");
+        line.text = QCoreApplication::translate("ReportMath", "Nothing in the %1 to compare").arg(noun);
         line.rest = line.text;
         return line;
     }
     const double change = (current - previous) / std::abs(previous) * 100;
     if (signOf(current) != signOf(previous) || std::abs(change) >= 500) {
         // A percentage this large, or across zero, says less than the figure itself.
-        const QString before = kind == ChangeLine::Money ? formatKes(previous) : formatCount(previous);
-        line.text = before + QStringLiteral(" in the ") + noun;
+        const QString before = kind == ChangeLine::Money ? formatKes(previous, displayLocale()) : formatCount(previous, displayLocale());
+        line.text = QCoreApplication::translate("ReportMath", "%1 in the %2").arg(before, noun);
         line.rest = line.text;
         return line;
     }
-    line.rest = QStringLiteral("vs the ") + noun;
+    line.rest = QCoreApplication::translate("ReportMath", "vs the %1").arg(noun);
     if (std::abs(change) < 0.5) {
-        line.figure = QStringLiteral("No change");
+        line.figure = QCoreApplication::translate("ReportMath", "No change");
     } else {
         const bool up = change > 0;
         const double size = std::abs(change);
         line.direction = up ? ChangeLine::Up : ChangeLine::Down;
-        line.figure = (up ? QStringLiteral("Up ") : QStringLiteral("Down "))
-                    + (size < 10 ? QString::number(size, 'f', 1) : QString::number(size, 'f', 0)) + QLatin1Char('%');
+        const QString percent = size < 10 ? QString::number(size, 'f', 1) : QString::number(size, 'f', 0);
+        line.figure = (up ? QCoreApplication::translate("ReportMath", "Up %1%") : QCoreApplication::translate("ReportMath", "Down %1%")).arg(percent);
         line.tone = up == riseIsGood ? Tone::Success : Tone::Error;
     }
     line.text = line.figure + QLatin1Char(' ') + line.rest;

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "records/Error.h"
+#include "shell/Formatting.h"
 #include "shell/LocaleProvider.h"
 #include "shell/PaymentMethod.h"
 #include "shell/Theme.h"
@@ -23,7 +24,7 @@ ReportsModel::Fetch &scriptedFetch()
 QCoro::Task<QJsonValue> fromStore(QPointer<ShopStore> store, QString kind, QString start, QString end)
 {
     if (!store)
-        throw Error(QStringLiteral("Something went wrong"));
+        throw Error(ReportsModel::tr("Something went wrong"));
     co_return co_await store->report(std::move(kind), std::move(start), std::move(end));
 }
 
@@ -84,6 +85,9 @@ void ReportsModel::setLocale(LocaleProvider *locale)
     m_locale = locale;
     if (m_locale) {
         connect(m_locale, &LocaleProvider::localeChanged, this, [this] {
+            // The ranked lists' counts are written when the answers are read.
+            if (m_screen)
+                m_screen = ReportScreen::from(m_answers);
             rebuild();
             Q_EMIT periodChanged();
             Q_EMIT resultChanged();
@@ -117,10 +121,10 @@ QString ReportsModel::rangeLine() const
     const QDate start = m_requested.start.toTimeZone(m_zone).date();
     const QDate end = m_requested.end.toTimeZone(m_zone).date();
     const QString range = m_requested.days == 1
-                              ? QStringLiteral("Today, ") + dateText(start, LocaleProvider::DayMonthYear)
+                              ? tr("Today, %1").arg(dateText(start, LocaleProvider::DayMonthYear))
                               : dateText(start, LocaleProvider::DayMonth) + QStringLiteral(" – ")
                                     + dateText(end, LocaleProvider::DayMonthYear);
-    return range + QStringLiteral(" · compared with the ") + periodNoun(m_requested.days);
+    return tr("%1 · compared with the %2").arg(range, periodNoun(m_requested.days));
 }
 
 void ReportsModel::choose(int days)
@@ -183,7 +187,8 @@ void ReportsModel::settle(const std::shared_ptr<Batch> &batch)
     if (batch->over || !m_generation.isLatest(batch->generation))
         return;
     batch->over = true;
-    m_screen = ReportScreen::from(batch->answers);
+    m_answers = batch->answers;
+    m_screen = ReportScreen::from(m_answers);
     m_shown = batch->period;
     m_loading = false;
     rebuild();
@@ -235,15 +240,15 @@ void ReportsModel::rebuild()
     const ReportSummary &before = screen.previous;
 
     // Key figures.
-    m_cards.append(card(QStringLiteral("sales"), QStringLiteral("Sales"), formatKes(now.sales), {},
+    m_cards.append(card(QStringLiteral("sales"), tr("Sales"), formatKes(now.sales, displayLocale()), {},
                         changeLine(now.sales, before.sales, noun, ChangeLine::Money, true)));
-    m_cards.append(card(QStringLiteral("profit"), QStringLiteral("Net profit"), formatKes(now.profit),
-                        now.sales > 0 ? formatOneDecimal(now.profit / now.sales * 100) + QStringLiteral("% of sales") : QString(),
+    m_cards.append(card(QStringLiteral("profit"), tr("Net profit"), formatKes(now.profit, displayLocale()),
+                        now.sales > 0 ? tr("%1% of sales").arg(formatOneDecimal(now.profit / now.sales * 100)) : QString(),
                         changeLine(now.profit, before.profit, noun, ChangeLine::Money, true), now.profit < 0));
-    m_cards.append(card(QStringLiteral("transactions"), QStringLiteral("Transactions"), formatCount(now.count),
-                        now.count != 0 ? formatKes(now.average) + QStringLiteral(" average sale") : QString(),
+    m_cards.append(card(QStringLiteral("transactions"), tr("Transactions"), formatCount(now.count, displayLocale()),
+                        now.count != 0 ? tr("%1 average sale").arg(formatKes(now.average, displayLocale())) : QString(),
                         changeLine(now.count, before.count, noun, ChangeLine::Count, true)));
-    m_cards.append(card(QStringLiteral("expenses"), QStringLiteral("Expenses"), formatKes(now.expenses), {},
+    m_cards.append(card(QStringLiteral("expenses"), tr("Expenses"), formatKes(now.expenses, displayLocale()), {},
                         changeLine(now.expenses, before.expenses, noun, ChangeLine::Money, false)));
 
     // Sales by day.
@@ -257,8 +262,9 @@ void ReportsModel::rebuild()
     if (m_hasSales) {
         const int best = bestDayIndex(totals);
         if (best >= 0) {
-            m_bestDayCaption = QStringLiteral("Best day: ") + dayLabel(screen.days.at(best), LocaleProvider::WeekdayDayMonth)
-                             + QStringLiteral(" · ") + formatKes(totals.at(best));
+            m_bestDayCaption = tr("Best day: %1 · %2")
+                                   .arg(dayLabel(screen.days.at(best), LocaleProvider::WeekdayDayMonth),
+                                        formatKes(totals.at(best), displayLocale()));
         }
     }
     QVariantList values, labels, tips;
@@ -270,9 +276,8 @@ void ReportsModel::rebuild()
         values.append(day.total);
         labels.append(labelled.contains(i) ? dayLabel(day, LocaleProvider::DayMonth) : QString());
         tips.append(QVariantMap{{QStringLiteral("day"), dayLabel(day, LocaleProvider::WeekdayDayMonth)},
-                                {QStringLiteral("amount"), formatKes(day.total)},
-                                {QStringLiteral("count"), formatCount(day.count) + (day.count == 1 ? QStringLiteral(" sale")
-                                                                                                    : QStringLiteral(" sales"))}});
+                                {QStringLiteral("amount"), formatKes(day.total, displayLocale())},
+                                {QStringLiteral("count"), tr("%1 sale(s)", nullptr, int(day.count)).arg(formatCount(day.count, displayLocale()))}});
     }
     const double axisMax = niceAxisMax(top);
     QVariantList ticks;
@@ -289,8 +294,8 @@ void ReportsModel::rebuild()
     for (qsizetype i = screen.days.size() - 1; i >= 0; --i) {
         const ReportDay &day = screen.days.at(i);
         m_dayRows.append(QVariantMap{{QStringLiteral("day"), dayLabel(day, LocaleProvider::WeekdayDayMonth)},
-                                     {QStringLiteral("sales"), formatCount(day.count)},
-                                     {QStringLiteral("amount"), formatKes(day.total)},
+                                     {QStringLiteral("sales"), formatCount(day.count, displayLocale())},
+                                     {QStringLiteral("amount"), formatKes(day.total, displayLocale())},
                                      {QStringLiteral("zero"), day.total == 0}});
     }
 
@@ -298,9 +303,9 @@ void ReportsModel::rebuild()
     const PaymentMix &mix = screen.mix;
     const double collected = mix.collected();
     const QList<std::tuple<QString, PaymentMethod::Value, QString, double>> methods{
-        {QStringLiteral("cash"), PaymentMethod::Cash, QStringLiteral("Cash"), mix.cash},
+        {QStringLiteral("cash"), PaymentMethod::Cash, tr("Cash"), mix.cash},
         {QStringLiteral("mpesa"), PaymentMethod::Mpesa, QStringLiteral("M-Pesa"), mix.mpesa},
-        {QStringLiteral("other"), PaymentMethod::Other, QStringLiteral("Other"), mix.other}};
+        {QStringLiteral("other"), PaymentMethod::Other, tr("Other"), mix.other}};
     QVariantList segments, methodRows;
     QStringList spoken;
     for (const auto &[key, method, label, amount] : methods) {
@@ -314,24 +319,24 @@ void ReportsModel::rebuild()
                                       {QStringLiteral("method"), method},
                                       {QStringLiteral("label"), label},
                                       {QStringLiteral("share"), share(amount, collected)},
-                                      {QStringLiteral("amount"), formatKes(amount)}});
+                                      {QStringLiteral("amount"), formatKes(amount, displayLocale())}});
     }
     m_payments = {{QStringLiteral("hasPayments"), collected > 0},
-                  {QStringLiteral("caption"), formatKes(collected) + QStringLiteral(" collected")},
+                  {QStringLiteral("caption"), tr("%1 collected").arg(formatKes(collected, displayLocale()))},
                   {QStringLiteral("segments"), segments},
                   {QStringLiteral("spoken"), spoken.join(QStringLiteral(", "))},
                   {QStringLiteral("methods"), methodRows},
-                  {QStringLiteral("creditAmount"), mix.credit > 0 ? formatKes(mix.credit) : QString()},
-                  {QStringLiteral("creditRest"), QStringLiteral(" still unpaid on credit sales.")}};
+                  {QStringLiteral("creditAmount"), mix.credit > 0 ? formatKes(mix.credit, displayLocale()) : QString()},
+                  {QStringLiteral("creditRest"), tr(" still unpaid on credit sales.")}};
 
     // Ranked lists.
-    m_topProducts = {{QStringLiteral("caption"), screen.products.isEmpty() ? QString() : QStringLiteral("By revenue")},
-                     {QStringLiteral("emptyText"), QStringLiteral("No products sold in this range.")},
+    m_topProducts = {{QStringLiteral("caption"), screen.products.isEmpty() ? QString() : tr("By revenue")},
+                     {QStringLiteral("emptyText"), tr("No products sold in this range.")},
                      {QStringLiteral("rows"), rankedRows(screen.products, false)}};
     m_expenseCategories = {{QStringLiteral("caption"), !screen.expenses.isEmpty() && now.expenses > 0
-                                                           ? formatKes(now.expenses) + QStringLiteral(" in total")
+                                                           ? tr("%1 in total").arg(formatKes(now.expenses, displayLocale()))
                                                            : QString()},
-                           {QStringLiteral("emptyText"), QStringLiteral("No expenses recorded in this range.")},
+                           {QStringLiteral("emptyText"), tr("No expenses recorded in this range.")},
                            {QStringLiteral("rows"), rankedRows(screen.expenses, true)}};
 }
 
@@ -350,7 +355,7 @@ QVariantList rankedRows(const QList<ReportRow> &rows, bool withShares)
         list.append(QVariantMap{{QStringLiteral("rank"), i + 1},
                                 {QStringLiteral("name"), row.name},
                                 {QStringLiteral("detail"), detail},
-                                {QStringLiteral("value"), formatKes(row.value)},
+                                {QStringLiteral("value"), formatKes(row.value, displayLocale())},
                                 {QStringLiteral("fraction"), fraction}});
     }
     return list;

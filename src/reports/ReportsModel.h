@@ -117,6 +117,7 @@ private:
     QString m_error;
     LatestAnswer m_generation;
     std::optional<ReportScreen> m_screen;
+    ReportAnswers m_answers; // what m_screen was read from
     ReportPeriod m_shown; // the period of m_screen
 
     QVariantList m_cards;

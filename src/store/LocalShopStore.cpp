@@ -11,6 +11,7 @@
 #include "records/Conversions.h"
 #include "records/Error.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -204,7 +205,7 @@ QString LocalShopStore::requireBusiness() const
 {
     const std::optional<QString> business = m_api.client().session().currentBusinessId();
     if (!business)
-        throw Error(QStringLiteral("Choose a business first."));
+        throw Error(QCoreApplication::translate("LocalShopStore", "Choose a business first."));
     return *business;
 }
 
@@ -305,7 +306,7 @@ QCoro::Task<Product> LocalShopStore::updateProduct(QString id, QJsonObject chang
     checkProductAmounts(changes);
     const Product *found = m_db->catalogue(business).find(id);
     if (!found)
-        throw Error(QStringLiteral("Product not found"));
+        throw Error(QCoreApplication::translate("LocalShopStore", "Product not found"));
     const Product old = *found;
 
     QJsonObject merged = laidOver(old.toJson(), changes, old);
@@ -333,7 +334,7 @@ QCoro::Task<> LocalShopStore::deleteProduct(QString id)
     const QString business = requireBusiness();
     const Product *found = m_db->catalogue(business).find(id);
     if (!found)
-        throw Error(QStringLiteral("Product not found"));
+        throw Error(QCoreApplication::translate("LocalShopStore", "Product not found"));
     const QString key = found->client_local_id.isEmpty() ? id : found->client_local_id;
     const std::optional<QString> serverId = found->server_id;
 
@@ -588,7 +589,7 @@ QCoro::Task<Customer> LocalShopStore::updateCustomer(QString id, QJsonObject cha
     const QString business = requireBusiness();
     const QVariantMap row = rowById("customers", business, id);
     if (row.isEmpty())
-        throw Error(QStringLiteral("Customer not found"));
+        throw Error(QCoreApplication::translate("LocalShopStore", "Customer not found"));
     const Customer old = LocalDatabase::customerFromRow(row);
     const Customer record = Customer::fromJson(laidOver(old.toJson(), changes, old));
 
@@ -818,7 +819,7 @@ QCoro::Task<Expense> LocalShopStore::updateExpense(QString id, QJsonObject chang
     checkExpenseAmounts(changes);
     const QVariantMap row = rowById("expenses", business, id);
     if (row.isEmpty())
-        throw Error(QStringLiteral("Expense not found"));
+        throw Error(QCoreApplication::translate("LocalShopStore", "Expense not found"));
     const Expense old = LocalDatabase::expenseFromRow(row);
     const Expense record = Expense::fromJson(laidOver(old.toJson(), changes, old));
 
@@ -1159,10 +1160,10 @@ QCoro::Task<> LocalShopStore::setAside(qint64 outboxId)
     // A run may be sending this very row again; moving it now could let the
     // server take it while the till thinks it aside.
     if (m_sync->isRunning())
-        throw Error(QStringLiteral("Sync is running. Try again when it has finished."));
+        throw Error(QCoreApplication::translate("LocalShopStore", "Sync is running. Try again when it has finished."));
     LocalDatabase::Transaction transaction(*m_db);
     if (!canSetAside(readQueue(business), outboxId))
-        throw Error(QStringLiteral("Only the first change waiting, once the server has refused it, can be set aside."));
+        throw Error(QCoreApplication::translate("LocalShopStore", "Only the first change waiting, once the server has refused it, can be set aside."));
     const QList<QVariantMap> rows =
         m_db->select(QStringLiteral("SELECT * FROM outbox WHERE id = $1 AND business_id = $2"), {outboxId, business});
     const QVariantMap row = rows.value(0);
@@ -1194,7 +1195,7 @@ QCoro::Task<> LocalShopStore::sendAgain(qint64 setAsideId)
                        "attempts, error_status, idempotency_key FROM outbox_set_aside WHERE id = $1 AND business_id = $2"),
         {setAsideId, business}).rowsAffected;
     if (moved != 1)
-        throw Error(QStringLiteral("This change is no longer set aside."));
+        throw Error(QCoreApplication::translate("LocalShopStore", "This change is no longer set aside."));
     m_db->execute(QStringLiteral("DELETE FROM outbox_set_aside WHERE id = $1"), {setAsideId});
     transaction.commit();
     co_return;

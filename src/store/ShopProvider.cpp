@@ -5,6 +5,7 @@
 #include "platform/NetworkState.h"
 #include "records/Error.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -65,10 +66,10 @@ void ShopProvider::start(const StoreFactory &makeStore)
     connect(m_store.get(), &ShopStore::catalogueArriving, this, [this](int productsIn, int productsTotal) {
         QString line;
         if (productsIn >= 0 && productsTotal >= 0)
-            line = QStringLiteral("Syncing: %1 of %2 products in")
+            line = QCoreApplication::translate("ShopProvider", "Syncing: %1 of %2 products in")
                        .arg(m_locale.toString(productsIn), m_locale.toString(qMax(productsIn, productsTotal)));
         else if (productsIn >= 0)
-            line = QStringLiteral("Syncing: %1 products in").arg(m_locale.toString(productsIn));
+            line = QCoreApplication::translate("ShopProvider", "Syncing: %1 products in").arg(m_locale.toString(productsIn));
         if (line != m_arrivingLine) {
             m_arrivingLine = line;
             Q_EMIT bannerChanged();
@@ -199,9 +200,8 @@ QString ShopProvider::waitingLineFor(int pending, const QString &sinceIso, const
     const QString when = local.date() == now.toLocalTime().date()
                              ? locale.toString(local, QStringLiteral("HH:mm"))
                              : locale.toString(local, QStringLiteral("dd/MM/yyyy HH:mm"));
-    return QStringLiteral("%1 %2 waiting since %3 — open Sync")
-        .arg(locale.toString(pending))
-        .arg(pending == 1 ? QStringLiteral("change") : QStringLiteral("changes"), when);
+    return QCoreApplication::translate("ShopProvider", "%1 change(s) waiting since %2 — open Sync", nullptr, pending)
+        .arg(locale.toString(pending), when);
 }
 
 void ShopProvider::setLocale(const QLocale &locale)
@@ -226,19 +226,20 @@ QString ShopProvider::bannerText() const
     if (!bannerVisible())
         return {};
     if (m_store->kind() != QLatin1String("local"))
-        return QStringLiteral("You are offline. This browser needs a connection.");
+        return QCoreApplication::translate("ShopProvider", "You are offline. This browser needs a connection.");
     if (!m_network.isOnline())
-        return QStringLiteral("Offline. Sales and stock stay on this till.");
+        return QCoreApplication::translate("ShopProvider", "Offline. Sales and stock stay on this till.");
     if (m_status == QLatin1String("syncing"))
-        return m_arrivingLine.isEmpty() ? QStringLiteral("Syncing") : m_arrivingLine;
+        return m_arrivingLine.isEmpty() ? QCoreApplication::translate("ShopProvider", "Syncing") : m_arrivingLine;
     if (m_status == QLatin1String("error"))
-        return m_error && !m_error->isEmpty() ? *m_error : QStringLiteral("Sync needs another try");
+        return m_error && !m_error->isEmpty() ? *m_error : QCoreApplication::translate("ShopProvider", "Sync needs another try");
+    // The count is written in the screen's digits, so it is %1 rather than %n.
     if (m_pending > 0)
-        return QStringLiteral("%1 %2 waiting to sync")
-            .arg(m_locale.toString(m_pending), m_pending == 1 ? QStringLiteral("change") : QStringLiteral("changes"));
+        return QCoreApplication::translate("ShopProvider", "%1 change(s) waiting to sync", nullptr, m_pending)
+            .arg(m_locale.toString(m_pending));
     if (m_lastSyncedAt && !m_lastSyncedAt->isEmpty())
-        return QStringLiteral("Synced ") + formatSyncedAt(*m_lastSyncedAt, m_locale);
-    return QStringLiteral("Ready to sync");
+        return QCoreApplication::translate("ShopProvider", "Synced %1").arg(formatSyncedAt(*m_lastSyncedAt, m_locale));
+    return QCoreApplication::translate("ShopProvider", "Ready to sync");
 }
 
 ShopProvider::SyncStatus ShopProvider::syncStatus() const

@@ -2,12 +2,14 @@
 
 #include "records/Error.h"
 
+#include <QCoreApplication>
+
 namespace tendaro {
 
 ShopStore::~ShopStore() = default;
 
 namespace {
-[[noreturn]] void noQueue() { throw Error(QStringLiteral("Only this till's own store keeps a sync queue.")); }
+[[noreturn]] void noQueue() { throw Error(QCoreApplication::translate("ShopStore", "Only this till's own store keeps a sync queue.")); }
 } // namespace
 
 QCoro::Task<> ShopStore::setAside(qint64 outboxId)

@@ -8,6 +8,7 @@
 #include "records/Conversions.h"
 #include "records/Error.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -347,7 +348,7 @@ QCoro::Task<bool> SyncEngine::push(QString businessId)
             failure = std::current_exception();
         }
         if (!self)
-            throw Error(QStringLiteral("Synchronisation stopped"));
+            throw Error(QCoreApplication::translate("SyncEngine", "Synchronisation stopped"));
         if (failure) {
             m_db.execute(QStringLiteral("UPDATE outbox SET error = $2, error_status = $3 WHERE id = $1"),
                          {rowId, errorText(failure), statusOf(failure)});
@@ -477,7 +478,7 @@ QCoro::Task<> SyncEngine::pull(QString businessId)
     QJsonValue answer = co_await m_api.pull(cursor, kFirstPullPageSize);
     for (;;) {
         if (!self)
-            throw Error(QStringLiteral("Synchronisation stopped"));
+            throw Error(QCoreApplication::translate("SyncEngine", "Synchronisation stopped"));
         // The next page is asked for before this one is written: the service
         // builds it while the till writes.
         const PulledPage head = readPage(answer);

@@ -69,8 +69,8 @@ QString SyncModel::lastSyncedLine() const
         return {};
     const QString last = m_shop->lastSyncedAtText();
     if (last.isEmpty())
-        return QStringLiteral("Not synced yet");
-    return QStringLiteral("Last synced ") + formatTime(last);
+        return tr("Not synced yet");
+    return tr("Last synced %1").arg(formatTime(last));
 }
 
 Tone::Value SyncModel::statusTone() const
@@ -89,40 +89,58 @@ Tone::Value SyncModel::statusTone() const
 
 static QString titled(const QString &title, qsizetype count)
 {
-    return count > 0 ? QStringLiteral("%1 (%2)").arg(title).arg(count) : title;
+    return count > 0 ? QStringLiteral("%1 (%2)").arg(title, formatCount(double(count), displayLocale())) : title;
 }
 
-QString SyncModel::waitingTitle() const { return titled(QStringLiteral("Waiting to sync"), m_waiting.size()); }
+QString SyncModel::waitingTitle() const { return titled(tr("Waiting to sync"), m_waiting.size()); }
 
-QString SyncModel::setAsideTitle() const { return titled(QStringLiteral("Set aside"), m_setAside.size()); }
+QString SyncModel::setAsideTitle() const { return titled(tr("Set aside", "the list"), m_setAside.size()); }
 
 QString SyncModel::waitingEmptyText() const
 {
     if (!localStore())
-        return QStringLiteral("This terminal sends every change straight to the server, so nothing waits here.");
+        return tr("This terminal sends every change straight to the server, so nothing waits here.");
     if (m_loading)
-        return QStringLiteral("Reading the queue…");
-    return QStringLiteral("Nothing is waiting. Every change made on this till has reached the server.");
+        return tr("Reading the queue…");
+    return tr("Nothing is waiting. Every change made on this till has reached the server.");
 }
 
 QString SyncModel::triesText(int attempts)
 {
-    return attempts == 1 ? QStringLiteral("1 try") : QStringLiteral("%1 tries").arg(attempts);
+    return tr("%n try(s)", nullptr, attempts);
 }
 
 QString SyncModel::describe(const QString &entity, const QString &action)
 {
-    static const QHash<QString, QString> names{{QStringLiteral("product"), QStringLiteral("Product")},
-                                               {QStringLiteral("customer"), QStringLiteral("Customer")},
-                                               {QStringLiteral("sale"), QStringLiteral("Sale")},
-                                               {QStringLiteral("expense"), QStringLiteral("Expense")},
-                                               {QStringLiteral("supplier"), QStringLiteral("Supplier")}};
-    const QString name = names.value(entity, entity);
+    // Whole phrases per kind: other languages do not build them from a noun.
+    struct Phrases
+    {
+        const char *created;
+        const char *deleted;
+        const char *changed;
+    };
+    static const QHash<QString, Phrases> known{
+        {QStringLiteral("product"),
+         {QT_TR_NOOP("New product"), QT_TR_NOOP("Product deleted"), QT_TR_NOOP("Product changed")}},
+        {QStringLiteral("customer"),
+         {QT_TR_NOOP("New customer"), QT_TR_NOOP("Customer deleted"), QT_TR_NOOP("Customer changed")}},
+        {QStringLiteral("sale"), {QT_TR_NOOP("New sale"), QT_TR_NOOP("Sale voided"), QT_TR_NOOP("Sale changed")}},
+        {QStringLiteral("expense"),
+         {QT_TR_NOOP("New expense"), QT_TR_NOOP("Expense deleted"), QT_TR_NOOP("Expense changed")}},
+        {QStringLiteral("supplier"),
+         {QT_TR_NOOP("New supplier"), QT_TR_NOOP("Supplier deleted"), QT_TR_NOOP("Supplier changed")}}};
+    const auto found = known.constFind(entity);
+    if (found != known.cend()) {
+        const Phrases &phrases = found.value();
+        return tr(action == QLatin1String("create")   ? phrases.created
+                  : action == QLatin1String("delete") ? phrases.deleted
+                                                      : phrases.changed);
+    }
     if (action == QLatin1String("create"))
-        return QStringLiteral("New ") + name.toLower();
+        return tr("New %1").arg(entity.toLower());
     if (action == QLatin1String("delete"))
-        return name + (entity == QLatin1String("sale") ? QStringLiteral(" voided") : QStringLiteral(" deleted"));
-    return name + QStringLiteral(" changed");
+        return tr("%1 deleted").arg(entity);
+    return tr("%1 changed").arg(entity);
 }
 
 QVariantMap SyncModel::rowOf(const QueuedChange &change, bool head, const SyncQueueState &state, bool asideRow) const
@@ -131,12 +149,12 @@ QVariantMap SyncModel::rowOf(const QueuedChange &change, bool head, const SyncQu
     if (record.isEmpty() && change.entity == QLatin1String("sale")) {
         const QJsonValue total = change.payload.value(QLatin1String("total"));
         if (!total.isUndefined() && !total.isNull())
-            record = formatKes(total.toVariant());
+            record = formatKes(total.toVariant(), displayLocale());
     }
     const QString since = formatTime(change.since);
     const QString setAsideAt = formatTime(change.setAsideAt);
-    const QString when = asideRow ? QStringLiteral("Made %1  ·  set aside %2").arg(since, setAsideAt)
-                                  : QStringLiteral("Waiting since ") + since;
+    const QString when = asideRow ? tr("Made %1  ·  set aside %2").arg(since, setAsideAt)
+                                  : tr("Waiting since %1").arg(since);
     const int status = change.errorStatus ? *change.errorStatus : 0;
     const RowAction action = asideRow ? SendAgain : head && canSetAside(state, change.id) ? SetAside : NoAction;
     return QVariantMap{{QStringLiteral("id"), change.id},
@@ -156,8 +174,8 @@ QVariantMap SyncModel::rowOf(const QueuedChange &change, bool head, const SyncQu
                        {QStringLiteral("head"), head},
                        {QStringLiteral("canSetAside"), action == SetAside},
                        {QStringLiteral("action"), action},
-                       {QStringLiteral("actionText"), action == SetAside    ? QStringLiteral("Set aside")
-                                                      : action == SendAgain ? QStringLiteral("Send again")
+                       {QStringLiteral("actionText"), action == SetAside    ? tr("Set aside")
+                                                      : action == SendAgain ? tr("Send again")
                                                                             : QString()},
                        {QStringLiteral("actionIcon"), action == SetAside    ? QStringLiteral("low_priority")
                                                       : action == SendAgain ? QStringLiteral("replay")
@@ -226,7 +244,7 @@ void SyncModel::setAsideChange(qint64 outboxId) { setAsideTask(outboxId); }
 QCoro::Task<> SyncModel::setAsideTask(qint64 outboxId)
 {
     return moveChange([outboxId](ShopStore &store) { return store.setAside(outboxId); },
-                      QStringLiteral("Change set aside. The changes after it can sync now."));
+                      tr("Change set aside. The changes after it can sync now."));
 }
 
 void SyncModel::sendAgain(qint64 setAsideId) { sendAgainTask(setAsideId); }
@@ -234,7 +252,7 @@ void SyncModel::sendAgain(qint64 setAsideId) { sendAgainTask(setAsideId); }
 QCoro::Task<> SyncModel::sendAgainTask(qint64 setAsideId)
 {
     return moveChange([setAsideId](ShopStore &store) { return store.sendAgain(setAsideId); },
-                      QStringLiteral("Change back in the queue, at the end."));
+                      tr("Change back in the queue, at the end."));
 }
 
 QCoro::Task<> SyncModel::moveChange(std::function<QCoro::Task<>(ShopStore &)> move, QString message)
@@ -279,15 +297,15 @@ QCoro::Task<> SyncModel::exportTask()
         const QByteArray json = co_await store->setAsideJson();
         SaveDialog *dialog = SaveDialog::instance();
         if (!dialog)
-            throw Error(QStringLiteral("Files cannot be saved here"));
+            throw Error(tr("Files cannot be saved here"));
         const QString name = QStringLiteral("tendaro-set-aside-%1.json")
                                  .arg(Clock::instance().nowUtc().toUTC().date().toString(Qt::ISODate));
-        path = co_await dialog->choosePath(name, QStringLiteral("JSON file (*.json)"));
+        path = co_await dialog->choosePath(name, tr("JSON file (*.json)"));
         if (!path.isEmpty()) {
             // The whole file or none: an earlier file there stays until this one is complete.
             QSaveFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-                throw Error(QStringLiteral("The file could not be saved: ") + file.errorString());
+                throw Error(tr("The file could not be saved: %1").arg(file.errorString()));
         }
     } catch (...) {
         failure = errorText(std::current_exception());
@@ -296,7 +314,7 @@ QCoro::Task<> SyncModel::exportTask()
         co_return;
     setBusy(false, failure);
     if (failure.isEmpty() && !path.isEmpty())
-        Q_EMIT done(QStringLiteral("Set-aside changes saved"));
+        Q_EMIT done(tr("Set-aside changes saved"));
 }
 
 } // namespace tendaro

@@ -7,6 +7,7 @@
 #include "store/LocalShopStore.h"
 #include "store/ShopProvider.h"
 #include "support/RunTask.h"
+#include "support/TsCatalogue.h"
 #include "syncview/SyncModel.h"
 
 #include <QFile>
@@ -55,6 +56,7 @@ class tst_E2eSync : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { tendaro::testing::installEnglishPlurals(); }
     void theBannerWritesTheLastSyncInTheChosenLanguage()
     {
         E2eApp e2e;

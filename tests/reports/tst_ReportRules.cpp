@@ -1,10 +1,13 @@
 #include "platform/Clock.h"
+#include "platform/KeyValueSettings.h"
 #include "records/Error.h"
 #include "reports/ReportData.h"
 #include "reports/ReportMath.h"
 #include "reports/ReportsModel.h"
+#include "shell/LocaleProvider.h"
 #include "shell/PaymentMethod.h"
 #include "support/StubShopStore.h"
+#include "support/TsCatalogue.h"
 
 #include <QCoroSignal>
 #include <QJsonArray>
@@ -84,6 +87,7 @@ class tst_ReportRules : public QObject
     FixedClock m_clock{kNow};
 
 private Q_SLOTS:
+    void initTestCase() { tendaro::testing::installEnglishPlurals(); }
     void init() { Clock::setInstance(&m_clock); }
     void cleanup() { Clock::setInstance(nullptr); }
 
@@ -452,6 +456,35 @@ private Q_SLOTS:
         QCOMPARE(payments.value("creditAmount").toString(), QStringLiteral("KES 100.00"));
         QCOMPARE(model.topProducts().value("caption").toString(), QString());
         QCOMPARE(model.topProducts().value("emptyText").toString(), QStringLiteral("No products sold in this range."));
+    }
+
+    // The figures shown follow the language, also when it changes with the
+    // answers already read.
+    void theFiguresFollowTheLanguage()
+    {
+        ScriptedReports store;
+        store.answer = [](const ScriptedReports::Call &call) -> QJsonValue {
+            if (call.kind == QLatin1String("summary"))
+                return QJsonObject{{"total_sales", "1500"}, {"total_transactions", 12}};
+            if (call.kind == QLatin1String("top-products"))
+                return QJsonArray{QJsonObject{{"product_name", "Sugar"}, {"revenue", "1500"}, {"qty", 1500}}};
+            return QJsonArray{};
+        };
+        MemoryKeyValueSettings settings;
+        LocaleProvider locale(settings);
+        ReportsModel model;
+        model.setLocale(&locale);
+        model.setStore(&store);
+        model.refresh();
+        QTRY_VERIFY(model.hasResult());
+        QCOMPARE(cardOf(model, "sales").value("value").toString(), QStringLiteral("KES 1,500.00"));
+
+        locale.updateLocale(QStringLiteral("ar"));
+        QCOMPARE(cardOf(model, "sales").value("value").toString(), QString::fromUtf8("KES ١٬٥٠٠٫٠٠"));
+        QCOMPARE(cardOf(model, "transactions").value("value").toString(), QString::fromUtf8("١٢"));
+        const QVariantMap product = model.topProducts().value("rows").toList().first().toMap();
+        QCOMPARE(product.value("detail").toString(), QString::fromUtf8("١٬٥٠٠ sold"));
+        QCOMPARE(product.value("value").toString(), QString::fromUtf8("KES ١٬٥٠٠٫٠٠"));
     }
 
     void daysWithoutSalesShowNoViews()

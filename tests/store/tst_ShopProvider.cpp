@@ -10,6 +10,7 @@
 #include "store/ShopProvider.h"
 #include "support/RunTask.h"
 #include "support/StubShopStore.h"
+#include "support/TsCatalogue.h"
 #include "support/ScriptedServer.h"
 
 #include <QScopeGuard>
@@ -77,6 +78,7 @@ class tst_ShopProvider : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { tendaro::testing::installEnglishPlurals(); }
     void localStoreStartsSynchronisation()
     {
         Context c;

@@ -1,5 +1,7 @@
 #include "syncview/SyncModel.h"
+#include "support/TsCatalogue.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace tendaro;
@@ -9,6 +11,7 @@ class tst_SyncQueueRows : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { tendaro::testing::installEnglishPlurals(); }
     // A sale without a name is shown by its total, written as every other screen writes money.
     void aSaleReadsAsItsTotal_data()
     {
@@ -96,6 +99,34 @@ private Q_SLOTS:
         QCOMPARE(model.statusTone(), Tone::Info);
         QCOMPARE(model.waitingEmptyText(),
                  QStringLiteral("This terminal sends every change straight to the server, so nothing waits here."));
+    }
+
+    // In Kiswahili the plural, the phrase for each kind of change and the two
+    // texts that read "Set aside" in English (the list and the button) differ.
+    void rowsReadInKiswahili()
+    {
+        testing::TsCatalogue swahili(QStringLiteral("sw"));
+        QCoreApplication::installTranslator(&swahili);
+        const auto restore = qScopeGuard([&swahili] { QCoreApplication::removeTranslator(&swahili); });
+        QCOMPARE(SyncModel::triesText(1), QStringLiteral("jaribio 1"));
+        QCOMPARE(SyncModel::triesText(3), QStringLiteral("majaribio 3"));
+        QCOMPARE(SyncModel::describe(QStringLiteral("sale"), QStringLiteral("delete")), QStringLiteral("Mauzo yamebatilishwa"));
+        QCOMPARE(SyncModel::describe(QStringLiteral("customer"), QStringLiteral("create")), QStringLiteral("Mteja mpya"));
+
+        QueuedChange change;
+        change.id = 4;
+        change.entity = QStringLiteral("product");
+        change.action = QStringLiteral("update");
+        change.attempts = 2;
+        change.error = QStringLiteral("Name taken");
+        change.errorStatus = 422;
+        SyncQueueState state;
+        state.waiting.append(change);
+        const SyncModel model;
+        const QVariantMap row = model.rowOf(change, true, state);
+        QCOMPARE(row.value(QStringLiteral("what")).toString(), QStringLiteral("Bidhaa imebadilishwa"));
+        QCOMPARE(row.value(QStringLiteral("actionText")).toString(), QStringLiteral("Weka kando"));
+        QCOMPARE(model.setAsideTitle(), QStringLiteral("Yaliyowekwa kando"));
     }
 };
 

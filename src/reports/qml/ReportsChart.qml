@@ -77,7 +77,7 @@ Item {
         }
         BarSeries {
             id: series
-            name: "Sales"
+            name: qsTr("Sales")
             axisX: xAxis
             axisY: root.mirrored ? null : yAxis
             axisYRight: root.mirrored ? yAxis : null
@@ -86,7 +86,7 @@ Item {
             // Drawn over the plot below, with rounded tops.
             BarSet {
                 id: sales
-                label: "Sales"
+                label: qsTr("Sales")
                 values: root.values
                 color: "transparent"
                 borderColor: "transparent"

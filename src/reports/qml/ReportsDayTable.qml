@@ -17,7 +17,7 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     headerPositioning: ListView.OverlayHeader
     Accessible.role: Accessible.Table
-    Accessible.name: "Sales by day"
+    Accessible.name: qsTr("Sales by day")
 
 
     header: Rectangle {
@@ -36,7 +36,7 @@ ListView {
             anchors.rightMargin: Theme.space12
             spacing: Theme.space12
             Repeater {
-                model: [{ "text": "Day", "fill": true }, { "text": "Sales", "fill": false }, { "text": "Amount", "fill": false }]
+                model: [{ "text": qsTr("Day"), "fill": true }, { "text": qsTr("Sales"), "fill": false }, { "text": qsTr("Amount"), "fill": false }]
                 delegate: Text {
                     required property var modelData
                     required property int index

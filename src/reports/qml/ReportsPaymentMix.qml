@@ -12,7 +12,7 @@ ReportsCard {
     required property var payments
 
     objectName: "paymentsSection"
-    title: "How customers paid"
+    title: qsTr("How customers paid")
     readonly property bool hasPayments: payments.hasPayments === true
 
     caption: hasPayments ? payments.caption : ""
@@ -20,7 +20,7 @@ ReportsCard {
     BodyText {
         objectName: "paymentsEmpty"
         visible: !root.hasPayments
-        text: "No payments in this range."
+        text: qsTr("No payments in this range.")
         color: Theme.textMuted
         Layout.fillWidth: true
     }

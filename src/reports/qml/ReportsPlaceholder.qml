@@ -12,7 +12,7 @@ ColumnLayout {
     objectName: "reportsPlaceholder"
     spacing: Theme.space16
     Accessible.role: Accessible.Animation
-    Accessible.name: "Loading reports"
+    Accessible.name: qsTr("Loading reports")
 
     component Block: Rectangle {
         radius: Theme.radiusControl

@@ -13,7 +13,7 @@ ReportsCard {
     property bool showTable: false
 
     objectName: "salesByDaySection"
-    title: "Sales by day"
+    title: qsTr("Sales by day")
     caption: reports.hasSales ? reports.bestDayCaption : ""
 
     component ViewButton: T.AbstractButton {
@@ -51,7 +51,7 @@ ReportsCard {
         ViewButton {
             objectName: "showChartButton"
             visible: root.reports.hasSales
-            text: "Show chart"
+            text: qsTr("Show chart")
             iconName: "bar_chart"
             chosen: !root.showTable
             onClicked: root.showTable = false
@@ -59,7 +59,7 @@ ReportsCard {
         ViewButton {
             objectName: "showTableButton"
             visible: root.reports.hasSales
-            text: "Show table"
+            text: qsTr("Show table")
             iconName: "table_rows"
             chosen: root.showTable
             onClicked: root.showTable = true
@@ -69,7 +69,7 @@ ReportsCard {
     BodyText {
         objectName: "noSales"
         visible: !root.reports.hasSales
-        text: "No sales in this range yet."
+        text: qsTr("No sales in this range yet.")
         color: Theme.textMuted
         Layout.fillWidth: true
     }

@@ -12,7 +12,7 @@ ScreenFrame {
 
     readonly property int cardColumns: Shell.breakpoints.xlAndUp ? 4 : Shell.breakpoints.smAndUp ? 2 : 1
 
-    title: "Reports"
+    title: qsTr("Reports")
     focus: true
 
     ReportsModel {
@@ -57,7 +57,7 @@ ScreenFrame {
                     prefix: "period"
                     options: dashboard.periods.map(p => ({ "label": p.label, "value": p.days }))
                     current: dashboard.period
-                    Accessible.name: "Date range"
+                    Accessible.name: qsTr("Date range")
                     onActivated: (days) => dashboard.choose(days)
                 }
 
@@ -65,7 +65,7 @@ ScreenFrame {
                     id: refreshButton
                     objectName: "refreshReportsButton"
                     iconName: "refresh"
-                    label: "Refresh reports"
+                    label: qsTr("Refresh reports")
                     iconColor: Theme.text
                     onClicked: dashboard.refresh()
 
@@ -112,7 +112,7 @@ ScreenFrame {
                 visible: dashboard.hasResult
                 spacing: Theme.space16
                 opacity: busy ? 0.6 : 1
-                Accessible.description: busy ? "Updating" : ""
+                Accessible.description: busy ? qsTr("Updating") : ""
 
                 Behavior on opacity {
                     enabled: !Theme.reducedMotion
@@ -156,7 +156,7 @@ ScreenFrame {
                     }
                     ReportsRankedList {
                         objectName: "topProductsSection"
-                        title: "Top products"
+                        title: qsTr("Top products")
                         list: dashboard.topProducts
                         barColour: Theme.primary500
                         Layout.fillWidth: true
@@ -168,7 +168,7 @@ ScreenFrame {
 
                 ReportsRankedList {
                     objectName: "expensesSection"
-                    title: "Expenses by category"
+                    title: qsTr("Expenses by category")
                     list: dashboard.expenseCategories
                     barColour: Theme.chartBar
                     Layout.fillWidth: true

@@ -11,7 +11,7 @@ import Tendaro.SyncView
 ScreenFrame {
     id: root
 
-    title: "Sync"
+    title: qsTr("Sync")
     focus: true
     error: queue.error
 
@@ -19,7 +19,7 @@ ScreenFrame {
         AppButton {
             objectName: "syncScreenSyncNow"
             visible: queue.localStore
-            text: "Sync now"
+            text: qsTr("Sync now")
             iconName: "sync"
             busy: Shell.shop.status === ShopProvider.Syncing
             enabled: Shell.shop.syncButtonEnabled
@@ -86,7 +86,7 @@ ScreenFrame {
                     Layout.fillWidth: true
                 }
                 SmallText {
-                    text: "Changes go to the server in this order. A change the server refuses holds back the ones after it until you set it aside."
+                    text: qsTr("Changes go to the server in this order. A change the server refuses holds back the ones after it until you set it aside.")
                     Layout.fillWidth: true
                 }
                 Card {
@@ -138,7 +138,7 @@ ScreenFrame {
                     }
                     AppButton {
                         objectName: "exportSetAside"
-                        text: "Export JSON"
+                        text: qsTr("Export JSON")
                         iconName: "download"
                         variant: "outline"
                         enabled: queue.setAside.length > 0 && !queue.busy
@@ -146,7 +146,7 @@ ScreenFrame {
                     }
                 }
                 SmallText {
-                    text: "Changes the server refused. They stay on this till until you send them again."
+                    text: qsTr("Changes the server refused. They stay on this till until you send them again.")
                     Layout.fillWidth: true
                 }
                 Card {
@@ -176,7 +176,7 @@ ScreenFrame {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         anchors.margins: Theme.space16
-                        text: "Nothing set aside."
+                        text: qsTr("Nothing set aside.")
                         color: Theme.textMuted
                     }
                 }

@@ -1,0 +1,98 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="sw_KE">
+<context>
+    <name>LocalShopStore</name>
+    <message>
+        <source>Choose a business first.</source>
+        <translation>Chagua biashara kwanza.</translation>
+    </message>
+    <message>
+        <source>Product not found</source>
+        <translation>Bidhaa haikupatikana</translation>
+    </message>
+    <message>
+        <source>Customer not found</source>
+        <translation>Mteja hakupatikana</translation>
+    </message>
+    <message>
+        <source>Expense not found</source>
+        <translation>Gharama haikupatikana</translation>
+    </message>
+    <message>
+        <source>Sync is running. Try again when it has finished.</source>
+        <translation>Usawazishaji unaendelea. Jaribu tena ukishamalizika.</translation>
+    </message>
+    <message>
+        <source>Only the first change waiting, once the server has refused it, can be set aside.</source>
+        <translation>Badiliko la kwanza linalosubiri pekee, baada ya seva kulikataa, ndilo linaloweza kuwekwa kando.</translation>
+    </message>
+    <message>
+        <source>This change is no longer set aside.</source>
+        <translation>Badiliko hili halijawekwa kando tena.</translation>
+    </message>
+</context>
+<context>
+    <name>ShopProvider</name>
+    <message>
+        <source>Syncing: %1 of %2 products in</source>
+        <translation>Inasawazisha: bidhaa %1 kati ya %2 zimefika</translation>
+    </message>
+    <message>
+        <source>Syncing: %1 products in</source>
+        <translation>Inasawazisha: bidhaa %1 zimefika</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change(s) waiting since %2 — open Sync</source>
+        <translation>
+            <numerusform>Badiliko %1 linasubiri tangu %2 — fungua Sawazisha</numerusform>
+            <numerusform>Mabadiliko %1 yanasubiri tangu %2 — fungua Sawazisha</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>You are offline. This browser needs a connection.</source>
+        <translation>Uko nje ya mtandao. Kivinjari hiki kinahitaji mtandao.</translation>
+    </message>
+    <message>
+        <source>Offline. Sales and stock stay on this till.</source>
+        <translation>Nje ya mtandao. Mauzo na stoki vinabaki kwenye kifaa hiki.</translation>
+    </message>
+    <message>
+        <source>Syncing</source>
+        <translation>Inasawazisha</translation>
+    </message>
+    <message>
+        <source>Sync needs another try</source>
+        <translation>Usawazishaji unahitaji kujaribiwa tena</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change(s) waiting to sync</source>
+        <translation>
+            <numerusform>Badiliko %1 linasubiri kusawazishwa</numerusform>
+            <numerusform>Mabadiliko %1 yanasubiri kusawazishwa</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Synced %1</source>
+        <translation>Imesawazishwa %1</translation>
+    </message>
+    <message>
+        <source>Ready to sync</source>
+        <translation>Tayari kusawazisha</translation>
+    </message>
+</context>
+<context>
+    <name>ShopStore</name>
+    <message>
+        <source>Only this till&apos;s own store keeps a sync queue.</source>
+        <translation>Hifadhi ya kifaa hiki pekee ndiyo huweka foleni ya kusawazisha.</translation>
+    </message>
+</context>
+<context>
+    <name>SyncEngine</name>
+    <message>
+        <source>Synchronisation stopped</source>
+        <translation>Usawazishaji umesimamishwa</translation>
+    </message>
+</context>
+</TS>
