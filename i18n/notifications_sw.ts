@@ -35,7 +35,7 @@
     </message>
     <message>
         <source>Refresh notifications</source>
-        <translation>Onyesha arifa upya</translation>
+        <translation>Pakia arifa upya</translation>
     </message>
     <message>
         <source>Try again</source>

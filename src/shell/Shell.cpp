@@ -59,7 +59,7 @@ Shell::Shell(const Parts &parts, QObject *parent)
 
     // The notice of a session replaced elsewhere; the sign-in screen keeps it too.
     connect(parts.session, &SessionStorage::sessionEnded, this, [this](const QString &) {
-        m_toasts->show(QString::fromLatin1(AuthProvider::kSessionReplacedMessage), Tone::Warning);
+        m_toasts->show(AuthProvider::tr(AuthProvider::kSessionReplacedMessage), Tone::Warning);
     });
     // The banner's times and counts follow the language.
     const auto followLocale = [shop = parts.shop, locale = parts.locale] { shop->setLocale(locale->dateLocale()); };
