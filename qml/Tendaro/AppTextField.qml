@@ -87,7 +87,7 @@ T.TextField {
             id: clearButton
             visible: control.clearable && control.length > 0 && !control.readOnly
             iconName: "close"
-            label: "Clear"
+            label: qsTr("Clear")
             size: 32
             activeFocusOnTab: false
             onClicked: {
@@ -100,7 +100,7 @@ T.TextField {
             id: revealButton
             visible: control.revealable
             iconName: control.revealed ? "visibility_off" : "visibility"
-            label: control.revealed ? "Hide password" : "Show password"
+            label: control.revealed ? qsTr("Hide password") : qsTr("Show password")
             size: 32
             activeFocusOnTab: false
             onClicked: control.revealed = !control.revealed

@@ -142,7 +142,7 @@ AppDialog {
                 objectName: "confirmModalCancel"
                 visible: rules.showCancel
                 variant: "outline"
-                text: "Cancel"
+                text: qsTr("Cancel")
                 onClicked: rules.cancel()
             }
             AppButton {

@@ -63,7 +63,7 @@ AppDialog {
         IconButton {
             objectName: "formModalClose"
             iconName: "close"
-            label: "Close"
+            label: qsTr("Close")
             size: 32
             enabled: rules.closable
             Layout.alignment: Qt.AlignTop

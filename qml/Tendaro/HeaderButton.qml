@@ -16,8 +16,8 @@ T.AbstractButton {
     hoverEnabled: true
     Accessible.role: Accessible.ColumnHeader
     Accessible.name: text
-    Accessible.description: sortOrder === SortOrder.Ascending ? "ascending"
-                          : sortOrder === SortOrder.Descending ? "descending" : ""
+    Accessible.description: sortOrder === SortOrder.Ascending ? qsTr("ascending")
+                          : sortOrder === SortOrder.Descending ? qsTr("descending") : ""
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 

@@ -12,7 +12,7 @@ Item {
     implicitHeight: 3
     clip: true
     Accessible.role: Accessible.ProgressBar
-    Accessible.name: "Loading"
+    Accessible.name: qsTr("Loading")
 
     Rectangle {
         anchors.fill: parent

@@ -1,5 +1,6 @@
 #include "FileSaveDialog.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDir>
 #include <QFileDialog>
@@ -14,8 +15,8 @@ QCoro::Task<QString> FileSaveDialog::choosePath(QString fileName, QString filter
 {
     if (m_folder.isEmpty())
         m_folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QStringLiteral("Save export"),
-                                                   QDir(m_folder).filePath(fileName), filter);
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr,
+        QCoreApplication::translate("FileSaveDialog", "Save export"), QDir(m_folder).filePath(fileName), filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setWindowModality(Qt::ApplicationModal);

@@ -1,4 +1,5 @@
 #include "NotificationFeed.h"
+
 #include "shell/Tone.h"
 
 #include "api/ApiCatalogue.h"
@@ -8,6 +9,7 @@
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/Countdown.h"
+#include "shell/LanguageChange.h"
 #include "shell/LocaleProvider.h"
 
 #include <QJsonArray>
@@ -27,11 +29,11 @@ struct CategoryTab
 
 // Tab order, labels and pictures.
 constexpr CategoryTab kCategories[] = {
-    {"stock", "Stock", "inventory_2"},
-    {"sales", "Sales", "point_of_sale"},
-    {"procurement", "Stores", "local_shipping"},
-    {"team", "Team", "group"},
-    {"system", "System", "campaign"},
+    {"stock", QT_TRANSLATE_NOOP("tendaro::NotificationFeed", "Stock"), "inventory_2"},
+    {"sales", QT_TRANSLATE_NOOP("tendaro::NotificationFeed", "Sales"), "point_of_sale"},
+    {"procurement", QT_TRANSLATE_NOOP("tendaro::NotificationFeed", "Stores"), "local_shipping"},
+    {"team", QT_TRANSLATE_NOOP("tendaro::NotificationFeed", "Team"), "group"},
+    {"system", QT_TRANSLATE_NOOP("tendaro::NotificationFeed", "System"), "campaign"},
 };
 
 bool knownCategory(const QString &category)
@@ -64,6 +66,10 @@ NotificationFeed::NotificationFeed(ApiCatalogue &api, TickSource *poll, QObject 
     : QAbstractListModel(parent), m_api(api), m_poll(poll ? poll : new TimerTickSource(this, kPollIntervalMs))
 {
     connect(m_poll, &TickSource::tick, this, &NotificationFeed::poll);
+    onLanguageChange(this, [this] {
+        Q_EMIT countChanged();
+        refreshView();
+    });
 }
 
 NotificationFeed::~NotificationFeed() = default;
@@ -114,7 +120,7 @@ void NotificationFeed::setBusinessId(const QString &businessId)
 
 QString NotificationFeed::bellLabel() const
 {
-    return m_unread > 0 ? QStringLiteral("Notifications, %1 unread").arg(m_unread) : QStringLiteral("Notifications");
+    return m_unread > 0 ? tr("Notifications, %1 unread").arg(m_unread) : tr("Notifications");
 }
 
 QVariantList NotificationFeed::tabs() const
@@ -123,14 +129,14 @@ QVariantList NotificationFeed::tabs() const
     const auto add = [&list](const QString &key, const QString &label) {
         list.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), label}});
     };
-    add(QStringLiteral("all"), QStringLiteral("All"));
-    add(QStringLiteral("unread"), m_unread > 0 ? QStringLiteral("Unread (%1)").arg(m_unread) : QStringLiteral("Unread"));
+    add(QStringLiteral("all"), tr("All"));
+    add(QStringLiteral("unread"), m_unread > 0 ? tr("Unread (%1)").arg(m_unread) : tr("Unread"));
     for (const CategoryTab &tab : kCategories) {
         const QString key = QLatin1String(tab.key);
         const bool present = std::any_of(m_items.cbegin(), m_items.cend(),
                                          [&key](const NotificationItem &item) { return item.category == key; });
         if (present)
-            add(key, QLatin1String(tab.label));
+            add(key, tr(tab.label));
     }
     return list;
 }
@@ -145,13 +151,13 @@ void NotificationFeed::setTab(const QString &tab)
 
 QString NotificationFeed::emptyTitle() const
 {
-    return m_tab == QLatin1String("unread") && !m_items.isEmpty() ? QStringLiteral("You're all caught up")
-                                                                   : QStringLiteral("No notifications yet");
+    return m_tab == QLatin1String("unread") && !m_items.isEmpty() ? tr("You're all caught up")
+                                                                  : tr("No notifications yet");
 }
 
 QString NotificationFeed::emptyHint() const
 {
-    return QStringLiteral("Low stock, till differences, approvals and new team members show up here.");
+    return tr("Low stock, till differences, approvals and new team members show up here.");
 }
 
 void NotificationFeed::setWindowVisible(bool visible)
@@ -249,9 +255,9 @@ QCoro::Task<> NotificationFeed::runReload(QPointer<NotificationFeed> self, quint
         else
             page = co_await self->m_api.notifications(kPageSize);
     } catch (const Error &error) {
-        failure = error.message().isEmpty() ? QStringLiteral("Could not load notifications") : error.message();
+        failure = error.message().isEmpty() ? tr("Could not load notifications") : error.message();
     } catch (...) {
-        failure = QStringLiteral("Could not load notifications");
+        failure = tr("Could not load notifications");
     }
     if (!self)
         co_return;

@@ -56,7 +56,7 @@ class NotificationFeed : public QAbstractListModel
     Q_PROPERTY(QVariantList tabs READ tabs NOTIFY viewChanged)
     Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY viewChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY viewChanged)
-    Q_PROPERTY(QString emptyHint READ emptyHint CONSTANT)
+    Q_PROPERTY(QString emptyHint READ emptyHint NOTIFY viewChanged)
     Q_PROPERTY(bool windowVisible READ windowVisible WRITE setWindowVisible NOTIFY windowChanged)
     Q_PROPERTY(bool windowActive READ windowActive WRITE setWindowActive NOTIFY windowChanged)
 

@@ -57,9 +57,9 @@ private:
     bool m_busy = false;
     bool m_submitDisabled = false;
     bool m_hideSubmit = false;
-    QString m_submitLabel = QStringLiteral("Save");
-    QString m_busyLabel = QStringLiteral("Saving…");
-    QString m_cancelLabel = QStringLiteral("Cancel");
+    QString m_submitLabel = tr("Save");
+    QString m_busyLabel = tr("Saving…");
+    QString m_cancelLabel = tr("Cancel");
 };
 
 } // namespace tendaro

@@ -36,7 +36,7 @@ GeneralSettingsModel::GeneralSettingsModel(QObject *parent) : QObject(parent)
         QPointer<AuthProvider> auth(shell->auth());
         m_deactivate = [auth]() -> QCoro::Task<> {
             if (!auth)
-                throw Error(QStringLiteral("Not signed in"));
+                throw Error(tr("Not signed in"));
             return auth->deactivateAccount();
         };
         readShell();
@@ -64,15 +64,15 @@ void GeneralSettingsModel::setProfile(const std::optional<User> &user, const QSt
 QVariantMap GeneralSettingsModel::deleteMessages() const
 {
     return {{QStringLiteral("pending"),
-             QVariantMap{{QStringLiteral("title"), QStringLiteral("Delete your account?")},
-                         {QStringLiteral("description"),
-                          QStringLiteral("You'll be signed out on every device and won't be able to sign in with this "
-                                         "phone number again. Your business records are kept.")},
-                         {QStringLiteral("actionText"), QStringLiteral("Delete account")}}},
-            {QStringLiteral("error"),
-             QVariantMap{{QStringLiteral("title"), QStringLiteral("Couldn't delete your account")},
-                         {QStringLiteral("description"), QStringLiteral("Check that you're online and try again.")},
-                         {QStringLiteral("actionText"), QStringLiteral("Retry")}}}};
+                QVariantMap {{QStringLiteral("title"), tr("Delete your account?")},
+                    {QStringLiteral("description"),
+                        tr("You'll be signed out on every device and won't be able to sign in with this "
+                           "phone number again. Your business records are kept.")},
+                    {QStringLiteral("actionText"), tr("Delete account")}}},
+        {QStringLiteral("error"),
+            QVariantMap {{QStringLiteral("title"), tr("Couldn't delete your account")},
+                {QStringLiteral("description"), tr("Check that you're online and try again.")},
+                {QStringLiteral("actionText"), tr("Retry")}}}};
 }
 
 void GeneralSettingsModel::setDeleteState(bool open, const QString &state, bool deleting)

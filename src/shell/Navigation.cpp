@@ -1,5 +1,6 @@
 #include "Navigation.h"
 
+#include <QCoreApplication>
 #include <QVariantMap>
 
 #include <stdexcept>
@@ -37,22 +38,28 @@ bool operator==(const NavEntry &a, const NavEntry &b)
 const QList<NavEntry> &navigationTree()
 {
     static const QList<NavEntry> tree{
-        group("till", "Till", {item("till.sell", "/pos", "POS")}),
-        group("stock", "Stock",
-              {item("stock.products", "/stock/products", "Products"), item("stock.count", "/stock/count", "Stock take"),
-               item("stock.categories", "/stock/categories", "Categories")}),
-        group("stores", "Stores",
-              {item("stores.suppliers", "/stores/suppliers", "Suppliers"),
-               item("stores.requisitions", "/stores/requisitions", "Requisitions"),
-               item("stores.orders", "/stores/orders", "Purchase orders"), item("stores.claims", "/stores/claims", "Claims"),
-               item("stores.rfqs", "/stores/rfqs", "RFQs")}),
-        group("admin", "Admin",
-              {item("admin.members", "/admin/members", "Members"), item("admin.expenses", "/admin/expenses", "Expenses"),
-               item("admin.reports", "/admin/reports", "Reports"), item("admin.sync", "/admin/sync", "Sync")}),
-        group("settings", "Settings",
-              {item("general", "/settings/general", "General", "settings.general"),
-               item("appearance", "/settings/appearance", "Appearance", "settings.appearance")},
-              "/settings"),
+        group("till", QT_TRANSLATE_NOOP("Navigation", "Till"),
+            {item("till.sell", "/pos", QT_TRANSLATE_NOOP("Navigation", "POS"))}),
+        group("stock", QT_TRANSLATE_NOOP("Navigation", "Stock"),
+            {item("stock.products", "/stock/products", QT_TRANSLATE_NOOP("Navigation", "Products")),
+                item("stock.count", "/stock/count", QT_TRANSLATE_NOOP("Navigation", "Stock take")),
+                item("stock.categories", "/stock/categories", QT_TRANSLATE_NOOP("Navigation", "Categories"))}),
+        group("stores", QT_TRANSLATE_NOOP("Navigation", "Stores"),
+            {item("stores.suppliers", "/stores/suppliers", QT_TRANSLATE_NOOP("Navigation", "Suppliers")),
+                item("stores.requisitions", "/stores/requisitions", QT_TRANSLATE_NOOP("Navigation", "Requisitions")),
+                item("stores.orders", "/stores/orders", QT_TRANSLATE_NOOP("Navigation", "Purchase orders")),
+                item("stores.claims", "/stores/claims", QT_TRANSLATE_NOOP("Navigation", "Claims")),
+                item("stores.rfqs", "/stores/rfqs", QT_TRANSLATE_NOOP("Navigation", "RFQs"))}),
+        group("admin", QT_TRANSLATE_NOOP("Navigation", "Admin"),
+            {item("admin.members", "/admin/members", QT_TRANSLATE_NOOP("Navigation", "Members")),
+                item("admin.expenses", "/admin/expenses", QT_TRANSLATE_NOOP("Navigation", "Expenses")),
+                item("admin.reports", "/admin/reports", QT_TRANSLATE_NOOP("Navigation", "Reports")),
+                item("admin.sync", "/admin/sync", QT_TRANSLATE_NOOP("Navigation", "Sync"))}),
+        group("settings", QT_TRANSLATE_NOOP("Navigation", "Settings"),
+            {item("general", "/settings/general", QT_TRANSLATE_NOOP("Navigation", "General"), "settings.general"),
+                item("appearance", "/settings/appearance", QT_TRANSLATE_NOOP("Navigation", "Appearance"),
+                    "settings.appearance")},
+            "/settings"),
     };
     return tree;
 }
@@ -90,6 +97,11 @@ QString navigationIcon(const QString &key)
     if (found == navigationIcons().cend())
         throw std::logic_error(QStringLiteral("Icon %1 not found in navigationIcons").arg(key).toStdString());
     return *found;
+}
+
+QString navigationTitle(const QString &title)
+{
+    return QCoreApplication::translate("Navigation", title.toUtf8().constData());
 }
 
 bool isLocalStorePath(const QString &path) { return path == QLatin1String("/admin/sync"); }
@@ -136,14 +148,11 @@ QVariantList navigationValues(const QList<NavEntry> &tree)
 {
     QVariantList values;
     for (const NavEntry &entry : tree) {
-        values.append(QVariantMap{{QStringLiteral("id"), entry.id},
-                                  {QStringLiteral("type"), entry.type},
-                                  {QStringLiteral("divider"), entry.type == QLatin1String("divider")},
-                                  {QStringLiteral("path"), entry.path},
-                                  {QStringLiteral("title"), entry.title},
-                                  {QStringLiteral("iconKey"), entry.icon},
-                                  {QStringLiteral("icon"), navigationIcon(entry.icon)},
-                                  {QStringLiteral("childs"), navigationValues(entry.childs)}});
+        values.append(QVariantMap {{QStringLiteral("id"), entry.id}, {QStringLiteral("type"), entry.type},
+            {QStringLiteral("divider"), entry.type == QLatin1String("divider")}, {QStringLiteral("path"), entry.path},
+            {QStringLiteral("title"), navigationTitle(entry.title)}, {QStringLiteral("iconKey"), entry.icon},
+            {QStringLiteral("icon"), navigationIcon(entry.icon)},
+            {QStringLiteral("childs"), navigationValues(entry.childs)}});
     }
     return values;
 }

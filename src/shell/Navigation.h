@@ -32,6 +32,8 @@ QString navigationIcon(const QString &key);
 // Entries about the till's own data (the sync queue) only with the local store.
 QList<NavEntry> filterNavigation(const QList<NavEntry> &tree, const CanFunction &can, bool localStore = false);
 // Whether the entry's path is only shown with the local store.
+// A navigation or route title (kept in English) in the language shown.
+QString navigationTitle(const QString &title);
 bool isLocalStorePath(const QString &path);
 // Every entry with a path that is not a "collapse", groups and entries alike, in order.
 QList<NavEntry> flattenForSearch(const QList<NavEntry> &tree);

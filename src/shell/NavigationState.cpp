@@ -1,13 +1,22 @@
 #include "NavigationState.h"
 
 #include "FuzzySearch.h"
+#include "LanguageChange.h"
 #include "session/PermissionsProvider.h"
 
 #include <QVariantMap>
 
 namespace tendaro {
 
-NavigationState::NavigationState(QObject *parent) : QObject(parent) { rebuild(); }
+NavigationState::NavigationState(QObject *parent)
+    : QObject(parent)
+{
+    rebuild();
+    onLanguageChange(this, [this] {
+        m_values = navigationValues(m_tree);
+        Q_EMIT treeChanged();
+    });
+}
 
 void NavigationState::follow(PermissionsProvider *permissions)
 {
@@ -51,19 +60,30 @@ void NavigationState::rebuild()
 QVariantList NavigationState::search(const QString &query) const
 {
     const QList<NavEntry> flat = flattenForSearch(m_tree);
-    QList<QString> titles;
-    for (const NavEntry &entry : flat)
-        titles.append(entry.title);
+    QList<QString> shown;
+    QList<QString> english;
+    for (const NavEntry &entry : flat) {
+        shown.append(navigationTitle(entry.title));
+        english.append(entry.title);
+    }
+    // The titles as shown first; the English ones still find a screen for
+    // someone who knows its English name.
+    QList<int> found = fuzzySearch(query, shown);
+    if (shown != english) {
+        for (int index : fuzzySearch(query, english)) {
+            if (found.size() < kFuzzyMaxResults && !found.contains(index))
+                found.append(index);
+        }
+    }
     QVariantList results;
-    for (int index : fuzzySearch(query, titles)) {
+    for (int index : std::as_const(found)) {
         const NavEntry &entry = flat.at(index);
+        const QString &title = shown.at(index);
         QVariantList pieces;
-        for (const auto &[text, marked] : markOccurrences(entry.title, query.trimmed()))
+        for (const auto &[text, marked] : markOccurrences(title, query.trimmed()))
             pieces.append(QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("marked"), marked}});
-        results.append(QVariantMap{{QStringLiteral("title"), entry.title},
-                                   {QStringLiteral("path"), entry.path},
-                                   {QStringLiteral("icon"), navigationIcon(entry.icon)},
-                                   {QStringLiteral("pieces"), pieces}});
+        results.append(QVariantMap {{QStringLiteral("title"), title}, {QStringLiteral("path"), entry.path},
+            {QStringLiteral("icon"), navigationIcon(entry.icon)}, {QStringLiteral("pieces"), pieces}});
     }
     return results;
 }

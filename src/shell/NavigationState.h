@@ -33,7 +33,8 @@ public:
     QVariantList tree() const { return m_values; }
     const QList<NavEntry> &entries() const { return m_tree; }
 
-    // Up to ten entries for the search dialog, best first: title, path, and
+    // Up to ten entries for the search dialog, best first, found by the title
+    // shown or by its English one: title (as shown), path, and
     // the title cut into pieces with each occurrence of the query marked.
     Q_INVOKABLE QVariantList search(const QString &query) const;
     Q_INVOKABLE bool isActive(const QString &entryPath, const QString &currentPath) const;

@@ -80,13 +80,19 @@ QHash<int, QColor> family(std::initializer_list<std::pair<int, const char *>> sh
 
 const QList<ThemeInfo> &themeInfos()
 {
-    static const QList<ThemeInfo> infos{
-        {QStringLiteral("light"), QStringLiteral("Light"), c("#F8FAF9"), c("#FFFFFF"), c("#2BB673"), c("#1A1A1A"), c("#5C5C5C"), c("#F59E0B"), c("#E53935")},
-        {QStringLiteral("dark"), QStringLiteral("Dark"), c("#0D1210"), c("#161C19"), c("#2BB673"), c("#EEF1EF"), c("#9CA8A3"), c("#FFB020"), c("#FF6B6B")},
-        {QStringLiteral("softLight"), QStringLiteral("Soft light"), c("#F4F1E8"), c("#FBF9F5"), c("#2BB673"), c("#2C2A26"), c("#6B6560"), c("#E08D00"), c("#D32F2F")},
-        {QStringLiteral("ocean"), QStringLiteral("Ocean"), c("#F5FAFA"), c("#FFFFFF"), c("#0F766E"), c("#1A1A1A"), c("#5C5C5C"), c("#F59E0B"), c("#E53935")},
-        {QStringLiteral("amber"), QStringLiteral("Amber"), c("#FAF9F7"), c("#FFFFFF"), c("#F59E0B"), c("#1C1917"), c("#57534E"), c("#EA580C"), c("#DC2626")},
-        {QStringLiteral("sky"), QStringLiteral("Sky"), c("#F8FAFC"), c("#FFFFFF"), c("#0EA5E9"), c("#0F172A"), c("#475569"), c("#F59E0B"), c("#DC2626")},
+    static const QList<ThemeInfo> infos {
+        {QStringLiteral("light"), QStringLiteral(QT_TRANSLATE_NOOP("Palette", "Light")), c("#F8FAF9"), c("#FFFFFF"),
+            c("#2BB673"), c("#1A1A1A"), c("#5C5C5C"), c("#F59E0B"), c("#E53935")},
+        {QStringLiteral("dark"), QStringLiteral(QT_TRANSLATE_NOOP("Palette", "Dark")), c("#0D1210"), c("#161C19"),
+            c("#2BB673"), c("#EEF1EF"), c("#9CA8A3"), c("#FFB020"), c("#FF6B6B")},
+        {QStringLiteral("softLight"), QStringLiteral(QT_TRANSLATE_NOOP("Palette", "Soft light")), c("#F4F1E8"),
+            c("#FBF9F5"), c("#2BB673"), c("#2C2A26"), c("#6B6560"), c("#E08D00"), c("#D32F2F")},
+        {QStringLiteral("ocean"), QStringLiteral(QT_TRANSLATE_NOOP("Palette", "Ocean")), c("#F5FAFA"), c("#FFFFFF"),
+            c("#0F766E"), c("#1A1A1A"), c("#5C5C5C"), c("#F59E0B"), c("#E53935")},
+        {QStringLiteral("amber"), QStringLiteral(QT_TRANSLATE_NOOP("Palette", "Amber")), c("#FAF9F7"), c("#FFFFFF"),
+            c("#F59E0B"), c("#1C1917"), c("#57534E"), c("#EA580C"), c("#DC2626")},
+        {QStringLiteral("sky"), QStringLiteral(QT_TRANSLATE_NOOP("Palette", "Sky")), c("#F8FAFC"), c("#FFFFFF"),
+            c("#0EA5E9"), c("#0F172A"), c("#475569"), c("#F59E0B"), c("#DC2626")},
     };
     return infos;
 }

@@ -26,7 +26,7 @@ struct Palette
 struct ThemeInfo
 {
     QString id;
-    QString label;
+    QString label; // English; shown through the "Palette" translations
     QColor background, surface, primary, text, muted, warning, error;
 };
 

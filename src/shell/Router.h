@@ -51,7 +51,7 @@ public:
     View view() const;
     FrameKind frame() const;
     QString screen() const;
-    QString routeTitle() const;
+    QString routeTitle() const; // in English; views show it through the "Navigation" translations
     bool inSettings() const;
     bool canGoBack() const { return m_index > 0; }
     bool canGoForward() const { return m_index + 1 < m_history.size(); }

@@ -2,10 +2,11 @@
 
 #include "BreakpointsContext.h"
 #include "Formatting.h"
+#include "LanguageChange.h"
 #include "LocaleProvider.h"
 #include "NavigationState.h"
-#include "Router.h"
 #include "RouteAccess.h"
+#include "Router.h"
 #include "ThemeProvider.h"
 #include "ToastModel.h"
 #include "api/SessionStorage.h"
@@ -53,10 +54,12 @@ Shell::Shell(const Parts &parts, QObject *parent)
     connect(parts.shop, &ShopProvider::storeChanged, m_navigation, followStore);
     followStore();
     connect(m_router, &Router::changed, this, &Shell::onRouteChanged);
+    // The route's title follows the language; a screen's own title stays until it sets it again.
+    onLanguageChange(this, [this] { onRouteChanged(); });
 
     // The notice of a session replaced elsewhere; the sign-in screen keeps it too.
     connect(parts.session, &SessionStorage::sessionEnded, this, [this](const QString &) {
-        m_toasts->show(QString::fromLatin1(AuthProvider::kSessionReplacedMessage), Tone::Warning);
+        m_toasts->show(AuthProvider::tr(AuthProvider::kSessionReplacedMessage), Tone::Warning);
     });
     // The banner's times and counts follow the language.
     const auto followLocale = [shop = parts.shop, locale = parts.locale] { shop->setLocale(locale->dateLocale()); };
@@ -115,13 +118,13 @@ void Shell::onRouteChanged()
     switch (resolution.kind) {
     case Resolution::Show:
         if (resolution.route && !resolution.route->title.isEmpty())
-            setPageTitle(resolution.route->title);
+            setPageTitle(navigationTitle(resolution.route->title));
         break;
     case Resolution::NoAccess:
-        setPageTitle(QStringLiteral("No access"));
+        setPageTitle(tr("No access"));
         break;
     case Resolution::NotFound:
-        setPageTitle(QStringLiteral("Error 404"));
+        setPageTitle(tr("Error 404"));
         break;
     case Resolution::Loading:
     case Resolution::Redirect:

@@ -3,6 +3,8 @@
 #include "shell/Formatting.h"
 #include "shell/Tone.h"
 
+#include <QCoreApplication>
+
 namespace tendaro {
 
 DataColumn *makeColumn(const ColumnSpec &spec, QObject *parent)
@@ -53,6 +55,9 @@ QString rowText(const QVariantMap &row, const char *key) { return row.value(QLat
 
 QString spacedWords(const QString &text) { return QString(text).replace(QLatin1Char('_'), QLatin1Char(' ')); }
 
-ColumnSpec actionsColumn(int width) { return {QStringLiteral("actions"), QStringLiteral("Actions"), {}, {}, {}, {}, width}; }
+ColumnSpec actionsColumn(int width)
+{
+    return {QStringLiteral("actions"), QCoreApplication::translate("Columns", "Actions"), {}, {}, {}, {}, width};
+}
 
 } // namespace tendaro

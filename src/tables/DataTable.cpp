@@ -1,12 +1,14 @@
 #include "DataTable.h"
 
-#include "shell/Formatting.h"
-#include "shell/SaveDialog.h"
 #include "ServerList.h"
 #include "platform/Clock.h"
 #include "records/Error.h"
 #include "records/ListHelpers.h"
+#include "shell/Formatting.h"
+#include "shell/LanguageChange.h"
+#include "shell/SaveDialog.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -48,7 +50,7 @@ QCoro::Task<QString> chooseExportPath(QString fileName, QString filter)
 {
     SaveDialog *dialog = SaveDialog::instance();
     if (!dialog)
-        throw Error(QStringLiteral("Files cannot be saved here"));
+        throw Error(QCoreApplication::translate("DataTable", "Files cannot be saved here"));
     QString path = co_await dialog->choosePath(std::move(fileName), std::move(filter));
     co_return path;
 }
@@ -59,11 +61,16 @@ DataTable::DataTable(QObject *parent) : QObject(parent), m_model(new RowsModel(t
 {
     m_model->setCellsFunction([this](const QVariantMap &row) { return cellsOf(row); });
     m_model->setKeyFunction([this](const QVariantMap &row) { return DataColumn::valueText(row.value(m_rowKey)); });
+    onLanguageChange(this, [this] {
+        Q_EMIT inputsChanged();
+        Q_EMIT stateChanged();
+    });
     m_writeProgress.setInterval(100);
     connect(&m_writeProgress, &QTimer::timeout, this, [this] {
         if (m_control && !m_control->cancelled.load())
-            setExportState(true, QStringLiteral("Writing %1 of %2 rows")
-                                     .arg(shownCount(m_control->rowsWritten.load()), shownCount(m_writeTotal)));
+            setExportState(true,
+                tr("Writing %1 of %2 rows", nullptr, int(m_writeTotal))
+                    .arg(shownCount(m_control->rowsWritten.load()), shownCount(m_writeTotal)));
     });
 }
 
@@ -255,14 +262,16 @@ QString DataTable::countLine() const
     if (m_server) {
         const int total = m_server->total();
         if (m_server->loading() && total == 0)
-            return QStringLiteral("Loading…");
-        return shownCount(total)
-            + (searchText().trimmed().isEmpty() ? QStringLiteral(" total") : QStringLiteral(" found"));
+            return tr("Loading…");
+        return (searchText().trimmed().isEmpty() ? tr("%1 total") : tr("%1 found")).arg(shownCount(total));
     }
-    return shownCount(m_model->count()) + QStringLiteral(" of ") + shownCount(m_memoryRows.size());
+    return tr("%1 of %2").arg(shownCount(m_model->count()), shownCount(m_memoryRows.size()));
 }
 
-QString DataTable::searchLabel() const { return QStringLiteral("Search ") + m_title.toLower(); }
+QString DataTable::searchLabel() const
+{
+    return tr("Search %1").arg(m_title.toLower());
+}
 
 bool DataTable::loading() const { return m_server && m_server->loading(); }
 
@@ -273,9 +282,9 @@ QString DataTable::emptyText() const
     if (m_model->count() > 0)
         return {};
     if (loading())
-        return QStringLiteral("Loading…");
+        return tr("Loading…");
     if (!searchText().trimmed().isEmpty())
-        return QStringLiteral("Nothing matches that search.");
+        return tr("Nothing matches that search.");
     return m_empty;
 }
 
@@ -389,7 +398,7 @@ QString DataTable::rangeText() const
     const int size = meta.page_size > 0 ? meta.page_size : m_server->pageSize();
     const qint64 first = meta.total == 0 ? 0 : qint64(std::max(1, meta.page) - 1) * size + 1;
     const qint64 last = std::max(first, first + m_model->count() - 1);
-    return shownCount(first) + QChar(0x2013) + shownCount(last) + QStringLiteral(" of ") + shownCount(meta.total);
+    return tr("%1–%2 of %3").arg(shownCount(first), shownCount(last), shownCount(meta.total));
 }
 
 void DataTable::setPage(int page)
@@ -425,7 +434,7 @@ void DataTable::cancelExport()
 {
     if (m_control && m_exporting) {
         m_control->cancelled.store(true);
-        setExportState(true, QStringLiteral("Cancelling…"));
+        setExportState(true, tr("Cancelling…"));
     }
 }
 
@@ -460,7 +469,7 @@ QCoro::Task<QList<QVariantMap>> DataTable::exportRows()
     }
     const ListOperation operation = m_server->listOperation();
     if (!operation)
-        throw Error(QStringLiteral("This list has nothing to read from"));
+        throw Error(tr("This list has nothing to read from"));
     // One query from start to end, whatever the list is asked meanwhile.
     const ListQuery query = m_server->query();
     QPointer<DataTable> self(this);
@@ -470,7 +479,7 @@ QCoro::Task<QList<QVariantMap>> DataTable::exportRows()
             return false;
         const qint64 expected = std::max<qint64>(rows, std::min<qint64>(meta.total, kFetchAllCap));
         self->setExportState(
-            true, QStringLiteral("Exporting %1 of %2 rows").arg(shownCount(rows), shownCount(expected)));
+            true, tr("Exporting %1 of %2 rows", nullptr, int(expected)).arg(shownCount(rows), shownCount(expected)));
         return true;
     };
     const QList<ListRow> rows = co_await fetchAllPages(operation, query, kFetchAllCap, progress);
@@ -523,7 +532,8 @@ QCoro::Task<> DataTable::runExport(ExportFormat format)
         table = textTable(rows);
         rows.clear();
         m_writeTotal = int(table.size() - 1);
-        setExportState(true, QStringLiteral("Writing %1 of %2 rows").arg(shownCount(0), shownCount(m_writeTotal)));
+        setExportState(
+            true, tr("Writing %1 of %2 rows", nullptr, int(m_writeTotal)).arg(shownCount(0), shownCount(m_writeTotal)));
         m_writeProgress.start();
         // Writing runs off the window's thread, so the window stays live.
         writing = QtConcurrent::run(&writeInBackground, path, format, title, table, control);

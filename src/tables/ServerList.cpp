@@ -255,7 +255,7 @@ QCoro::Task<Page<QVariantMap>> ServerList::fetchPage(int page, int pageSize)
         q.pageSize = pageSize;
     const ListOperation operation = m_operation;
     if (!operation)
-        throw Error(QStringLiteral("This list has nothing to read from"));
+        throw Error(tr("This list has nothing to read from"));
     const Page<ListRow> answer = co_await operation(std::move(q));
     Page<QVariantMap> maps;
     maps.meta = answer.meta;

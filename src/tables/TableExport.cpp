@@ -1,6 +1,7 @@
 #include "TableExport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,7 +64,10 @@ QString xmlSafe(const QString &text)
 
 } // namespace
 
-ExportCancelled::ExportCancelled() : Error(QStringLiteral("The export was cancelled")) {}
+ExportCancelled::ExportCancelled()
+    : Error(QCoreApplication::translate("TableExport", "The export was cancelled"))
+{
+}
 
 QString ExportCancelled::name() const { return QStringLiteral("ExportCancelled"); }
 
@@ -72,14 +76,15 @@ ExportFormatInfo exportFormatInfo(ExportFormat format)
     switch (format) {
     case ExportFormat::Xlsx:
         return {QStringLiteral(".xlsx"),
-                QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
-                QStringLiteral("Excel workbook (*.xlsx)")};
+            QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+            QCoreApplication::translate("TableExport", "Excel workbook (*.xlsx)")};
     case ExportFormat::Pdf:
-        return {QStringLiteral(".pdf"), QStringLiteral("application/pdf"), QStringLiteral("PDF document (*.pdf)")};
+        return {QStringLiteral(".pdf"), QStringLiteral("application/pdf"),
+            QCoreApplication::translate("TableExport", "PDF document (*.pdf)")};
     case ExportFormat::Docx:
         return {QStringLiteral(".docx"),
-                QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document"),
-                QStringLiteral("Word document (*.docx)")};
+            QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document"),
+            QCoreApplication::translate("TableExport", "Word document (*.docx)")};
     }
     return {};
 }
@@ -106,13 +111,14 @@ QByteArray xlsxBytes(const TextTable &table, ExportControl *control)
 {
     const int columns = table.isEmpty() ? 0 : int(table.first().size());
     if (table.size() > 1048576 || columns > 16384)
-        throw Error(QStringLiteral("The table is too large for a workbook"));
+        throw Error(QCoreApplication::translate("TableExport", "The table is too large for a workbook"));
 
     // The library writes to a file by name; it goes to the temporary folder
     // and is read back, so the chosen folder only ever sees the whole file.
     QTemporaryFile file(QDir::temp().filePath(QStringLiteral("tendaro-export-XXXXXX.xlsx")));
     if (!file.open())
-        throw Error(QStringLiteral("Could not make a temporary file: %1").arg(file.errorString()));
+        throw Error(
+            QCoreApplication::translate("TableExport", "Could not make a temporary file: %1").arg(file.errorString()));
     file.close();
     const QByteArray path = QFile::encodeName(file.fileName());
     QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
@@ -122,14 +128,14 @@ QByteArray xlsxBytes(const TextTable &table, ExportControl *control)
     options.tmpdir = tmpdir.data();
     lxw_workbook *workbook = workbook_new_opt(path.constData(), &options);
     if (!workbook)
-        throw Error(QStringLiteral("Could not start the workbook"));
+        throw Error(QCoreApplication::translate("TableExport", "Could not start the workbook"));
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Data");
 
     QString failure;
     bool cancelled = false;
     try {
         if (!sheet)
-            throw Error(QStringLiteral("Could not add the sheet"));
+            throw Error(QCoreApplication::translate("TableExport", "Could not add the sheet"));
         for (int r = 0; r < table.size(); ++r) {
             const QStringList &row = table.at(r);
             for (int c = 0; c < row.size() && c < columns; ++c) {
@@ -156,7 +162,8 @@ QByteArray xlsxBytes(const TextTable &table, ExportControl *control)
 
     QFile written(file.fileName());
     if (!written.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Could not read the workbook back: %1").arg(written.errorString()));
+        throw Error(QCoreApplication::translate("TableExport", "Could not read the workbook back: %1")
+                        .arg(written.errorString()));
     return written.readAll();
 }
 
@@ -377,7 +384,7 @@ void writePdf(QIODevice *device, const TextTable &table, ExportControl *control)
 
     QPainter painter;
     if (!painter.begin(&writer))
-        throw Error(QStringLiteral("Could not start the PDF"));
+        throw Error(QCoreApplication::translate("TableExport", "Could not start the PDF"));
     const PdfTable pdf(writer, table, area.width());
     const QColor headerFill(43, 182, 115);
     const QColor headerInk(Qt::white);
@@ -402,7 +409,7 @@ void writePdf(QIODevice *device, const TextTable &table, ExportControl *control)
             // header; one taller than a page is drawn as far as it goes.
             if (y + height > area.height() && y > headerHeight) {
                 if (!writer.newPage())
-                    throw Error(QStringLiteral("Could not start a new page"));
+                    throw Error(QCoreApplication::translate("TableExport", "Could not start a new page"));
                 drawHeader();
                 y = headerHeight;
             }
@@ -415,7 +422,7 @@ void writePdf(QIODevice *device, const TextTable &table, ExportControl *control)
         throw;
     }
     if (!painter.end())
-        throw Error(QStringLiteral("Could not finish the PDF"));
+        throw Error(QCoreApplication::translate("TableExport", "Could not finish the PDF"));
 }
 
 // ---- Word ----------------------------------------------------------------
@@ -539,20 +546,21 @@ QByteArray zipArchive(const QList<QPair<QString, QByteArray>> &entries)
     zip_error_init(&error);
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!buffer)
-        throw Error(QStringLiteral("Could not start the document: %1").arg(QString::fromUtf8(zip_error_strerror(&error))));
+        throw Error(QCoreApplication::translate("TableExport", "Could not start the document: %1")
+                        .arg(QString::fromUtf8(zip_error_strerror(&error))));
     zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     if (!archive) {
         const QString reason = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
         zip_source_free(buffer);
-        throw Error(QStringLiteral("Could not start the document: %1").arg(reason));
+        throw Error(QCoreApplication::translate("TableExport", "Could not start the document: %1").arg(reason));
     }
     zip_error_fini(&error);
     zip_source_keep(buffer); // read back after the archive is closed
     const auto fail = [&](const QString &reason) {
         zip_discard(archive);
         zip_source_free(buffer);
-        throw Error(QStringLiteral("Could not write the document: %1").arg(reason));
+        throw Error(QCoreApplication::translate("TableExport", "Could not write the document: %1").arg(reason));
     };
     for (const auto &[name, bytes] : entries) {
         zip_source_t *data = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
@@ -578,7 +586,7 @@ QByteArray zipArchive(const QList<QPair<QString, QByteArray>> &entries)
     }
     zip_source_free(buffer);
     if (out.isEmpty())
-        throw Error(QStringLiteral("Could not write the document"));
+        throw Error(QCoreApplication::translate("TableExport", "Could not write the document"));
     return out;
 }
 
@@ -615,7 +623,7 @@ void writeExportFile(const QString &path, ExportFormat format, const QString &ti
     const QString name = QFileInfo(path).fileName();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Could not save %1: %2").arg(name, file.errorString()));
+        throw Error(QCoreApplication::translate("TableExport", "Could not save %1: %2").arg(name, file.errorString()));
     try {
         switch (format) {
         case ExportFormat::Xlsx:
@@ -637,7 +645,7 @@ void writeExportFile(const QString &path, ExportFormat format, const QString &ti
         throw ExportCancelled();
     }
     if (!file.commit())
-        throw Error(QStringLiteral("Could not save %1: %2").arg(name, file.errorString()));
+        throw Error(QCoreApplication::translate("TableExport", "Could not save %1: %2").arg(name, file.errorString()));
 }
 
 } // namespace tendaro

@@ -1,10 +1,12 @@
 #include "ListFixture.h"
+#include "support/CatalogueTranslator.h"
 #include "platform/Clock.h"
 #include "tables/DataTable.h"
 #include "shell/DelayTimer.h"
 #include "shell/SaveDialog.h"
 #include "tables/ServerList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -148,6 +150,29 @@ private Q_SLOTS:
         QTEST(f.table.footerVisible(), "footer");
         QTEST(f.table.pagerVisible(), "pager");
         QTEST(f.table.rangeText(), "range");
+    }
+
+    // The footer's words follow the language as soon as it changes.
+    void footerInKiswahili()
+    {
+        CatalogueTranslator sw;
+        QVERIFY(sw.read(QStringLiteral(TENDARO_I18N_DIR "/tables_sw.ts")));
+        Fixture f(30);
+        f.table.setTitle(QStringLiteral("Bidhaa"));
+        f.table.setPage(2);
+        settle();
+        QSignalSpy state(&f.table, &DataTable::stateChanged);
+        QSignalSpy inputs(&f.table, &DataTable::inputsChanged);
+
+        QCoreApplication::installTranslator(&sw);
+        QVERIFY(!state.isEmpty());
+        QVERIFY(!inputs.isEmpty());
+        QCOMPARE(f.table.rangeText(), QString::fromUtf8("26–30 kati ya 30"));
+        QCOMPARE(f.table.countLine(), QStringLiteral("Jumla 30"));
+        QCOMPARE(f.table.searchLabel(), QStringLiteral("Tafuta bidhaa"));
+
+        QCoreApplication::removeTranslator(&sw);
+        QCOMPARE(f.table.rangeText(), QString::fromUtf8("26–30 of 30"));
     }
 
     void countLineAndEmptyTexts()

@@ -17,7 +17,7 @@ T.AbstractButton {
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     Accessible.role: Accessible.ButtonMenu
-    Accessible.name: feed ? feed.bellLabel : "Notifications"
+    Accessible.name: feed ? feed.bellLabel : qsTr("Notifications")
     onClicked: panel.opened ? panel.close() : panel.open()
     Keys.onReturnPressed: panel.open()
     Keys.onEnterPressed: panel.open()

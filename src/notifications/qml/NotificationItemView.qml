@@ -32,7 +32,10 @@ T.AbstractButton {
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     Accessible.role: Accessible.ListItem
-    Accessible.name: (isRead ? "" : "Unread: ") + title + (body.length > 0 ? ". " + body : "") + ". " + age
+    Accessible.name: {
+        const spoken = title + (body.length > 0 ? ". " + body : "") + ". " + age;
+        return isRead ? spoken : qsTr("Unread: %1").arg(spoken);
+    }
     onClicked: item.activated(item.notificationId)
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
@@ -129,7 +132,7 @@ T.AbstractButton {
                     radius: 4
                     color: Theme.primary
                     Accessible.role: Accessible.Indicator
-                    Accessible.name: "Unread"
+                    Accessible.name: qsTr("Unread")
                 }
                 IconButton {
                     id: dismissButton
@@ -138,7 +141,7 @@ T.AbstractButton {
                     anchors.centerIn: parent
                     size: Theme.controlHeightTiny
                     iconName: "close"
-                    label: "Dismiss notification"
+                    label: qsTr("Dismiss notification")
                     onClicked: item.dismissed(item.notificationId)
                 }
             }

@@ -72,7 +72,7 @@ AppPopup {
             spacing: Theme.space8
 
             Heading {
-                text: "Notifications"
+                text: qsTr("Notifications")
                 wrapMode: Text.NoWrap
             }
             Pill {
@@ -92,7 +92,7 @@ AppPopup {
                 visible: panel.feed && panel.feed.unreadCount > 0
                 variant: "ghost"
                 size: 32
-                text: "Mark all read"
+                text: qsTr("Mark all read")
                 font.pixelSize: Theme.labelSize
                 onClicked: panel.feed.markAllRead()
             }
@@ -101,7 +101,7 @@ AppPopup {
                 objectName: "refreshNotificationsButton"
                 size: 32
                 iconName: "refresh"
-                label: "Refresh notifications"
+                label: qsTr("Refresh notifications")
                 onClicked: panel.feed.reload()
 
                 RotationAnimator {
@@ -169,7 +169,7 @@ AppPopup {
             AppButton {
                 objectName: "retryNotificationsButton"
                 variant: "outline"
-                text: "Try again"
+                text: qsTr("Try again")
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: panel.feed.reload()
             }
@@ -233,7 +233,7 @@ AppPopup {
             Layout.margins: Theme.space8
             variant: "ghost"
             iconName: "delete_sweep"
-            text: "Clear all notifications"
+            text: qsTr("Clear all notifications")
             onClicked: panel.feed.clear()
         }
     }

@@ -17,7 +17,7 @@ T.AbstractButton {
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     Accessible.role: Accessible.ButtonMenu
-    Accessible.name: "Account menu"
+    Accessible.name: qsTr("Account menu")
     onClicked: card.opened ? card.close() : card.open()
     Keys.onReturnPressed: card.open()
 
@@ -136,7 +136,7 @@ T.AbstractButton {
                 focusPolicy: Qt.StrongFocus
                 hoverEnabled: true
                 Accessible.role: Accessible.Link
-                Accessible.name: "Account settings"
+                Accessible.name: qsTr("Account settings")
                 KeyNavigation.tab: logout
                 KeyNavigation.backtab: profile
                 onClicked: control.follow("/settings/general")
@@ -151,12 +151,12 @@ T.AbstractButton {
                     ColumnLayout {
                         spacing: 0
                         BodyText {
-                            text: "Account settings"
+                            text: qsTr("Account settings")
                             color: Theme.textStrong
                             font.weight: Font.Medium
                         }
                         SmallText {
-                            text: "Your details and business"
+                            text: qsTr("Your details and business")
                         }
                     }
                 }
@@ -178,7 +178,7 @@ T.AbstractButton {
                 variant: "ghost"
                 tint: Theme.error
                 iconName: "logout"
-                text: control.loggingOut ? "Logging out…" : "Logout"
+                text: control.loggingOut ? qsTr("Logging out…") : qsTr("Logout")
                 enabled: !control.loggingOut
                 busy: control.loggingOut
                 onClicked: {
@@ -198,7 +198,7 @@ T.AbstractButton {
                     id: termsLink
                     KeyNavigation.tab: privacyLink
                     KeyNavigation.backtab: logout
-                    text: "Terms"
+                    text: qsTr("Terms")
                     strong: false
                     color: Theme.textMuted
                     pixelSize: Theme.smallSize
@@ -212,7 +212,7 @@ T.AbstractButton {
                     // The card keeps the keyboard until it closes.
                     KeyNavigation.tab: profile
                     KeyNavigation.backtab: termsLink
-                    text: "Privacy"
+                    text: qsTr("Privacy")
                     strong: false
                     color: Theme.textMuted
                     pixelSize: Theme.smallSize

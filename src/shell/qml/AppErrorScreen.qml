@@ -11,6 +11,6 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 48)
         horizontalAlignment: Text.AlignHCenter
-        text: "Application error: a client-side exception has occurred while loading (see the browser console for more information)."
+        text: qsTr("Application error: a client-side exception has occurred while loading (see the browser console for more information).")
     }
 }

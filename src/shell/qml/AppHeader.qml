@@ -34,7 +34,7 @@ Rectangle {
             objectName: "sidebarToggle"
             visible: root.showToggle
             iconName: "menu"
-            label: "Open navigation"
+            label: qsTr("Open navigation")
             iconColor: Theme.text
             onClicked: Shell.sidebar.toggle()
         }
@@ -48,7 +48,7 @@ Rectangle {
             focusPolicy: Qt.StrongFocus
             hoverEnabled: true
             Accessible.role: Accessible.Button
-            Accessible.name: "Search here..."
+            Accessible.name: qsTr("Search here...")
             onClicked: search.open()
             Keys.onReturnPressed: search.open()
 
@@ -60,7 +60,7 @@ Rectangle {
                     Layout.leftMargin: Theme.space12
                 }
                 Text {
-                    text: "Search here..."
+                    text: qsTr("Search here...")
                     color: Theme.textMuted
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySize
@@ -97,7 +97,7 @@ Rectangle {
         IconButton {
             visible: !Shell.breakpoints.smAndUp
             iconName: "search"
-            label: "Search"
+            label: qsTr("Search")
             iconColor: Theme.text
             onClicked: search.open()
         }

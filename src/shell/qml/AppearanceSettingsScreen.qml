@@ -26,10 +26,10 @@ Item {
             ColumnLayout {
                 spacing: 2
                 Heading {
-                    text: "Theme"
+                    text: qsTr("Theme")
                 }
                 BodyText {
-                    text: "Pick how Tendaro looks on this device. Other devices keep their own choice."
+                    text: qsTr("Pick how Tendaro looks on this device. Other devices keep their own choice.")
                     color: Theme.textMuted
                     Layout.fillWidth: true
                 }
@@ -58,7 +58,8 @@ Item {
                         focusPolicy: Qt.StrongFocus
                         hoverEnabled: true
                         Accessible.role: Accessible.Button
-                        Accessible.name: modelData.label + (inUse ? ", in use" : "")
+                        Accessible.name: inUse ? qsTr("%1, in use").arg(qsTranslate("Palette", modelData.label))
+                                               : qsTranslate("Palette", modelData.label)
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
                         // The button only asks; the provider decides what is in use.
@@ -101,7 +102,7 @@ Item {
                                         anchors.left: parent.left
                                         anchors.leftMargin: 10
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: "Till"
+                                        text: qsTr("Till")
                                         color: "white"
                                         font.family: Theme.fontFamily
                                         font.pixelSize: 12
@@ -120,7 +121,7 @@ Item {
                                         Text {
                                             id: chip
                                             anchors.centerIn: parent
-                                            text: "POS"
+                                            text: qsTr("POS")
                                             color: "white"
                                             font.family: Theme.fontFamily
                                             font.pixelSize: 9
@@ -194,7 +195,7 @@ Item {
                                 anchors.topMargin: Theme.space12
                                 spacing: 6
                                 BodyText {
-                                    text: themeCard.modelData.label
+                                    text: qsTranslate("Palette", themeCard.modelData.label)
                                     color: Theme.textStrong
                                     font.weight: Font.Medium
                                     Layout.fillWidth: true
@@ -210,7 +211,7 @@ Item {
                                 SmallText {
                                     objectName: "inUse"
                                     visible: themeCard.inUse
-                                    text: "In use"
+                                    text: qsTr("In use")
                                     color: Theme.primary
                                     font.weight: Font.DemiBold
                                     wrapMode: Text.NoWrap

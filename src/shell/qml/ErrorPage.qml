@@ -9,16 +9,16 @@ Rectangle {
 
     property int status: 404
     readonly property var page: ({
-        401: { code: "401", heading: "You are not authorized", text: "You are missing the required rights to be able to access this page", home: false },
-        404: { code: "", heading: "Oops. This Page Not Found.", text: "This page you are looking not available. Please back to home", home: true },
-        429: { code: "429", heading: "Too many requests", text: "The user has send too many requests in a given amount of time. Intended for use with rate limiting schemas", home: false },
-        500: { code: "500", heading: "Internal Server Error", text: "The server has been deserted for a while. Please be patient or try again later", home: false }
+        401: { code: "401", heading: qsTr("You are not authorized"), text: qsTr("You are missing the required rights to be able to access this page"), home: false },
+        404: { code: "", heading: qsTr("Oops. This Page Not Found."), text: qsTr("This page you are looking not available. Please back to home"), home: true },
+        429: { code: "429", heading: qsTr("Too many requests"), text: qsTr("The user has send too many requests in a given amount of time. Intended for use with rate limiting schemas"), home: false },
+        500: { code: "500", heading: qsTr("Internal Server Error"), text: qsTr("The server has been deserted for a while. Please be patient or try again later"), home: false }
     })[status] || ({ code: String(status), heading: "", text: "", home: false })
 
     objectName: "errorPage" + status
     color: Theme.background
-    Component.onCompleted: Shell.setPageTitle("Error " + status)
-    onStatusChanged: Shell.setPageTitle("Error " + status)
+    Component.onCompleted: Shell.setPageTitle(qsTr("Error %1").arg(status))
+    onStatusChanged: Shell.setPageTitle(qsTr("Error %1").arg(status))
 
     ColumnLayout {
         anchors.centerIn: parent
@@ -57,7 +57,7 @@ Rectangle {
             objectName: "backToHome"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: Theme.space8
-            text: "Back To Home"
+            text: qsTr("Back To Home")
             iconName: "home"
             focus: true
             onClicked: Shell.router.navigate("/")

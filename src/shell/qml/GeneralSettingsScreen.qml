@@ -113,24 +113,24 @@ Item {
                             Layout.fillWidth: true
                         }
                         SmallText {
-                            text: "Signed-in profile for this till"
+                            text: qsTr("Signed-in profile for this till")
                             Layout.fillWidth: true
                         }
                     }
                 }
                 Separator {}
                 InfoRow {
-                    label: "Name"
+                    label: qsTr("Name")
                     value: settings.nameText
                     valueName: "profileNameRow"
                 }
                 InfoRow {
-                    label: "Phone"
+                    label: qsTr("Phone")
                     value: settings.phoneText
                     valueName: "profilePhoneRow"
                 }
                 InfoRow {
-                    label: "Email"
+                    label: qsTr("Email")
                     value: settings.emailText
                     valueName: "profileEmailRow"
                 }
@@ -149,14 +149,14 @@ Item {
                 ColumnLayout {
                     spacing: 2
                     Heading {
-                        text: "Business"
+                        text: qsTr("Business")
                     }
                     SmallText {
-                        text: "Active shop on this device"
+                        text: qsTr("Active shop on this device")
                     }
                 }
                 InfoRow {
-                    label: "Name"
+                    label: qsTr("Name")
                     value: settings.businessName
                     valueName: "businessNameRow"
                 }
@@ -176,21 +176,21 @@ Item {
                     spacing: 2
                     Layout.bottomMargin: 4
                     Heading {
-                        text: "Legal"
+                        text: qsTr("Legal")
                     }
                     SmallText {
-                        text: "The terms you agreed to and how we handle your data"
+                        text: qsTr("The terms you agreed to and how we handle your data")
                         Layout.fillWidth: true
                     }
                 }
                 LegalLink {
                     objectName: "termsLink"
-                    text: "Terms and Conditions"
+                    text: qsTr("Terms and Conditions")
                     path: "/legal/terms"
                 }
                 LegalLink {
                     objectName: "privacyLink"
-                    text: "Privacy Policy"
+                    text: qsTr("Privacy Policy")
                     path: "/legal/privacy"
                 }
             }
@@ -210,17 +210,17 @@ Item {
                 ColumnLayout {
                     spacing: 2
                     Heading {
-                        text: "Delete account"
+                        text: qsTr("Delete account")
                         color: Theme.error
                     }
                     SmallText {
-                        text: "Deactivates your sign-in. Business records stay with the business."
+                        text: qsTr("Deactivates your sign-in. Business records stay with the business.")
                         Layout.fillWidth: true
                     }
                 }
                 AppButton {
                     objectName: "deleteAccountButton"
-                    text: "Delete account"
+                    text: qsTr("Delete account")
                     variant: "dangerOutline"
                     iconName: "delete_outline"
                     onClicked: settings.openDelete()

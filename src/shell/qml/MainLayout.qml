@@ -95,7 +95,7 @@ Item {
                 IconButton {
                     visible: !Shell.breakpoints.xlAndUp
                     iconName: "close"
-                    label: "Close panel"
+                    label: qsTr("Close panel")
                     onClicked: Shell.sidebar.close()
                 }
             }
@@ -170,7 +170,7 @@ Item {
                 implicitHeight: 44
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Link
-                Accessible.name: "Tendaro home"
+                Accessible.name: qsTr("Tendaro home")
                 onClicked: Shell.router.navigate("/")
                 contentItem: BrandMark {
                     size: 40
@@ -235,7 +235,7 @@ Item {
             IconButton {
                 Layout.alignment: Qt.AlignHCenter
                 iconName: "settings"
-                label: "Settings"
+                label: qsTr("Settings")
                 onClicked: Shell.router.navigate("/settings/appearance")
             }
 

@@ -29,19 +29,19 @@ Item {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             level: "page"
-            text: "You don't have access to this screen"
+            text: qsTr("You don't have access to this screen")
         }
         BodyText {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             color: Theme.textMuted
-            text: "Your role in this business doesn't include it. Ask the business owner if you need it."
+            text: qsTr("Your role in this business doesn't include it. Ask the business owner if you need it.")
         }
         AppButton {
             objectName: "goToMyScreens"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: Theme.space8
-            text: "Go to my screens"
+            text: qsTr("Go to my screens")
             focus: true
             onClicked: Shell.router.navigate(Shell.landingPath())
         }

@@ -12,7 +12,7 @@ Loader {
     Component {
         id: screen
         ScreenFrame {
-            title: Shell.router.routeTitle
+            title: qsTranslate("Navigation", Shell.router.routeTitle)
         }
     }
     Component {

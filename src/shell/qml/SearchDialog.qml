@@ -72,7 +72,7 @@ AppPopup {
             AppTextField {
                 id: field
                 objectName: "searchField"
-                placeholderText: "Search here..."
+                placeholderText: qsTr("Search here...")
                 leadingIcon: "search"
                 Layout.fillWidth: true
                 onTextChanged: {
@@ -89,7 +89,7 @@ AppPopup {
                 variant: "outline"
                 size: 32
                 font.pixelSize: Theme.smallSize
-                Accessible.name: "Close search"
+                Accessible.name: qsTr("Close search")
                 onClicked: root.close()
             }
         }
@@ -101,7 +101,7 @@ AppPopup {
         SmallText {
             objectName: "searchHeading"
             visible: field.text.length > 0
-            text: root.results.length > 0 ? "Search Result" : "No Result Found"
+            text: root.results.length > 0 ? qsTr("Search Result") : qsTr("No Result Found")
             font.weight: Font.DemiBold
             Layout.fillWidth: true
             Layout.leftMargin: Theme.space16

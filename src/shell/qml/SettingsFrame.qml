@@ -27,14 +27,14 @@ Item {
 
             Heading {
                 level: "page"
-                text: "Settings"
+                text: qsTr("Settings")
             }
 
             Row {
                 spacing: Theme.space8
                 Repeater {
-                    model: [{ "title": "General", "path": "/settings/general", "icon": "tune" },
-                            { "title": "Appearance", "path": "/settings/appearance", "icon": "palette" }]
+                    model: [{ "title": qsTr("General"), "path": "/settings/general", "icon": "tune" },
+                            { "title": qsTr("Appearance"), "path": "/settings/appearance", "icon": "palette" }]
                     delegate: ChoiceChip {
                         required property var modelData
                         objectName: "tab:" + modelData.path

@@ -17,7 +17,7 @@ Rectangle {
     objectName: "sidebar"
     color: Theme.surface
     Accessible.role: Accessible.Pane
-    Accessible.name: "Navigation"
+    Accessible.name: qsTr("Navigation")
 
     Separator {
         vertical: true
@@ -44,7 +44,7 @@ Rectangle {
                 implicitHeight: 40
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Link
-                Accessible.name: "Tendaro home"
+                Accessible.name: qsTr("Tendaro home")
                 onClicked: {
                     Shell.router.navigate("/")
                     root.chosen()
@@ -73,7 +73,7 @@ Rectangle {
             IconButton {
                 visible: root.showClose
                 iconName: "close"
-                label: "Close navigation"
+                label: qsTr("Close navigation")
                 onClicked: Shell.sidebar.close()
             }
         }

@@ -67,7 +67,7 @@ Rectangle {
             objectName: "syncNowButton"
             visible: root.shop.syncButtonVisible
             enabled: root.shop.syncButtonEnabled
-            text: "Sync now"
+            text: qsTr("Sync now")
             iconName: "sync"
             variant: "ghost"
             size: 32

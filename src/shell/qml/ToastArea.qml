@@ -67,7 +67,7 @@ Item {
                 }
                 IconButton {
                     iconName: "close"
-                    label: "Dismiss"
+                    label: qsTr("Dismiss")
                     size: 32
                     onClicked: Shell.toasts.dismiss(toast.toastId)
                 }

@@ -54,7 +54,7 @@ Item {
     DataTable {
         id: table
         onExportFailed: (message) => Shell.toasts.show(message, Tone.Error)
-        onExportFinished: (path, fileName) => Shell.toasts.show("Saved " + fileName, Tone.Success)
+        onExportFinished: (path, fileName) => Shell.toasts.show(qsTr("Saved %1").arg(fileName), Tone.Success)
     }
 
     ColumnLayout {
@@ -97,7 +97,7 @@ Item {
                     Layout.preferredWidth: 240
                     Layout.fillWidth: !band.wide
                     size: Theme.controlHeightSmall
-                    placeholderText: "Search"
+                    placeholderText: qsTr("Search")
                     leadingIcon: "search"
                     clearable: true
                     text: table.searchText
@@ -133,12 +133,12 @@ Item {
             }
             SmallText {
                 objectName: "exportProgress"
-                text: table.exportProgress.length > 0 ? table.exportProgress : "Exporting…"
+                text: table.exportProgress.length > 0 ? table.exportProgress : qsTr("Exporting…")
                 Layout.fillWidth: true
             }
             LinkButton {
                 objectName: "exportCancel"
-                text: "Cancel"
+                text: qsTr("Cancel")
                 pixelSize: Theme.smallSize
                 onClicked: table.cancelExport()
             }
@@ -205,7 +205,7 @@ Item {
                     }
                     Accessible.role: Accessible.Table
                     Accessible.name: table.title
-                    Accessible.description: table.loading ? "Loading" : ""
+                    Accessible.description: table.loading ? qsTr("Loading") : ""
 
                     Behavior on opacity {
                         enabled: !Theme.reducedMotion
@@ -420,7 +420,7 @@ Item {
             Layout.fillWidth: true
 
             SmallText {
-                text: "Rows"
+                text: qsTr("Rows")
             }
             Row {
                 spacing: 4
@@ -432,7 +432,7 @@ Item {
                         kind: "size"
                         text: modelData
                         current: table.pageSize === modelData // qmllint disable unqualified
-                        Accessible.name: modelData + " rows per page"
+                        Accessible.name: qsTr("%1 rows per page").arg(modelData)
                         onClicked: table.setPageSize(modelData) // qmllint disable unqualified
                     }
                 }
@@ -450,7 +450,7 @@ Item {
                 IconButton {
                     objectName: "pagePrevious"
                     iconName: Shell.locale.isRtl ? "chevron_right" : "chevron_left"
-                    label: "Previous page"
+                    label: qsTr("Previous page")
                     size: Theme.controlHeightTiny
                     enabled: table.currentPage > 1
                     onClicked: table.previousPage()
@@ -463,14 +463,14 @@ Item {
                         enabled: !modelData.ellipsis
                         text: modelData.ellipsis ? "…" : modelData.page
                         current: !!modelData.current
-                        Accessible.name: modelData.ellipsis ? "More pages" : "Page " + modelData.page
+                        Accessible.name: modelData.ellipsis ? qsTr("More pages") : qsTr("Page %1").arg(modelData.page)
                         onClicked: table.setPage(modelData.page) // qmllint disable unqualified
                     }
                 }
                 IconButton {
                     objectName: "pageNext"
                     iconName: Shell.locale.isRtl ? "chevron_left" : "chevron_right"
-                    label: "Next page"
+                    label: qsTr("Next page")
                     size: Theme.controlHeightTiny
                     enabled: table.currentPage < table.pageCount
                     onClicked: table.nextPage()

@@ -1,0 +1,454 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="sw_KE">
+<context>
+    <name>AccountMenu</name>
+    <message>
+        <source>Account menu</source>
+        <translation>Menyu ya akaunti</translation>
+    </message>
+    <message>
+        <source>Account settings</source>
+        <translation>Mipangilio ya akaunti</translation>
+    </message>
+    <message>
+        <source>Your details and business</source>
+        <translation>Taarifa zako na biashara</translation>
+    </message>
+    <message>
+        <source>Logging out…</source>
+        <translation>Inatoka…</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Toka</translation>
+    </message>
+    <message>
+        <source>Terms</source>
+        <translation>Masharti</translation>
+    </message>
+    <message>
+        <source>Privacy</source>
+        <translation>Faragha</translation>
+    </message>
+</context>
+<context>
+    <name>AppErrorScreen</name>
+    <message>
+        <source>Application error: a client-side exception has occurred while loading (see the browser console for more information).</source>
+        <translation>Hitilafu ya programu: tatizo limetokea wakati wa kupakia (angalia console ya kivinjari kwa maelezo zaidi).</translation>
+    </message>
+</context>
+<context>
+    <name>AppHeader</name>
+    <message>
+        <source>Open navigation</source>
+        <translation>Fungua menyu</translation>
+    </message>
+    <message>
+        <source>Search here...</source>
+        <translation>Tafuta hapa...</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Tafuta</translation>
+    </message>
+</context>
+<context>
+    <name>AppearanceSettingsScreen</name>
+    <message>
+        <source>Theme</source>
+        <translation>Mandhari</translation>
+    </message>
+    <message>
+        <source>Pick how Tendaro looks on this device. Other devices keep their own choice.</source>
+        <translation>Chagua jinsi Tendaro inavyoonekana kwenye kifaa hiki. Vifaa vingine vinabaki na chaguo lao.</translation>
+    </message>
+    <message>
+        <source>%1, in use</source>
+        <translation>%1, inatumika</translation>
+    </message>
+    <message>
+        <source>Till</source>
+        <translation>Kaunta</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>In use</source>
+        <translation>Inatumika</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorPage</name>
+    <message>
+        <source>You are not authorized</source>
+        <translation>Huna idhini</translation>
+    </message>
+    <message>
+        <source>You are missing the required rights to be able to access this page</source>
+        <translation>Huna haki zinazohitajika kufungua ukurasa huu</translation>
+    </message>
+    <message>
+        <source>Oops. This Page Not Found.</source>
+        <translation>Samahani. Ukurasa huu haupatikani.</translation>
+    </message>
+    <message>
+        <source>This page you are looking not available. Please back to home</source>
+        <translation>Ukurasa unaoutafuta haupatikani. Tafadhali rudi mwanzo</translation>
+    </message>
+    <message>
+        <source>Too many requests</source>
+        <translation>Maombi mengi mno</translation>
+    </message>
+    <message>
+        <source>The user has send too many requests in a given amount of time. Intended for use with rate limiting schemas</source>
+        <translation>Maombi mengi mno yametumwa kwa muda mfupi. Tafadhali subiri kidogo kisha ujaribu tena</translation>
+    </message>
+    <message>
+        <source>Internal Server Error</source>
+        <translation>Hitilafu ya seva</translation>
+    </message>
+    <message>
+        <source>The server has been deserted for a while. Please be patient or try again later</source>
+        <translation>Seva haipatikani kwa muda. Tafadhali subiri au ujaribu tena baadaye</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>Hitilafu %1</translation>
+    </message>
+    <message>
+        <source>Back To Home</source>
+        <translation>Rudi mwanzo</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSettingsScreen</name>
+    <message>
+        <source>Signed-in profile for this till</source>
+        <translation>Wasifu ulioingia kwenye kaunta hii</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Jina</translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <translation>Simu</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Barua pepe</translation>
+    </message>
+    <message>
+        <source>Business</source>
+        <translation>Biashara</translation>
+    </message>
+    <message>
+        <source>Active shop on this device</source>
+        <translation>Duka linalotumika kwenye kifaa hiki</translation>
+    </message>
+    <message>
+        <source>Legal</source>
+        <translation>Sheria</translation>
+    </message>
+    <message>
+        <source>The terms you agreed to and how we handle your data</source>
+        <translation>Masharti uliyokubali na jinsi tunavyoshughulikia data yako</translation>
+    </message>
+    <message>
+        <source>Terms and Conditions</source>
+        <translation>Masharti ya matumizi</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Sera ya faragha</translation>
+    </message>
+    <message>
+        <source>Delete account</source>
+        <translation>Futa akaunti</translation>
+    </message>
+    <message>
+        <source>Deactivates your sign-in. Business records stay with the business.</source>
+        <translation>Inazima uwezo wako wa kuingia. Kumbukumbu za biashara zinabaki na biashara.</translation>
+    </message>
+</context>
+<context>
+    <name>MainLayout</name>
+    <message>
+        <source>Close panel</source>
+        <translation>Funga paneli</translation>
+    </message>
+    <message>
+        <source>Tendaro home</source>
+        <translation>Mwanzo wa Tendaro</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Mipangilio</translation>
+    </message>
+</context>
+<context>
+    <name>Navigation</name>
+    <message>
+        <source>Till</source>
+        <translation>Kaunta</translation>
+    </message>
+    <message>
+        <source>POS</source>
+        <translation>POS</translation>
+    </message>
+    <message>
+        <source>Stock</source>
+        <translation>Stoki</translation>
+    </message>
+    <message>
+        <source>Products</source>
+        <translation>Bidhaa</translation>
+    </message>
+    <message>
+        <source>Stock take</source>
+        <translation>Hesabu ya stoki</translation>
+    </message>
+    <message>
+        <source>Categories</source>
+        <translation>Kategoria</translation>
+    </message>
+    <message>
+        <source>Stores</source>
+        <translation>Ununuzi</translation>
+    </message>
+    <message>
+        <source>Suppliers</source>
+        <translation>Wasambazaji</translation>
+    </message>
+    <message>
+        <source>Requisitions</source>
+        <translation>Maombi ya bidhaa</translation>
+    </message>
+    <message>
+        <source>Purchase orders</source>
+        <translation>Maagizo ya ununuzi</translation>
+    </message>
+    <message>
+        <source>Claims</source>
+        <translation>Madai</translation>
+    </message>
+    <message>
+        <source>RFQs</source>
+        <translation>Maombi ya bei</translation>
+    </message>
+    <message>
+        <source>Admin</source>
+        <translation>Usimamizi</translation>
+    </message>
+    <message>
+        <source>Members</source>
+        <translation>Wanachama</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>Gharama</translation>
+    </message>
+    <message>
+        <source>Reports</source>
+        <translation>Ripoti</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Sawazisha</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Mipangilio</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Kawaida</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Mwonekano</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Ingia</translation>
+    </message>
+    <message>
+        <source>Create account</source>
+        <translation>Fungua akaunti</translation>
+    </message>
+    <message>
+        <source>Verify phone</source>
+        <translation>Thibitisha namba ya simu</translation>
+    </message>
+    <message>
+        <source>Create a business</source>
+        <translation>Anzisha biashara</translation>
+    </message>
+</context>
+<context>
+    <name>NoAccessScreen</name>
+    <message>
+        <source>You don&apos;t have access to this screen</source>
+        <translation>Huna ruhusa ya kufungua skrini hii</translation>
+    </message>
+    <message>
+        <source>Your role in this business doesn&apos;t include it. Ask the business owner if you need it.</source>
+        <translation>Jukumu lako katika biashara hii halijumuishi skrini hii. Muulize mmiliki wa biashara ukiihitaji.</translation>
+    </message>
+    <message>
+        <source>Go to my screens</source>
+        <translation>Nenda kwenye skrini zangu</translation>
+    </message>
+</context>
+<context>
+    <name>Palette</name>
+    <message>
+        <source>Light</source>
+        <translation>Angavu</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Giza</translation>
+    </message>
+    <message>
+        <source>Soft light</source>
+        <translation>Angavu laini</translation>
+    </message>
+    <message>
+        <source>Ocean</source>
+        <translation>Bahari</translation>
+    </message>
+    <message>
+        <source>Amber</source>
+        <translation>Kaharabu</translation>
+    </message>
+    <message>
+        <source>Sky</source>
+        <translation>Anga</translation>
+    </message>
+</context>
+<context>
+    <name>SearchDialog</name>
+    <message>
+        <source>Search here...</source>
+        <translation>Tafuta hapa...</translation>
+    </message>
+    <message>
+        <source>Close search</source>
+        <translation>Funga utafutaji</translation>
+    </message>
+    <message>
+        <source>Search Result</source>
+        <translation>Matokeo ya utafutaji</translation>
+    </message>
+    <message>
+        <source>No Result Found</source>
+        <translation>Hakuna matokeo</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFrame</name>
+    <message>
+        <source>Settings</source>
+        <translation>Mipangilio</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Kawaida</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Mwonekano</translation>
+    </message>
+</context>
+<context>
+    <name>Sidebar</name>
+    <message>
+        <source>Navigation</source>
+        <translation>Menyu</translation>
+    </message>
+    <message>
+        <source>Tendaro home</source>
+        <translation>Mwanzo wa Tendaro</translation>
+    </message>
+    <message>
+        <source>Close navigation</source>
+        <translation>Funga menyu</translation>
+    </message>
+</context>
+<context>
+    <name>SyncBanner</name>
+    <message>
+        <source>Sync now</source>
+        <translation>Sawazisha sasa</translation>
+    </message>
+</context>
+<context>
+    <name>ToastArea</name>
+    <message>
+        <source>Dismiss</source>
+        <translation>Ondoa</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::FormModalState</name>
+    <message>
+        <source>Save</source>
+        <translation>Hifadhi</translation>
+    </message>
+    <message>
+        <source>Saving…</source>
+        <translation>Inahifadhi…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Ghairi</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::GeneralSettingsModel</name>
+    <message>
+        <source>Not signed in</source>
+        <translation>Hujaingia</translation>
+    </message>
+    <message>
+        <source>Delete your account?</source>
+        <translation>Futa akaunti yako?</translation>
+    </message>
+    <message>
+        <source>You&apos;ll be signed out on every device and won&apos;t be able to sign in with this phone number again. Your business records are kept.</source>
+        <translation>Utatolewa kwenye kila kifaa na hutaweza kuingia tena kwa namba hii ya simu. Kumbukumbu za biashara yako zinabaki.</translation>
+    </message>
+    <message>
+        <source>Delete account</source>
+        <translation>Futa akaunti</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t delete your account</source>
+        <translation>Imeshindikana kufuta akaunti yako</translation>
+    </message>
+    <message>
+        <source>Check that you&apos;re online and try again.</source>
+        <translation>Hakikisha uko mtandaoni kisha ujaribu tena.</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Jaribu tena</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::Shell</name>
+    <message>
+        <source>No access</source>
+        <translation>Hakuna ruhusa</translation>
+    </message>
+    <message>
+        <source>Error 404</source>
+        <translation>Hitilafu 404</translation>
+    </message>
+</context>
+</TS>
