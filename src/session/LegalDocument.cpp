@@ -3,6 +3,7 @@
 #include "records/Conversions.h"
 #include "records/Locales.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QJsonObject>
 #include <QLocale>
@@ -53,9 +54,9 @@ bool isKind(const QString &kind)
 QString displayTitle(const QString &kind)
 {
     if (kind == QLatin1String(kPrivacy))
-        return QStringLiteral("Privacy Policy");
+        return QCoreApplication::translate("LegalDocument", "Privacy Policy");
     if (kind == QLatin1String(kTerms))
-        return QStringLiteral("Terms and Conditions");
+        return QCoreApplication::translate("LegalDocument", "Terms and Conditions");
     return kind;
 }
 
@@ -84,7 +85,7 @@ QString versionLine(const QString &version, const QString &effectiveDate)
     const QString shown = date.isValid()
         ? englishLocale().toString(date, QStringLiteral("d MMMM yyyy"))
         : effectiveDate;
-    return QStringLiteral("Version %1 \u00b7 Effective %2").arg(version, shown);
+    return QCoreApplication::translate("LegalDocument", "Version %1 · Effective %2").arg(version, shown);
 }
 
 QString rewriteLink(const QString &target)
