@@ -215,7 +215,7 @@
         <translation>Fungua biashara</translation>
     </message>
     <message>
-        <source>Your shop's name is on every receipt. You can add more shops later.</source>
+        <source>Your shop&apos;s name is on every receipt. You can add more shops later.</source>
         <translation>Jina la duka lako litakuwa kwenye kila risiti. Unaweza kuongeza maduka mengine baadaye.</translation>
     </message>
     <message>
@@ -254,7 +254,7 @@
         <translation>Namba ya uthibitisho</translation>
     </message>
     <message>
-        <source>Didn't get it?</source>
+        <source>Didn&apos;t get it?</source>
         <translation>Hukuipata?</translation>
     </message>
     <message>
@@ -300,11 +300,11 @@
 <context>
     <name>tendaro::LegalAcceptance</name>
     <message>
-        <source>We've updated our privacy policy</source>
+        <source>We&apos;ve updated our privacy policy</source>
         <translation>Tumesasisha sera yetu ya faragha</translation>
     </message>
     <message>
-        <source>We've updated our terms</source>
+        <source>We&apos;ve updated our terms</source>
         <translation>Tumesasisha masharti yetu</translation>
     </message>
     <message>
@@ -368,7 +368,7 @@
 <context>
     <name>tendaro::VerifyModel</name>
     <message>
-        <source>Your code is %1. It's shown here until SMS delivery is set up.</source>
+        <source>Your code is %1. It&apos;s shown here until SMS delivery is set up.</source>
         <translation>Namba yako ni %1. Inaonyeshwa hapa hadi SMS zitakapowekwa.</translation>
     </message>
     <message>
