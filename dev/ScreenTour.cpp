@@ -755,7 +755,8 @@ QCoro::Task<int> ScreenTour::run()
     SaveDialog::setInstance(&noDialog);
     const auto restoreDialog = qScopeGuard([previousDialog] { SaveDialog::setInstance(previousDialog); });
 
-    const QStringList variants{QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("ar"), QStringLiteral("sw")};
+    const QStringList variants {
+        QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("ar"), QStringLiteral("sw")};
     if (context.auth().isAuthenticated())
         co_await context.auth().logout();
     for (const QString &variant : variants) {

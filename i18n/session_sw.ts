@@ -247,7 +247,7 @@
     </message>
     <message>
         <source>Enter the 6-digit code for %1</source>
-        <translation>Andika namba ya siri yenye tarakimu 6 iliyotumwa kwa %1</translation>
+        <translation>Andika namba ya tarakimu 6 iliyotumwa kwa %1</translation>
     </message>
     <message>
         <source>Verification code</source>

@@ -1,6 +1,13 @@
 #include "LanguageNotice.h"
 
+#include "Locales.h"
+
 namespace tendaro {
+
+LanguageNotice::LanguageNotice()
+    : m_locale(englishLocale())
+{
+}
 
 LanguageNotice &LanguageNotice::instance()
 {

@@ -180,8 +180,7 @@ QCoro::Task<LoginResult> AuthProvider::login(QString phone, QString password)
     const Failure reason = Failure::from(failure);
     const bool unverified
         = reason.hasStatus(403) && reason.message.contains(QLatin1String("verif"), Qt::CaseInsensitive);
-    const QString message
-        = unverified ? tr(kUnverifiedMessage) : reason.messageOr(tr("Login failed"));
+    const QString message = unverified ? tr(kUnverifiedMessage) : reason.messageOr(tr("Login failed"));
     dispatch(AuthAction::loginError(message));
     co_return LoginResult {unverified};
 }

@@ -92,7 +92,8 @@ public:
     // Marked for translation; shown through tr().
     static constexpr auto kSessionReplacedMessage
         = QT_TR_NOOP("Your account was signed in on another device, so you were signed out here.");
-    static constexpr auto kUnverifiedMessage = QT_TR_NOOP("Verify your phone number to finish setting up your account.");
+    static constexpr auto kUnverifiedMessage
+        = QT_TR_NOOP("Verify your phone number to finish setting up your account.");
 
     AuthProvider(SessionStorage &session, ApiCatalogue &api, NetworkState &network, LegalService &legal,
         QObject *parent = nullptr);

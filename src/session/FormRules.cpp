@@ -85,7 +85,8 @@ QString registrationError(const RegistrationInput &input, const QString &field)
     }
     if (field == QLatin1String("accept_terms")) {
         if (!input.accept_terms)
-            return QCoreApplication::translate("FormRules", "Agree to the Terms and Privacy Policy to create an account");
+            return QCoreApplication::translate(
+                "FormRules", "Agree to the Terms and Privacy Policy to create an account");
         return {};
     }
     return {};

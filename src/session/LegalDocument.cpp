@@ -1,7 +1,7 @@
 #include "LegalDocument.h"
 
 #include "records/Conversions.h"
-#include "records/Locales.h"
+#include "records/LanguageNotice.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -83,7 +83,7 @@ QString versionLine(const QString &version, const QString &effectiveDate)
         ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
         : QDate();
     const QString shown = date.isValid()
-        ? englishLocale().toString(date, QStringLiteral("d MMMM yyyy"))
+        ? LanguageNotice::instance().locale().toString(date, QStringLiteral("d MMMM yyyy"))
         : effectiveDate;
     return QCoreApplication::translate("LegalDocument", "Version %1 · Effective %2").arg(version, shown);
 }

@@ -37,7 +37,8 @@ VerifyModel::VerifyModel(AuthProvider *auth, TickSource *tick, QObject *parent)
     , m_auth(auth)
     , m_countdown(new Countdown(tick, this))
 {
-    reannounceOnLanguageChange(this, &VerifyModel::otpChanged, &VerifyModel::busyChanged, &VerifyModel::resendStateChanged);
+    reannounceOnLanguageChange(
+        this, &VerifyModel::otpChanged, &VerifyModel::busyChanged, &VerifyModel::resendStateChanged);
     connect(m_countdown, &Countdown::remainingChanged, this, [this] {
         Q_EMIT waitChanged();
         Q_EMIT resendStateChanged();
@@ -222,8 +223,7 @@ void VerifyModel::submit()
             if (reason.hasStatus(409))
                 Q_EMIT self->navigate(QStringLiteral("/login"), {}, true);
             else if (reason.hasStatus(401))
-                self->setMessages(
-                    tr("That code is wrong or has expired. Check it, or send a new one."), {});
+                self->setMessages(tr("That code is wrong or has expired. Check it, or send a new one."), {});
             else
                 self->setMessages(reason.messageOr(tr("Could not verify your phone")), {});
         }

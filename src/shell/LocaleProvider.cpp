@@ -52,6 +52,7 @@ LocaleProvider::~LocaleProvider()
 {
     // Money and counts go back to English with the language they followed.
     setDisplayLocale(englishLocale());
+    LanguageNotice::instance().setLocale(englishLocale());
     m_translators.clear();
 }
 
@@ -64,8 +65,7 @@ void LocaleProvider::loadCatalogues()
     // English texts through the English plural forms.
     const QString suffix = m_code == QLatin1String("sw") ? QStringLiteral("sw") : QStringLiteral("en");
     const QDir folder(QStringLiteral(":/i18n"));
-    const QStringList names =
-        folder.entryList({QStringLiteral("*_%1.qm").arg(suffix)}, QDir::Files, QDir::Name);
+    const QStringList names = folder.entryList({QStringLiteral("*_%1.qm").arg(suffix)}, QDir::Files, QDir::Name);
     for (const QString &name : names) {
         auto translator = std::make_unique<QTranslator>();
         if (!translator->load(folder.filePath(name))) {
@@ -101,6 +101,7 @@ void LocaleProvider::adopt(const QString &code)
         const bool catalogues = (lower == QLatin1String("sw")) != (m_code == QLatin1String("sw"));
         m_code = lower;
         setDisplayLocale(dateLocale());
+        LanguageNotice::instance().setLocale(dateLocale());
         if (catalogues)
             loadCatalogues();
         Q_EMIT localeChanged();
@@ -148,7 +149,8 @@ QString LocaleProvider::formatFullDate(const QString &isoOrDate) const
     const QDate date = QDate::fromString(isoOrDate.left(10), Qt::ISODate);
     if (!date.isValid())
         return isoOrDate;
-    const QString pattern = isArabic(m_code) ? QStringLiteral("dddd\u060C d MMMM yyyy") : QStringLiteral("dddd, d MMMM yyyy");
+    const QString pattern
+        = isArabic(m_code) ? QStringLiteral("dddd\u060C d MMMM yyyy") : QStringLiteral("dddd, d MMMM yyyy");
     return dateLocale().toString(date, pattern);
 }
 
@@ -161,7 +163,10 @@ QString LocaleProvider::formatShortDate(const QString &iso) const
     return date.isValid() ? dateLocale().toString(date, QStringLiteral("dd/MM/yyyy")) : iso;
 }
 
-QString LocaleProvider::formatDate(const QDate &date, DateForm form) const { return formatDate(date, form, dateLocale()); }
+QString LocaleProvider::formatDate(const QDate &date, DateForm form) const
+{
+    return formatDate(date, form, dateLocale());
+}
 
 QString LocaleProvider::formatDate(const QDate &date, DateForm form, bool arabic)
 {

@@ -1,9 +1,9 @@
 #include "E2eApp.h"
 #include "platform/KeyValueSettings.h"
 #include "session/AuthProvider.h"
-#include "shell/LocaleProvider.h"
-#include "session/LegalAcceptance.h"
 #include "session/BusinessProvider.h"
+#include "session/LegalAcceptance.h"
+#include "shell/LocaleProvider.h"
 
 #include <QRegularExpression>
 

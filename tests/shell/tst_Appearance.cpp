@@ -265,14 +265,22 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("secondsAgo");
         QTest::addColumn<QString>("full");
         QTest::addColumn<QString>("relative");
-        QTest::newRow("sw just now") << "sw" << qint64(20) << "Jumatatu, 14 Desemba 2026" << "sasa hivi";
-        QTest::newRow("sw one minute") << "sw" << qint64(60) << "Jumatatu, 14 Desemba 2026" << "dakika 1 iliyopita";
-        QTest::newRow("sw hours") << "sw" << qint64(3 * 3600) << "Jumatatu, 14 Desemba 2026" << "saa 3 zilizopita";
-        QTest::newRow("sw one day") << "sw" << qint64(86400) << "Jumatatu, 14 Desemba 2026" << "siku 1 iliyopita";
-        QTest::newRow("sw weeks") << "sw" << qint64(14 * 86400) << "Jumatatu, 14 Desemba 2026" << "wiki 2 zilizopita";
-        QTest::newRow("sw years") << "sw" << qint64(2 * 365 * 86400) << "Jumatatu, 14 Desemba 2026" << "miaka 2 iliyopita";
-        QTest::newRow("en one minute") << "en" << qint64(60) << "Monday, 14 December 2026" << "1 minute ago";
-        QTest::newRow("en months") << "en" << qint64(61 * 86400) << "Monday, 14 December 2026" << "2 months ago";
+        QTest::newRow("sw just now") << "sw" << qint64(20) << "Jumatatu, 14 Desemba 2026"
+                                     << "sasa hivi";
+        QTest::newRow("sw one minute") << "sw" << qint64(60) << "Jumatatu, 14 Desemba 2026"
+                                       << "dakika 1 iliyopita";
+        QTest::newRow("sw hours") << "sw" << qint64(3 * 3600) << "Jumatatu, 14 Desemba 2026"
+                                  << "saa 3 zilizopita";
+        QTest::newRow("sw one day") << "sw" << qint64(86400) << "Jumatatu, 14 Desemba 2026"
+                                    << "siku 1 iliyopita";
+        QTest::newRow("sw weeks") << "sw" << qint64(14 * 86400) << "Jumatatu, 14 Desemba 2026"
+                                  << "wiki 2 zilizopita";
+        QTest::newRow("sw years") << "sw" << qint64(2 * 365 * 86400) << "Jumatatu, 14 Desemba 2026"
+                                  << "miaka 2 iliyopita";
+        QTest::newRow("en one minute") << "en" << qint64(60) << "Monday, 14 December 2026"
+                                       << "1 minute ago";
+        QTest::newRow("en months") << "en" << qint64(61 * 86400) << "Monday, 14 December 2026"
+                                   << "2 months ago";
     }
 
     void kiswahiliDatesAndRelativeTimes()
