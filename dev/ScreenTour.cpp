@@ -368,7 +368,8 @@ void ScreenTour::applyVariant(const QString &variant)
 {
     AppContext &context = m_app.context();
     context.theme().setTendaroTheme(variant == QLatin1String("dark") ? QStringLiteral("dark") : QStringLiteral("light"));
-    context.locale().updateLocale(variant == QLatin1String("ar") ? QStringLiteral("ar") : QStringLiteral("en"));
+    const bool language = variant == QLatin1String("ar") || variant == QLatin1String("sw");
+    context.locale().updateLocale(language ? variant : QStringLiteral("en"));
 }
 
 QCoro::Task<> ScreenTour::shoot(const Step &step, const QString &variant)
@@ -754,7 +755,8 @@ QCoro::Task<int> ScreenTour::run()
     SaveDialog::setInstance(&noDialog);
     const auto restoreDialog = qScopeGuard([previousDialog] { SaveDialog::setInstance(previousDialog); });
 
-    const QStringList variants{QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("ar")};
+    const QStringList variants {
+        QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("ar"), QStringLiteral("sw")};
     if (context.auth().isAuthenticated())
         co_await context.auth().logout();
     for (const QString &variant : variants) {

@@ -1,20 +1,22 @@
 #include "BackOfficeModel.h"
 
 #include "records/Error.h"
+#include "records/LanguageNotice.h"
 #include "tables/DataColumn.h"
 #include "tables/ServerList.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 
 namespace tendaro {
 
 BackOfficeModel::BackOfficeModel(const QString &operation, QObject *parent) : QObject(parent), m_list(new ServerList(this))
 {
     m_list->setOperation(operation);
-    // Installing or removing a translator tells the application, not its objects.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
+    onLanguageChange(this, [this] {
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            m_columns.at(i)->setHeader(QCoreApplication::translate(metaObject()->className(), m_headers.at(i)));
+        Q_EMIT textsChanged();
+    });
 }
 
 BackOfficeModel::~BackOfficeModel() = default;
@@ -65,15 +67,6 @@ DataColumn *BackOfficeModel::addColumn(const QString &key, const char *header)
     return column;
 }
 
-bool BackOfficeModel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
-        for (qsizetype i = 0; i < m_columns.size(); ++i)
-            m_columns.at(i)->setHeader(QCoreApplication::translate(metaObject()->className(), m_headers.at(i)));
-        Q_EMIT textsChanged();
-    }
-    return QObject::eventFilter(watched, event);
-}
 
 void BackOfficeModel::openAdd()
 {

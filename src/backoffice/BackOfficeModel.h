@@ -71,7 +71,6 @@ protected:
     // header: English, marked with QT_TR_NOOP in the screen's class; shown
     // translated in that class's context, again whenever the language changes.
     DataColumn *addColumn(const QString &key, const char *header);
-    bool eventFilter(QObject *watched, QEvent *event) override;
     // The add dialog's submit: busy and no error line while create runs; on
     // success done(), the dialog closed and the list read again; on failure
     // the error line, the dialog left open as it was.

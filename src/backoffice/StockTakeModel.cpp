@@ -3,12 +3,11 @@
 #include "BackOfficeModel.h"
 #include "CatalogueRules.h"
 #include "records/Error.h"
+#include "records/LanguageNotice.h"
 #include "records/ListHelpers.h"
 #include "shell/Formatting.h"
 #include "store/ShopStore.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 
 namespace tendaro {
 
@@ -17,17 +16,11 @@ StockTakeModel::StockTakeModel(QObject *parent) : QAbstractListModel(parent)
     connect(this, &StockTakeModel::countChanged, this, &StockTakeModel::progressChanged);
     connect(this, &StockTakeModel::countsChanged, this, &StockTakeModel::progressChanged);
     connect(this, &StockTakeModel::stateChanged, this, &StockTakeModel::progressChanged);
-    // Installing or removing a translator tells the application, not its objects.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
+    onLanguageChange(this, [this] {
+        Q_EMIT progressChanged();
+    });
 }
 
-bool StockTakeModel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange)
-        Q_EMIT progressChanged();
-    return QAbstractListModel::eventFilter(watched, event);
-}
 
 QString StockTakeModel::progressText() const
 {

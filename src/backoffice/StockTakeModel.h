@@ -86,10 +86,6 @@ Q_SIGNALS:
     void scanTextChanged();
     void progressChanged();
 
-protected:
-    // A new language reads the progress line again.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     struct Row
     {

@@ -1,6 +1,7 @@
 #include "WindowHost.h"
 
 #include "ArtImageProvider.h"
+#include "records/LanguageNotice.h"
 #include "shell/ModalKeyboard.h"
 
 #include <QDir>
@@ -77,6 +78,8 @@ bool WindowHost::start()
     // Qt 6.4 does not search the built-in module folder by itself.
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->addImageProvider(QStringLiteral("art"), new ArtImageProvider);
+    // A new language shows at once: every qsTr binding reads the new catalogues.
+    connect(&LanguageNotice::instance(), &LanguageNotice::changed, m_engine.get(), &QQmlEngine::retranslate);
 
     QStringList problems;
     const QMetaObject::Connection collecting =

@@ -9,7 +9,7 @@
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/Countdown.h"
-#include "shell/LanguageChange.h"
+#include "records/LanguageNotice.h"
 #include "shell/LocaleProvider.h"
 
 #include <QJsonArray>

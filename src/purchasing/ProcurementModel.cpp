@@ -1,14 +1,14 @@
 #include "ProcurementModel.h"
 
-#include "tables/Columns.h"
 #include "records/Error.h"
+#include "records/LanguageNotice.h"
 #include "session/PermissionsProvider.h"
-#include "tables/ServerList.h"
 #include "shell/Shell.h"
 #include "store/ShopStore.h"
+#include "tables/Columns.h"
+#include "tables/ServerList.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QJSValue>
 
 namespace tendaro {
@@ -35,20 +35,13 @@ ProcurementModel::ProcurementModel(QObject *parent)
     buildColumns();
     // The row buttons follow what the cashier may do.
     connect(this, &ProcurementModel::permissionsChanged, this, &ProcurementModel::updateActionCells);
-    // Installing or removing a translator tells the application, not its objects.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
-}
-
-bool ProcurementModel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
+    onLanguageChange(this, [this] {
         buildColumns();
         Q_EMIT kindChanged();
         Q_EMIT permissionsChanged();
-    }
-    return QObject::eventFilter(watched, event);
+    });
 }
+
 
 ProcurementModel::~ProcurementModel() = default;
 

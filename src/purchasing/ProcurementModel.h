@@ -119,10 +119,6 @@ Q_SIGNALS:
     void formChanged();
     void confirmChanged();
 
-protected:
-    // A new language builds the columns and the buttons again.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void updateActionCells();
     void buildColumns();

@@ -18,9 +18,20 @@ const QLocale &arabicLocale()
     return locale;
 }
 
+const QLocale &swahiliLocale()
+{
+    static const QLocale locale(QLocale::Swahili, QLocale::Kenya);
+    return locale;
+}
+
 const QLocale &localeForLanguage(const QString &code)
 {
-    return code.trimmed().compare(QLatin1String("ar"), Qt::CaseInsensitive) == 0 ? arabicLocale() : englishLocale();
+    const QString lower = code.trimmed().toLower();
+    if (lower == QLatin1String("ar"))
+        return arabicLocale();
+    if (lower == QLatin1String("sw"))
+        return swahiliLocale();
+    return englishLocale();
 }
 
 QString dateTimeText(const QDateTime &when, const QLocale &locale)

@@ -12,7 +12,10 @@ namespace tendaro {
 const QLocale &englishLocale();
 // Arabic with Arabic-Indic digits: the locale of the Arabic setting.
 const QLocale &arabicLocale();
-// The locale of a language code: Arabic for "ar", English for any other.
+// Kiswahili (Kenya): "Jumatatu, 14 Desemba 2026".
+const QLocale &swahiliLocale();
+// The locale of a language code: Arabic for "ar", Kiswahili for "sw",
+// English for any other.
 const QLocale &localeForLanguage(const QString &code);
 
 // "05/03/2026, 11:03:07" in local time, in the locale's digits (and comma).

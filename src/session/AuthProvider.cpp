@@ -56,7 +56,7 @@ AuthState reduceAuth(const AuthState &state, const AuthAction &action)
         next.user = action.user;
         break;
     case AuthAction::LoginError:
-        next.errorMessage = action.message.value_or(QStringLiteral("An error occurred"));
+        next.errorMessage = action.message.value_or(AuthProvider::tr("An error occurred"));
         next.isLoading = false;
         break;
     case AuthAction::Logout:
@@ -78,7 +78,7 @@ AuthProvider::AuthProvider(
 {
     connect(&m_session, &SessionStorage::sessionEnded, this, [this](const QString &) {
         m_session.setStoredUser(std::nullopt);
-        dispatch(AuthAction::logout(QString::fromLatin1(kSessionReplacedMessage)));
+        dispatch(AuthAction::logout(tr(kSessionReplacedMessage)));
     });
 }
 
@@ -163,7 +163,7 @@ QCoro::Task<LoginResult> AuthProvider::login(QString phone, QString password)
     try {
         answer = co_await m_api.login(phone, password);
         if (!hasToken(answer))
-            throw Error(QStringLiteral("Login did not return a token"));
+            throw Error(tr("Login did not return a token"));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -180,8 +180,7 @@ QCoro::Task<LoginResult> AuthProvider::login(QString phone, QString password)
     const Failure reason = Failure::from(failure);
     const bool unverified
         = reason.hasStatus(403) && reason.message.contains(QLatin1String("verif"), Qt::CaseInsensitive);
-    const QString message
-        = unverified ? QString::fromLatin1(kUnverifiedMessage) : reason.messageOr(QStringLiteral("Login failed"));
+    const QString message = unverified ? tr(kUnverifiedMessage) : reason.messageOr(tr("Login failed"));
     dispatch(AuthAction::loginError(message));
     co_return LoginResult {unverified};
 }
@@ -202,7 +201,7 @@ QCoro::Task<> AuthProvider::verifyRegistration(QString phone, QString code, QLis
     const QString otp = code.trimmed();
     const QJsonObject answer = co_await m_api.verifyRegistration(phone, otp);
     if (!hasToken(answer))
-        throw Error(QStringLiteral("Verification did not return a token"));
+        throw Error(tr("Verification did not return a token"));
     if (!self)
         co_return;
     storeSession(answer);
@@ -269,7 +268,7 @@ void AuthProvider::requestDeactivation()
         if (!self)
             co_return;
         if (failure)
-            Q_EMIT self->deactivationFailed(Failure::from(failure).messageOr(QStringLiteral("Something went wrong")));
+            Q_EMIT self->deactivationFailed(Failure::from(failure).messageOr(tr("Something went wrong")));
         else
             Q_EMIT self->deactivated();
     }(this);

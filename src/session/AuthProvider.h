@@ -89,9 +89,11 @@ class AuthProvider : public QObject
     Q_PROPERTY(QString userId READ userId NOTIFY stateChanged)
 
 public:
+    // Marked for translation; shown through tr().
     static constexpr auto kSessionReplacedMessage
-        = "Your account was signed in on another device, so you were signed out here.";
-    static constexpr auto kUnverifiedMessage = "Verify your phone number to finish setting up your account.";
+        = QT_TR_NOOP("Your account was signed in on another device, so you were signed out here.");
+    static constexpr auto kUnverifiedMessage
+        = QT_TR_NOOP("Verify your phone number to finish setting up your account.");
 
     AuthProvider(SessionStorage &session, ApiCatalogue &api, NetworkState &network, LegalService &legal,
         QObject *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "FormRules.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -7,12 +8,12 @@ namespace tendaro::forms {
 
 QString signInPhoneError(const QString &phone)
 {
-    return phone.trimmed().isEmpty() ? QStringLiteral("Phone is required") : QString();
+    return phone.trimmed().isEmpty() ? QCoreApplication::translate("FormRules", "Phone is required") : QString();
 }
 
 QString signInPasswordError(const QString &password)
 {
-    return password.trimmed().isEmpty() ? QStringLiteral("Password is required") : QString();
+    return password.trimmed().isEmpty() ? QCoreApplication::translate("FormRules", "Password is required") : QString();
 }
 
 FieldErrors validateSignIn(const QString &phone, const QString &password)
@@ -53,38 +54,39 @@ QString registrationError(const RegistrationInput &input, const QString &field)
     if (field == QLatin1String("full_name")) {
         const QString name = input.full_name.trimmed();
         if (name.size() < 2)
-            return QStringLiteral("Enter your full name");
+            return QCoreApplication::translate("FormRules", "Enter your full name");
         return {};
     }
     if (field == QLatin1String("phone")) {
         const QString phone = input.phone.trimmed();
         if (phone.isEmpty())
-            return QStringLiteral("Phone is required");
+            return QCoreApplication::translate("FormRules", "Phone is required");
         if (!isKenyanMobile(phone))
-            return QStringLiteral("Enter a Kenyan mobile number, e.g. 0712345678");
+            return QCoreApplication::translate("FormRules", "Enter a Kenyan mobile number, e.g. 0712345678");
         return {};
     }
     if (field == QLatin1String("email")) {
         const QString email = input.email.trimmed();
         if (!email.isEmpty() && !isWellFormedEmail(email))
-            return QStringLiteral("Enter a valid email");
+            return QCoreApplication::translate("FormRules", "Enter a valid email");
         return {};
     }
     if (field == QLatin1String("password")) {
         if (input.password.size() < 8)
-            return QStringLiteral("Use at least 8 characters");
+            return QCoreApplication::translate("FormRules", "Use at least 8 characters");
         return {};
     }
     if (field == QLatin1String("confirm_password")) {
         if (input.confirm_password != input.password)
-            return QStringLiteral("Passwords do not match");
+            return QCoreApplication::translate("FormRules", "Passwords do not match");
         if (input.confirm_password.isEmpty())
-            return QStringLiteral("Confirm your password");
+            return QCoreApplication::translate("FormRules", "Confirm your password");
         return {};
     }
     if (field == QLatin1String("accept_terms")) {
         if (!input.accept_terms)
-            return QStringLiteral("Agree to the Terms and Privacy Policy to create an account");
+            return QCoreApplication::translate(
+                "FormRules", "Agree to the Terms and Privacy Policy to create an account");
         return {};
     }
     return {};

@@ -4,6 +4,7 @@
 #include "Failure.h"
 #include "LegalService.h"
 #include "MarkdownRenderer.h"
+#include "records/LanguageNotice.h"
 
 #include <QTimer>
 
@@ -14,6 +15,7 @@ LegalAcceptance::LegalAcceptance(LegalService &legal, AuthProvider &auth, QObjec
     , m_legal(legal)
     , m_auth(auth)
 {
+    reannounceOnLanguageChange(this, &LegalAcceptance::queueChanged, &LegalAcceptance::dialogChanged);
     connect(&m_auth, &AuthProvider::sessionChanged, this, &LegalAcceptance::onSessionChanged);
 }
 
@@ -50,9 +52,8 @@ QString LegalAcceptance::heading() const
     const LegalDocument &document = m_queue.constFirst();
     if (document.summaryOfChanges.isEmpty())
         return document.title;
-    return QStringLiteral("We've updated our ")
-        + (document.kind == QLatin1String(legal::kPrivacy) ? QStringLiteral("privacy policy")
-                                                           : QStringLiteral("terms"));
+    return document.kind == QLatin1String(legal::kPrivacy) ? tr("We've updated our privacy policy")
+                                                           : tr("We've updated our terms");
 }
 
 QString LegalAcceptance::versionLine() const
@@ -66,7 +67,7 @@ QString LegalAcceptance::counterText() const
 {
     if (m_queue.size() <= 1)
         return {};
-    return QStringLiteral("1 of %1 to review").arg(m_queue.size());
+    return tr("1 of %1 to review").arg(m_queue.size());
 }
 
 bool LegalAcceptance::hasSummary() const
@@ -91,7 +92,7 @@ QVariantList LegalAcceptance::blocks() const
 
 QString LegalAcceptance::agreementText() const
 {
-    return m_queue.isEmpty() ? QString() : QStringLiteral("I have read and agree to the %1.").arg(title());
+    return m_queue.isEmpty() ? QString() : tr("I have read and agree to the %1.").arg(title());
 }
 
 void LegalAcceptance::setAgreed(bool agreed)
@@ -101,7 +102,7 @@ void LegalAcceptance::setAgreed(bool agreed)
 
 QString LegalAcceptance::acceptText() const
 {
-    return m_saving ? QStringLiteral("Saving\u2026") : QStringLiteral("Accept and continue");
+    return m_saving ? tr("Saving…") : tr("Accept and continue");
 }
 
 void LegalAcceptance::setQueue(const QList<LegalDocument> &queue)
@@ -182,11 +183,11 @@ QCoro::Task<> LegalAcceptance::acceptCurrent()
     const Failure reason = Failure::from(failure);
     if (reason.hasStatus(409)) {
         // A newer version came out meanwhile: show it instead.
-        setDialog(false, false, QStringLiteral("This document was just updated. Please read the new version."));
+        setDialog(false, false, tr("This document was just updated. Please read the new version."));
         co_await check();
         co_return;
     }
-    setDialog(m_agreed, false, reason.messageOr(QStringLiteral("Could not save your agreement. Try again.")));
+    setDialog(m_agreed, false, reason.messageOr(tr("Could not save your agreement. Try again.")));
 }
 
 void LegalAcceptance::requestCheck()

@@ -1,8 +1,9 @@
 #include "LegalDocument.h"
 
 #include "records/Conversions.h"
-#include "records/Locales.h"
+#include "records/LanguageNotice.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QJsonObject>
 #include <QLocale>
@@ -53,9 +54,9 @@ bool isKind(const QString &kind)
 QString displayTitle(const QString &kind)
 {
     if (kind == QLatin1String(kPrivacy))
-        return QStringLiteral("Privacy Policy");
+        return QCoreApplication::translate("LegalDocument", "Privacy Policy");
     if (kind == QLatin1String(kTerms))
-        return QStringLiteral("Terms and Conditions");
+        return QCoreApplication::translate("LegalDocument", "Terms and Conditions");
     return kind;
 }
 
@@ -82,9 +83,9 @@ QString versionLine(const QString &version, const QString &effectiveDate)
         ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
         : QDate();
     const QString shown = date.isValid()
-        ? englishLocale().toString(date, QStringLiteral("d MMMM yyyy"))
+        ? LanguageNotice::instance().locale().toString(date, QStringLiteral("d MMMM yyyy"))
         : effectiveDate;
-    return QStringLiteral("Version %1 \u00b7 Effective %2").arg(version, shown);
+    return QCoreApplication::translate("LegalDocument", "Version %1 · Effective %2").arg(version, shown);
 }
 
 QString rewriteLink(const QString &target)

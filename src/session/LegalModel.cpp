@@ -4,6 +4,7 @@
 #include "LegalService.h"
 #include "MarkdownRenderer.h"
 #include "records/Error.h"
+#include "records/LanguageNotice.h"
 
 #include <QCoroTask>
 
@@ -21,12 +22,14 @@ QVariantMap toVariant(const legal::LinkAction &action)
 LegalModel::LegalModel(QObject *parent)
     : QObject(parent)
 {
+    reannounceOnLanguageChange(this, &LegalModel::stateChanged);
 }
 
 LegalModel::LegalModel(LegalService *legal, QObject *parent)
     : QObject(parent)
     , m_legal(legal)
 {
+    reannounceOnLanguageChange(this, &LegalModel::stateChanged);
 }
 
 void LegalModel::setLegal(LegalService *legal)
@@ -84,7 +87,7 @@ void LegalModel::open(const QString &kind)
             self->m_blocks = MarkdownRenderer::renderBlocks(document->content);
             self->m_document = document;
         } else {
-            self->m_error = Failure::from(failure).messageOr(QStringLiteral("Could not load this document"));
+            self->m_error = Failure::from(failure).messageOr(tr("Could not load this document"));
         }
         Q_EMIT self->stateChanged();
         Q_EMIT self->loaded();

@@ -2,6 +2,7 @@
 
 #include "AuthProvider.h"
 #include "FormUtil.h"
+#include "records/LanguageNotice.h"
 
 #include <QCoroTask>
 
@@ -10,11 +11,13 @@ namespace tendaro {
 LoginModel::LoginModel(QObject *parent)
     : QObject(parent)
 {
+    reannounceOnLanguageChange(this, &LoginModel::authStateChanged);
 }
 
 LoginModel::LoginModel(AuthProvider *auth, QObject *parent)
     : QObject(parent)
 {
+    reannounceOnLanguageChange(this, &LoginModel::authStateChanged);
     setAuth(auth);
 }
 
@@ -79,7 +82,7 @@ bool LoginModel::busy() const
 
 QString LoginModel::submitText() const
 {
-    return busy() ? QStringLiteral("Signing in") : QStringLiteral("Sign in");
+    return busy() ? tr("Signing in") : tr("Sign in");
 }
 
 void LoginModel::submit()

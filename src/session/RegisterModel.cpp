@@ -5,6 +5,7 @@
 #include "FormUtil.h"
 #include "LegalService.h"
 #include "MarkdownRenderer.h"
+#include "records/LanguageNotice.h"
 
 #include <QCoroTask>
 
@@ -26,6 +27,7 @@ QCoro::Task<std::optional<LegalDocument>> loadOrNothing(QPointer<LegalService> l
 RegisterModel::RegisterModel(QObject *parent)
     : QObject(parent)
 {
+    reannounceOnLanguageChange(this, &RegisterModel::submittingChanged, &RegisterModel::documentsChanged);
 }
 
 RegisterModel::RegisterModel(AuthProvider *auth, LegalService *legal, QObject *parent)
@@ -33,6 +35,7 @@ RegisterModel::RegisterModel(AuthProvider *auth, LegalService *legal, QObject *p
     , m_auth(auth)
     , m_legal(legal)
 {
+    reannounceOnLanguageChange(this, &RegisterModel::submittingChanged, &RegisterModel::documentsChanged);
 }
 
 void RegisterModel::setAuth(AuthProvider *auth)
@@ -112,7 +115,7 @@ QVariantMap RegisterModel::errors() const
 
 QString RegisterModel::submitText() const
 {
-    return m_submitting ? QStringLiteral("Creating account") : QStringLiteral("Create account");
+    return m_submitting ? tr("Creating account") : tr("Create account");
 }
 
 QVariantList RegisterModel::documents() const
@@ -187,7 +190,7 @@ void RegisterModel::applyFailure(std::exception_ptr failure)
     }
     if (errors != m_errors)
         m_errors = errors;
-    m_formError = placed ? QString() : reason.messageOr(QStringLiteral("Could not create your account"));
+    m_formError = placed ? QString() : reason.messageOr(tr("Could not create your account"));
     Q_EMIT errorsChanged();
 }
 

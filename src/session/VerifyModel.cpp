@@ -6,6 +6,7 @@
 #include "FormRules.h"
 #include "records/Conversions.h"
 #include "records/Error.h"
+#include "records/LanguageNotice.h"
 
 #include <QCoroTask>
 
@@ -36,6 +37,8 @@ VerifyModel::VerifyModel(AuthProvider *auth, TickSource *tick, QObject *parent)
     , m_auth(auth)
     , m_countdown(new Countdown(tick, this))
 {
+    reannounceOnLanguageChange(
+        this, &VerifyModel::otpChanged, &VerifyModel::busyChanged, &VerifyModel::resendStateChanged);
     connect(m_countdown, &Countdown::remainingChanged, this, [this] {
         Q_EMIT waitChanged();
         Q_EMIT resendStateChanged();
@@ -72,12 +75,12 @@ QString VerifyModel::otpNotice() const
 {
     if (!m_otp)
         return {};
-    return QStringLiteral("Your code is %1. It's shown here until SMS delivery is set up.").arg(*m_otp);
+    return tr("Your code is %1. It's shown here until SMS delivery is set up.").arg(*m_otp);
 }
 
 QString VerifyModel::submitText() const
 {
-    return m_verifying ? QStringLiteral("Verifying") : QStringLiteral("Verify and continue");
+    return m_verifying ? tr("Verifying") : tr("Verify and continue");
 }
 
 int VerifyModel::wait() const
@@ -88,10 +91,10 @@ int VerifyModel::wait() const
 QString VerifyModel::resendText() const
 {
     if (m_sending)
-        return QStringLiteral("Sending");
+        return tr("Sending");
     if (wait() > 0)
-        return QStringLiteral("Send a new code in %1s").arg(wait());
-    return QStringLiteral("Send a new code");
+        return tr("Send a new code in %1s").arg(wait());
+    return tr("Send a new code");
 }
 
 void VerifyModel::open(
@@ -175,7 +178,7 @@ void VerifyModel::resend()
         if (!failure) {
             self->m_otp = result.otp;
             Q_EMIT self->otpChanged();
-            self->setMessages({}, QStringLiteral("We sent a new code."));
+            self->setMessages({}, tr("We sent a new code."));
             self->m_countdown->start(kResendWaitSeconds);
         } else {
             const Failure reason = Failure::from(failure);
@@ -184,7 +187,7 @@ void VerifyModel::resend()
             else if (reason.hasStatus(409)) // already verified
                 Q_EMIT self->navigate(QStringLiteral("/login"), {}, true);
             else
-                self->setMessages(reason.messageOr(QStringLiteral("Could not send a new code")), {});
+                self->setMessages(reason.messageOr(tr("Could not send a new code")), {});
         }
         Q_EMIT self->resendFinished();
     }(this, m_auth, m_phone);
@@ -196,7 +199,7 @@ void VerifyModel::submit()
         return;
     const QString code = m_code.trimmed();
     if (!forms::isVerificationCode(code)) {
-        setMessages(QStringLiteral("Enter the 6-digit code"), m_confirmation);
+        setMessages(tr("Enter the 6-digit code"), m_confirmation);
         return;
     }
     setMessages({}, {});
@@ -220,10 +223,9 @@ void VerifyModel::submit()
             if (reason.hasStatus(409))
                 Q_EMIT self->navigate(QStringLiteral("/login"), {}, true);
             else if (reason.hasStatus(401))
-                self->setMessages(
-                    QStringLiteral("That code is wrong or has expired. Check it, or send a new one."), {});
+                self->setMessages(tr("That code is wrong or has expired. Check it, or send a new one."), {});
             else
-                self->setMessages(reason.messageOr(QStringLiteral("Could not verify your phone")), {});
+                self->setMessages(reason.messageOr(tr("Could not verify your phone")), {});
         }
         Q_EMIT self->submitFinished();
     }(this, m_auth, m_phone, code, m_consents);

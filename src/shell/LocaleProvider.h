@@ -7,13 +7,20 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+#include <vector>
+
+class QTranslator;
+
 namespace tendaro {
 
 class KeyValueSettings;
 
-// The language under "i18nextLng" and the writing direction it implies. The
-// texts stay English in every language; the language sets the direction and
-// the wording of dates and relative times.
+// The language under "i18nextLng" ("en", "sw" or "ar") and the writing
+// direction it implies. The language chooses the catalogues every text is
+// translated through (Kiswahili's own; English and Arabic keep the English
+// texts, with English plurals), the direction, and the wording of dates,
+// numbers and relative times.
 class LocaleProvider : public QObject
 {
     Q_OBJECT
@@ -41,8 +48,8 @@ public:
     Q_INVOKABLE void updateLocale(const QString &code);
 
     // The locale dates, times, money and counts on screen are written in:
-    // English (Kenya), or Arabic with Arabic-Indic digits. Formatting's
-    // displayLocale() follows it.
+    // English (Kenya), Kiswahili (Kenya), or Arabic with Arabic-Indic digits.
+    // Formatting's displayLocale() follows it.
     QLocale dateLocale() const;
     // "KES 1,234.50" and "10,000" in that locale.
     Q_INVOKABLE QString formatKes(const QVariant &value) const;
@@ -57,6 +64,9 @@ public:
     QString formatDate(const QDate &date, DateForm form) const;
     // The same in English (Kenya), or in Arabic.
     static QString formatDate(const QDate &date, DateForm form, bool arabic);
+    static QString formatDate(const QDate &date, DateForm form, const QLocale &locale);
+    // "Jumatatu, 14 Desemba 2026": the weekday and the whole date.
+    Q_INVOKABLE QString formatFullDate(const QString &isoOrDate) const;
     // "12 Dec 2026, 14:05" in local time.
     QString formatDayTime(const QDateTime &when) const;
     Q_INVOKABLE QString formatDayTime(const QString &iso) const;
@@ -72,10 +82,12 @@ Q_SIGNALS:
 
 private:
     void adopt(const QString &code);
+    void loadCatalogues();
 
     KeyValueSettings &m_settings;
     QString m_code = QStringLiteral("en");
     bool m_rtl = false;
+    std::vector<std::unique_ptr<QTranslator>> m_translators;
 };
 
 } // namespace tendaro

@@ -1,7 +1,7 @@
 #include "NavigationState.h"
 
 #include "FuzzySearch.h"
-#include "LanguageChange.h"
+#include "records/LanguageNotice.h"
 #include "session/PermissionsProvider.h"
 
 #include <QVariantMap>

@@ -2,7 +2,7 @@
 
 #include "BreakpointsContext.h"
 #include "Formatting.h"
-#include "LanguageChange.h"
+#include "records/LanguageNotice.h"
 #include "LocaleProvider.h"
 #include "NavigationState.h"
 #include "RouteAccess.h"

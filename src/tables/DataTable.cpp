@@ -5,7 +5,7 @@
 #include "records/Error.h"
 #include "records/ListHelpers.h"
 #include "shell/Formatting.h"
-#include "shell/LanguageChange.h"
+#include "records/LanguageNotice.h"
 #include "shell/SaveDialog.h"
 
 #include <QCoreApplication>

@@ -1,13 +1,12 @@
 #include "MembersModel.h"
 
-#include "tables/Columns.h"
 #include "records/Error.h"
+#include "records/LanguageNotice.h"
 #include "shell/Formatting.h"
-#include "tables/ServerList.h"
 #include "store/ShopStore.h"
+#include "tables/Columns.h"
+#include "tables/ServerList.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 
 namespace tendaro {
 
@@ -54,9 +53,11 @@ MembersModel::MembersModel(QObject *parent) : QObject(parent), m_list(new Server
 {
     m_list->setOperation(QStringLiteral("listMembers"));
     buildColumns();
-    // Installing or removing a translator tells the application, not its objects.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
+    onLanguageChange(this, [this] {
+        translateColumns();
+        Q_EMIT textsChanged();
+        Q_EMIT confirmChanged();
+    });
 }
 
 MembersModel::~MembersModel() = default;
@@ -125,15 +126,6 @@ void MembersModel::translateColumns()
     m_invitationColumns.last()->setActions(actionButtons(invitationActions()));
 }
 
-bool MembersModel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
-        translateColumns();
-        Q_EMIT textsChanged();
-        Q_EMIT confirmChanged();
-    }
-    return QObject::eventFilter(watched, event);
-}
 
 QString MembersModel::invitationStatus(const QVariantMap &row) const
 {

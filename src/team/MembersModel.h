@@ -122,9 +122,6 @@ Q_SIGNALS:
     // The language changed: texts made in C++ read again.
     void textsChanged();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildColumns();
     // The headings and row buttons in the current language.

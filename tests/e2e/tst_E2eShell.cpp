@@ -1,9 +1,13 @@
 #include "E2eApp.h"
+#include "platform/KeyValueSettings.h"
 #include "session/AuthProvider.h"
-#include "session/LegalAcceptance.h"
 #include "session/BusinessProvider.h"
+#include "session/LegalAcceptance.h"
+#include "shell/LocaleProvider.h"
 
 #include <QRegularExpression>
+
+#include <functional>
 
 using namespace tendaro;
 using tendaro::testing::E2eApp;
@@ -14,6 +18,46 @@ class tst_E2eShell : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void languageSwitchesTheWindowAtOnce()
+    {
+        E2eApp e2e;
+        QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
+        QVERIFY(e2e.waitFor(QStringLiteral("phoneField")));
+        QQuickItem *screen = e2e.item(QStringLiteral("loginScreen"));
+        QVERIFY(screen);
+        const auto texts = [screen] {
+            QStringList found;
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                const QVariant text = item->property("text");
+                if (text.isValid() && !text.toString().isEmpty())
+                    found << text.toString();
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(screen);
+            return found;
+        };
+        QVERIFY(texts().contains(QStringLiteral("Sign in with the phone on your account")));
+
+        e2e.context().locale().updateLocale(QStringLiteral("sw"));
+        // Texts bound in the view and texts read from the form's getters alike.
+        QTRY_VERIFY(texts().contains(QStringLiteral("Ingia kwa namba ya simu ya akaunti yako")));
+        QCOMPARE(e2e.text(QStringLiteral("signInButton")), QStringLiteral("Ingia"));
+        QCOMPARE(e2e.context().settings().text(QStringLiteral("i18nextLng")), QStringLiteral("sw"));
+        // The form's own checks speak Kiswahili too.
+        e2e.item(QStringLiteral("signInButton"))->forceActiveFocus();
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY(texts().contains(QStringLiteral("Namba ya simu inahitajika")));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QCOMPARE(e2e.context().locale().relativeTime(now.addSecs(-3 * 3600), now), QStringLiteral("saa 3 zilizopita"));
+        QCOMPARE(e2e.context().locale().relativeTime(now.addSecs(-60), now), QStringLiteral("dakika 1 iliyopita"));
+
+        e2e.context().locale().updateLocale(QStringLiteral("en"));
+        QTRY_VERIFY(texts().contains(QStringLiteral("Sign in with the phone on your account")));
+        QCOMPARE(e2e.text(QStringLiteral("signInButton")), QStringLiteral("Sign in"));
+        QCOMPARE(e2e.context().locale().relativeTime(now.addSecs(-60), now), QStringLiteral("1 minute ago"));
+    }
+
     void newAccountToLandingAndBackByKeyboard()
     {
         E2eApp e2e;

@@ -1,4 +1,3 @@
-#include "Catalogue.h"
 #include "pos/EscPos.h"
 #include "pos/Receipt.h"
 #include "pos/ReceiptPrinter.h"
@@ -131,9 +130,9 @@ private Q_SLOTS:
     // its money stays "KES 1,234.50" in English digits.
     void aReceiptSpeaksItsOwnLanguage()
     {
-        QTemporaryDir folder;
-        const QString catalogue = testing::compiledTillCatalogue("sw", folder);
-        QVERIFY(!catalogue.isEmpty());
+        // The catalogue the program carries.
+        const QString catalogue = QStringLiteral(":/i18n/pos_sw.qm");
+        QVERIFY(QFile::exists(catalogue));
         QVERIFY(ReceiptWords::forLanguage("en").isEnglish());
 
         // Kiswahili on screen leaves an English receipt English.
@@ -168,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(!slip.contains("TOTAL"));
 
         // A catalogue that is not there prints in English.
-        QVERIFY(ReceiptWords::fromCatalogue(folder.filePath("pos_xx.qm")).isEnglish());
+        QVERIFY(ReceiptWords::fromCatalogue(QStringLiteral(":/i18n/pos_xx.qm")).isEnglish());
     }
 
     void aSaleWithoutTendersNamesHowItWasPaid()

@@ -1,5 +1,5 @@
 #include "TillFixture.h"
-#include "Catalogue.h"
+#include "support/TsCatalogue.h"
 #include "platform/Clock.h"
 #include "records/Error.h"
 #include "records/ListHelpers.h"
@@ -119,10 +119,9 @@ class tst_TillModel : public QObject
 {
     Q_OBJECT
 
-    EnglishPlurals m_plurals;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_plurals.install()); }
+    void initTestCase() { testing::installEnglishPlurals(); }
 
     void scanningAddsOneLinePerProduct()
     {

@@ -1,4 +1,4 @@
-#include "Catalogue.h"
+#include "support/TsCatalogue.h"
 #include "platform/KeyValueSettings.h"
 #include "pos/TillRules.h"
 #include "shell/LocaleProvider.h"
@@ -15,10 +15,9 @@ class tst_TillRules : public QObject
 {
     Q_OBJECT
 
-    testing::EnglishPlurals m_plurals;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_plurals.install()); }
+    void initTestCase() { testing::installEnglishPlurals(); }
 
     void amounts_data()
     {

@@ -259,6 +259,47 @@ private Q_SLOTS:
         QCOMPARE(locale.relativeTime(when.addSecs(-3 * 3600), when), QString::fromUtf8("منذ ٣ ساعات"));
     }
 
+    void kiswahiliDatesAndRelativeTimes_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<qint64>("secondsAgo");
+        QTest::addColumn<QString>("full");
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("sw just now") << "sw" << qint64(20) << "Jumatatu, 14 Desemba 2026"
+                                     << "sasa hivi";
+        QTest::newRow("sw one minute") << "sw" << qint64(60) << "Jumatatu, 14 Desemba 2026"
+                                       << "dakika 1 iliyopita";
+        QTest::newRow("sw hours") << "sw" << qint64(3 * 3600) << "Jumatatu, 14 Desemba 2026"
+                                  << "saa 3 zilizopita";
+        QTest::newRow("sw one day") << "sw" << qint64(86400) << "Jumatatu, 14 Desemba 2026"
+                                    << "siku 1 iliyopita";
+        QTest::newRow("sw weeks") << "sw" << qint64(14 * 86400) << "Jumatatu, 14 Desemba 2026"
+                                  << "wiki 2 zilizopita";
+        QTest::newRow("sw years") << "sw" << qint64(2 * 365 * 86400) << "Jumatatu, 14 Desemba 2026"
+                                  << "miaka 2 iliyopita";
+        QTest::newRow("en one minute") << "en" << qint64(60) << "Monday, 14 December 2026"
+                                       << "1 minute ago";
+        QTest::newRow("en months") << "en" << qint64(61 * 86400) << "Monday, 14 December 2026"
+                                   << "2 months ago";
+    }
+
+    void kiswahiliDatesAndRelativeTimes()
+    {
+        QFETCH(QString, language);
+        QFETCH(qint64, secondsAgo);
+        QFETCH(QString, full);
+        QFETCH(QString, relative);
+        MemoryKeyValueSettings settings;
+        settings.setValue(QStringLiteral("i18nextLng"), language);
+        LocaleProvider locale(settings);
+        QCOMPARE(locale.formatFullDate(QStringLiteral("2026-12-14")), full);
+        const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
+        QCOMPARE(locale.relativeTime(now.addSecs(-secondsAgo), now), relative);
+        // Money keeps its one form in every language.
+        QCOMPARE(locale.formatKes(1234.5), QStringLiteral("KES 1,234.50"));
+        QCOMPARE(locale.isRtl(), false);
+    }
+
     void breakpointClasses_data()
     {
         QTest::addColumn<int>("width");

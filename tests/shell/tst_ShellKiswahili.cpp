@@ -1,4 +1,4 @@
-#include "support/CatalogueTranslator.h"
+#include "support/TsCatalogue.h"
 
 #include "shell/Navigation.h"
 #include "shell/NavigationState.h"
@@ -37,10 +37,10 @@ class tst_ShellKiswahili : public QObject
 {
     Q_OBJECT
 
-    CatalogueTranslator m_sw;
+    testing::TsCatalogue m_sw{QStringLiteral("sw")};
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_sw.read(QStringLiteral(TENDARO_I18N_DIR "/shell_sw.ts"))); }
+    void initTestCase() { QVERIFY(!m_sw.isEmpty()); }
     void cleanup() { QCoreApplication::removeTranslator(&m_sw); }
 
     // A title left out of the catalogue would stay English in the sidebar,

@@ -27,7 +27,7 @@ public:
 
     bool isEmpty() const override { return m_texts.isEmpty(); }
 
-    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
+    QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr, int n = -1) const override
     {
         const QStringList forms = m_texts.value(
             key(QString::fromUtf8(context), QString::fromUtf8(sourceText), QString::fromUtf8(disambiguation)));

@@ -1,5 +1,5 @@
 #include "ListFixture.h"
-#include "support/CatalogueTranslator.h"
+#include "support/TsCatalogue.h"
 #include "platform/Clock.h"
 #include "tables/DataTable.h"
 #include "shell/DelayTimer.h"
@@ -155,8 +155,8 @@ private Q_SLOTS:
     // The footer's words follow the language as soon as it changes.
     void footerInKiswahili()
     {
-        CatalogueTranslator sw;
-        QVERIFY(sw.read(QStringLiteral(TENDARO_I18N_DIR "/tables_sw.ts")));
+        testing::TsCatalogue sw(QStringLiteral("sw"));
+        QVERIFY(!sw.isEmpty());
         Fixture f(30);
         f.table.setTitle(QStringLiteral("Bidhaa"));
         f.table.setPage(2);

@@ -29,7 +29,7 @@ Rectangle {
             height: width
             Accessible.ignored: false
             Accessible.role: Accessible.Graphic
-            Accessible.name: "Tendaro on a POS terminal, handheld till, and receipt printer, with a phone showing sales reports"
+            Accessible.name: qsTr("Tendaro on a POS terminal, handheld till, and receipt printer, with a phone showing sales reports")
         }
     }
 

@@ -68,7 +68,7 @@ AppDialog {
                     anchors.margins: Theme.space12
                     spacing: 4
                     Text {
-                        text: "What changed"
+                        text: qsTr("What changed")
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.labelSize
                         font.weight: Font.DemiBold
@@ -130,7 +130,7 @@ AppDialog {
                 spacing: Theme.space8
                 AppButton {
                     objectName: "legalSignOut"
-                    text: "Sign out"
+                    text: qsTr("Sign out")
                     variant: "outline"
                     enabled: root.legal.canSignOut
                     onClicked: root.legal.signOut()

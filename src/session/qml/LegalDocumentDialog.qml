@@ -44,13 +44,13 @@ AppDialog {
 
     buttons: [
         AppButton {
-            text: "Close"
+            text: qsTr("Close")
             variant: "outline"
             onClicked: root.close()
         },
         AppButton {
             objectName: "legalDialogDone"
-            text: "Done"
+            text: qsTr("Done")
             onClicked: root.close()
         }
     ]

@@ -7,7 +7,7 @@ Row {
     spacing: Theme.space8
 
     LinkButton {
-        text: "Terms"
+        text: qsTr("Terms")
         strong: false
         color: Theme.textMuted
         pixelSize: Theme.smallSize
@@ -17,7 +17,7 @@ Row {
         text: "·"
     }
     LinkButton {
-        text: "Privacy"
+        text: qsTr("Privacy")
         strong: false
         color: Theme.textMuted
         pixelSize: Theme.smallSize

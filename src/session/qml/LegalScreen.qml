@@ -58,7 +58,7 @@ Rectangle {
                 implicitHeight: 40
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Link
-                Accessible.name: "Tendaro home"
+                Accessible.name: qsTr("Tendaro home")
                 onClicked: Shell.router.navigate(Shell.auth.isAuthenticated ? "/" : "/login")
                 contentItem: Row {
                     id: homeRow
@@ -85,7 +85,7 @@ Rectangle {
                 objectName: "legalBack"
                 variant: "outline"
                 iconName: Shell.locale.isRtl ? "arrow_forward" : "arrow_back"
-                text: "Back"
+                text: qsTr("Back")
                 onClicked: {
                     if (Shell.router.canGoBack)
                         Shell.router.back()
@@ -119,7 +119,7 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: Theme.space12
                 Accessible.role: Accessible.ProgressBar
-                Accessible.name: "Loading"
+                Accessible.name: qsTr("Loading")
                 Repeater {
                     model: [0.5, 0.3, 1, 0.95, 0.9, 1, 0.7]
                     Rectangle {
@@ -141,7 +141,7 @@ Rectangle {
                     Layout.fillWidth: true
                 }
                 AppButton {
-                    text: "Try again"
+                    text: qsTr("Try again")
                     variant: "outline"
                     iconName: "refresh"
                     onClicked: page.retry()
@@ -178,7 +178,7 @@ Rectangle {
                     Layout.topMargin: Theme.space24
                     spacing: 6
                     BodyText {
-                        text: "See also the"
+                        text: qsTr("See also the")
                         color: Theme.textMuted
                     }
                     LinkButton {

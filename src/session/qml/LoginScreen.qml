@@ -21,11 +21,11 @@ AuthLayout {
         Layout.bottomMargin: Theme.space8
         Heading {
             level: "page"
-            text: "Sign in"
+            text: qsTr("Sign in")
             Layout.fillWidth: true
         }
         BodyText {
-            text: "Sign in with the phone on your account"
+            text: qsTr("Sign in with the phone on your account")
             color: Theme.textMuted
             Layout.fillWidth: true
         }
@@ -33,8 +33,8 @@ AuthLayout {
 
     FormField {
         Layout.fillWidth: true
-        label: "Phone"
-        help: "For example 0712345678, 0112345678 or +254712345678"
+        label: qsTr("Phone")
+        help: qsTr("For example 0712345678, 0112345678 or +254712345678")
         error: form.errors.phone || ""
         AppTextField {
             id: phone
@@ -52,12 +52,12 @@ AuthLayout {
 
     FormField {
         Layout.fillWidth: true
-        label: "Password"
+        label: qsTr("Password")
         error: form.errors.password || ""
         AppTextField {
             id: password
             objectName: "passwordField"
-            placeholderText: "Password"
+            placeholderText: qsTr("Password")
             revealable: true
             hasError: (form.errors.password || "").length > 0
             text: form.password
@@ -88,12 +88,12 @@ AuthLayout {
         Layout.alignment: Qt.AlignHCenter
         spacing: 6
         BodyText {
-            text: "New to Tendaro?"
+            text: qsTr("New to Tendaro?")
             color: Theme.textMuted
         }
         LinkButton {
             objectName: "createAccountLink"
-            text: "Create an account"
+            text: qsTr("Create an account")
             onClicked: Shell.router.navigate("/register")
         }
     }

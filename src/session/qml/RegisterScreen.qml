@@ -10,7 +10,7 @@ AuthLayout {
     id: root
     objectName: "registerScreen"
 
-    readonly property string phoneHelp: "For example 0712345678, 0112345678 or +254712345678. You sign in with this number."
+    readonly property string phoneHelp: qsTr("For example 0712345678, 0112345678 or +254712345678. You sign in with this number.")
 
     function fieldError(name) { return form.errors[name] || "" }
 
@@ -28,11 +28,11 @@ AuthLayout {
         Layout.bottomMargin: Theme.space8
         Heading {
             level: "page"
-            text: "Create account"
+            text: qsTr("Create account")
             Layout.fillWidth: true
         }
         BodyText {
-            text: "Create an account to start selling with the POS"
+            text: qsTr("Create an account to start selling with the POS")
             color: Theme.textMuted
             Layout.fillWidth: true
         }
@@ -40,7 +40,7 @@ AuthLayout {
 
     FormField {
         Layout.fillWidth: true
-        label: "Full name"
+        label: qsTr("Full name")
         error: root.fieldError("full_name")
         AppTextField {
             id: fullName
@@ -55,7 +55,7 @@ AuthLayout {
 
     FormField {
         Layout.fillWidth: true
-        label: "Phone"
+        label: qsTr("Phone")
         help: root.phoneHelp
         error: root.fieldError("phone")
         AppTextField {
@@ -72,7 +72,7 @@ AuthLayout {
 
     FormField {
         Layout.fillWidth: true
-        label: "Email (optional)"
+        label: qsTr("Email (optional)")
         error: root.fieldError("email")
         AppTextField {
             id: email
@@ -88,12 +88,12 @@ AuthLayout {
 
     FormField {
         Layout.fillWidth: true
-        label: "Password"
+        label: qsTr("Password")
         error: root.fieldError("password")
         AppTextField {
             id: password
             objectName: "passwordField"
-            placeholderText: "At least 8 characters"
+            placeholderText: qsTr("At least 8 characters")
             revealable: true
             hasError: root.fieldError("password").length > 0
             text: form.password
@@ -104,12 +104,12 @@ AuthLayout {
 
     FormField {
         Layout.fillWidth: true
-        label: "Confirm password"
+        label: qsTr("Confirm password")
         error: root.fieldError("confirm_password")
         AppTextField {
             id: confirm
             objectName: "confirmPasswordField"
-            placeholderText: "Type it again"
+            placeholderText: qsTr("Type it again")
             revealable: true
             hasError: root.fieldError("confirm_password").length > 0
             text: form.confirmPassword
@@ -127,7 +127,7 @@ AuthLayout {
             id: agreement
             objectName: "acceptTermsBox"
             Layout.fillWidth: true
-            text: "I agree to the " + form.documents.map(d => "<a href=\"" + d.kind + "\">" + d.label + "</a>").join(" and ") + "."
+            text: qsTr("I agree to the %1.").arg(form.documents.map(d => "<a href=\"" + d.kind + "\">" + d.label + "</a>").join(qsTr(" and ")))
             checked: form.acceptTerms
             onToggled: form.acceptTerms = checked
             Keys.onReturnPressed: form.submit()
@@ -166,11 +166,11 @@ AuthLayout {
         Layout.alignment: Qt.AlignHCenter
         spacing: 6
         BodyText {
-            text: "Already have an account?"
+            text: qsTr("Already have an account?")
             color: Theme.textMuted
         }
         LinkButton {
-            text: "Sign in"
+            text: qsTr("Sign in")
             onClicked: Shell.router.navigate("/login")
         }
     }

@@ -35,11 +35,11 @@ Loader {
                 Layout.bottomMargin: Theme.space8
                 Heading {
                     level: "page"
-                    text: "Create a business"
+                    text: qsTr("Create a business")
                     Layout.fillWidth: true
                 }
                 BodyText {
-                    text: "Your shop's name is on every receipt. You can add more shops later."
+                    text: qsTr("Your shop's name is on every receipt. You can add more shops later.")
                     color: Theme.textMuted
                     Layout.fillWidth: true
                 }
@@ -57,11 +57,11 @@ Loader {
 
             FormField {
                 Layout.fillWidth: true
-                label: "New business"
+                label: qsTr("New business")
                 AppTextField {
                     id: name
                     objectName: "businessNameField"
-                    placeholderText: "Shop name"
+                    placeholderText: qsTr("Shop name")
                     text: form.name
                     onTextEdited: form.name = text
                     // qmllint enable unqualified
@@ -72,7 +72,7 @@ Loader {
 
             FormField {
                 Layout.fillWidth: true
-                label: "Phone"
+                label: qsTr("Phone")
                 AppTextField {
                     id: phone
                     objectName: "businessPhoneField"
@@ -90,7 +90,7 @@ Loader {
                 objectName: "createBusinessButton"
                 Layout.fillWidth: true
                 size: Theme.touchHeight
-                text: "Create business"
+                text: qsTr("Create business")
                 enabled: form.canSubmit
                 busy: form.submitting
                 onClicked: form.submit()
@@ -100,7 +100,7 @@ Loader {
             Row {
                 Layout.alignment: Qt.AlignHCenter
                 LinkButton {
-                    text: "Logout"
+                    text: qsTr("Logout")
                     strong: false
                     color: Theme.textMuted
                     onClicked: Shell.auth.requestLogout()

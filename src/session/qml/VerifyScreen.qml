@@ -23,12 +23,12 @@ AuthLayout {
         Layout.bottomMargin: Theme.space8
         Heading {
             level: "page"
-            text: "Verify phone"
+            text: qsTr("Verify phone")
             Layout.fillWidth: true
         }
         BodyText {
             objectName: "verifyIntro"
-            text: "Enter the 6-digit code for " + form.maskedPhone
+            text: qsTr("Enter the 6-digit code for %1").arg(form.maskedPhone)
             color: Theme.textMuted
             Layout.fillWidth: true
         }
@@ -61,7 +61,7 @@ AuthLayout {
 
     FormField {
         Layout.fillWidth: true
-        label: "Verification code"
+        label: qsTr("Verification code")
         error: form.errorMessage
         AppTextField {
             id: code
@@ -102,7 +102,7 @@ AuthLayout {
         Layout.alignment: Qt.AlignHCenter
         spacing: 6
         BodyText {
-            text: "Didn't get it?"
+            text: qsTr("Didn't get it?")
             color: Theme.textMuted
             anchors.verticalCenter: parent.verticalCenter
         }
@@ -120,11 +120,11 @@ AuthLayout {
         Layout.alignment: Qt.AlignHCenter
         spacing: 6
         BodyText {
-            text: "Wrong number?"
+            text: qsTr("Wrong number?")
             color: Theme.textMuted
         }
         LinkButton {
-            text: "Start again"
+            text: qsTr("Start again")
             onClicked: Shell.router.navigate("/register")
         }
     }

@@ -4,16 +4,56 @@ import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
 
-// /settings/appearance: the six themes, each previewed in its own colours;
-// choosing one changes the whole window at once.
+// /settings/appearance: the language of the screens and the six themes, each
+// previewed in its own colours; choosing either changes the whole window at once.
 Item {
     id: root
     objectName: "appearanceSettingsScreen"
 
-    implicitHeight: card.implicitHeight
+    implicitHeight: languageCard.implicitHeight + Theme.space16 + card.implicitHeight
+
+    Card {
+        id: languageCard
+        width: parent.width
+        implicitHeight: languageColumn.implicitHeight + padding * 2
+
+        ColumnLayout {
+            id: languageColumn
+            anchors.fill: parent
+            anchors.margins: languageCard.padding
+            spacing: Theme.space12
+
+            ColumnLayout {
+                spacing: 2
+                Heading {
+                    text: qsTr("Language")
+                }
+                BodyText {
+                    text: qsTr("Choose the language of this device's screens. Receipts keep their own language.")
+                    color: Theme.textMuted
+                    Layout.fillWidth: true
+                }
+            }
+
+            // Each language is named in its own words, whatever the screen's language.
+            SegmentedControl {
+                objectName: "languageChoice"
+                prefix: "language"
+                options: [
+                    { "label": "English", "value": "en" },
+                    { "label": "Kiswahili", "value": "sw" },
+                    { "label": "العربية", "value": "ar" }
+                ]
+                current: Shell.locale.locale
+                Accessible.name: qsTr("Language")
+                onActivated: (value) => Shell.locale.updateLocale(value)
+            }
+        }
+    }
 
     Card {
         id: card
+        y: languageCard.height + Theme.space16
         width: parent.width
         implicitHeight: column.implicitHeight + padding * 2
 

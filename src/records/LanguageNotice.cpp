@@ -1,4 +1,6 @@
-#include "LanguageChange.h"
+#include "LanguageNotice.h"
+
+#include "Locales.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -7,8 +9,6 @@ namespace tendaro {
 
 namespace {
 
-// Installing or removing a translator sends LanguageChange to the application
-// object only, so the watch filters the application's events.
 class LanguageWatch : public QObject
 {
 public:
@@ -33,6 +33,17 @@ private:
 };
 
 } // namespace
+
+LanguageNotice::LanguageNotice()
+    : m_locale(englishLocale())
+{
+}
+
+LanguageNotice &LanguageNotice::instance()
+{
+    static LanguageNotice notice;
+    return notice;
+}
 
 void onLanguageChange(QObject *owner, std::function<void()> callback)
 {
