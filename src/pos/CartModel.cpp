@@ -2,6 +2,7 @@
 
 #include "TillRules.h"
 #include "records/Conversions.h"
+#include "records/LanguageNotice.h"
 
 #include <QCoreApplication>
 
@@ -16,6 +17,12 @@ double CartLine::amount() const { return quantity * unit_value; }
 CartModel::CartModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    // Line texts ("185.00 each") and the count are made in C++: read again in a new language.
+    onLanguageChange(this, [this] {
+        if (!m_lines.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_lines.size()) - 1));
+        Q_EMIT changed();
+    });
 }
 
 int CartModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_lines.size()); }

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "records/Conversions.h"
 #include "records/Error.h"
+#include "records/LanguageNotice.h"
 #include "store/ShopStore.h"
 
 #include <QVariantMap>
@@ -23,6 +24,7 @@ QVariantMap summaryRow(const QString &label, const QString &amount, bool indent 
 CloseShiftForm::CloseShiftForm(QObject *parent)
     : QObject(parent)
 {
+    reannounceOnLanguageChange(this, &CloseShiftForm::changed);
 }
 
 void CloseShiftForm::setCartHasLines(bool hasLines)

@@ -1,6 +1,7 @@
 #include "PaymentRows.h"
 
 #include "TillRules.h"
+#include "records/LanguageNotice.h"
 #include "shell/Tone.h"
 
 #include <QRegularExpression>
@@ -12,6 +13,12 @@ namespace tendaro {
 PaymentRows::PaymentRows(QObject *parent)
     : QAbstractListModel(parent)
 {
+    // The rows' labels and the pill are made in C++: read again in a new language.
+    onLanguageChange(this, [this] {
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+        Q_EMIT changed();
+    });
 }
 
 int PaymentRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }

@@ -3,6 +3,7 @@
 #include "CartModel.h"
 #include "TillRules.h"
 #include "records/Conversions.h"
+#include "records/LanguageNotice.h"
 
 #include <algorithm>
 
@@ -11,6 +12,11 @@ namespace tendaro {
 ProductTileModel::ProductTileModel(CartModel &cart, bool withKeyHints, QObject *parent)
     : QAbstractListModel(parent), m_cart(cart), m_withKeyHints(withKeyHints)
 {
+    // The tiles' stock lines are made in C++: read again in a new language.
+    onLanguageChange(this, [this] {
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+    });
     connect(&m_cart, &CartModel::productChanged, this, &ProductTileModel::onProductChanged);
 }
 

@@ -3,6 +3,7 @@
 #include "TillRules.h"
 #include "platform/Clock.h"
 #include "records/Error.h"
+#include "records/LanguageNotice.h"
 #include "store/ShopStore.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@ namespace tendaro {
 ShiftModel::ShiftModel(QObject *parent)
     : QObject(parent)
 {
+    reannounceOnLanguageChange(this, &ShiftModel::statusChanged, &ShiftModel::contextChanged, &ShiftModel::formChanged);
 }
 
 void ShiftModel::setContext(const QString &businessName, const QString &cashierName)

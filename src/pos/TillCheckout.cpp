@@ -4,6 +4,7 @@
 #include "ShiftModel.h"
 #include "TillRules.h"
 #include "records/Error.h"
+#include "records/LanguageNotice.h"
 #include "shell/Formatting.h"
 #include "shell/Tone.h"
 #include "store/ShopStore.h"
@@ -15,6 +16,7 @@ namespace tendaro {
 TillCheckout::TillCheckout(CartModel &cart, PaymentRows &payments, ShiftModel &shift, QObject *parent)
     : QObject(parent), m_cart(cart), m_payments(payments), m_shift(shift)
 {
+    reannounceOnLanguageChange(this, &TillCheckout::changed);
     connect(&m_cart, &CartModel::changed, this, &TillCheckout::changed);
     connect(&m_payments, &PaymentRows::changed, this, &TillCheckout::changed);
     connect(&m_shift, &ShiftModel::statusChanged, this, &TillCheckout::changed);

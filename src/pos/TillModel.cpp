@@ -5,6 +5,7 @@
 #include "api/SessionStorage.h"
 #include "platform/KeyValueSettings.h"
 #include "records/Conversions.h"
+#include "records/LanguageNotice.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "shell/Formatting.h"
@@ -18,6 +19,7 @@ namespace tendaro {
 TillModel::TillModel(QObject *parent)
     : QObject(parent)
 {
+    reannounceOnLanguageChange(this, &TillModel::businessChanged, &TillModel::syncChanged, &TillModel::lastSaleChanged);
     connect(&m_cart, &CartModel::changed, this, [this] {
         m_payments.setTotal(m_cart.total());
         m_closeForm.setCartHasLines(!m_cart.isEmpty());

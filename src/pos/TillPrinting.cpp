@@ -1,12 +1,16 @@
 #include "TillPrinting.h"
 
 #include "platform/KeyValueSettings.h"
+#include "records/LanguageNotice.h"
 
 #include <QTimer>
 
 namespace tendaro {
 
-TillPrinting::TillPrinting(QObject *parent) : QObject(parent) {}
+TillPrinting::TillPrinting(QObject *parent) : QObject(parent)
+{
+    reannounceOnLanguageChange(this, &TillPrinting::changed, &TillPrinting::printProblemChanged);
+}
 
 TillPrinting::~TillPrinting() = default;
 

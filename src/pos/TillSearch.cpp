@@ -2,6 +2,7 @@
 
 #include "CartModel.h"
 #include "records/Error.h"
+#include "records/LanguageNotice.h"
 #include "records/Locales.h"
 #include "store/ShopStore.h"
 
@@ -15,6 +16,7 @@ namespace tendaro {
 TillSearch::TillSearch(CartModel &cart, QObject *parent)
     : QObject(parent), m_topTiles(cart, true), m_moreTiles(cart, false)
 {
+    reannounceOnLanguageChange(this, &TillSearch::searchChanged);
     m_lookup.setLookup([this](QString term) -> QCoro::Task<QVariantList> {
         return [](QPointer<ShopStore> store, QString term) -> QCoro::Task<QVariantList> {
             if (!store)

@@ -1,7 +1,9 @@
 #include "ApiFixture.h"
 #include "api/ApiError.h"
+#include "support/TsCatalogue.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -288,6 +290,38 @@ private Q_SLOTS:
             QFAIL("expected an ApiError");
         } catch (const ApiError &e) {
             QCOMPARE(e.message(), QStringLiteral("Network Error"));
+        }
+    }
+
+    // The till's own words for an answer that says nothing, in the chosen
+    // language; the server's own message stays as the server wrote it.
+    void errorMessagesFollowTheLanguage()
+    {
+        testing::TsCatalogue swahili(QStringLiteral("sw"));
+        QCoreApplication::installTranslator(&swahili);
+        const auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&swahili); });
+        ApiFixture f;
+        f.server.setHandler([](const SeenRequest &request) {
+            return request.path.contains(QLatin1String("/customers/"))
+                ? ScriptedReply{502, "<html>Bad gateway</html>", "text/html", false}
+                : ScriptedReply::error(400, "VALIDATION", "Check the form");
+        });
+        const auto messageOf = [&f](const QString &path) {
+            try {
+                run(f.client.get(path));
+            } catch (...) {
+                return errorText(std::current_exception());
+            }
+            return QString();
+        };
+        QCOMPARE(messageOf(QStringLiteral("/customers/")), QStringLiteral("Ombi halikufaulu (msimbo 502)"));
+        QCOMPARE(messageOf(QStringLiteral("/products/")), QStringLiteral("Check the form"));
+        ApiClient nowhere(f.session, QUrl(QStringLiteral("http://127.0.0.1:1/api/v1")));
+        try {
+            run(nowhere.get(QStringLiteral("/products/")));
+            QFAIL("expected an ApiError");
+        } catch (const ApiError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Hitilafu ya mtandao"));
         }
     }
 

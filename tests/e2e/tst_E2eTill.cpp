@@ -5,6 +5,7 @@
 #include "pos/TillRules.h"
 #include "records/Conversions.h"
 #include "session/LegalAcceptance.h"
+#include "shell/LocaleProvider.h"
 #include "support/FakeReceiptPrinter.h"
 #include "store/ShopProvider.h"
 
@@ -36,6 +37,43 @@ class tst_E2eTill : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Kiswahili chosen while the till is open: the Charge button with its
+    // amount and the cart's count read in the new language at once, and
+    // English again after.
+    void theTillSpeaksTheLanguageChosenWhileItIsOpen()
+    {
+        E2eApp e2e;
+        e2e.seedDemo();
+        QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
+        QVERIFY(e2e.signIn());
+        QVERIFY(e2e.acceptLegal());
+        QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("openingCashField"));
+        e2e.type(QStringLiteral("2,000"));
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("shiftGate")), 10000);
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("tillSearchField"));
+        auto *till = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
+        QVERIFY(till);
+        QTRY_COMPARE_WITH_TIMEOUT(till->search()->products().size(), 41, 20000);
+        for (const QString &name : {QStringLiteral("Sukari 1kg"), QStringLiteral("Mandazi")}) {
+            e2e.type(productNamed(*till, name)->barcode);
+            e2e.press(Qt::Key_Return);
+        }
+        QCOMPARE(till->cart()->count(), 2);
+        QCOMPARE(e2e.text(QStringLiteral("chargeButton")), QStringLiteral("Charge KES 175.00"));
+        QCOMPARE(e2e.text(QStringLiteral("cartCount")), QStringLiteral("2 items"));
+
+        e2e.context().locale().updateLocale(QStringLiteral("sw"));
+        QTRY_COMPARE(e2e.text(QStringLiteral("chargeButton")), QStringLiteral("Lipa KES 175.00"));
+        QTRY_COMPARE(e2e.text(QStringLiteral("cartCount")), QStringLiteral("bidhaa 2"));
+        QCOMPARE(e2e.text(QStringLiteral("tillSearchField")), QString());
+
+        e2e.context().locale().updateLocale(QStringLiteral("en"));
+        QTRY_COMPARE(e2e.text(QStringLiteral("chargeButton")), QStringLiteral("Charge KES 175.00"));
+        QTRY_COMPARE(e2e.text(QStringLiteral("cartCount")), QStringLiteral("2 items"));
+    }
+
     void aDayAtTheTill()
     {
         QTemporaryDir receipts;
