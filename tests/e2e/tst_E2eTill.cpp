@@ -36,6 +36,17 @@ class tst_E2eTill : public QObject
 {
     Q_OBJECT
 
+    // The gate: no shift yet. Opening cash by keyboard, then typing goes to the search.
+    static void openShiftByKeyboard(E2eApp &e2e)
+    {
+        QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("openingCashField"));
+        e2e.type(QStringLiteral("2,000"));
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("shiftGate")), 10000);
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("tillSearchField"));
+    }
+
 private Q_SLOTS:
     // Kiswahili chosen while the till is open: the Charge button with its
     // amount and the cart's count read in the new language at once, and
@@ -47,12 +58,9 @@ private Q_SLOTS:
         QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
         QVERIFY(e2e.signIn());
         QVERIFY(e2e.acceptLegal());
-        QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
-        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("openingCashField"));
-        e2e.type(QStringLiteral("2,000"));
-        e2e.press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("shiftGate")), 10000);
-        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("tillSearchField"));
+        openShiftByKeyboard(e2e);
+        if (QTest::currentTestFailed())
+            return;
         auto *till = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
         QVERIFY(till);
         QTRY_COMPARE_WITH_TIMEOUT(till->search()->products().size(), 41, 20000);
@@ -93,12 +101,9 @@ private Q_SLOTS:
         QVERIFY(e2e.acceptLegal());
 
         // The gate: no shift yet. Opening cash by keyboard.
-        QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
-        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("openingCashField"));
-        e2e.type(QStringLiteral("2,000"));
-        e2e.press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("shiftGate")), 10000);
-        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("tillSearchField"));
+        openShiftByKeyboard(e2e);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(e2e.item(QStringLiteral("shiftButton")));
 
         auto *till = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
