@@ -204,6 +204,10 @@
         <source>Barcode</source>
         <translation>Msimbo pau</translation>
     </message>
+    <message>
+        <source>VAT band</source>
+        <translation>Kundi la VAT</translation>
+    </message>
 </context>
 <context>
     <name>StockTakeScreen</name>
@@ -333,6 +337,27 @@
     <message>
         <source>Could not read %1.</source>
         <translation>Imeshindwa kusoma %1.</translation>
+    </message>
+    <message>
+        <source>VAT</source>
+        <translation>VAT</translation>
+    </message>
+    <message>
+        <source>Exempt</source>
+        <translation>Imesamehewa</translation>
+    </message>
+    <message>
+        <source>Zero-rated</source>
+        <translation>Kiwango sifuri</translation>
+    </message>
+    <message>
+        <source>Non-VAT</source>
+        <translation>Si VAT</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <comment>VAT band letter and its meaning</comment>
+        <translation>%1 · %2</translation>
     </message>
 </context>
 <context>

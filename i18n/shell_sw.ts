@@ -182,6 +182,18 @@
         <source>Deactivates your sign-in. Business records stay with the business.</source>
         <translation>Inazima uwezo wako wa kuingia. Kumbukumbu za biashara zinabaki na biashara.</translation>
     </message>
+    <message>
+        <source>VAT registered</source>
+        <translation>Imesajiliwa kwa VAT</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ndiyo</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Hapana</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>

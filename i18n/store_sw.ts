@@ -31,6 +31,10 @@
         <source>This change is no longer set aside.</source>
         <translation>Badiliko hili halijawekwa kando tena.</translation>
     </message>
+    <message>
+        <source>Line %1: the VAT band &quot;%2&quot; is not one of A, B, C, D or E.</source>
+        <translation>Mstari %1: kundi la VAT &quot;%2&quot; si mojawapo ya A, B, C, D au E.</translation>
+    </message>
 </context>
 <context>
     <name>ShopProvider</name>

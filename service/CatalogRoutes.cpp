@@ -245,7 +245,7 @@ Reply writeImportedRows(ServiceCore &core, Context &context, const QList<QString
 
     static const QSet<QString> known{QStringLiteral("name"), QStringLiteral("price"), QStringLiteral("cost_price"), QStringLiteral("stock_qty"),
                                      QStringLiteral("min_stock_level"), QStringLiteral("unit"), QStringLiteral("barcode"), QStringLiteral("sku"),
-                                     QStringLiteral("category"), QStringLiteral("description")};
+                                     QStringLiteral("category"), QStringLiteral("description"), QStringLiteral("vat_band")};
     int createdCount = 0;
     int updatedCount = 0;
     QJsonArray problems;
@@ -257,7 +257,8 @@ Reply writeImportedRows(ServiceCore &core, Context &context, const QList<QString
                 body.insert(header.at(c), c < rows.at(r).size() ? rows.at(r).at(c) : QString());
         if (body.value(QStringLiteral("name")).toString().trimmed().isEmpty())
             continue;
-        for (const QString &key : {QStringLiteral("price"), QStringLiteral("cost_price"), QStringLiteral("stock_qty"), QStringLiteral("min_stock_level")})
+        for (const QString &key : {QStringLiteral("price"), QStringLiteral("cost_price"), QStringLiteral("stock_qty"), QStringLiteral("min_stock_level"),
+                                   QStringLiteral("vat_band")})
             if (body.value(key).toString().isEmpty())
                 body.remove(key);
         const QString barcode = body.value(QStringLiteral("barcode")).toString();

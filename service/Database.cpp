@@ -213,6 +213,17 @@ std::vector<Migration> migrations()
             {On::Both, "ALTER TABLE sale_payments ADD COLUMN reference TEXT NOT NULL DEFAULT ''"},
         },
     });
+    list.push_back(Migration{
+        4,
+        "VAT bands on products and VAT registration of businesses",
+        {
+            // Products from before carried no VAT; non-VAT keeps them so.
+            {On::Both, "ALTER TABLE products ADD COLUMN vat_band TEXT NOT NULL DEFAULT 'D'"},
+            {On::Both, "ALTER TABLE businesses ADD COLUMN vat_registered BIGINT NOT NULL DEFAULT 0"},
+            // Empty: the band follows the registration (B when registered, D when not).
+            {On::Both, "ALTER TABLE businesses ADD COLUMN default_vat_band TEXT NOT NULL DEFAULT ''"},
+        },
+    });
     return list;
 }
 

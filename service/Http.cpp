@@ -237,6 +237,21 @@ std::optional<double> Fields::optionalNumber(const QString &key, bool allowNegat
 
 bool Fields::boolean(const QString &key, bool fallback) { return optionalBoolean(key).value_or(fallback); }
 
+std::optional<QString> Fields::optionalVatBand(const QString &key)
+{
+    if (!has(key))
+        return std::nullopt;
+    const QJsonValue value = m_object.value(key);
+    const QString band = value.isString() ? value.toString().trimmed().toUpper() : QString();
+    if (value.isString() && band.isEmpty())
+        return std::nullopt;
+    if (band.size() != 1 || band[0] < QLatin1Char('A') || band[0] > QLatin1Char('E')) {
+        error(key, QStringLiteral("The VAT band must be one of A, B, C, D, E."));
+        return std::nullopt;
+    }
+    return band;
+}
+
 std::optional<bool> Fields::optionalBoolean(const QString &key)
 {
     if (!has(key))

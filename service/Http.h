@@ -136,6 +136,9 @@ public:
     std::optional<double> optionalNumber(const QString &key, bool allowNegative = false);
     bool boolean(const QString &key, bool fallback = false);
     std::optional<bool> optionalBoolean(const QString &key);
+    // A VAT band letter, A to E in either case, given back in capitals;
+    // nothing when absent or blank, so the caller's default applies.
+    std::optional<QString> optionalVatBand(const QString &key);
     QJsonArray list(const QString &key, bool required = false);
     // An identifier: text or a whole number, given as text.
     QString id(const QString &key, bool required = false);

@@ -66,6 +66,7 @@ QJsonObject productJson(const QVariantMap &row)
         {QStringLiteral("sku"), text(row, "sku")},
         {QStringLiteral("is_trackable"), integer(row, "is_trackable") != 0},
         {QStringLiteral("is_active"), integer(row, "is_active") != 0 && isNull(row.value(QStringLiteral("deleted_at")))},
+        {QStringLiteral("vat_band"), text(row, "vat_band")},
         {QStringLiteral("is_deleted"), !isNull(row.value(QStringLiteral("deleted_at")))},
         {QStringLiteral("created_at"), text(row, "created_at")},
         {QStringLiteral("updated_at"), text(row, "updated_at")},
@@ -101,6 +102,20 @@ QVariant categoryIdForName(ServiceCore &core, const QString &businessId, const Q
     return created;
 }
 
+QString defaultVatBand(const QVariantMap &business)
+{
+    const QString given = text(business, "default_vat_band");
+    if (!given.isEmpty())
+        return given;
+    return integer(business, "vat_registered") != 0 ? QStringLiteral("B") : QStringLiteral("D");
+}
+
+QString businessVatBand(ServiceCore &core, const QString &businessId)
+{
+    const auto business = core.db.row(QStringLiteral("SELECT vat_registered, default_vat_band FROM businesses WHERE id = $1"), {businessId});
+    return business ? defaultVatBand(*business) : QStringLiteral("D");
+}
+
 QJsonObject writeProduct(ServiceCore &core, const QString &businessId, const QJsonObject &body,
                          const std::optional<QVariantMap> &existing, bool strict, bool answer)
 {
@@ -124,6 +139,7 @@ QJsonObject writeProduct(ServiceCore &core, const QString &businessId, const QJs
     const auto sku = fields.optionalText(QStringLiteral("sku"), 100);
     const auto trackable = fields.optionalBoolean(QStringLiteral("is_trackable"));
     const auto active = fields.optionalBoolean(QStringLiteral("is_active"));
+    const auto band = fields.optionalVatBand(QStringLiteral("vat_band"));
     std::optional<QString> category = fields.optionalText(QStringLiteral("category"), 100);
     if (!category && body.contains(QStringLiteral("category_name")))
         category = fields.optionalText(QStringLiteral("category_name"), 100);
@@ -172,18 +188,20 @@ QJsonObject writeProduct(ServiceCore &core, const QString &businessId, const QJs
         active ? QVariant(*active ? 1 : 0) : pick(std::optional<int>(), "is_active", 1),
         core.db.nextVersion(),
         now,
+        band ? QVariant(*band) : (creating ? QVariant(businessVatBand(core, businessId)) : existing->value(QStringLiteral("vat_band"))),
     };
     // The stock is written only when given: sales through other processes
     // change it meanwhile, and the level read above may be behind.
     core.db.exec(QStringLiteral(
                      "INSERT INTO products (id, business_id, client_local_id, name, description, category_id, price_cents, cost_cents, "
-                     "stock_qty, min_stock_level, unit, barcode, sku, is_trackable, is_active, version, created_at, updated_at) "
-                     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $17) "
+                     "stock_qty, min_stock_level, unit, barcode, sku, is_trackable, is_active, version, created_at, updated_at, vat_band) "
+                     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $17, $18) "
                      "ON CONFLICT (id) DO UPDATE SET name = excluded.name, description = excluded.description, "
                      "category_id = excluded.category_id, price_cents = excluded.price_cents, cost_cents = excluded.cost_cents, %1"
                      "min_stock_level = excluded.min_stock_level, unit = excluded.unit, "
                      "barcode = excluded.barcode, sku = excluded.sku, is_trackable = excluded.is_trackable, "
-                     "is_active = excluded.is_active, version = excluded.version, updated_at = excluded.updated_at")
+                     "is_active = excluded.is_active, vat_band = excluded.vat_band, version = excluded.version, "
+                     "updated_at = excluded.updated_at")
                      .arg(stock ? QStringLiteral("stock_qty = excluded.stock_qty, ") : QString()),
                  values);
     return answer ? productJson(*findProduct(core, businessId, id, true)) : QJsonObject();

@@ -14,6 +14,10 @@ extern const QString kProductSelect;
 QJsonObject productJson(const QVariantMap &row);
 std::optional<QVariantMap> findProduct(ServiceCore &core, const QString &businessId, const QString &id, bool includeDeleted = false);
 QVariantMap requireProduct(ServiceCore &core, const QString &businessId, const QString &id);
+// The band a product takes when none is given: the business's own default,
+// else B when it is VAT-registered and D when not.
+QString defaultVatBand(const QVariantMap &business);
+QString businessVatBand(ServiceCore &core, const QString &businessId);
 // Creates or updates from a request body; `existing` absent means create.
 // Without `answer` the record is not read back (an import, row after row).
 QJsonObject writeProduct(ServiceCore &core, const QString &businessId, const QJsonObject &body,

@@ -1,4 +1,5 @@
 #include "ServiceCore.h"
+#include "ShopData.h"
 
 #include <QJsonDocument>
 
@@ -12,6 +13,8 @@ QJsonObject businessJson(const QVariantMap &row)
     for (const char *key : {"id", "name", "phone_number", "currency", "description", "email", "address", "tax_pin", "created_at"})
         object.insert(QLatin1String(key), row.value(QLatin1String(key)).toString());
     object.insert(QStringLiteral("settings"), QJsonDocument::fromJson(row.value(QStringLiteral("settings")).toByteArray()).object());
+    object.insert(QStringLiteral("vat_registered"), row.value(QStringLiteral("vat_registered")).toLongLong() != 0);
+    object.insert(QStringLiteral("default_vat_band"), defaultVatBand(row));
     if (row.contains(QStringLiteral("role")))
         object.insert(QStringLiteral("role"), row.value(QStringLiteral("role")).toString());
     return object;
@@ -79,14 +82,19 @@ Reply createBusiness(ServiceCore &core, Context &context)
     const QString email = fields.text(QStringLiteral("email"), false, 200);
     const QString address = fields.text(QStringLiteral("address"), false, 500);
     const QString taxPin = fields.text(QStringLiteral("tax_pin"), false, 40);
+    const bool vatRegistered = fields.boolean(QStringLiteral("vat_registered"));
+    // Kept empty when not given, so the default follows a later change of registration.
+    const QString defaultBand = fields.optionalVatBand(QStringLiteral("default_vat_band")).value_or(QString());
     fields.check();
 
     const QString id = core.newId();
     const QString now = core.now();
     core.db.exec(QStringLiteral("INSERT INTO businesses (id, name, phone_number, currency, description, email, address, tax_pin, "
-                                "settings, owner_id, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $11)"),
+                                "settings, owner_id, created_at, updated_at, vat_registered, default_vat_band) "
+                                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $11, $12, $13)"),
                  {id, name, phone, currency, description, email, address, taxPin,
-                  QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)), context.userId(), now});
+                  QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)), context.userId(), now,
+                  vatRegistered ? 1 : 0, defaultBand});
     core.db.exec(QStringLiteral("INSERT INTO members (id, business_id, user_id, role, created_at, updated_at) "
                                 "VALUES ($1, $2, $3, 'owner', $4, $4)"),
                  {core.newId(), id, context.userId(), now});

@@ -15,7 +15,20 @@ void ProductForm::reset()
     m_barcode.clear();
     m_category.clear();
     m_unit = QStringLiteral("pcs");
+    m_vatBand = m_defaultVatBand;
     Q_EMIT changed();
+}
+
+void ProductForm::setDefaultVatBand(const QString &band)
+{
+    if (band == m_defaultVatBand)
+        return;
+    const bool untouched = m_vatBand == m_defaultVatBand;
+    m_defaultVatBand = band;
+    if (untouched) {
+        m_vatBand = band;
+        Q_EMIT changed();
+    }
 }
 
 QString ProductForm::problem() const
@@ -36,6 +49,7 @@ QJsonObject ProductForm::input() const
         {QStringLiteral("barcode"), m_barcode},
         {QStringLiteral("category"), m_category},
         {QStringLiteral("unit"), m_unit},
+        {QStringLiteral("vat_band"), m_vatBand},
     };
 }
 

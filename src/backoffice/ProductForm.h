@@ -20,6 +20,8 @@ class ProductForm : public QObject
     Q_PROPERTY(QString barcode MEMBER m_barcode NOTIFY changed)
     Q_PROPERTY(QString category MEMBER m_category NOTIFY changed)
     Q_PROPERTY(QString unit MEMBER m_unit NOTIFY changed)
+    // The product's VAT band letter, the business's default until chosen.
+    Q_PROPERTY(QString vat_band MEMBER m_vatBand NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
 
 public:
@@ -32,6 +34,10 @@ public:
     // a number (0 when empty), the rest as typed.
     QJsonObject input() const;
     Q_INVOKABLE void reset();
+
+    QString defaultVatBand() const { return m_defaultVatBand; }
+    // The band a new product starts with; a form not yet touched takes it at once.
+    void setDefaultVatBand(const QString &band);
 
     void setField(const char *name, const QString &value) { setProperty(name, value); }
 
@@ -46,6 +52,8 @@ private:
     QString m_barcode;
     QString m_category;
     QString m_unit;
+    QString m_vatBand;
+    QString m_defaultVatBand = QStringLiteral("D");
 };
 
 } // namespace tendaro

@@ -3,7 +3,11 @@
 #include "CatalogueRules.h"
 #include "OpenFileDialog.h"
 #include "tables/DataColumn.h"
+#include "records/Product.h"
+#include "records/VatBand.h"
+#include "session/BusinessProvider.h"
 #include "shell/Formatting.h"
+#include "shell/Shell.h"
 #include "tables/ServerList.h"
 #include "shell/Tone.h"
 #include "store/ShopStore.h"
@@ -60,8 +64,45 @@ ProductsModel::ProductsModel(QObject *parent)
         return int(tone == QLatin1String("error") ? Tone::Error : tone == QLatin1String("warning") ? Tone::Warning : Tone::Success);
     });
     status->setExportFunction([](const QVariantMap &row) { return listStockStatus(row); });
+    auto *band = addColumn(QStringLiteral("vat_band"), QT_TR_NOOP("VAT"));
+    const auto bandOf = [](const QVariantMap &row) {
+        return parseVatBand(row.value(QStringLiteral("vat_band")).toString()).value_or(Product().vat_band);
+    };
+    band->setRenderFunction([bandOf](const QVariantMap &row) { return vatBandText(bandOf(row)); });
+    // The letter alone, as KRA's documents carry it.
+    band->setExportFunction(bandOf);
     auto *barcode = addColumn(QStringLiteral("barcode"), QT_TR_NOOP("Barcode"));
     barcode->setRenderFunction([](const QVariantMap &row) { return textOrDash(row, "barcode"); });
+
+    if (Shell *shell = Shell::instance()) {
+        connect(shell->businesses(), &BusinessProvider::businessChanged, this, &ProductsModel::followBusinessVatBand);
+        followBusinessVatBand();
+    }
+}
+
+void ProductsModel::followBusinessVatBand()
+{
+    const std::optional<Business> business = Shell::instance()->businesses()->business();
+    m_form->setDefaultVatBand(business ? business->default_vat_band : Product().vat_band);
+}
+
+QString ProductsModel::vatBandText(const QString &band)
+{
+    const QString meaning = band == QLatin1String("A") ? tr("Exempt")
+        : band == QLatin1String("B")                   ? QStringLiteral("16 %")
+        : band == QLatin1String("C")                   ? tr("Zero-rated")
+        : band == QLatin1String("E")                   ? QStringLiteral("8 %")
+                                                       : tr("Non-VAT");
+    return tr("%1 · %2", "VAT band letter and its meaning").arg(band, meaning);
+}
+
+QVariantList ProductsModel::vatBands() const
+{
+    QVariantList bands;
+    for (const char *band : {"A", "B", "C", "D", "E"})
+        bands.append(QVariantMap{{QStringLiteral("label"), vatBandText(QLatin1String(band))},
+                                 {QStringLiteral("value"), QLatin1String(band)}});
+    return bands;
 }
 
 ProductsModel::~ProductsModel() = default;
@@ -153,7 +194,7 @@ QCoro::Task<> ProductsModel::importPath(QString path)
         setImportState(false, QString());
         co_return;
     }
-    ImportFile upload{fileName, mediaTypeOf(fileName), file.readAll()};
+    ImportFile upload{fileName, mediaTypeOf(fileName), file.readAll(), m_form->defaultVatBand()};
     file.close();
     // A comma-separated file is read on the till in one go: let the window
     // show that the import runs before it starts.

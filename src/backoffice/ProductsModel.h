@@ -22,6 +22,8 @@ class ProductsModel : public tendaro::BackOfficeModel
     Q_PROPERTY(bool importing READ importing NOTIFY importChanged)
     // After an import: how many products it added, updated and refused.
     Q_PROPERTY(QString importMessage READ importMessage NOTIFY importChanged)
+    // The band picker's choices: {label, value} for A to E.
+    Q_PROPERTY(QVariantList vatBands READ vatBands NOTIFY textsChanged)
 
 public:
     explicit ProductsModel(QObject *parent = nullptr);
@@ -41,6 +43,10 @@ public:
     Q_INVOKABLE void importFile(const QString &path);
     QCoro::Task<> importPath(QString path);
 
+    QVariantList vatBands() const;
+    // "B · 16 %", "A · Exempt": the letter KRA prints and what it means.
+    static QString vatBandText(const QString &band);
+
     Q_INVOKABLE QString statusOf(const QVariantMap &product) const;
     Q_INVOKABLE QString toneOf(const QVariantMap &product) const;
 
@@ -51,6 +57,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> runChooseImport();
     void setImportState(bool importing, const QString &message);
+    void followBusinessVatBand();
 
     bool m_lowStock = false;
     ProductForm *m_form;

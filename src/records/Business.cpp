@@ -1,6 +1,7 @@
 #include "Business.h"
 
 #include "RecordFields.h"
+#include "VatBand.h"
 
 namespace tendaro {
 
@@ -9,8 +10,17 @@ using namespace detail;
 Business Business::fromJson(const QJsonValue &value)
 {
     const QJsonObject source = sourceObject(value);
-    return {text(source, "id"), text(source, "name", QStringLiteral("Business")), text(source, "phone_number"),
-        text(source, "currency", QStringLiteral("KES")), text(source, "email")};
+    Business business;
+    business.id = text(source, "id");
+    business.name = text(source, "name", QStringLiteral("Business"));
+    business.phone_number = text(source, "phone_number");
+    business.currency = text(source, "currency", QStringLiteral("KES"));
+    business.email = text(source, "email");
+    // Only a real boolean true: a service that knows no VAT says nothing.
+    business.vat_registered = source.value(QLatin1String("vat_registered")).toBool(false);
+    business.default_vat_band
+        = parseVatBand(text(source, "default_vat_band")).value_or(defaultVatBand(business.vat_registered));
+    return business;
 }
 
 QJsonObject Business::toJson() const
@@ -21,6 +31,8 @@ QJsonObject Business::toJson() const
         {QStringLiteral("phone_number"), phone_number},
         {QStringLiteral("currency"), currency},
         {QStringLiteral("email"), email},
+        {QStringLiteral("vat_registered"), vat_registered},
+        {QStringLiteral("default_vat_band"), default_vat_band},
     };
 }
 

@@ -14,6 +14,8 @@ struct Business
     Q_PROPERTY(QString phone_number MEMBER phone_number)
     Q_PROPERTY(QString currency MEMBER currency)
     Q_PROPERTY(QString email MEMBER email)
+    Q_PROPERTY(bool vat_registered MEMBER vat_registered)
+    Q_PROPERTY(QString default_vat_band MEMBER default_vat_band)
 
 public:
     QString id;
@@ -21,6 +23,8 @@ public:
     QString phone_number;
     QString currency = QStringLiteral("KES");
     QString email;
+    bool vat_registered = false;
+    QString default_vat_band = QStringLiteral("D");
 
     static Business fromJson(const QJsonValue &source);
     QJsonObject toJson() const;

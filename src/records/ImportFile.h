@@ -11,6 +11,9 @@ struct ImportFile
     QString name;
     QString mediaType;
     QByteArray content;
+    // The band a line with an empty vat_band takes on the till: the
+    // business's default. The service knows its own.
+    QString defaultVatBand = QStringLiteral("D");
 };
 
 // What an import did, as far as the one who imported can tell: a server

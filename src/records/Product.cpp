@@ -1,6 +1,7 @@
 #include "Product.h"
 
 #include "RecordFields.h"
+#include "VatBand.h"
 
 namespace tendaro {
 
@@ -32,6 +33,7 @@ Product Product::fromJson(const QJsonValue &value)
     product.sku = text(source, "sku");
     product.is_trackable = flagDefaultTrue(source, "is_trackable");
     product.is_active = flagDefaultTrue(source, "is_active");
+    product.vat_band = parseVatBand(text(source, "vat_band")).value_or(product.vat_band);
     product.updated_at = text(source, "updated_at");
     return product;
 }
@@ -51,6 +53,7 @@ QJsonObject Product::toJson() const
         {QStringLiteral("sku"), sku},
         {QStringLiteral("is_trackable"), is_trackable},
         {QStringLiteral("is_active"), is_active},
+        {QStringLiteral("vat_band"), vat_band},
         {QStringLiteral("updated_at"), updated_at},
     };
     writeTo(object);

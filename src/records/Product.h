@@ -26,6 +26,7 @@ struct Product : LocalIds
     Q_PROPERTY(QString sku MEMBER sku)
     Q_PROPERTY(bool is_trackable MEMBER is_trackable)
     Q_PROPERTY(bool is_active MEMBER is_active)
+    Q_PROPERTY(QString vat_band MEMBER vat_band)
     Q_PROPERTY(QString updated_at MEMBER updated_at)
 
 public:
@@ -41,6 +42,9 @@ public:
     QString sku;
     bool is_trackable = true;
     bool is_active = true;
+    // A product from a till or service that knows no bands carries no VAT,
+    // as before bands were kept.
+    QString vat_band = QStringLiteral("D");
     QString updated_at;
 
     static Product fromJson(const QJsonValue &source);

@@ -5,6 +5,7 @@
 #include "Shell.h"
 #include "records/Error.h"
 #include "session/AuthProvider.h"
+#include "session/BusinessProvider.h"
 
 #include <QPointer>
 
@@ -46,8 +47,19 @@ GeneralSettingsModel::GeneralSettingsModel(QObject *parent) : QObject(parent)
 void GeneralSettingsModel::readShell()
 {
     Shell *shell = Shell::instance();
-    if (shell)
-        setProfile(shell->auth()->user(), shell->businessName());
+    if (!shell)
+        return;
+    setProfile(shell->auth()->user(), shell->businessName());
+    const std::optional<Business> business = shell->businesses()->business();
+    setVatRegistered(business && business->vat_registered);
+}
+
+void GeneralSettingsModel::setVatRegistered(bool registered)
+{
+    if (registered == m_vatRegistered)
+        return;
+    m_vatRegistered = registered;
+    Q_EMIT profileChanged();
 }
 
 void GeneralSettingsModel::setProfile(const std::optional<User> &user, const QString &businessName)

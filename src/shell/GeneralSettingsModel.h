@@ -38,6 +38,7 @@ class GeneralSettingsModel : public QObject
     Q_PROPERTY(QString phoneText READ phoneText NOTIFY profileChanged)
     Q_PROPERTY(QString emailText READ emailText NOTIFY profileChanged)
     Q_PROPERTY(QString businessName READ businessName NOTIFY profileChanged)
+    Q_PROPERTY(bool vatRegistered READ vatRegistered NOTIFY profileChanged)
     Q_PROPERTY(bool deleteOpen READ deleteOpen NOTIFY deleteChanged)
     // "pending" or "error".
     Q_PROPERTY(QString deleteState READ deleteState NOTIFY deleteChanged)
@@ -57,6 +58,8 @@ public:
     QString phoneText() const { return m_profile.phone; }
     QString emailText() const { return m_profile.email; }
     QString businessName() const { return m_businessName; }
+    bool vatRegistered() const { return m_vatRegistered; }
+    void setVatRegistered(bool registered);
 
     bool deleteOpen() const { return m_deleteOpen; }
     QString deleteState() const { return m_deleteState; }
@@ -85,6 +88,7 @@ private:
 
     ProfileRows m_profile = profileRows(std::nullopt);
     QString m_businessName = QStringLiteral("—");
+    bool m_vatRegistered = false;
     bool m_deleteOpen = false;
     QString m_deleteState = QStringLiteral("pending");
     bool m_deleting = false;

@@ -1,6 +1,7 @@
 #include "LocalDatabase.h"
 
 #include "records/Conversions.h"
+#include "records/VatBand.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -273,7 +274,7 @@ QString upsertText(const QString &table, const QStringList &columns, const QStri
 const QStringList kProductColumns{"business_id", "client_local_id", "server_id",       "name",    "description",
                                   "category",    "price",           "cost_price",      "stock_qty", "min_stock_level",
                                   "unit",        "barcode",         "sku",             "is_trackable", "is_active",
-                                  "updated_at"};
+                                  "updated_at",  "vat_band"};
 const QStringList kCustomerColumns{"business_id",       "client_local_id", "server_id", "name",      "phone", "email",
                                    "address",           "is_credit_allowed", "credit_limit", "balance", "updated_at"};
 const QStringList kSaleColumns{"business_id", "client_local_id", "server_id", "customer_id", "customer_name", "items_json",
@@ -297,6 +298,7 @@ Product storedProduct(const Product &record, const QVariantList &values)
     stored.cost_price = values[7].toString();
     stored.unit = values[10].toString();
     stored.updated_at = values[15].toString();
+    stored.vat_band = values[16].toString();
     // JSON has no such numbers: the row read back says 0.
     if (!std::isfinite(stored.stock_qty))
         stored.stock_qty = 0;
@@ -334,7 +336,8 @@ Product LocalDatabase::writeProduct(const QString &businessId, const Product &re
                               record.sku,
                               record.is_trackable ? 1 : 0,
                               record.is_active ? 1 : 0,
-                              record.updated_at.isEmpty() ? nowIso() : record.updated_at};
+                              record.updated_at.isEmpty() ? nowIso() : record.updated_at,
+                              parseVatBand(record.vat_band).value_or(Product().vat_band)};
     static const QString sql = upsertText(QStringLiteral("products"), kProductColumns);
     execute(sql, values);
     Product stored = storedProduct(record, values);
@@ -441,6 +444,8 @@ QString LocalDatabase::productPayloadText(const Product &p)
     appendJson(out, p.stock_qty);
     out += ",\"unit\":";
     appendJson(out, p.unit);
+    out += ",\"vat_band\":";
+    appendJson(out, p.vat_band);
     out += '}';
     return QString::fromUtf8(out);
 }

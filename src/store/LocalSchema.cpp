@@ -22,6 +22,7 @@ CREATE TABLE IF NOT EXISTS products (
     is_trackable INTEGER,
     is_active INTEGER,
     updated_at TEXT,
+    vat_band TEXT,
     PRIMARY KEY (business_id, client_local_id)
 );
 CREATE TABLE IF NOT EXISTS customers (
@@ -150,7 +151,9 @@ QList<AddedColumn> localAddedColumns()
         {QStringLiteral("outbox"), QStringLiteral("attempts"), QStringLiteral("attempts INTEGER NOT NULL DEFAULT 0"),
             QStringLiteral("UPDATE outbox SET attempts = 1 WHERE error IS NOT NULL")},
         {QStringLiteral("outbox"), QStringLiteral("error_status"), QStringLiteral("error_status INTEGER"), QString()},
-        {QStringLiteral("outbox"), QStringLiteral("idempotency_key"), QStringLiteral("idempotency_key TEXT"), QString()}};
+        {QStringLiteral("outbox"), QStringLiteral("idempotency_key"), QStringLiteral("idempotency_key TEXT"), QString()},
+        // Rows from before VAT bands stay empty and read as the record's default.
+        {QStringLiteral("products"), QStringLiteral("vat_band"), QStringLiteral("vat_band TEXT"), QString()}};
 }
 
 QStringList schemaStatements(const QString &schema)

@@ -10,6 +10,7 @@
 #include "records/AmountLimits.h"
 #include "records/Conversions.h"
 #include "records/Error.h"
+#include "records/VatBand.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -132,7 +133,8 @@ QJsonObject productPayload(const Product &p)
             {QStringLiteral("barcode"), p.barcode},
             {QStringLiteral("sku"), p.sku},
             {QStringLiteral("is_trackable"), p.is_trackable},
-            {QStringLiteral("is_active"), p.is_active}};
+            {QStringLiteral("is_active"), p.is_active},
+            {QStringLiteral("vat_band"), p.vat_band}};
 }
 
 QString saleSearchText(const Sale &sale)
@@ -272,7 +274,7 @@ Product LocalShopStore::insertNewProduct(const QString &businessId, const QJsonO
     checkProductAmounts(input);
     QJsonObject source;
     for (const char *field : {"name", "price", "description", "category", "cost_price", "stock_qty", "min_stock_level",
-                              "unit", "barcode", "sku", "is_trackable", "is_active"}) {
+                              "unit", "barcode", "sku", "is_trackable", "is_active", "vat_band"}) {
         const QJsonValue value = input.value(QLatin1String(field));
         if (!value.isUndefined())
             source.insert(QLatin1String(field), value);
@@ -471,7 +473,7 @@ QCoro::Task<ImportSummary> LocalShopStore::importProducts(ImportFile file)
     const bool csv = file.name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
         || file.mediaType.contains(QLatin1String("csv"), Qt::CaseInsensitive);
     if (csv)
-        co_return importCsv(requireBusiness(), file.content);
+        co_return importCsv(requireBusiness(), file.content, file.defaultVatBand);
     requireConnection();
     const ImportSummary summary = co_await m_api.importProducts(file);
     // The pull of this run brings the imported products to the till.
@@ -479,7 +481,7 @@ QCoro::Task<ImportSummary> LocalShopStore::importProducts(ImportFile file)
     co_return summary;
 }
 
-ImportSummary LocalShopStore::importCsv(const QString &businessId, const QByteArray &content)
+ImportSummary LocalShopStore::importCsv(const QString &businessId, const QByteArray &content, const QString &defaultBand)
 {
     QString text = QString::fromUtf8(content);
     // Spreadsheet programs often save a byte order mark; it is not part of the first column's name.
@@ -528,6 +530,13 @@ ImportSummary LocalShopStore::importCsv(const QString &businessId, const QByteAr
         product.sku = row.value(QStringLiteral("sku"));
         product.category = row.value(QStringLiteral("category"));
         product.unit = orDefault("unit", QStringLiteral("pcs"));
+        const QString band = row.value(QStringLiteral("vat_band"));
+        const std::optional<QString> parsed = parseVatBand(band.isEmpty() ? defaultBand : band);
+        if (!parsed)
+            throw Error(QCoreApplication::translate("LocalShopStore", "Line %1: the VAT band \"%2\" is not one of A, B, C, D or E.")
+                            .arg(i + 1)
+                            .arg(band));
+        product.vat_band = *parsed;
         checkProductAmounts(product);
         insertProduct(businessId, std::move(product));
         ++summary.added;

@@ -136,7 +136,7 @@ private:
     Product insertProduct(const QString &businessId, Product product);
     void applyDeleteRule(const QString &businessId, const QString &entity, const QString &key,
                          const std::optional<QString> &serverId);
-    ImportSummary importCsv(const QString &businessId, const QByteArray &content);
+    ImportSummary importCsv(const QString &businessId, const QByteArray &content, const QString &defaultBand);
 
     QCoro::Task<QList<Category>> mergedCategories(QString businessId);
     template<typename T>

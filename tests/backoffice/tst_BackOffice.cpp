@@ -190,12 +190,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("exported");
         QTest::newRow("everything there")
             << QVariantMap{{"name", "Sugar 1kg"}, {"category", "Dry goods"}, {"price", "1500"}, {"stock_qty", 12.5}, {"unit", "kg"},
-                           {"min_stock_level", 2}, {"barcode", "600111"}}
-            << QStringList{"Sugar 1kg", "Dry goods", "KES 1,500.00", "12.5 kg", "In stock", "600111"}
-            << QStringList{"Sugar 1kg", "Dry goods", "1500", "12.5", "In stock", "600111"};
+                           {"min_stock_level", 2}, {"barcode", "600111"}, {"vat_band", "B"}}
+            << QStringList{"Sugar 1kg", "Dry goods", "KES 1,500.00", "12.5 kg", "In stock", "B · 16 %", "600111"}
+            << QStringList{"Sugar 1kg", "Dry goods", "1500", "12.5", "In stock", "B", "600111"};
         QTest::newRow("blanks")
             << QVariantMap{{"name", "Salt"}, {"category", ""}, {"price", "0"}, {"stock_qty", 0}, {"unit", ""}, {"barcode", ""}}
-            << QStringList{"Salt", "—", "KES 0.00", "0 pcs", "Out", "—"} << QStringList{"Salt", "", "0", "0", "Out", ""};
+            << QStringList{"Salt", "—", "KES 0.00", "0 pcs", "Out", "D · Non-VAT", "—"}
+            << QStringList{"Salt", "", "0", "0", "Out", "D", ""};
+        QTest::newRow("exempt, from a file in small letters")
+            << QVariantMap{{"name", "Maize flour"}, {"price", "0"}, {"stock_qty", 0}, {"vat_band", "a"}}
+            << QStringList{"Maize flour", "—", "KES 0.00", "0 pcs", "Out", "A · Exempt", "—"}
+            << QStringList{"Maize flour", "", "0", "0", "Out", "A", ""};
     }
     void productCells()
     {
@@ -241,13 +246,13 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("typed");
         QTest::addColumn<QString>("sent");
         QTest::newRow("only a name") << QVariantMap{{"name", "Tea"}}
-                                     << R"({"barcode":"","category":"","cost_price":"0","name":"Tea","price":"0","stock_qty":0,"unit":"pcs"})";
+                                     << R"({"barcode":"","category":"","cost_price":"0","name":"Tea","price":"0","stock_qty":0,"unit":"pcs","vat_band":"D"})";
         QTest::newRow("empty stock is nothing") << QVariantMap{{"name", "Tea"}, {"stock_qty", ""}, {"unit", ""}}
-                                                << R"({"barcode":"","category":"","cost_price":"0","name":"Tea","price":"0","stock_qty":0,"unit":""})";
+                                                << R"({"barcode":"","category":"","cost_price":"0","name":"Tea","price":"0","stock_qty":0,"unit":"","vat_band":"D"})";
         QTest::newRow("everything")
             << QVariantMap{{"name", " Sugar "}, {"price", "45.50"}, {"cost_price", "30"}, {"stock_qty", "12.5"}, {"unit", "kg"},
-                           {"barcode", "600111"}, {"category", "Dry goods"}}
-            << R"({"barcode":"600111","category":"Dry goods","cost_price":"30","name":" Sugar ","price":"45.50","stock_qty":12.5,"unit":"kg"})";
+                           {"barcode", "600111"}, {"category", "Dry goods"}, {"vat_band", "C"}}
+            << R"({"barcode":"600111","category":"Dry goods","cost_price":"30","name":" Sugar ","price":"45.50","stock_qty":12.5,"unit":"kg","vat_band":"C"})";
     }
     void addProduct()
     {
@@ -266,8 +271,28 @@ private Q_SLOTS:
         QVERIFY(!page.addOpen());
         QVERIFY(!page.adding());
         QCOMPARE(json(page.form()->input()),
-                 QStringLiteral(R"({"barcode":"","category":"","cost_price":"0","name":"","price":"0","stock_qty":0,"unit":"pcs"})"));
+                 QStringLiteral(R"({"barcode":"","category":"","cost_price":"0","name":"","price":"0","stock_qty":0,"unit":"pcs","vat_band":"D"})"));
         QCOMPARE(page.form()->property("stock_qty").toString(), QStringLiteral("0"));
+    }
+
+    // The band starts at the business's default; one chosen by hand stays.
+    void theVatBandStartsAtTheBusinessDefault()
+    {
+        ProductForm form;
+        QCOMPARE(form.property("vat_band").toString(), QStringLiteral("D"));
+        form.setDefaultVatBand(QStringLiteral("B"));
+        QCOMPARE(form.property("vat_band").toString(), QStringLiteral("B"));
+        form.setProperty("vat_band", QStringLiteral("E"));
+        form.setDefaultVatBand(QStringLiteral("D"));
+        QCOMPARE(form.property("vat_band").toString(), QStringLiteral("E"));
+        form.reset();
+        QCOMPARE(form.input().value("vat_band").toString(), QStringLiteral("D"));
+
+        ProductsModel page;
+        QStringList bands;
+        for (const QVariant &band : page.vatBands())
+            bands << band.toMap().value("label").toString();
+        QCOMPARE(bands, QStringList({"A · Exempt", "B · 16 %", "C · Zero-rated", "D · Non-VAT", "E · 8 %"}));
     }
 
     void addProductRefusals()

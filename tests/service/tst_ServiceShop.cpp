@@ -130,6 +130,68 @@ private slots:
         QCOMPARE(m_owner->put("/products/" + id + "/", {{"price", 1}}).status, 404);
     }
 
+    void vatBands_data()
+    {
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QJsonValue>("given"); // undefined: not sent
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("band");
+
+        QTest::newRow("registered, none given") << true << QJsonValue(QJsonValue::Undefined) << 201 << "B";
+        QTest::newRow("unregistered, none given") << false << QJsonValue(QJsonValue::Undefined) << 201 << "D";
+        QTest::newRow("blank takes the default") << true << QJsonValue("") << 201 << "B";
+        QTest::newRow("small letter") << true << QJsonValue("e") << 201 << "E";
+        QTest::newRow("exempt") << false << QJsonValue("A") << 201 << "A";
+        QTest::newRow("unknown letter") << true << QJsonValue("F") << 400 << "";
+        QTest::newRow("a rate") << true << QJsonValue(16) << 400 << "";
+        QTest::newRow("two letters") << true << QJsonValue("AB") << 400 << "";
+    }
+    void vatBands()
+    {
+        QFETCH(bool, registered);
+        QFETCH(QJsonValue, given);
+        QFETCH(int, status);
+        QFETCH(QString, band);
+
+        const ApiAnswer business = m_owner->post("/businesses/", {{"name", "Shop"}, {"vat_registered", registered}});
+        QCOMPARE(business.object().value("vat_registered").toBool(), registered);
+        QCOMPARE(business.object().value("default_vat_band").toString(), registered ? "B" : "D");
+        m_owner->businessId = business.object().value("id").toString();
+
+        QJsonObject body{{"name", "Unga"}, {"price", "185"}};
+        if (!given.isUndefined())
+            body.insert("vat_band", given);
+        const ApiAnswer created = m_owner->post("/products/", body);
+        QCOMPARE(created.status, status);
+        if (status == 400) {
+            QCOMPARE(created.error().value("code").toString(), "VALIDATION_ERROR");
+            QVERIFY(created.details().contains("vat_band"));
+            QCOMPARE(m_service->service().db().count("SELECT COUNT(*) FROM products"), 0);
+            return;
+        }
+        const QString id = created.object().value("id").toString();
+        QCOMPARE(m_owner->get("/products/" + id + "/").object().value("vat_band").toString(), band);
+        // A change that leaves the band out keeps it; a bad one changes nothing.
+        QCOMPARE(m_owner->put("/products/" + id + "/", {{"price", 190}}).object().value("vat_band").toString(), band);
+        QCOMPARE(m_owner->put("/products/" + id + "/", {{"vat_band", "Z"}, {"price", 1}}).status, 400);
+        QCOMPARE(m_owner->put("/products/" + id + "/", {{"vat_band", "c"}}).object().value("vat_band").toString(), "C");
+        QCOMPARE(m_owner->get("/products/lookup/", QUrlQuery("q=unga")).list().at(0).toObject().value("vat_band").toString(), "C");
+    }
+
+    void businessesSayWhetherTheyAreVatRegistered()
+    {
+        const QJsonObject own = m_owner->post("/businesses/", {{"name", "Pump"}, {"vat_registered", true}, {"default_vat_band", "e"}}).object();
+        QCOMPARE(own.value("default_vat_band").toString(), "E");
+        const ApiAnswer bad = m_owner->post("/businesses/", {{"name", "Bad"}, {"default_vat_band", "G"}});
+        QCOMPARE(bad.status, 400);
+        QVERIFY(bad.details().contains("default_vat_band"));
+        QStringList seen;
+        for (const QJsonValue &row : m_owner->get("/businesses/").list())
+            seen << row["name"].toString() + ':' + (row["vat_registered"].toBool() ? "yes" : "no") + ':' + row["default_vat_band"].toString();
+        seen.sort(); // both made in the same moment: their order is not fixed
+        QCOMPARE(seen, QStringList({"Duka:no:D", "Pump:yes:E"}));
+    }
+
     void categoriesRenameAndReassign()
     {
         const QString flour = m_owner->post("/products/categories/", {{"name", "Flour"}}).object().value("id").toString();
@@ -302,16 +364,22 @@ private slots:
 
     void importCsvAndWorkbook()
     {
-        const QByteArray csv = "Name,Price,Stock_Qty,Barcode,Category\n"
-                               "\"Omo, 1kg\",250,12,OMO1,Cleaning\n"
+        const QByteArray csv = "Name,Price,Stock_Qty,Barcode,Category,VAT band\n"
+                               "\"Omo, 1kg\",250,12,OMO1,Cleaning,b\n"
                                ",10,1,,\n"
                                "Kiwi polish,bad,3,KIWI,Cleaning\n"
-                               "Royco cubes,5,200\n";
+                               "Royco cubes,5,200,ROY,,\n"
+                               "Milk,60,5,MILK,,16\n";
         const ApiAnswer imported = upload("stock.csv", csv);
         QCOMPARE(imported.status, 200);
         QCOMPARE(imported.object().value("created").toInt(), 2);
-        QCOMPARE(imported.object().value("errors").toArray().size(), 1);
+        const QJsonArray problems = imported.object().value("errors").toArray();
+        QCOMPARE(problems.size(), 2);
+        QCOMPARE(problems.at(1).toObject().value("row").toInt(), 6);
+        QCOMPARE(problems.at(1).toObject().value("message").toString(), "The VAT band must be one of A, B, C, D, E.");
         QCOMPARE(m_owner->get("/products/barcode/OMO1/").object().value("name").toString(), "Omo, 1kg");
+        QCOMPARE(m_owner->get("/products/barcode/OMO1/").object().value("vat_band").toString(), "B");
+        QCOMPARE(m_owner->get("/products/barcode/ROY/").object().value("vat_band").toString(), "D"); // the business's default
 
         QTemporaryDir dir;
         const QByteArray path = dir.filePath("stock.xlsx").toLocal8Bit();

@@ -144,7 +144,7 @@ private Q_SLOTS:
                  QStringList({"business_id TEXT", "client_local_id TEXT", "server_id TEXT", "name TEXT",
                               "description TEXT", "category TEXT", "price TEXT", "cost_price TEXT", "stock_qty REAL",
                               "min_stock_level REAL", "unit TEXT", "barcode TEXT", "sku TEXT", "is_trackable INTEGER",
-                              "is_active INTEGER", "updated_at TEXT"}));
+                              "is_active INTEGER", "updated_at TEXT", "vat_band TEXT"}));
 
         QCOMPARE(till.sql("PRAGMA journal_mode").value(0).value("journal_mode").toString(), QStringLiteral("wal"));
         QCOMPARE(till.sql("PRAGMA synchronous").value(0).value("synchronous").toInt(), 2); // FULL
@@ -311,7 +311,8 @@ private Q_SLOTS:
         const QJsonObject last = till.payload(rows.last());
         QCOMPARE(QStringList(last.keys()),
                  QStringList({"barcode", "category", "client_local_id", "cost_price", "description", "is_active",
-                              "is_trackable", "min_stock_level", "name", "price", "sku", "stock_qty", "unit"}));
+                              "is_trackable", "min_stock_level", "name", "price", "sku", "stock_qty", "unit",
+                              "vat_band"}));
         QCOMPARE(last.value("stock_qty").toDouble(), 7.0);
         QCOMPARE(run(till.store->pendingCount()), 3);
 
@@ -498,7 +499,7 @@ private Q_SLOTS:
         QTest::newRow("quotes, lines and Kiswahili")
             << QJsonObject{{"client_local_id", "prod-2"}, {"name", "Chai \"Kali\"\nbora"}, {"description", "Tab\there \\ ñ ☕"},
                            {"category", "Vinywaji"}, {"stock_qty", -2.5}, {"min_stock_level", 0.1}, {"is_active", false},
-                           {"is_trackable", false}, {"unit", "kg"}, {"sku", "\u0001x"}};
+                           {"is_trackable", false}, {"unit", "kg"}, {"sku", "\u0001x"}, {"vat_band", "e"}};
     }
     void aProductPayloadIsWrittenAsItsDocument()
     {
@@ -509,7 +510,8 @@ private Q_SLOTS:
                                    {"price", product.price}, {"cost_price", product.cost_price},
                                    {"stock_qty", product.stock_qty}, {"min_stock_level", product.min_stock_level},
                                    {"unit", product.unit}, {"barcode", product.barcode}, {"sku", product.sku},
-                                   {"is_trackable", product.is_trackable}, {"is_active", product.is_active}};
+                                   {"is_trackable", product.is_trackable}, {"is_active", product.is_active},
+                                   {"vat_band", product.vat_band}};
         QCOMPARE(LocalDatabase::productPayloadText(product),
                  QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact)));
     }
@@ -778,6 +780,84 @@ private Q_SLOTS:
         run(till.store->importProducts({"again", "text/CSV", "name\nTea\n"}));
         QCOMPARE(run(till.store->lookupProducts("tea", {})).size(), 2);
         run(till.store->importProducts({"empty.csv", "", "\n  \n"}));
+    }
+
+    void csvImportReadsTheVatBand_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("businessDefault");
+        QTest::addColumn<QString>("band"); // empty: the import is refused
+        QTest::addColumn<QString>("failure");
+
+        QTest::newRow("capital") << "E" << "B" << "E" << "";
+        QTest::newRow("small letter, spaced") << " c " << "B" << "C" << "";
+        QTest::newRow("blank takes the registered default") << "" << "B" << "B" << "";
+        QTest::newRow("blank takes the unregistered default") << "" << "D" << "D" << "";
+        QTest::newRow("unknown letter") << "F" << "B" << ""
+                                        << R"(Line 3: the VAT band "F" is not one of A, B, C, D or E.)";
+        QTest::newRow("a rate, not a band") << "16" << "B" << ""
+                                            << R"(Line 3: the VAT band "16" is not one of A, B, C, D or E.)";
+    }
+    void csvImportReadsTheVatBand()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, businessDefault);
+        QFETCH(QString, band);
+        QFETCH(QString, failure);
+
+        Till till;
+        const QByteArray file = "name,VAT_Band,price\nMilk,A,60\nSugar," + cell.toUtf8() + ",150\n";
+        ImportFile upload{"stock.csv", "text/csv", file, businessDefault};
+        if (!failure.isEmpty()) {
+            QCOMPARE(failureOf(till.store->importProducts(upload)), failure);
+            QCOMPARE(run(till.store->listProducts({})).rows.size(), 0); // all lines or none
+            return;
+        }
+        run(till.store->importProducts(upload));
+        const QList<Product> rows = run(till.store->listProducts({})).rows;
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].vat_band, QStringLiteral("A"));
+        QCOMPARE(rows[1].vat_band, band);
+        QCOMPARE(till.payload(till.outbox().last()).value("vat_band").toString(), band);
+    }
+
+    // A file written before products had VAT bands.
+    void productsFromBeforeVatBandsKeepNoVat()
+    {
+        Till till;
+        till.store.reset();
+        till.bridge.close();
+        QVERIFY(QFile::remove(till.dir.filePath("tendaro.db")));
+        const QString address = till.bridge.load("sqlite:tendaro.db");
+        till.bridge.execute(address,
+            "CREATE TABLE products (business_id TEXT NOT NULL, client_local_id TEXT NOT NULL, server_id TEXT, "
+            "name TEXT, description TEXT, category TEXT, price TEXT, cost_price TEXT, stock_qty REAL, "
+            "min_stock_level REAL, unit TEXT, barcode TEXT, sku TEXT, is_trackable INTEGER, is_active INTEGER, "
+            "updated_at TEXT, PRIMARY KEY (business_id, client_local_id))");
+        till.bridge.execute(address,
+            "INSERT INTO products (business_id, client_local_id, name, price, stock_qty, is_trackable, is_active, "
+            "updated_at) VALUES ('b1', 'prod-old', 'Bread', '60', 4, 1, 1, '')");
+        till.bridge.close();
+
+        till.address = LocalShopStore::openDatabase(till.bridge);
+        till.store = std::make_unique<LocalShopStore>(till.bridge, till.address, till.api, till.network);
+        QVERIFY(till.sql("SELECT vat_band FROM products").value(0).value("vat_band").isNull());
+        QCOMPARE(run(till.store->listProducts({})).rows.value(0).vat_band, QStringLiteral("D"));
+
+        const Product changed = run(till.store->updateProduct("prod-old", {{"vat_band", "b"}}));
+        QCOMPARE(changed.vat_band, QStringLiteral("B"));
+        QCOMPARE(till.payload(till.outbox().last()).value("vat_band").toString(), QStringLiteral("B"));
+        QCOMPARE(till.product("Oil", 1, {{"vat_band", "E"}}).vat_band, QStringLiteral("E"));
+
+        // Read again from the file, as after a restart.
+        till.store.reset();
+        till.bridge.close();
+        till.address = LocalShopStore::openDatabase(till.bridge);
+        till.store = std::make_unique<LocalShopStore>(till.bridge, till.address, till.api, till.network);
+        QStringList bands;
+        for (const Product &product : run(till.store->listProducts({})).rows)
+            bands << product.name + '=' + product.vat_band;
+        QCOMPARE(bands, QStringList({"Bread=B", "Oil=E"}));
     }
 
     void categoriesMergeStoredAndProductNames()

@@ -333,7 +333,8 @@ private slots:
     {
         checkRoundTrip(Product::fromJson(json(R"({"id":5,"client_local_id":"prod-1","name":"Tea","category":"Drinks",
             "price":"120.00","cost_price":"90","stock_qty":3.5,"min_stock_level":1,"unit":"kg","barcode":"600",
-            "sku":"T1","is_trackable":false,"is_active":false,"updated_at":"2024-01-01T00:00:00.000Z","description":"d"})")));
+            "sku":"T1","is_trackable":false,"is_active":false,"updated_at":"2024-01-01T00:00:00.000Z","description":"d",
+            "vat_band":"a"})")));
         checkRoundTrip(Product::fromJson(json(R"({"id":9})")));
         checkRoundTrip(Customer::fromJson(json(R"({"id":2,"name":"Wanjiru","phone":"0712","email":"w@x.ke",
             "address":"Nakuru","is_credit_allowed":true,"credit_limit":"5000","balance":"120.00"})")));
@@ -362,11 +363,44 @@ private slots:
             json(R"({"id":1,"full_name":"A","phone":"07","email":"e","role":"owner","avatarUrl":"u"})")));
         checkRoundTrip(
             Business::fromJson(json(R"({"id":1,"name":"Duka","phone_number":"07","currency":"KES","email":"e"})")));
+        checkRoundTrip(Business::fromJson(json(R"({"id":2,"vat_registered":true,"default_vat_band":"E"})")));
         checkRoundTrip(Shift::fromJson(json(R"({"id":1,"user_id":2,"user_name":"A","status":"closed",
             "opened_at":"t0","opening_float":"500","opening_notes":"n","closed_at":"t1","closing_cash":"900",
             "expected_cash":"920","cash_difference":"-20","closing_notes":"c","sale_count":4,"sales_total":"420",
             "payments":{"cash":"400","mpesa":"20"}})")));
         checkRoundTrip(Shift::fromJson(json(R"({"id":2})")));
+    }
+
+    // A peer that knows no VAT reads as before: no VAT on anything.
+    void vatFields_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QString>("defaultBand");
+
+        QTest::newRow("none given") << QByteArray("{}") << "D" << false << "D";
+        QTest::newRow("band in small letters") << QByteArray(R"({"vat_band":" e "})") << "E" << false << "D";
+        QTest::newRow("unknown band") << QByteArray(R"({"vat_band":"F"})") << "D" << false << "D";
+        QTest::newRow("band as a number") << QByteArray(R"({"vat_band":2})") << "D" << false << "D";
+        QTest::newRow("registered") << QByteArray(R"({"vat_registered":true})") << "D" << true << "B";
+        QTest::newRow("registered, own default")
+            << QByteArray(R"({"vat_registered":true,"default_vat_band":"c"})") << "D" << true << "C";
+        QTest::newRow("registered as text") << QByteArray(R"({"vat_registered":"true"})") << "D" << false << "D";
+        QTest::newRow("not registered, bad default")
+            << QByteArray(R"({"vat_registered":false,"default_vat_band":"Z"})") << "D" << false << "D";
+    }
+    void vatFields()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, band);
+        QFETCH(bool, registered);
+        QFETCH(QString, defaultBand);
+
+        QCOMPARE(Product::fromJson(json(source.constData())).vat_band, band);
+        const Business business = Business::fromJson(json(source.constData()));
+        QCOMPARE(business.vat_registered, registered);
+        QCOMPARE(business.default_vat_band, defaultBand);
     }
 
     void permissionKeys_data()

@@ -1,3 +1,4 @@
+#include "Database.h"
 #include "TestService.h"
 #include "api/ApiCatalogue.h"
 #include "api/ApiClient.h"
@@ -157,6 +158,31 @@ private Q_SLOTS:
         QCOMPARE(run(first.store->listSales({})).rows.value(0).status, QStringLiteral("void"));
         QCOMPARE(run(first.store->lookupProducts("tea", {})).value(0).stock_qty, 10.0);
         QCOMPARE(run(second.store->lookupProducts("tea", {})).value(0).stock_qty, 10.0);
+    }
+
+    void vatBandsTravelBothWays()
+    {
+        Till first(m_service->baseUrl());
+        first.signUp("0711222444");
+        first.network.setOnline(false);
+        const Product oil = run(first.store->createProduct({{"name", "Cooking oil 1L"}, {"price", "249"}, {"vat_band", "e"}}));
+        first.network.setOnline(true);
+        run(first.store->sync());
+        QCOMPARE(m_service->service().db().value("SELECT vat_band FROM products").toString(), QStringLiteral("E"));
+
+        Till second(m_service->baseUrl());
+        second.useSession(first);
+        run(second.store->sync());
+        const Product pulled = run(second.store->lookupProducts("oil", {})).value(0);
+        QCOMPARE(pulled.vat_band, QStringLiteral("E"));
+
+        run(second.store->updateProduct(pulled.id, {{"vat_band", "A"}}));
+        run(second.store->sync());
+        run(first.store->sync());
+        QCOMPARE(run(first.store->lookupProducts("oil", {})).value(0).vat_band, QStringLiteral("A"));
+        first.restart();
+        QCOMPARE(run(first.store->lookupProducts("oil", {})).value(0).client_local_id, oil.client_local_id);
+        QCOMPARE(run(first.store->lookupProducts("oil", {})).value(0).vat_band, QStringLiteral("A"));
     }
 
     void aRefusedChangeIsSetAsideSentAgainAndNeverLost()

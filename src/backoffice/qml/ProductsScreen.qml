@@ -190,5 +190,27 @@ ScreenFrame {
                 onTextEdited: products.form.barcode = text
             }
         }
+        FormField {
+            label: qsTr("VAT band")
+            Layout.fillWidth: true
+            Flow {
+                objectName: "productVatBand"
+                spacing: Theme.space8
+                Accessible.role: Accessible.Grouping
+                Accessible.name: qsTr("VAT band")
+                Repeater {
+                    model: products.vatBands
+                    delegate: ChoiceChip {
+                        required property var modelData
+                        objectName: "vatBand:" + modelData.value
+                        text: modelData.label
+                        chosen: products.form.vat_band === modelData.value // qmllint disable unqualified
+                        size: Theme.controlHeight
+                        radius: Theme.radiusControl
+                        onClicked: products.form.vat_band = modelData.value // qmllint disable unqualified
+                    }
+                }
+            }
+        }
     }
 }

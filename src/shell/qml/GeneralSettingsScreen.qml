@@ -36,7 +36,7 @@ Item {
         spacing: Theme.space16
         FieldLabel {
             text: infoRow.label
-            Layout.preferredWidth: 96
+            Layout.preferredWidth: 168
         }
         BodyText {
             objectName: infoRow.valueName
@@ -159,6 +159,11 @@ Item {
                     label: qsTr("Name")
                     value: settings.businessName
                     valueName: "businessNameRow"
+                }
+                InfoRow {
+                    label: qsTr("VAT registered")
+                    value: settings.vatRegistered ? qsTr("Yes") : qsTr("No")
+                    valueName: "businessVatRow"
                 }
             }
         }
