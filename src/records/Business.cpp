@@ -20,12 +20,21 @@ Business Business::fromJson(const QJsonValue &value)
     business.vat_registered = source.value(QLatin1String("vat_registered")).toBool(false);
     business.default_vat_band
         = parseVatBand(text(source, "default_vat_band")).value_or(defaultVatBand(business.vat_registered));
+    business.address = text(source, "address");
+    business.tax_pin = text(source, "tax_pin");
+    business.mpesa_till = text(source, "mpesa_till");
+    business.mpesa_paybill = text(source, "mpesa_paybill");
+    business.role = text(source, "role");
+    const QJsonObject limits = source.value(QLatin1String("discount_limits")).toObject();
+    for (auto it = limits.begin(); it != limits.end(); ++it)
+        if (it.value().isDouble())
+            business.discount_limits.insert(it.key(), qBound(0, it.value().toInt(), 100));
     return business;
 }
 
 QJsonObject Business::toJson() const
 {
-    return {
+    QJsonObject object{
         {QStringLiteral("id"), id},
         {QStringLiteral("name"), name},
         {QStringLiteral("phone_number"), phone_number},
@@ -34,6 +43,31 @@ QJsonObject Business::toJson() const
         {QStringLiteral("vat_registered"), vat_registered},
         {QStringLiteral("default_vat_band"), default_vat_band},
     };
+    const auto put = [&object](const char *key, const QString &value) {
+        if (!value.isEmpty())
+            object.insert(QLatin1String(key), value);
+    };
+    put("address", address);
+    put("tax_pin", tax_pin);
+    put("mpesa_till", mpesa_till);
+    put("mpesa_paybill", mpesa_paybill);
+    put("role", role);
+    if (!discount_limits.isEmpty()) {
+        QJsonObject limits;
+        for (auto it = discount_limits.begin(); it != discount_limits.end(); ++it)
+            limits.insert(it.key(), it.value());
+        object.insert(QStringLiteral("discount_limits"), limits);
+    }
+    return object;
+}
+
+int Business::discountLimit(const QString &who) const
+{
+    // An unknown role (a service that names none) is not held here: the
+    // service still refuses what the user may not do.
+    if (who.isEmpty() || who == QLatin1String("owner"))
+        return 100;
+    return discount_limits.value(who, 0);
 }
 
 } // namespace tendaro

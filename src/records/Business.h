@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMap>
 #include <QString>
 
 namespace tendaro {
@@ -16,6 +17,11 @@ struct Business
     Q_PROPERTY(QString email MEMBER email)
     Q_PROPERTY(bool vat_registered MEMBER vat_registered)
     Q_PROPERTY(QString default_vat_band MEMBER default_vat_band)
+    Q_PROPERTY(QString address MEMBER address)
+    Q_PROPERTY(QString tax_pin MEMBER tax_pin)
+    Q_PROPERTY(QString mpesa_till MEMBER mpesa_till)
+    Q_PROPERTY(QString mpesa_paybill MEMBER mpesa_paybill)
+    Q_PROPERTY(QString role MEMBER role)
 
 public:
     QString id;
@@ -25,6 +31,18 @@ public:
     QString email;
     bool vat_registered = false;
     QString default_vat_band = QStringLiteral("D");
+    QString address = {};
+    QString tax_pin = {}; // the business's KRA PIN
+    QString mpesa_till = {}; // the M-Pesa till (Buy Goods) number printed on receipts
+    QString mpesa_paybill = {}; // or its paybill number
+    QString role = {}; // the signed-in user's role here: "owner", "manager", "sales_rep"
+    // The largest discount, in whole percent, each role may give; a role not
+    // listed may give none, and the owner any.
+    QMap<QString, int> discount_limits = {};
+
+    // The largest percent the signed-in user's role may give.
+    int discountLimit() const { return discountLimit(role); }
+    int discountLimit(const QString &role) const;
 
     static Business fromJson(const QJsonValue &source);
     QJsonObject toJson() const;

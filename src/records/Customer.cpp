@@ -33,6 +33,7 @@ Customer Customer::fromJson(const QJsonValue &value)
     customer.phone = text(source, "phone");
     customer.email = text(source, "email");
     customer.address = text(source, "address");
+    customer.tax_pin = text(source, "tax_pin");
     customer.is_credit_allowed = truthy(source.value(QLatin1String("is_credit_allowed")));
     customer.credit_limit = text(source, "credit_limit", QStringLiteral("0"));
     customer.balance = text(source, "balance");
@@ -50,6 +51,8 @@ QJsonObject Customer::toJson() const
         {QStringLiteral("credit_limit"), credit_limit},
         {QStringLiteral("balance"), balance},
     };
+    if (!tax_pin.isEmpty())
+        object.insert(QStringLiteral("tax_pin"), tax_pin);
     writeTo(object);
     return object;
 }

@@ -18,6 +18,7 @@ struct Customer : LocalIds
     Q_PROPERTY(QString phone MEMBER phone)
     Q_PROPERTY(QString email MEMBER email)
     Q_PROPERTY(QString address MEMBER address)
+    Q_PROPERTY(QString tax_pin MEMBER tax_pin)
     Q_PROPERTY(bool is_credit_allowed MEMBER is_credit_allowed)
     Q_PROPERTY(QString credit_limit MEMBER credit_limit)
     Q_PROPERTY(QString balance MEMBER balance)
@@ -26,7 +27,8 @@ public:
     QString name;
     QString phone;
     QString email;
-    QString address;
+    QString address = {};
+    QString tax_pin = {}; // the customer's KRA PIN, printed on their receipts
     bool is_credit_allowed = false;
     QString credit_limit = QStringLiteral("0");
     QString balance; // what the customer owes; empty when unknown

@@ -17,18 +17,38 @@ SaleItem SaleItem::fromJson(const QJsonValue &value)
     item.name = text(source, "name", "product_name");
     item.quantity = number(source, "quantity");
     item.unit_price = text(source, "unit_price", QStringLiteral("0"));
+    item.list_price = text(source, "list_price");
+    item.vat_band = text(source, "vat_band");
+    item.discount = text(source, "discount");
+    item.cart_share = text(source, "cart_share");
+    item.discount_reason = text(source, "discount_reason");
+    item.line_total = text(source, "line_total");
+    item.vat = text(source, "vat");
     return item;
 }
 
 QJsonObject SaleItem::toJson() const
 {
-    return {
+    QJsonObject json{
         {QStringLiteral("product_id"), product_id},
         {QStringLiteral("product_client_local_id"), product_client_local_id},
         {QStringLiteral("name"), name},
         {QStringLiteral("quantity"), quantity},
         {QStringLiteral("unit_price"), unit_price},
     };
+    // Only what is known: a line from before reads back as it was.
+    const auto put = [&json](const char *key, const QString &value) {
+        if (!value.isEmpty())
+            json.insert(QLatin1String(key), value);
+    };
+    put("list_price", list_price);
+    put("vat_band", vat_band);
+    put("discount", discount);
+    put("cart_share", cart_share);
+    put("discount_reason", discount_reason);
+    put("line_total", line_total);
+    put("vat", vat);
+    return json;
 }
 
 SalePayment SalePayment::fromJson(const QJsonValue &value)
@@ -66,6 +86,11 @@ Sale Sale::fromJson(const QJsonValue &value)
     sale.status = status.isString() && status.toString() == QLatin1String("void") ? QStringLiteral("void")
                                                                                   : QStringLiteral("completed");
     sale.created_at = text(source, "created_at", "updated_at");
+    sale.receipt_number = text(source, "receipt_number");
+    sale.discount = text(source, "discount");
+    sale.discount_reason = text(source, "discount_reason");
+    sale.customer_tax_pin = text(source, "customer_tax_pin");
+    sale.voided_by = text(source, "voided_by");
     return sale;
 }
 
@@ -87,6 +112,15 @@ QJsonObject Sale::toJson() const
         {QStringLiteral("status"), status},
         {QStringLiteral("created_at"), created_at},
     };
+    const auto put = [&object](const char *key, const QString &value) {
+        if (!value.isEmpty())
+            object.insert(QLatin1String(key), value);
+    };
+    put("receipt_number", receipt_number);
+    put("discount", discount);
+    put("discount_reason", discount_reason);
+    put("customer_tax_pin", customer_tax_pin);
+    put("voided_by", voided_by);
     writeTo(object);
     return object;
 }

@@ -19,6 +19,13 @@ struct SaleItem
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(double quantity MEMBER quantity)
     Q_PROPERTY(QString unit_price MEMBER unit_price)
+    Q_PROPERTY(QString list_price MEMBER list_price)
+    Q_PROPERTY(QString vat_band MEMBER vat_band)
+    Q_PROPERTY(QString discount MEMBER discount)
+    Q_PROPERTY(QString cart_share MEMBER cart_share)
+    Q_PROPERTY(QString discount_reason MEMBER discount_reason)
+    Q_PROPERTY(QString line_total MEMBER line_total)
+    Q_PROPERTY(QString vat MEMBER vat)
 
 public:
     // The product's id as the till knew it when selling: the server's when
@@ -27,7 +34,16 @@ public:
     QString product_client_local_id;
     QString name;
     double quantity = 0;
-    QString unit_price = QStringLiteral("0");
+    QString unit_price = QStringLiteral("0"); // charged per unit: the override when one was given
+    // Empty on a line from a peer that knows no prices, discounts or bands:
+    // the list price is then the unit price, nothing was off, the band is D.
+    QString list_price = {}; // the product's price when sold
+    QString vat_band = {}; // "A" to "E"
+    QString discount = {}; // off the line by its own discount
+    QString cart_share = {}; // its share of the cart's discount
+    QString discount_reason = {};
+    QString line_total = {}; // quantity × unit price − discount − cart share
+    QString vat = {}; // the VAT inside line_total
 
     static SaleItem fromJson(const QJsonValue &source);
     QJsonObject toJson() const;
@@ -67,6 +83,11 @@ struct Sale : LocalIds
     Q_PROPERTY(QString total MEMBER total)
     Q_PROPERTY(QString status MEMBER status)
     Q_PROPERTY(QString created_at MEMBER created_at)
+    Q_PROPERTY(QString receipt_number MEMBER receipt_number)
+    Q_PROPERTY(QString discount MEMBER discount)
+    Q_PROPERTY(QString discount_reason MEMBER discount_reason)
+    Q_PROPERTY(QString customer_tax_pin MEMBER customer_tax_pin)
+    Q_PROPERTY(QString voided_by MEMBER voided_by)
 
 public:
     std::optional<QString> customer_id; // nothing for a walk-in sale
@@ -77,6 +98,13 @@ public:
     QString total = QStringLiteral("0");
     QString status = QStringLiteral("completed"); // "completed" or "void"
     QString created_at;
+    // The till's own short number, "03-000127": till number and sequence.
+    // Empty for a sale from a peer that numbers none.
+    QString receipt_number = {};
+    QString discount = {}; // the cart discount, already shared over the lines
+    QString discount_reason = {};
+    QString customer_tax_pin = {}; // the customer's KRA PIN as given at the sale
+    QString voided_by = {}; // who voided it, when void
 
     static Sale fromJson(const QJsonValue &source);
     QJsonObject toJson() const;

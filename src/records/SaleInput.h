@@ -24,6 +24,12 @@ struct SaleInput
     // has an amount.
     QList<SalePayment> payments;
     QString payment_method; // used only when payments is empty
+    // The cart discount in money, already shared over the items' cart_share.
+    QString discount = {};
+    QString discount_reason = {};
+    QString customer_tax_pin = {};
+    // Given by the store as it saves the sale, in the same transaction.
+    QString receipt_number = {};
 };
 
 // The body of a new sale, the same for the server and the outbox. Without
