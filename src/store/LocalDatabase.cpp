@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QUuid>
 
 #include <cmath>
 
@@ -256,14 +257,20 @@ QVariantMap writtenRow(const QStringList &columns, const QVariantList &values)
 }
 
 // INSERT of these columns ($1 ... $n), and on the same key an update of every
-// column but the key and those kept.
-QString upsertText(const QString &table, const QStringList &columns, const QStringList &kept = {})
+// column but the key and those kept; a column `filled` keeps what it holds
+// when the new value is empty.
+QString upsertText(const QString &table, const QStringList &columns, const QStringList &kept = {},
+                   const QStringList &filled = {})
 {
     QStringList placeholders;
     QStringList updates;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         placeholders << QStringLiteral("$%1").arg(i + 1);
-        if (i >= 2 && !kept.contains(columns[i]))
+        if (i < 2 || kept.contains(columns[i]))
+            continue;
+        if (filled.contains(columns[i]))
+            updates << QStringLiteral("%1 = COALESCE(NULLIF(excluded.%1, ''), %2.%1)").arg(columns[i], table);
+        else
             updates << QStringLiteral("%1 = excluded.%1").arg(columns[i]);
     }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (business_id, client_local_id) DO UPDATE SET %4")
@@ -278,7 +285,10 @@ const QStringList kProductColumns{"business_id", "client_local_id", "server_id",
 const QStringList kCustomerColumns{"business_id",       "client_local_id", "server_id", "name",      "phone", "email",
                                    "address",           "is_credit_allowed", "credit_limit", "balance", "updated_at"};
 const QStringList kSaleColumns{"business_id", "client_local_id", "server_id", "customer_id", "customer_name", "items_json",
-                               "payments_json", "payment_method", "total", "status", "created_at"};
+                               "payments_json", "payment_method", "total", "status", "created_at",
+                               "receipt_number", "discount", "discount_reason", "customer_tax_pin", "voided_by"};
+// What a pull from a peer that knows none of them leaves as the till had it.
+const QStringList kSaleFilled{"receipt_number", "discount", "discount_reason", "customer_tax_pin", "voided_by"};
 const QStringList kExpenseColumns{"business_id", "client_local_id", "server_id", "title", "description",
                                   "category",    "amount",          "payment_method", "created_at"};
 const QStringList kSupplierColumns{"business_id", "client_local_id", "server_id", "legal_name", "phone",
@@ -311,7 +321,8 @@ QVariantList saleValues(const QString &businessId, const Sale &record)
 {
     return {businessId, rowKey(record), textOrNull(record.server_id), textOrNull(record.customer_id),
             record.customer_name, itemsJson(record.items), paymentsJson(record.payments), record.payment_method,
-            record.total, record.status, record.created_at.isEmpty() ? nowIso() : record.created_at};
+            record.total, record.status, record.created_at.isEmpty() ? nowIso() : record.created_at,
+            record.receipt_number, record.discount, record.discount_reason, record.customer_tax_pin, record.voided_by};
 }
 
 } // namespace
@@ -360,17 +371,69 @@ Customer LocalDatabase::writeCustomer(const QString &businessId, const Customer 
 Sale LocalDatabase::writeSale(const QString &businessId, const Sale &record)
 {
     const QVariantList values = saleValues(businessId, record);
-    static const QString sql = upsertText(QStringLiteral("sales"), kSaleColumns, {QStringLiteral("created_at")});
+    static const QString sql = upsertText(QStringLiteral("sales"), kSaleColumns, {QStringLiteral("created_at")}, kSaleFilled);
     execute(sql, values);
     return saleFromRow(writtenRow(kSaleColumns, values));
 }
 
 bool LocalDatabase::insertSale(const QString &businessId, const Sale &record)
 {
-    static const QString sql = upsertText(QStringLiteral("sales"), kSaleColumns)
+    static const QString sql = upsertText(QStringLiteral("sales"), kSaleColumns + QStringList{QStringLiteral("made_here")})
                                    .section(QLatin1String(" ON CONFLICT"), 0, 0)
         + QStringLiteral(" ON CONFLICT (business_id, client_local_id) DO NOTHING");
-    return execute(sql, saleValues(businessId, record)).rowsAffected > 0;
+    return execute(sql, saleValues(businessId, record) << 1).rowsAffected > 0;
+}
+
+QString LocalDatabase::deviceId(const QString &businessId)
+{
+    execute(QStringLiteral("INSERT INTO till_identity (business_id, device_id) VALUES ($1, $2) ON CONFLICT (business_id) DO NOTHING"),
+            {businessId, QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    return select(QStringLiteral("SELECT device_id FROM till_identity WHERE business_id = $1"), {businessId})
+        .value(0)
+        .value(QStringLiteral("device_id"))
+        .toString();
+}
+
+std::optional<int> LocalDatabase::tillNumber(const QString &businessId)
+{
+    const QVariant number = select(QStringLiteral("SELECT till_number FROM till_identity WHERE business_id = $1"), {businessId})
+                                .value(0)
+                                .value(QStringLiteral("till_number"));
+    if (number.isNull() || !number.isValid() || number.toInt() <= 0)
+        return std::nullopt;
+    return number.toInt();
+}
+
+void LocalDatabase::setTillNumber(const QString &businessId, int number)
+{
+    deviceId(businessId);
+    execute(QStringLiteral("UPDATE till_identity SET till_number = $2 WHERE business_id = $1"), {businessId, number});
+}
+
+qint64 LocalDatabase::takeNumber(const QString &businessId, const QString &counter, qint64 atLeast)
+{
+    const QList<QVariantMap> rows = select(
+        QStringLiteral("INSERT INTO till_counters (business_id, name, next) VALUES ($1, $2, MAX($3, 1) + 1) "
+                       "ON CONFLICT (business_id, name) DO UPDATE SET next = MAX(till_counters.next, $3) + 1 "
+                       "RETURNING next - 1 AS taken"),
+        {businessId, counter, atLeast});
+    return rows.value(0).value(QStringLiteral("taken")).toLongLong();
+}
+
+qint64 LocalDatabase::nextNumber(const QString &businessId, const QString &counter)
+{
+    const QVariant next = select(QStringLiteral("SELECT next FROM till_counters WHERE business_id = $1 AND name = $2"),
+                                 {businessId, counter})
+                              .value(0)
+                              .value(QStringLiteral("next"));
+    return next.isValid() && !next.isNull() ? next.toLongLong() : 1;
+}
+
+void LocalDatabase::raiseNumber(const QString &businessId, const QString &counter, qint64 next)
+{
+    execute(QStringLiteral("INSERT INTO till_counters (business_id, name, next) VALUES ($1, $2, $3) "
+                           "ON CONFLICT (business_id, name) DO UPDATE SET next = MAX(till_counters.next, excluded.next)"),
+            {businessId, counter, next});
 }
 
 Expense LocalDatabase::writeExpense(const QString &businessId, const Expense &record)

@@ -55,8 +55,22 @@ public:
     Sale writeSale(const QString &businessId, const Sale &record);
     Expense writeExpense(const QString &businessId, const Expense &record);
     Supplier writeSupplier(const QString &businessId, const Supplier &record);
-    // A new sale row; false when a sale with its key is already there.
+    // A new sale row, made on this till; false when a sale with its key is
+    // already there.
     bool insertSale(const QString &businessId, const Sale &record);
+
+    // The till's own identity in a business: a random id made on first ask
+    // and kept, and the till number the service gave it (none until then).
+    QString deviceId(const QString &businessId);
+    std::optional<int> tillNumber(const QString &businessId);
+    void setTillNumber(const QString &businessId, int number);
+    // The till's gap-free counters ("receipt", "z"): takeNumber gives the next
+    // number (1 first, never below atLeast) and moves past it; inside the
+    // transaction that uses it, so a number rolled back is given again.
+    qint64 takeNumber(const QString &businessId, const QString &counter, qint64 atLeast = 1);
+    qint64 nextNumber(const QString &businessId, const QString &counter);
+    // Never lowers it: what the service knows was used stays used.
+    void raiseNumber(const QString &businessId, const QString &counter, qint64 next);
 
     // Product rows changed by a statement with RETURNING *, products changed
     // by statements the caller mirrored in memory, or a deleted product.

@@ -51,6 +51,12 @@ CREATE TABLE IF NOT EXISTS sales (
     total TEXT,
     status TEXT,
     created_at TEXT,
+    receipt_number TEXT,
+    discount TEXT,
+    discount_reason TEXT,
+    customer_tax_pin TEXT,
+    voided_by TEXT,
+    made_here INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (business_id, client_local_id)
 );
 CREATE TABLE IF NOT EXISTS expenses (
@@ -120,6 +126,17 @@ CREATE TABLE IF NOT EXISTS sync_state (
     cursor TEXT,
     last_synced_at TEXT
 );
+CREATE TABLE IF NOT EXISTS till_identity (
+    business_id TEXT PRIMARY KEY,
+    device_id TEXT NOT NULL,
+    till_number INTEGER
+);
+CREATE TABLE IF NOT EXISTS till_counters (
+    business_id TEXT NOT NULL,
+    name TEXT NOT NULL,
+    next INTEGER NOT NULL,
+    PRIMARY KEY (business_id, name)
+);
 )");
 }
 
@@ -153,7 +170,19 @@ QList<AddedColumn> localAddedColumns()
         {QStringLiteral("outbox"), QStringLiteral("error_status"), QStringLiteral("error_status INTEGER"), QString()},
         {QStringLiteral("outbox"), QStringLiteral("idempotency_key"), QStringLiteral("idempotency_key TEXT"), QString()},
         // Rows from before VAT bands stay empty and read as the record's default.
-        {QStringLiteral("products"), QStringLiteral("vat_band"), QStringLiteral("vat_band TEXT"), QString()}};
+        {QStringLiteral("products"), QStringLiteral("vat_band"), QStringLiteral("vat_band TEXT"), QString()},
+        // Sales from before discounts and receipt numbers: none of either.
+        {QStringLiteral("sales"), QStringLiteral("receipt_number"), QStringLiteral("receipt_number TEXT"), QString()},
+        {QStringLiteral("sales"), QStringLiteral("discount"), QStringLiteral("discount TEXT"), QString()},
+        {QStringLiteral("sales"), QStringLiteral("discount_reason"), QStringLiteral("discount_reason TEXT"), QString()},
+        {QStringLiteral("sales"), QStringLiteral("customer_tax_pin"), QStringLiteral("customer_tax_pin TEXT"), QString()},
+        {QStringLiteral("sales"), QStringLiteral("voided_by"), QStringLiteral("voided_by TEXT"), QString()},
+        // Which sales this till made, for its own day's figures. Those from
+        // before are taken as its own when they wait in its outbox or carry
+        // no number of the server's; a pulled sale always has one.
+        {QStringLiteral("sales"), QStringLiteral("made_here"), QStringLiteral("made_here INTEGER NOT NULL DEFAULT 0"),
+            QStringLiteral("UPDATE sales SET made_here = 1 WHERE server_id IS NULL OR client_local_id IN "
+                           "(SELECT client_local_id FROM outbox WHERE entity = 'sale')")}};
 }
 
 QStringList schemaStatements(const QString &schema)

@@ -130,7 +130,8 @@ private Q_SLOTS:
     {
         Till till;
         const QStringList tables{"products", "customers", "sales",      "expenses", "suppliers",
-                                 "categories", "documents", "outbox", "outbox_set_aside", "sync_state"};
+                                 "categories", "documents", "outbox", "outbox_set_aside", "sync_state",
+                                 "till_identity", "till_counters"};
         QStringList created;
         for (const QVariantMap &row : till.sql("SELECT name FROM sqlite_master WHERE type = 'table' "
                                                "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))
