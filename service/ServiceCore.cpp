@@ -89,7 +89,7 @@ const QStringList &ServiceCore::permissionKeys()
         QStringLiteral("createSale"),        QStringLiteral("readProducts"),       QStringLiteral("updateProduct"),
         QStringLiteral("createProduct"),     QStringLiteral("deleteProduct"),      QStringLiteral("readProcurement"),
         QStringLiteral("manageProcurement"), QStringLiteral("approveProcurement"), QStringLiteral("viewOwnReports"),
-        QStringLiteral("manageTeam"),
+        QStringLiteral("manageTeam"),        QStringLiteral("giveDiscount"),       QStringLiteral("overridePrice"),
     };
     return keys;
 }
@@ -109,8 +109,9 @@ QSet<QString> ServiceCore::permissionsFor(const QString &role)
         keys.remove(QStringLiteral("manageTeam"));
         return keys;
     }
+    // Within the limit the business sets for the role; the till holds them to it.
     if (role == QLatin1String("sales_rep"))
-        return {QStringLiteral("createSale"), QStringLiteral("readProducts")};
+        return {QStringLiteral("createSale"), QStringLiteral("readProducts"), QStringLiteral("giveDiscount")};
     return {};
 }
 

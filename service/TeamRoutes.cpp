@@ -2,17 +2,37 @@
 #include "ShopData.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <cmath>
 
 namespace tendaro::service {
 
 namespace {
+
+// The roles whose discounts the business limits, with the limit each has
+// until the business sets its own; the owner may give any discount.
+const QList<QPair<QString, int>> kDefaultDiscountLimits = {{QStringLiteral("manager"), 20}, {QStringLiteral("sales_rep"), 5}};
+
+QJsonObject discountLimits(const QJsonObject &settings)
+{
+    const QJsonObject stored = settings.value(QStringLiteral("discount_limits")).toObject();
+    QJsonObject limits;
+    for (const auto &[role, fallback] : kDefaultDiscountLimits)
+        limits.insert(role, stored.value(role).isDouble() ? stored.value(role).toInt() : fallback);
+    return limits;
+}
 
 QJsonObject businessJson(const QVariantMap &row)
 {
     QJsonObject object;
     for (const char *key : {"id", "name", "phone_number", "currency", "description", "email", "address", "tax_pin", "created_at"})
         object.insert(QLatin1String(key), row.value(QLatin1String(key)).toString());
-    object.insert(QStringLiteral("settings"), QJsonDocument::fromJson(row.value(QStringLiteral("settings")).toByteArray()).object());
+    const QJsonObject settings = QJsonDocument::fromJson(row.value(QStringLiteral("settings")).toByteArray()).object();
+    object.insert(QStringLiteral("settings"), settings);
+    for (const char *key : {"mpesa_till", "mpesa_paybill"})
+        object.insert(QLatin1String(key), settings.value(QLatin1String(key)).toString());
+    object.insert(QStringLiteral("discount_limits"), discountLimits(settings));
     object.insert(QStringLiteral("vat_registered"), row.value(QStringLiteral("vat_registered")).toLongLong() != 0);
     object.insert(QStringLiteral("default_vat_band"), defaultVatBand(row));
     if (row.contains(QStringLiteral("role")))
@@ -100,6 +120,124 @@ Reply createBusiness(ServiceCore &core, Context &context)
                  {core.newId(), id, context.userId(), now});
     return created(businessJson(*core.db.row(
         QStringLiteral("SELECT b.*, 'owner' AS role FROM businesses b WHERE b.id = $1"), {id})));
+}
+
+// One limit as given: a whole percent from 0 to 100, as a number or its text.
+std::optional<int> discountPercent(const QJsonValue &value)
+{
+    double percent = -1;
+    if (value.isDouble())
+        percent = value.toDouble();
+    else if (value.isString()) {
+        bool ok = false;
+        percent = value.toString().trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (percent < 0 || percent > 100 || percent != std::floor(percent))
+        return std::nullopt;
+    return int(percent);
+}
+
+Reply updateBusiness(ServiceCore &core, Context &context)
+{
+    static const QRegularExpression kraPin(QStringLiteral("^[A-Z]\\d{9}[A-Z]$"));
+    static const QRegularExpression mpesaNumber(QStringLiteral("^\\d{5,7}$"));
+    const QJsonObject &body = context.json();
+    Fields fields(body);
+    const auto row = core.db.row(QStringLiteral("SELECT * FROM businesses WHERE id = $1"), {context.businessId()});
+    if (!row)
+        notFound(QStringLiteral("Business"));
+    QJsonObject settings = QJsonDocument::fromJson(row->value(QStringLiteral("settings")).toByteArray()).object();
+    const bool wasRegistered = row->value(QStringLiteral("vat_registered")).toLongLong() != 0;
+
+    // Only the fields given change; the rest stay as they are.
+    QStringList assignments;
+    QVariantList params{context.businessId()};
+    const auto assign = [&](const char *column, const QVariant &value) {
+        params << value;
+        assignments << QStringLiteral("%1 = $%2").arg(QLatin1String(column)).arg(params.size());
+    };
+    if (body.contains(QStringLiteral("name")))
+        assign("name", fields.text(QStringLiteral("name"), true, 120));
+    if (const auto phone = fields.optionalText(QStringLiteral("phone_number"), 40))
+        assign("phone_number", *phone);
+    if (const auto address = fields.optionalText(QStringLiteral("address"), 500))
+        assign("address", *address);
+    std::optional<QString> taxPin;
+    if (const auto typed = fields.optionalText(QStringLiteral("tax_pin"), 40)) {
+        taxPin = typed->toUpper();
+        if (!taxPin->isEmpty() && !kraPin.match(*taxPin).hasMatch())
+            fields.error(QStringLiteral("tax_pin"),
+                         QStringLiteral("Enter the KRA PIN as KRA writes it: a letter, 9 digits and a letter, e.g. P051234567X."));
+        assign("tax_pin", *taxPin);
+    }
+    const std::optional<bool> registered = fields.optionalBoolean(QStringLiteral("vat_registered"));
+    if (registered)
+        assign("vat_registered", *registered ? 1 : 0);
+    if (body.contains(QStringLiteral("default_vat_band"))) {
+        const QJsonValue band = body.value(QStringLiteral("default_vat_band"));
+        // A blank band follows the registration again: B when registered, D when not.
+        if (band.isNull() || (band.isString() && band.toString().trimmed().isEmpty()))
+            assign("default_vat_band", QString());
+        else if (const auto letter = fields.optionalVatBand(QStringLiteral("default_vat_band")))
+            assign("default_vat_band", *letter);
+    }
+    for (const QString &key : {QStringLiteral("mpesa_till"), QStringLiteral("mpesa_paybill")}) {
+        const auto number = fields.optionalText(key, 40);
+        if (!number)
+            continue;
+        if (!number->isEmpty() && !mpesaNumber.match(*number).hasMatch())
+            fields.error(key, key == QLatin1String("mpesa_till") ? QStringLiteral("An M-Pesa till number is 5 to 7 digits.")
+                                                                 : QStringLiteral("A paybill number is 5 to 7 digits."));
+        if (number->isEmpty())
+            settings.remove(key);
+        else
+            settings.insert(key, *number);
+    }
+    if (body.contains(QStringLiteral("discount_limits"))) {
+        const QJsonValue given = body.value(QStringLiteral("discount_limits"));
+        if (given.isNull()) {
+            settings.remove(QStringLiteral("discount_limits"));
+        } else if (!given.isObject()) {
+            fields.error(QStringLiteral("discount_limits"), QStringLiteral("Give each role's limit, e.g. {\"manager\": 20, \"sales_rep\": 5}."));
+        } else {
+            QJsonObject limits = settings.value(QStringLiteral("discount_limits")).toObject();
+            const QJsonObject roles = given.toObject();
+            for (auto it = roles.begin(); it != roles.end(); ++it) {
+                if (it.key() != QLatin1String("manager") && it.key() != QLatin1String("sales_rep")) {
+                    fields.error(QStringLiteral("discount_limits"),
+                                 QStringLiteral("Only manager and sales_rep have a limit; the owner may give any discount."));
+                } else if (const auto percent = discountPercent(it.value())) {
+                    limits.insert(it.key(), *percent);
+                } else {
+                    fields.error(QStringLiteral("discount_limits.") + it.key(), QStringLiteral("Give a whole percent from 0 to 100."));
+                }
+            }
+            settings.insert(QStringLiteral("discount_limits"), limits);
+        }
+    }
+    // A VAT-registered business prints its KRA PIN on every receipt.
+    const bool willBeRegistered = registered.value_or(wasRegistered);
+    if ((registered || taxPin) && willBeRegistered && taxPin.value_or(row->value(QStringLiteral("tax_pin")).toString()).isEmpty())
+        fields.error(QStringLiteral("tax_pin"), QStringLiteral("A VAT-registered business needs its KRA PIN."));
+    fields.check();
+
+    assign("settings", QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)));
+    assign("updated_at", core.now());
+    core.db.exec(QStringLiteral("UPDATE businesses SET %1 WHERE id = $1").arg(assignments.join(QStringLiteral(", "))), params);
+    if (willBeRegistered != wasRegistered) {
+        const QString name = body.contains(QStringLiteral("name")) ? fields.text(QStringLiteral("name")) : row->value(QStringLiteral("name")).toString();
+        core.notify(context.businessId(), {}, QStringLiteral("system"), QStringLiteral("info"),
+                    willBeRegistered ? QStringLiteral("%1 is now VAT-registered").arg(name)
+                                     : QStringLiteral("%1 is no longer VAT-registered").arg(name),
+                    willBeRegistered ? QStringLiteral("Receipts show the VAT of each band from now on.")
+                                     : QStringLiteral("Receipts no longer show VAT."),
+                    QStringLiteral("/settings/general"));
+    }
+    return ok(businessJson(*core.db.row(QStringLiteral("SELECT b.*, m.role FROM businesses b JOIN members m ON m.business_id = b.id "
+                                                       "WHERE b.id = $1 AND m.user_id = $2"),
+                                        {context.businessId(), context.userId()})));
 }
 
 Reply myPermissions(Context &context)
@@ -270,6 +408,8 @@ void addTeamRoutes(Router &router, ServiceCore &core)
     const QString team = QStringLiteral("manageTeam");
     router.add(QStringLiteral("GET"), QStringLiteral("businesses"), Access::User, {}, [c](Context &x) { return listBusinesses(*c, x); });
     router.add(QStringLiteral("POST"), QStringLiteral("businesses"), Access::User, {}, [c](Context &x) { return createBusiness(*c, x); });
+    router.add(QStringLiteral("PATCH"), QStringLiteral("businesses/:business"), Access::Business, team,
+               [c](Context &x) { return updateBusiness(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("members/permissions/me"), Access::Business, {}, [](Context &x) { return myPermissions(x); });
     router.add(QStringLiteral("GET"), QStringLiteral("businesses/:business/members"), Access::Business, team,
                [c](Context &x) { return listMembers(*c, x); });
