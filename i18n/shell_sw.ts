@@ -133,6 +133,13 @@
     </message>
 </context>
 <context>
+    <name>GeneralSettingsModel</name>
+    <message>
+        <source>The shop is still opening. Try again in a moment.</source>
+        <translation>Duka bado linafunguliwa. Jaribu tena baada ya muda mfupi.</translation>
+    </message>
+</context>
+<context>
     <name>GeneralSettingsScreen</name>
     <message>
         <source>Signed-in profile for this till</source>
@@ -149,10 +156,6 @@
     <message>
         <source>Email</source>
         <translation>Barua pepe</translation>
-    </message>
-    <message>
-        <source>Business</source>
-        <translation>Biashara</translation>
     </message>
     <message>
         <source>Active shop on this device</source>
@@ -187,12 +190,76 @@
         <translation>Imesajiliwa kwa VAT</translation>
     </message>
     <message>
-        <source>Yes</source>
-        <translation>Ndiyo</translation>
+        <source>Only the owner, or a member who manages the team, can change these settings.</source>
+        <translation>Ni mmiliki pekee, au mwanachama anayesimamia timu, anayeweza kubadilisha mipangilio hii.</translation>
     </message>
     <message>
-        <source>No</source>
-        <translation>Hapana</translation>
+        <source>Business name</source>
+        <translation>Jina la biashara</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Anwani</translation>
+    </message>
+    <message>
+        <source>Street, town</source>
+        <translation>Barabara, mji</translation>
+    </message>
+    <message>
+        <source>KRA PIN</source>
+        <translation>PIN ya KRA</translation>
+    </message>
+    <message>
+        <source>A letter, 9 digits and a letter, as on the KRA certificate</source>
+        <translation>Herufi, tarakimu 9 na herufi, kama kwenye cheti cha KRA</translation>
+    </message>
+    <message>
+        <source>VAT</source>
+        <translation>VAT</translation>
+    </message>
+    <message>
+        <source>Receipts show the VAT of each band</source>
+        <translation>Risiti zinaonyesha VAT ya kila kundi</translation>
+    </message>
+    <message>
+        <source>Default VAT band</source>
+        <translation>Kundi la VAT la kawaida</translation>
+    </message>
+    <message>
+        <source>New products and imports without a band start in this one</source>
+        <translation>Bidhaa mpya na zinazoingizwa bila kundi huanza katika hili</translation>
+    </message>
+    <message>
+        <source>M-Pesa till (Buy Goods)</source>
+        <translation>Till ya M-Pesa (Buy Goods)</translation>
+    </message>
+    <message>
+        <source>5 to 7 digits</source>
+        <translation>Tarakimu 5 hadi 7</translation>
+    </message>
+    <message>
+        <source>Paybill</source>
+        <translation>Paybill</translation>
+    </message>
+    <message>
+        <source>Managers&apos; discount limit (%)</source>
+        <translation>Kikomo cha punguzo cha mameneja (%)</translation>
+    </message>
+    <message>
+        <source>Sales reps&apos; discount limit (%)</source>
+        <translation>Kikomo cha punguzo cha wauzaji (%)</translation>
+    </message>
+    <message>
+        <source>The largest discount, or price cut, each role may give at the till. The owner may give any.</source>
+        <translation>Punguzo kubwa zaidi, au kupunguzwa kwa bei, ambalo kila wadhifa unaweza kutoa kwenye kaunta. Mmiliki anaweza kutoa lolote.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Hifadhi</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Acha mabadiliko</translation>
     </message>
 </context>
 <context>
@@ -458,6 +525,84 @@
     <message>
         <source>Retry</source>
         <translation>Jaribu tena</translation>
+    </message>
+    <message>
+        <source>Exempt</source>
+        <translation>Imesamehewa</translation>
+    </message>
+    <message>
+        <source>Zero-rated</source>
+        <translation>Kiwango sifuri</translation>
+    </message>
+    <message>
+        <source>Non-VAT</source>
+        <translation>Si VAT</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <comment>VAT band letter and its meaning</comment>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <comment>a whole percent</comment>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <translation>Simu</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Anwani</translation>
+    </message>
+    <message>
+        <source>KRA PIN</source>
+        <translation>PIN ya KRA</translation>
+    </message>
+    <message>
+        <source>VAT registered</source>
+        <translation>Imesajiliwa kwa VAT</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ndiyo</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Hapana</translation>
+    </message>
+    <message>
+        <source>Default VAT band</source>
+        <translation>Kundi la VAT la kawaida</translation>
+    </message>
+    <message>
+        <source>M-Pesa till</source>
+        <translation>Till ya M-Pesa</translation>
+    </message>
+    <message>
+        <source>Paybill</source>
+        <translation>Paybill</translation>
+    </message>
+    <message>
+        <source>Managers&apos; discount limit</source>
+        <translation>Kikomo cha punguzo cha mameneja</translation>
+    </message>
+    <message>
+        <source>Sales reps&apos; discount limit</source>
+        <translation>Kikomo cha punguzo cha wauzaji</translation>
+    </message>
+    <message>
+        <source>Business settings saved</source>
+        <translation>Mipangilio ya biashara imehifadhiwa</translation>
+    </message>
+    <message>
+        <source>You&apos;re offline. Business settings are kept on the service: connect, then save again.</source>
+        <translation>Uko nje ya mtandao. Mipangilio ya biashara huhifadhiwa kwenye huduma: unganisha, kisha uhifadhi tena.</translation>
+    </message>
+    <message>
+        <source>Check the fields marked above.</source>
+        <translation>Angalia sehemu zilizowekwa alama hapo juu.</translation>
     </message>
 </context>
 <context>

@@ -78,6 +78,124 @@ QString ean(int index)
 
 qint64 cents(double amount) { return std::llround(amount * 100); }
 
+struct BandedProduct
+{
+    const char *name;
+    const char *category;
+    double price;
+    double cost;
+    double stock;
+    const char *unit;
+    const char *band;
+};
+
+// A VAT-registered supermarket's shelf: most goods at 16 % (B), paraffin at
+// 8 % (E), unprocessed maize flour and milk exempt (A), bread zero-rated (C).
+const BandedProduct kSupermarketProducts[] = {
+    {"Unga wa Mahindi 2kg", "Flour & Grains", 155, 130, 80, "pcs", "A"},
+    {"Maziwa Fresh 500ml", "Dairy", 62, 51, 60, "pcs", "A"},
+    {"Mkate 400g", "Bakery", 67, 56, 40, "pcs", "C"},
+    {"Mkate wa Brown 600g", "Bakery", 95, 80, 18, "pcs", "C"},
+    {"Mafuta Taa 1L", "Fuel", 180, 160, 50, "L", "E"},
+    {"Mafuta Taa 5L", "Fuel", 880, 790, 12, "pcs", "E"},
+    {"Sukari 2kg", "Sugar & Beverages", 330, 285, 30, "pcs", "B"},
+    {"Majani Chai 500g", "Sugar & Beverages", 235, 195, 25, "pcs", "B"},
+    {"Mchele Pishori 2kg", "Flour & Grains", 450, 380, 20, "pcs", "B"},
+    {"Mafuta ya Kupika 3L", "Cooking", 960, 850, 15, "pcs", "B"},
+    {"Blue Band 1kg", "Dairy", 470, 410, 14, "pcs", "B"},
+    {"Omo 2kg", "Household", 560, 480, 16, "pcs", "B"},
+    {"Jik 1.5L", "Household", 330, 280, 10, "pcs", "B"},
+    {"Colgate 140ml", "Personal Care", 230, 190, 22, "pcs", "B"},
+    {"Soda 2L", "Drinks", 200, 160, 36, "pcs", "B"},
+    {"Juice 1L", "Drinks", 185, 148, 20, "pcs", "B"},
+    {"Biskuti Marie 500g", "Snacks", 150, 118, 30, "pcs", "B"},
+};
+
+// Beside the duka, the demo owner's VAT-registered supermarket with a month
+// of trade, so that both kinds of shop can be sold in and closed.
+void seedSupermarket(ServiceCore &core, const QString &owner)
+{
+    Database &db = core.db;
+    QRandomGenerator random(2027);
+    const QDateTime now = core.nowDateTime();
+    const QString stamp = core.now();
+    const QString business = core.newId();
+    const QString settings = QStringLiteral(R"({"mpesa_till":"5123456","discount_limits":{"manager":15,"sales_rep":5}})");
+    db.exec(QStringLiteral("INSERT INTO businesses (id, name, phone_number, currency, description, email, address, tax_pin, settings, "
+                           "owner_id, created_at, updated_at, vat_registered, default_vat_band) VALUES ($1, 'Mama Njeri Supermarket', "
+                           "'0722555111', 'KES', 'Groceries, fuel and household goods', 'njeri@example.co.ke', "
+                           "'Tom Mboya Street, Nairobi', 'P051987654K', $2, $3, $4, $4, 1, '')"),
+            {business, settings, owner, core.iso(now.addDays(-60))});
+    db.exec(QStringLiteral("INSERT INTO members (id, business_id, user_id, role, created_at, updated_at) VALUES ($1, $2, $3, 'owner', $4, $4)"),
+            {core.newId(), business, owner, core.iso(now.addDays(-60))});
+
+    QHash<QString, QString> categories;
+    QList<QPair<QString, const BandedProduct *>> products;
+    int index = 0;
+    for (const BandedProduct &product : kSupermarketProducts) {
+        const QString category = QString::fromUtf8(product.category);
+        if (!categories.contains(category)) {
+            categories.insert(category, core.newId());
+            db.exec(QStringLiteral("INSERT INTO categories (id, business_id, name, version, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $5)"),
+                    {categories.value(category), business, category, db.nextVersion(), stamp});
+        }
+        const QString id = core.newId();
+        db.exec(QStringLiteral("INSERT INTO products (id, business_id, client_local_id, name, category_id, price_cents, cost_cents, stock_qty, "
+                               "min_stock_level, unit, barcode, sku, vat_band, version, created_at, updated_at) "
+                               "VALUES ($1, $2, $1, $3, $4, $5, $6, $7, 5, $8, $9, $10, $11, $12, $13, $13)"),
+                {id, business, QString::fromUtf8(product.name), categories.value(category), cents(product.price), cents(product.cost),
+                 product.stock, QString::fromUtf8(product.unit), ean(200 + index),
+                 QStringLiteral("MNS-%1").arg(index + 1, 3, 10, QLatin1Char('0')), QString::fromUtf8(product.band), db.nextVersion(),
+                 core.iso(now.addDays(-58))});
+        products.append({id, &product});
+        ++index;
+    }
+
+    for (const auto &[name, phone] : {std::pair{"Wanjiru Catering", "0711888222"}, std::pair{"Ochieng Kiosk", "0733111444"}})
+        db.exec(QStringLiteral("INSERT INTO customers (id, business_id, client_local_id, name, phone, is_credit_allowed, credit_limit_cents, "
+                               "version, created_at, updated_at) VALUES ($1, $2, $1, $3, $4, 0, 0, $5, $6, $6)"),
+                {core.newId(), business, QString::fromUtf8(name), QString::fromUtf8(phone), db.nextVersion(), core.iso(now.addDays(-50))});
+
+    // A month of cash and M-Pesa sales; today has only just begun.
+    for (int daysAgo = 29; daysAgo >= 0; --daysAgo) {
+        const QDate day = now.addDays(-daysAgo).toUTC().addSecs(3 * 3600).date();
+        const int salesToday = daysAgo == 0 ? 2 : 5 + int(random.bounded(6));
+        for (int s = 0; s < salesToday; ++s) {
+            QDateTime at = QDateTime(day, QTime(8, 0), Qt::UTC).addSecs(-3 * 3600).addSecs(qint64(random.bounded(12 * 3600)));
+            if (at > now)
+                at = now.addSecs(-qint64(random.bounded(3600)) - 60);
+            const QString saleId = core.newId();
+            qint64 total = 0;
+            qint64 cost = 0;
+            QList<QVariantList> items;
+            for (int l = 1 + int(random.bounded(4)); l > 0; --l) {
+                const auto &[productId, product] = products.at(int(random.bounded(int(products.size()))));
+                const double quantity = 1 + random.bounded(2);
+                const qint64 lineTotal = std::llround(double(cents(product->price)) * quantity);
+                const qint64 lineCost = std::llround(double(cents(product->cost)) * quantity);
+                total += lineTotal;
+                cost += lineCost;
+                items.append({saleId, productId, productId, QString::fromUtf8(product->name), quantity, cents(product->price), lineTotal, lineCost});
+            }
+            const QString method = random.bounded(100) < 55 ? QStringLiteral("mpesa") : QStringLiteral("cash");
+            db.exec(QStringLiteral("INSERT INTO sales (id, business_id, client_local_id, customer_id, user_id, total_cents, cost_cents, unpaid_cents, "
+                                   "payment_method, status, version, created_at, updated_at) VALUES ($1, $2, $3, NULL, $4, $5, $6, 0, $7, 'completed', $8, $9, $9)"),
+                    {saleId, business, QStringLiteral("sale-") + saleId, owner, total, cost, method, db.nextVersion(), core.iso(at)});
+            for (const QVariantList &item : items)
+                db.exec(QStringLiteral("INSERT INTO sale_items (sale_id, product_id, product_client_local_id, product_name, quantity, unit_price_cents, "
+                                       "line_total_cents, cost_cents) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"),
+                        item);
+            db.exec(QStringLiteral("INSERT INTO sale_payments (sale_id, method, amount_cents, tendered_cents) VALUES ($1, $2, $3, $3)"),
+                    {saleId, method, total});
+        }
+    }
+
+    db.exec(QStringLiteral("INSERT INTO notifications (id, business_id, user_id, category, level, title, body, link, is_read, created_at) "
+                           "VALUES ($1, $2, $3, 'system', 'info', 'Mama Njeri Supermarket is VAT-registered', "
+                           "'Its products carry bands B, E, A and C; receipts show the VAT of each.', '/settings/general', 0, $4)"),
+            {core.newId(), business, owner, core.iso(now.addDays(-1))});
+}
+
 } // namespace
 
 bool seedDemo(ServiceCore &core, const QString &password)
@@ -268,6 +386,8 @@ bool seedDemo(ServiceCore &core, const QString &password)
                QStringLiteral("Chapati has sold out."), QStringLiteral("/stock/products"), 3, false);
         notice(QStringLiteral("procurement"), QStringLiteral("info"), QStringLiteral("Requisition waiting: Weekly restock"),
                QStringLiteral("Submitted for approval."), QStringLiteral("/stores/requisitions"), 20, false);
+
+        seedSupermarket(core, owner);
         return true;
     });
 }

@@ -6,7 +6,9 @@ namespace tendaro::service {
 
 inline const QString kDemoPhone = QStringLiteral("0712345678");
 
-// Seeds a demo shop owned by kDemoPhone, once; returns false when it was already there.
+// Seeds the demo shops owned by kDemoPhone, once: Amina's Duka, not
+// VAT-registered (the first listed), and Mama Njeri Supermarket, VAT-registered;
+// returns false when they were already there.
 bool seedDemo(ServiceCore &core, const QString &password);
 
 } // namespace tendaro::service

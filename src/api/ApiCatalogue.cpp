@@ -113,6 +113,12 @@ QCoro::Task<Business> ApiCatalogue::createBusiness(QJsonObject fields)
     co_return one<Business>(answer);
 }
 
+QCoro::Task<Business> ApiCatalogue::updateBusiness(QString id, QJsonObject fields)
+{
+    const QJsonValue answer = co_await m_client.patch(QStringLiteral("/businesses/%1/").arg(seg(id)), QJsonValue(fields));
+    co_return one<Business>(answer);
+}
+
 QStringList ApiCatalogue::permissionCodes(const QJsonValue &answer)
 {
     const QJsonValue body = unwrapData(answer);

@@ -42,6 +42,8 @@ public:
     // Businesses and permissions.
     QCoro::Task<QList<Business>> businesses();
     QCoro::Task<Business> createBusiness(QJsonObject fields);
+    // Only the fields given change; the answer is the whole business.
+    QCoro::Task<Business> updateBusiness(QString id, QJsonObject fields);
     QCoro::Task<QStringList> myPermissions();
     // The permission answer in any of its shapes, as a list of codes.
     static QStringList permissionCodes(const QJsonValue &body);

@@ -6,6 +6,20 @@
 
 namespace tendaro {
 
+const QStringList &knownPermissionKeys()
+{
+    using namespace permission;
+    static const QStringList keys = [] {
+        QStringList list;
+        for (const char *key : {kCreateSale, kReadProducts, kUpdateProduct, kCreateProduct, kDeleteProduct, kReadProcurement,
+                                kManageProcurement, kApproveProcurement, kViewOwnReports, kManageTeam, kGiveDiscount,
+                                kOverridePrice})
+            list << QLatin1String(key);
+        return list;
+    }();
+    return keys;
+}
+
 QStringList permissionKeysFromJson(const QJsonValue &source)
 {
     QStringList keys;

@@ -5,6 +5,28 @@
 
 namespace tendaro {
 
+// The permission keys the till knows, as the service names them. Screens ask
+// PermissionsProvider::can() with these; the service decides who holds them.
+namespace permission {
+inline constexpr auto kCreateSale = "createSale";
+inline constexpr auto kReadProducts = "readProducts";
+inline constexpr auto kUpdateProduct = "updateProduct";
+inline constexpr auto kCreateProduct = "createProduct";
+inline constexpr auto kDeleteProduct = "deleteProduct";
+inline constexpr auto kReadProcurement = "readProcurement";
+inline constexpr auto kManageProcurement = "manageProcurement";
+inline constexpr auto kApproveProcurement = "approveProcurement";
+inline constexpr auto kViewOwnReports = "viewOwnReports";
+inline constexpr auto kManageTeam = "manageTeam";
+// A line or cart discount, within the percent the business allows the role.
+inline constexpr auto kGiveDiscount = "giveDiscount";
+// A line's price other than the product's; below it, held to the same limit.
+inline constexpr auto kOverridePrice = "overridePrice";
+} // namespace permission
+
+// Every key above, in that order.
+const QStringList &knownPermissionKeys();
+
 // Permission keys from a server list: text entries as they are, objects by
 // their code, else name, else key, else permission; empty ones dropped.
 QStringList permissionKeysFromJson(const QJsonValue &source);

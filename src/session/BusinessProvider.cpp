@@ -168,6 +168,20 @@ QCoro::Task<Business> BusinessProvider::createBusiness(QString name, QString pho
     co_return created;
 }
 
+void BusinessProvider::adoptBusiness(const Business &changed)
+{
+    QList<Business> list = m_businesses;
+    for (Business &entry : list) {
+        if (entry.id != changed.id)
+            continue;
+        const QString role = entry.role;
+        entry = changed;
+        if (entry.role.isEmpty())
+            entry.role = role;
+    }
+    setBusinesses(list);
+}
+
 void BusinessProvider::selectBusiness(const QString &id)
 {
     // Stored even when unchanged: the notice starts a synchronisation.

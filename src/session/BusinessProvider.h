@@ -60,6 +60,11 @@ public:
     QCoro::Task<> refresh();
     QCoro::Task<Business> createBusiness(QString name, QString phoneNumber = {}, QString currency = {});
 
+    // Takes a business the server answered after a change: its entry in the
+    // list (and so the chosen one) becomes it. The signed-in user's role
+    // stays when the answer names none.
+    void adoptBusiness(const Business &changed);
+
     Q_INVOKABLE void selectBusiness(const QString &id);
     Q_INVOKABLE void requestRefresh();
 

@@ -1072,6 +1072,11 @@ QCoro::Task<QStringList> LocalShopStore::myPermissions()
     return online(&ApiCatalogue::myPermissions);
 }
 
+QCoro::Task<Business> LocalShopStore::updateBusiness(QString id, QJsonObject changes)
+{
+    return online(&ApiCatalogue::updateBusiness, id, changes);
+}
+
 // Synchronisation
 
 QCoro::Task<int> LocalShopStore::pendingCount()

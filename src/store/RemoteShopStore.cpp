@@ -282,6 +282,11 @@ QCoro::Task<QStringList> RemoteShopStore::myPermissions()
     co_return co_await m_api.myPermissions();
 }
 
+QCoro::Task<Business> RemoteShopStore::updateBusiness(QString id, QJsonObject changes)
+{
+    co_return co_await m_api.updateBusiness(std::move(id), std::move(changes));
+}
+
 QCoro::Task<int> RemoteShopStore::pendingCount()
 {
     co_return 0;

@@ -70,6 +70,7 @@ public:
     QCoro::Task<> invitationAction(QString id, QString action) override;
     QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end) override;
     QCoro::Task<QStringList> myPermissions() override;
+    QCoro::Task<Business> updateBusiness(QString id, QJsonObject changes) override;
     QCoro::Task<int> pendingCount() override;
     QCoro::Task<std::optional<QString>> lastSyncedAt() override;
     QCoro::Task<> sync() override;

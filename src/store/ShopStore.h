@@ -134,6 +134,10 @@ public:
     // action: "accept", "decline" or "cancel".
     virtual QCoro::Task<> invitationAction(QString id, QString action) = 0;
 
+    // The business's own settings (name, contact, KRA PIN, VAT, M-Pesa
+    // numbers, discount limits), always on the server.
+    virtual QCoro::Task<Business> updateBusiness(QString id, QJsonObject changes) = 0;
+
     // Reports and permissions, always from the server. A report answers an
     // object or a list (sales by day, top products), as the server sent it.
     virtual QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end) = 0;

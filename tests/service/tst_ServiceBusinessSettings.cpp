@@ -1,6 +1,8 @@
 #include "ApiTestClient.h"
 
+#include "DemoSeed.h"
 #include "TestService.h"
+#include "records/PermissionKeys.h"
 
 #include <QTest>
 
@@ -170,6 +172,8 @@ private slots:
         QCOMPARE(granted(*m_owner), QStringList({"giveDiscount", "overridePrice"}));
         QCOMPARE(granted(*manager), QStringList({"giveDiscount", "overridePrice"}));
         QCOMPARE(granted(*rep), QStringList({"giveDiscount", "-"}));
+        // The till asks for no key the service does not grant, and knows every one it does.
+        QCOMPARE(tendaro::knownPermissionKeys(), ServiceCore::permissionKeys());
     }
 
     void theTeamHearsOfAChangeOfRegistration()
@@ -186,6 +190,32 @@ private slots:
         QCOMPARE(m_owner->patch(path(), {{"vat_registered", true}}).status, 200);
         QCOMPARE(m_owner->patch(path(), {{"vat_registered", true}}).status, 200); // no change, no notice
         QCOMPARE(titles(), QStringList{"Duka is now VAT-registered"});
+    }
+
+    void theDemoOwnerKeepsADukaAndAVatRegisteredSupermarket()
+    {
+        QVERIFY(seedDemo(m_service->service().core(), "demo-password"));
+        ApiTestClient demo(*m_service);
+        QCOMPARE(demo.signIn(kDemoPhone, "demo-password").status, 200);
+        const QJsonArray shops = demo.get("/businesses/").list();
+        QCOMPARE(shops.size(), 2);
+        // The duka stays the first, so a fresh till opens in it as before.
+        QCOMPARE(shops[0]["name"].toString(), "Amina's Duka");
+        QCOMPARE(shops[0]["vat_registered"].toBool(), false);
+        const QJsonObject market = shops[1].toObject();
+        QCOMPARE(market["name"].toString(), "Mama Njeri Supermarket");
+        QCOMPARE(market["vat_registered"].toBool(), true);
+        QCOMPARE(market["default_vat_band"].toString(), "B");
+        QCOMPARE(market["tax_pin"].toString(), "P051987654K");
+        QCOMPARE(market["mpesa_till"].toString(), "5123456");
+        QCOMPARE(market["role"].toString(), "owner");
+        demo.businessId = market["id"].toString();
+        QMap<QString, int> bands;
+        for (const QJsonValue &product : demo.get("/products/", QUrlQuery("page_size=100")).list())
+            ++bands[product["vat_band"].toString()];
+        QCOMPARE(bands.keys(), QStringList({"A", "B", "C", "E"}));
+        QVERIFY(bands["B"] > bands["A"] + bands["C"] + bands["E"]);
+        QVERIFY(demo.get("/sales/").meta().value("total").toInt() > 0);
     }
 };
 

@@ -66,6 +66,7 @@ public:
     UNUSED_OP(QCoro::Task<>, invitationAction, QString, QString)
     UNUSED_OP(QCoro::Task<QJsonValue>, report, QString, std::optional<QString>, std::optional<QString>)
     UNUSED_OP(QCoro::Task<QStringList>, myPermissions)
+    UNUSED_OP(QCoro::Task<Business>, updateBusiness, QString, QJsonObject)
     UNUSED_OP(QCoro::Task<int>, pendingCount)
     UNUSED_OP(QCoro::Task<std::optional<QString>>, lastSyncedAt)
     UNUSED_OP(QCoro::Task<>, sync)

@@ -4,8 +4,8 @@ import QtQuick.Templates as T
 import Tendaro
 import Tendaro.Shell
 
-// /settings/general: the signed-in profile, the business on this device,
-// the legal documents, and deleting the account.
+// /settings/general: the signed-in profile, the business on this device and
+// its settings, the legal documents, and deleting the account.
 Item {
     id: root
     objectName: "generalSettingsScreen"
@@ -15,6 +15,11 @@ Item {
     GeneralSettingsModel {
         id: settings
         objectName: "generalSettings"
+    }
+
+    function errorOf(field: string): string {
+        const message = settings.errors[field]
+        return message === undefined ? "" : message
     }
 
     component FieldLabel: Text {
@@ -148,22 +153,238 @@ Item {
                 spacing: Theme.space12
                 ColumnLayout {
                     spacing: 2
+                    Layout.fillWidth: true
                     Heading {
-                        text: qsTr("Business")
+                        objectName: "businessNameRow"
+                        text: settings.businessName
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
                     }
                     SmallText {
                         text: qsTr("Active shop on this device")
+                        Layout.fillWidth: true
                     }
                 }
-                InfoRow {
-                    label: qsTr("Name")
-                    value: settings.businessName
-                    valueName: "businessNameRow"
+
+                // Those who may not change the settings read them.
+                SmallText {
+                    objectName: "businessReadOnlyNote"
+                    visible: !settings.canEdit && settings.rows.length > 0
+                    text: qsTr("Only the owner, or a member who manages the team, can change these settings.")
+                    Layout.fillWidth: true
                 }
-                InfoRow {
-                    label: qsTr("VAT registered")
-                    value: settings.vatRegistered ? qsTr("Yes") : qsTr("No")
-                    valueName: "businessVatRow"
+                Repeater {
+                    model: settings.canEdit ? [] : settings.rows
+                    delegate: InfoRow {
+                        required property var modelData
+                        label: modelData.label
+                        value: modelData.value
+                        valueName: modelData.name
+                    }
+                }
+
+                GridLayout {
+                    id: editor
+                    objectName: "businessEditor"
+                    visible: settings.canEdit
+                    enabled: !settings.saving
+                    columns: business.width >= 560 ? 2 : 1
+                    columnSpacing: Theme.space16
+                    rowSpacing: Theme.space12
+                    Layout.fillWidth: true
+
+                    FormField {
+                        label: qsTr("Business name")
+                        error: root.errorOf("name")
+                        Layout.fillWidth: true
+                        AppTextField {
+                            objectName: "businessNameField"
+                            text: settings.form.name
+                            hasError: root.errorOf("name").length > 0
+                            onTextEdited: settings.form.name = text
+                            onAccepted: settings.save()
+                        }
+                    }
+                    FormField {
+                        label: qsTr("Phone")
+                        error: root.errorOf("phone_number")
+                        Layout.fillWidth: true
+                        AppTextField {
+                            objectName: "businessPhoneField"
+                            text: settings.form.phone_number
+                            placeholderText: "0712345678"
+                            inputMethodHints: Qt.ImhDialableCharactersOnly
+                            hasError: root.errorOf("phone_number").length > 0
+                            onTextEdited: settings.form.phone_number = text
+                            onAccepted: settings.save()
+                        }
+                    }
+                    FormField {
+                        label: qsTr("Address")
+                        error: root.errorOf("address")
+                        Layout.fillWidth: true
+                        Layout.columnSpan: editor.columns
+                        AppTextField {
+                            objectName: "businessAddressField"
+                            text: settings.form.address
+                            placeholderText: qsTr("Street, town")
+                            hasError: root.errorOf("address").length > 0
+                            onTextEdited: settings.form.address = text
+                            onAccepted: settings.save()
+                        }
+                    }
+                    FormField {
+                        label: qsTr("KRA PIN")
+                        help: qsTr("A letter, 9 digits and a letter, as on the KRA certificate")
+                        error: root.errorOf("tax_pin")
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        AppTextField {
+                            objectName: "businessTaxPinField"
+                            text: settings.form.tax_pin
+                            placeholderText: "P051234567X"
+                            font.capitalization: Font.AllUppercase
+                            hasError: root.errorOf("tax_pin").length > 0
+                            onTextEdited: settings.form.tax_pin = text
+                            onAccepted: settings.save()
+                        }
+                    }
+                    FormField {
+                        label: qsTr("VAT")
+                        help: qsTr("Receipts show the VAT of each band")
+                        error: root.errorOf("vat_registered")
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        AppSwitch {
+                            objectName: "businessVatSwitch"
+                            text: qsTr("VAT registered")
+                            checked: settings.form.vat_registered
+                            onToggled: settings.form.vat_registered = checked
+                        }
+                    }
+                    FormField {
+                        label: qsTr("Default VAT band")
+                        help: qsTr("New products and imports without a band start in this one")
+                        error: root.errorOf("default_vat_band")
+                        Layout.fillWidth: true
+                        Layout.columnSpan: editor.columns
+                        Flow {
+                            objectName: "businessVatBand"
+                            spacing: Theme.space8
+                            Accessible.role: Accessible.Grouping
+                            Accessible.name: qsTr("Default VAT band")
+                            Repeater {
+                                model: settings.vatBands
+                                delegate: ChoiceChip {
+                                    required property var modelData
+                                    objectName: "businessVatBand:" + modelData.value
+                                    text: modelData.label
+                                    chosen: settings.form.default_vat_band === modelData.value // qmllint disable unqualified
+                                    size: Theme.controlHeight
+                                    radius: Theme.radiusControl
+                                    onClicked: settings.form.default_vat_band = modelData.value // qmllint disable unqualified
+                                }
+                            }
+                        }
+                    }
+                    FormField {
+                        label: qsTr("M-Pesa till (Buy Goods)")
+                        error: root.errorOf("mpesa_till")
+                        Layout.fillWidth: true
+                        AppTextField {
+                            objectName: "businessTillField"
+                            text: settings.form.mpesa_till
+                            placeholderText: qsTr("5 to 7 digits")
+                            inputMethodHints: Qt.ImhDigitsOnly
+                            hasError: root.errorOf("mpesa_till").length > 0
+                            onTextEdited: settings.form.mpesa_till = text
+                            onAccepted: settings.save()
+                        }
+                    }
+                    FormField {
+                        label: qsTr("Paybill")
+                        error: root.errorOf("mpesa_paybill")
+                        Layout.fillWidth: true
+                        AppTextField {
+                            objectName: "businessPaybillField"
+                            text: settings.form.mpesa_paybill
+                            placeholderText: qsTr("5 to 7 digits")
+                            inputMethodHints: Qt.ImhDigitsOnly
+                            hasError: root.errorOf("mpesa_paybill").length > 0
+                            onTextEdited: settings.form.mpesa_paybill = text
+                            onAccepted: settings.save()
+                        }
+                    }
+                    FormField {
+                        label: qsTr("Managers' discount limit (%)")
+                        error: root.errorOf("discount_limits.manager")
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        AppTextField {
+                            objectName: "businessManagerLimitField"
+                            text: settings.form.manager_limit
+                            inputMethodHints: Qt.ImhDigitsOnly
+                            hasError: root.errorOf("discount_limits.manager").length > 0
+                            onTextEdited: settings.form.manager_limit = text
+                            onAccepted: settings.save()
+                        }
+                    }
+                    FormField {
+                        label: qsTr("Sales reps' discount limit (%)")
+                        error: root.errorOf("discount_limits.sales_rep")
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        AppTextField {
+                            objectName: "businessSalesRepLimitField"
+                            text: settings.form.sales_rep_limit
+                            inputMethodHints: Qt.ImhDigitsOnly
+                            hasError: root.errorOf("discount_limits.sales_rep").length > 0
+                            onTextEdited: settings.form.sales_rep_limit = text
+                            onAccepted: settings.save()
+                        }
+                    }
+                    SmallText {
+                        objectName: "businessLimitsNote"
+                        text: root.errorOf("discount_limits").length > 0
+                              ? root.errorOf("discount_limits")
+                              : qsTr("The largest discount, or price cut, each role may give at the till. The owner may give any.")
+                        color: root.errorOf("discount_limits").length > 0 ? Theme.error : Theme.textMuted
+                        Layout.fillWidth: true
+                        Layout.columnSpan: editor.columns
+                    }
+                }
+
+                RowLayout {
+                    visible: settings.canEdit
+                    spacing: Theme.space12
+                    Layout.fillWidth: true
+                    AppButton {
+                        objectName: "businessSaveButton"
+                        text: qsTr("Save")
+                        iconName: "save"
+                        busy: settings.saving
+                        enabled: settings.form.dirty && !settings.saving
+                        onClicked: settings.save()
+                    }
+                    AppButton {
+                        objectName: "businessRevertButton"
+                        text: qsTr("Discard changes")
+                        variant: "ghost"
+                        enabled: settings.form.dirty && !settings.saving
+                        onClicked: settings.revert()
+                    }
+                    Text {
+                        objectName: "businessSaveError"
+                        visible: text.length > 0
+                        text: settings.saveError
+                        wrapMode: Text.Wrap
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.smallSize
+                        color: Theme.error
+                        horizontalAlignment: Text.AlignLeft
+                        Layout.fillWidth: true
+                        Accessible.role: Accessible.AlertMessage
+                    }
                 }
             }
         }
