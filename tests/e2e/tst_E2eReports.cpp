@@ -1,5 +1,6 @@
 #include "E2eApp.h"
 #include "reports/ReportsModel.h"
+#include "session/BusinessProvider.h"
 #include "session/LegalAcceptance.h"
 #include "notifications/NotificationFeed.h"
 #include "store/ShopProvider.h"
@@ -39,18 +40,20 @@ struct Sums
 Sums serviceSums(E2eApp &e2e, const ReportPeriod &period)
 {
     service::Database &db = e2e.service().service().db();
-    const QVariantList range{ReportPeriod::iso(period.start), ReportPeriod::iso(period.end)};
-    const QString sales = QStringLiteral("FROM sales WHERE status = 'completed' AND created_at BETWEEN $1 AND $2");
+    // The shop on screen only: the demo owner has two.
+    const QVariantList range{ReportPeriod::iso(period.start), ReportPeriod::iso(period.end), e2e.context().businesses().businessIdText()};
+    const QString sales = QStringLiteral("FROM sales WHERE status = 'completed' AND created_at BETWEEN $1 AND $2 AND business_id = $3");
     Sums sums;
     sums.sales = db.value(QStringLiteral("SELECT TOTAL(total_cents) ") + sales, range).toDouble() / 100;
     sums.count = db.value(QStringLiteral("SELECT COUNT(*) ") + sales, range).toDouble();
     sums.expenses = db.value(QStringLiteral("SELECT TOTAL(amount_cents) FROM expenses WHERE deleted_at IS NULL "
-                                            "AND created_at BETWEEN $1 AND $2"),
+                                            "AND created_at BETWEEN $1 AND $2 AND business_id = $3"),
                              range)
                         .toDouble()
                   / 100;
     sums.collected = db.value(QStringLiteral("SELECT TOTAL(p.amount_cents) FROM sale_payments p JOIN sales s ON s.id = p.sale_id "
-                                             "WHERE s.status = 'completed' AND p.method <> 'credit' AND s.created_at BETWEEN $1 AND $2"),
+                                             "WHERE s.status = 'completed' AND p.method <> 'credit' AND s.created_at BETWEEN $1 AND $2 "
+                                             "AND s.business_id = $3"),
                               range)
                          .toDouble()
                    / 100;
