@@ -575,6 +575,31 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
                       }
                   },
                   [](ScreenTour &t) { t.invoke(QStringLiteral("generalSettings"), "closeDelete"); }});
+    // The business's settings: the whole page, in a window tall enough for it.
+    steps.append({QStringLiteral("settings-business"), QStringLiteral("/settings/general"), {}, {}, {}, 0, {}, 1400});
+    steps.append({QStringLiteral("settings-business-error"), QStringLiteral("/settings/general"), {},
+                  [](ScreenTour &t) {
+                      // Refused by the service, so the demo shop stays as it was.
+                      if (GeneralSettingsModel *settings = generalSettings(t)) {
+                          settings->form()->setField("tax_pin", QStringLiteral("P05123456X"));
+                          settings->form()->setField("mpesa_till", QStringLiteral("1234"));
+                          settings->form()->setField("sales_rep_limit", QStringLiteral("120"));
+                          settings->save();
+                      }
+                  },
+                  [](ScreenTour &t) { t.invoke(QStringLiteral("generalSettings"), "revert"); }, 0,
+                  [](ScreenTour &t) {
+                      const GeneralSettingsModel *settings = generalSettings(t);
+                      return settings && !settings->saving() && !settings->errors().isEmpty();
+                  },
+                  1400});
+    steps.append({QStringLiteral("settings-business-readonly"), QStringLiteral("/settings/general"), {},
+                  [](ScreenTour &t) {
+                      // As a member without manageTeam sees it.
+                      if (GeneralSettingsModel *settings = generalSettings(t))
+                          settings->setBusiness(t.app().context().businesses().business(), false);
+                  },
+                  {}, 0, {}, 1400});
 
     steps.append({QStringLiteral("search"), QStringLiteral("/stock/products"), {},
                   [](ScreenTour &t) {

@@ -37,11 +37,13 @@ Item {
         property string label
         property string value
         property string valueName: ""
+        property real labelWidth: 168
         Layout.fillWidth: true
         spacing: Theme.space16
         FieldLabel {
             text: infoRow.label
-            Layout.preferredWidth: 168
+            wrapMode: Text.Wrap
+            Layout.preferredWidth: infoRow.labelWidth
         }
         BodyText {
             objectName: infoRow.valueName
@@ -177,6 +179,7 @@ Item {
                     model: settings.canEdit ? [] : settings.rows
                     delegate: InfoRow {
                         required property var modelData
+                        labelWidth: 232
                         label: modelData.label
                         value: modelData.value
                         valueName: modelData.name
@@ -194,6 +197,9 @@ Item {
                     Layout.fillWidth: true
 
                     FormField {
+                        // Equal columns: the layout grows every field alike from one pixel.
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
                         label: qsTr("Business name")
                         error: root.errorOf("name")
                         Layout.fillWidth: true
@@ -206,6 +212,8 @@ Item {
                         }
                     }
                     FormField {
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
                         label: qsTr("Phone")
                         error: root.errorOf("phone_number")
                         Layout.fillWidth: true
@@ -220,6 +228,8 @@ Item {
                         }
                     }
                     FormField {
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
                         label: qsTr("Address")
                         error: root.errorOf("address")
                         Layout.fillWidth: true
@@ -234,11 +244,12 @@ Item {
                         }
                     }
                     FormField {
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
                         label: qsTr("KRA PIN")
                         help: qsTr("A letter, 9 digits and a letter, as on the KRA certificate")
                         error: root.errorOf("tax_pin")
                         Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
                         AppTextField {
                             objectName: "businessTaxPinField"
                             text: settings.form.tax_pin
@@ -250,11 +261,12 @@ Item {
                         }
                     }
                     FormField {
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
                         label: qsTr("VAT")
                         help: qsTr("Receipts show the VAT of each band")
                         error: root.errorOf("vat_registered")
                         Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
                         AppSwitch {
                             objectName: "businessVatSwitch"
                             text: qsTr("VAT registered")
@@ -263,6 +275,8 @@ Item {
                         }
                     }
                     FormField {
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
                         label: qsTr("Default VAT band")
                         help: qsTr("New products and imports without a band start in this one")
                         error: root.errorOf("default_vat_band")
@@ -288,6 +302,8 @@ Item {
                         }
                     }
                     FormField {
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
                         label: qsTr("M-Pesa till (Buy Goods)")
                         error: root.errorOf("mpesa_till")
                         Layout.fillWidth: true
@@ -302,6 +318,8 @@ Item {
                         }
                     }
                     FormField {
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
                         label: qsTr("Paybill")
                         error: root.errorOf("mpesa_paybill")
                         Layout.fillWidth: true
@@ -316,10 +334,11 @@ Item {
                         }
                     }
                     FormField {
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
                         label: qsTr("Managers' discount limit (%)")
                         error: root.errorOf("discount_limits.manager")
                         Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
                         AppTextField {
                             objectName: "businessManagerLimitField"
                             text: settings.form.manager_limit
@@ -330,10 +349,11 @@ Item {
                         }
                     }
                     FormField {
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
                         label: qsTr("Sales reps' discount limit (%)")
                         error: root.errorOf("discount_limits.sales_rep")
                         Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
                         AppTextField {
                             objectName: "businessSalesRepLimitField"
                             text: settings.form.sales_rep_limit
@@ -370,7 +390,8 @@ Item {
                         objectName: "businessRevertButton"
                         text: qsTr("Discard changes")
                         variant: "ghost"
-                        enabled: settings.form.dirty && !settings.saving
+                        visible: settings.form.dirty
+                        enabled: !settings.saving
                         onClicked: settings.revert()
                     }
                     Text {
