@@ -261,6 +261,10 @@
         <source>Discard changes</source>
         <translation>Acha mabadiliko</translation>
     </message>
+    <message>
+        <source>The business&apos;s settings show once the till reaches the service.</source>
+        <translation>Mipangilio ya biashara itaonekana kaunta ikifikia huduma.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>

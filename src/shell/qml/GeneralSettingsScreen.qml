@@ -168,6 +168,13 @@ Item {
                     }
                 }
 
+                // Started without a connection, the till has no copy of them.
+                SmallText {
+                    objectName: "businessUnknownNote"
+                    visible: !settings.canEdit && settings.rows.length === 0
+                    text: qsTr("The business's settings show once the till reaches the service.")
+                    Layout.fillWidth: true
+                }
                 // Those who may not change the settings read them.
                 SmallText {
                     objectName: "businessReadOnlyNote"
