@@ -11,7 +11,11 @@ const QString kSalesRep = QStringLiteral("sales_rep");
 
 } // namespace
 
-BusinessSettingsForm::BusinessSettingsForm(QObject *parent) : QObject(parent) { load(Business{}); }
+BusinessSettingsForm::BusinessSettingsForm(QObject *parent)
+    : QObject(parent)
+{
+    load(Business {});
+}
 
 int BusinessSettingsForm::defaultLimit(const QString &role)
 {
@@ -84,7 +88,7 @@ QJsonObject BusinessSettingsForm::changes() const
     text("mpesa_paybill", m_paybill, m_loaded.mpesa_paybill);
 
     QJsonObject limits;
-    for (const auto &[role, typed] : {std::pair{kManager, m_managerLimit}, std::pair{kSalesRep, m_salesRepLimit}}) {
+    for (const auto &[role, typed] : {std::pair {kManager, m_managerLimit}, std::pair {kSalesRep, m_salesRepLimit}}) {
         const QString given = typed.trimmed();
         if (given == QString::number(limitOf(m_loaded, role)))
             continue;

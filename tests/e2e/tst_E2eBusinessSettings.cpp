@@ -41,17 +41,20 @@ private:
             }
         }
         // The landing settles first (the till focuses its shift's float), then the page opens.
-        if (!QTest::qWaitFor([&] { return e2e.router().path() != QLatin1String("/login") && e2e.router().view() == Router::ScreenView
-                                          && context.shop().lastSyncedAt().has_value()
-                                          && context.shop().status() == QLatin1String("idle"); },
-                             20000))
+        if (!QTest::qWaitFor(
+                [&] {
+                    return e2e.router().path() != QLatin1String("/login") && e2e.router().view() == Router::ScreenView
+                        && context.shop().lastSyncedAt().has_value()
+                        && context.shop().status() == QLatin1String("idle");
+                },
+                20000))
             return false;
         if (e2e.router().path() == QLatin1String("/pos") && !e2e.waitFor(QStringLiteral("openingCashField")))
             return false;
         e2e.router().navigate(QStringLiteral("/settings/general"));
         // The till's gate goes with its screen, a moment after the route changes.
         return e2e.waitForPath(QStringLiteral("/settings/general")) && e2e.waitFor(QStringLiteral("businessNameRow"))
-               && QTest::qWaitFor([&] { return !e2e.item(QStringLiteral("shiftGate")); }, 5000);
+            && QTest::qWaitFor([&] { return !e2e.item(QStringLiteral("shiftGate")); }, 5000);
     }
 
     // Replaces what the field holds by typing, as a person would.
@@ -67,7 +70,11 @@ private:
 
     static QVariantMap storedBusiness(E2eApp &e2e, const QString &id)
     {
-        return e2e.service().service().core().db.row(QStringLiteral("SELECT * FROM businesses WHERE id = $1"), {id}).value_or(QVariantMap());
+        return e2e.service()
+            .service()
+            .core()
+            .db.row(QStringLiteral("SELECT * FROM businesses WHERE id = $1"), {id})
+            .value_or(QVariantMap());
     }
 
 private Q_SLOTS:
@@ -118,7 +125,8 @@ private Q_SLOTS:
         QCOMPARE(stored.value(QStringLiteral("tax_pin")).toString(), QStringLiteral("P051234567X"));
         QCOMPARE(stored.value(QStringLiteral("vat_registered")).toInt(), 1);
         QCOMPARE(stored.value(QStringLiteral("default_vat_band")).toString(), QString()); // still following
-        const QJsonObject kept = QJsonDocument::fromJson(stored.value(QStringLiteral("settings")).toByteArray()).object();
+        const QJsonObject kept
+            = QJsonDocument::fromJson(stored.value(QStringLiteral("settings")).toByteArray()).object();
         QCOMPARE(kept.value(QStringLiteral("mpesa_till")).toString(), QStringLiteral("5123456"));
         QCOMPARE(kept.value(QStringLiteral("discount_limits")).toObject().value(QStringLiteral("manager")).toInt(), 30);
         // The chosen business is the saved one at once, role and all.
@@ -135,13 +143,14 @@ private Q_SLOTS:
         retype(e2e, QStringLiteral("businessAddressField"), QStringLiteral("Moi Avenue, Nakuru"));
         e2e.press(Qt::Key_Return);
         QTRY_COMPARE(e2e.text(QStringLiteral("businessSaveError")),
-                     QStringLiteral("You're offline. Business settings are kept on the service: connect, then save again."));
+            QStringLiteral("You're offline. Business settings are kept on the service: connect, then save again."));
         QVERIFY(settings->form()->dirty());
         QCOMPARE(storedBusiness(e2e, shop).value(QStringLiteral("address")), stored.value(QStringLiteral("address")));
         e2e.network().setOnline(true);
         e2e.item(QStringLiteral("businessRevertButton"))->forceActiveFocus(Qt::TabFocusReason);
         e2e.press(Qt::Key_Return);
-        QTRY_COMPARE(e2e.text(QStringLiteral("businessAddressField")), stored.value(QStringLiteral("address")).toString());
+        QTRY_COMPARE(
+            e2e.text(QStringLiteral("businessAddressField")), stored.value(QStringLiteral("address")).toString());
         QVERIFY(!e2e.item(QStringLiteral("businessSaveError")));
 
         // A sales rep of the shop sees the saved settings and cannot change them.
@@ -150,12 +159,17 @@ private Q_SLOTS:
         ApiTestClient owner(e2e.service());
         QCOMPARE(owner.signIn(service::kDemoPhone, kPassword).status, 200);
         owner.businessId = shop;
-        QCOMPARE(owner.post(QStringLiteral("/businesses/%1/invitations/").arg(shop), {{"phone_number", "0722000333"}, {"role", "sales_rep"}}).status,
-                 201);
+        QCOMPARE(owner
+                     .post(QStringLiteral("/businesses/%1/invitations/").arg(shop),
+                         {{"phone_number", "0722000333"}, {"role", "sales_rep"}})
+                     .status,
+            201);
         ApiTestClient rep(e2e.service());
         rep.signUp(QStringLiteral("0722000333"));
-        QCOMPARE(rep.post("/invitations/" + rep.get("/invitations/pending/").list().at(0).toObject().value("id").toString() + "/accept/").status,
-                 200);
+        QCOMPARE(rep.post("/invitations/"
+                        + rep.get("/invitations/pending/").list().at(0).toObject().value("id").toString() + "/accept/")
+                     .status,
+            200);
         QVERIFY(openAs(e2e, QStringLiteral("0722000333"), QStringLiteral("secret-pass-1")));
         context.businesses().selectBusiness(shop);
         settings = e2e.window()->findChild<GeneralSettingsModel *>(QStringLiteral("generalSettings"));

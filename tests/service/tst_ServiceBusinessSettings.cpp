@@ -31,10 +31,12 @@ private:
     // A member of the owner's business in the given role, signed in.
     std::unique_ptr<ApiTestClient> member(const QString &phone, const QString &role)
     {
-        m_owner->post(QStringLiteral("/businesses/%1/invitations/").arg(m_owner->businessId), {{"phone_number", phone}, {"role", role}});
+        m_owner->post(QStringLiteral("/businesses/%1/invitations/").arg(m_owner->businessId),
+            {{"phone_number", phone}, {"role", role}});
         auto client = std::make_unique<ApiTestClient>(*m_service);
         client->signUp(phone);
-        client->post("/invitations/" + client->get("/invitations/pending/").list().at(0).toObject().value("id").toString() + "/accept/");
+        client->post("/invitations/"
+            + client->get("/invitations/pending/").list().at(0).toObject().value("id").toString() + "/accept/");
         client->businessId = m_owner->businessId;
         return client;
     }
@@ -55,7 +57,7 @@ private slots:
     void aNewBusinessAnswersTheDefaults()
     {
         const QJsonObject business = listed(*m_owner);
-        QCOMPARE(business["discount_limits"].toObject(), (QJsonObject{{"manager", 20}, {"sales_rep", 5}}));
+        QCOMPARE(business["discount_limits"].toObject(), (QJsonObject {{"manager", 20}, {"sales_rep", 5}}));
         QCOMPARE(business["mpesa_till"].toString(), QString());
         QCOMPARE(business["role"].toString(), "owner");
         QCOMPARE(business["default_vat_band"].toString(), "D");
@@ -66,22 +68,28 @@ private slots:
         QTest::addColumn<QJsonObject>("change");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonValue>("expected");
-        QTest::newRow("name") << QJsonObject{{"name", " Mama Njeri Supermarket "}} << "name" << QJsonValue("Mama Njeri Supermarket");
-        QTest::newRow("phone") << QJsonObject{{"phone_number", "0722000111"}} << "phone_number" << QJsonValue("0722000111");
-        QTest::newRow("address") << QJsonObject{{"address", "Moi Avenue, Nairobi"}} << "address" << QJsonValue("Moi Avenue, Nairobi");
-        QTest::newRow("KRA PIN in capitals") << QJsonObject{{"tax_pin", "p051234567x"}} << "tax_pin" << QJsonValue("P051234567X");
-        QTest::newRow("registered, band follows")
-            << QJsonObject{{"vat_registered", true}, {"tax_pin", "A012345678Z"}} << "default_vat_band" << QJsonValue("B");
-        QTest::newRow("own band") << QJsonObject{{"default_vat_band", "e"}} << "default_vat_band" << QJsonValue("E");
-        QTest::newRow("blank band follows registration") << QJsonObject{{"default_vat_band", ""}} << "default_vat_band" << QJsonValue("D");
-        QTest::newRow("till") << QJsonObject{{"mpesa_till", "5123456"}} << "mpesa_till" << QJsonValue("5123456");
-        QTest::newRow("paybill, five digits") << QJsonObject{{"mpesa_paybill", "40020"}} << "mpesa_paybill" << QJsonValue("40020");
+        QTest::newRow("name") << QJsonObject {{"name", " Mama Njeri Supermarket "}} << "name"
+                              << QJsonValue("Mama Njeri Supermarket");
+        QTest::newRow("phone") << QJsonObject {{"phone_number", "0722000111"}} << "phone_number"
+                               << QJsonValue("0722000111");
+        QTest::newRow("address") << QJsonObject {{"address", "Moi Avenue, Nairobi"}} << "address"
+                                 << QJsonValue("Moi Avenue, Nairobi");
+        QTest::newRow("KRA PIN in capitals")
+            << QJsonObject {{"tax_pin", "p051234567x"}} << "tax_pin" << QJsonValue("P051234567X");
+        QTest::newRow("registered, band follows") << QJsonObject {{"vat_registered", true}, {"tax_pin", "A012345678Z"}}
+                                                  << "default_vat_band" << QJsonValue("B");
+        QTest::newRow("own band") << QJsonObject {{"default_vat_band", "e"}} << "default_vat_band" << QJsonValue("E");
+        QTest::newRow("blank band follows registration")
+            << QJsonObject {{"default_vat_band", ""}} << "default_vat_band" << QJsonValue("D");
+        QTest::newRow("till") << QJsonObject {{"mpesa_till", "5123456"}} << "mpesa_till" << QJsonValue("5123456");
+        QTest::newRow("paybill, five digits")
+            << QJsonObject {{"mpesa_paybill", "40020"}} << "mpesa_paybill" << QJsonValue("40020");
         QTest::newRow("one limit keeps the other")
-            << QJsonObject{{"discount_limits", QJsonObject{{"manager", 35}}}} << "discount_limits"
-            << QJsonValue(QJsonObject{{"manager", 35}, {"sales_rep", 5}});
+            << QJsonObject {{"discount_limits", QJsonObject {{"manager", 35}}}} << "discount_limits"
+            << QJsonValue(QJsonObject {{"manager", 35}, {"sales_rep", 5}});
         QTest::newRow("limits at the ends")
-            << QJsonObject{{"discount_limits", QJsonObject{{"manager", 100}, {"sales_rep", "0"}}}} << "discount_limits"
-            << QJsonValue(QJsonObject{{"manager", 100}, {"sales_rep", 0}});
+            << QJsonObject {{"discount_limits", QJsonObject {{"manager", 100}, {"sales_rep", "0"}}}}
+            << "discount_limits" << QJsonValue(QJsonObject {{"manager", 100}, {"sales_rep", 0}});
     }
     void goodFieldsAreStoredAndAnswered()
     {
@@ -97,7 +105,12 @@ private slots:
 
     void clearingAndTheFieldsNotGivenStay()
     {
-        QCOMPARE(m_owner->patch(path(), {{"mpesa_till", "5123456"}, {"address", "Nakuru"}, {"discount_limits", QJsonObject{{"sales_rep", 10}}}}).status, 200);
+        QCOMPARE(m_owner
+                     ->patch(path(),
+                         {{"mpesa_till", "5123456"}, {"address", "Nakuru"},
+                             {"discount_limits", QJsonObject {{"sales_rep", 10}}}})
+                     .status,
+            200);
         const QJsonObject after = m_owner->patch(path(), {{"mpesa_till", ""}, {"mpesa_paybill", "247247"}}).object();
         QCOMPARE(after["mpesa_till"].toString(), QString());
         QCOMPARE(after["mpesa_paybill"].toString(), "247247");
@@ -106,29 +119,34 @@ private slots:
         QCOMPARE(after["discount_limits"].toObject().value("sales_rep").toInt(), 10);
         // null takes the limits back to the defaults.
         const QJsonObject reset = m_owner->patch(path(), {{"discount_limits", QJsonValue::Null}}).object();
-        QCOMPARE(reset["discount_limits"].toObject(), (QJsonObject{{"manager", 20}, {"sales_rep", 5}}));
+        QCOMPARE(reset["discount_limits"].toObject(), (QJsonObject {{"manager", 20}, {"sales_rep", 5}}));
     }
 
     void badFieldsAreRefusedWithTheField_data()
     {
         QTest::addColumn<QJsonObject>("change");
         QTest::addColumn<QString>("field");
-        QTest::newRow("PIN with 8 digits") << QJsonObject{{"tax_pin", "P05123456X"}} << "tax_pin";
-        QTest::newRow("PIN without its letters") << QJsonObject{{"tax_pin", "0512345678"}} << "tax_pin";
-        QTest::newRow("PIN with a digit last") << QJsonObject{{"tax_pin", "P0512345678"}} << "tax_pin";
-        QTest::newRow("registered without a PIN") << QJsonObject{{"vat_registered", true}} << "tax_pin";
-        QTest::newRow("band F") << QJsonObject{{"default_vat_band", "F"}} << "default_vat_band";
-        QTest::newRow("till of 4 digits") << QJsonObject{{"mpesa_till", "1234"}} << "mpesa_till";
-        QTest::newRow("till of 8 digits") << QJsonObject{{"mpesa_till", "12345678"}} << "mpesa_till";
-        QTest::newRow("paybill with a letter") << QJsonObject{{"mpesa_paybill", "40a200"}} << "mpesa_paybill";
-        QTest::newRow("limit over 100") << QJsonObject{{"discount_limits", QJsonObject{{"manager", 101}}}} << "discount_limits.manager";
-        QTest::newRow("limit below 0") << QJsonObject{{"discount_limits", QJsonObject{{"sales_rep", -1}}}} << "discount_limits.sales_rep";
-        QTest::newRow("limit not whole") << QJsonObject{{"discount_limits", QJsonObject{{"sales_rep", 2.5}}}} << "discount_limits.sales_rep";
-        QTest::newRow("owner's limit") << QJsonObject{{"discount_limits", QJsonObject{{"owner", 50}}}} << "discount_limits";
-        QTest::newRow("limits not an object") << QJsonObject{{"discount_limits", 20}} << "discount_limits";
-        QTest::newRow("blank name") << QJsonObject{{"name", "  "}} << "name";
+        QTest::newRow("PIN with 8 digits") << QJsonObject {{"tax_pin", "P05123456X"}} << "tax_pin";
+        QTest::newRow("PIN without its letters") << QJsonObject {{"tax_pin", "0512345678"}} << "tax_pin";
+        QTest::newRow("PIN with a digit last") << QJsonObject {{"tax_pin", "P0512345678"}} << "tax_pin";
+        QTest::newRow("registered without a PIN") << QJsonObject {{"vat_registered", true}} << "tax_pin";
+        QTest::newRow("band F") << QJsonObject {{"default_vat_band", "F"}} << "default_vat_band";
+        QTest::newRow("till of 4 digits") << QJsonObject {{"mpesa_till", "1234"}} << "mpesa_till";
+        QTest::newRow("till of 8 digits") << QJsonObject {{"mpesa_till", "12345678"}} << "mpesa_till";
+        QTest::newRow("paybill with a letter") << QJsonObject {{"mpesa_paybill", "40a200"}} << "mpesa_paybill";
+        QTest::newRow("limit over 100") << QJsonObject {{"discount_limits", QJsonObject {{"manager", 101}}}}
+                                        << "discount_limits.manager";
+        QTest::newRow("limit below 0") << QJsonObject {{"discount_limits", QJsonObject {{"sales_rep", -1}}}}
+                                       << "discount_limits.sales_rep";
+        QTest::newRow("limit not whole") << QJsonObject {{"discount_limits", QJsonObject {{"sales_rep", 2.5}}}}
+                                         << "discount_limits.sales_rep";
+        QTest::newRow("owner's limit") << QJsonObject {{"discount_limits", QJsonObject {{"owner", 50}}}}
+                                       << "discount_limits";
+        QTest::newRow("limits not an object") << QJsonObject {{"discount_limits", 20}} << "discount_limits";
+        QTest::newRow("blank name") << QJsonObject {{"name", "  "}} << "name";
         // One bad field and nothing of the good one is kept.
-        QTest::newRow("good and bad together") << QJsonObject{{"name", "Renamed"}, {"mpesa_till", "12"}} << "mpesa_till";
+        QTest::newRow("good and bad together")
+            << QJsonObject {{"name", "Renamed"}, {"mpesa_till", "12"}} << "mpesa_till";
     }
     void badFieldsAreRefusedWithTheField()
     {
@@ -148,14 +166,14 @@ private slots:
         QCOMPARE(refused.status, 403);
         QCOMPARE(refused.code(), "PERMISSION_DENIED");
         const auto manager = member("0722000444", "manager");
-        QCOMPARE(manager->patch(path(), {{"discount_limits", QJsonObject{{"manager", 100}}}}).status, 403);
+        QCOMPARE(manager->patch(path(), {{"discount_limits", QJsonObject {{"manager", 100}}}}).status, 403);
         ApiTestClient stranger(*m_service);
         stranger.signUpWithBusiness("0733000555", "Next Door");
         QCOMPARE(stranger.patch(path(), {{"name", "Taken"}}).code(), "NOT_A_MEMBER");
         QCOMPARE(listed(*m_owner).value("name").toString(), "Duka");
 
         // Every member reads the limits the till holds them to.
-        QCOMPARE(m_owner->patch(path(), {{"discount_limits", QJsonObject{{"sales_rep", 8}}}}).status, 200);
+        QCOMPARE(m_owner->patch(path(), {{"discount_limits", QJsonObject {{"sales_rep", 8}}}}).status, 200);
         const QJsonObject seenByRep = listed(*rep);
         QCOMPARE(seenByRep["role"].toString(), "sales_rep");
         QCOMPARE(seenByRep["discount_limits"].toObject().value("sales_rep").toInt(), 8);
@@ -167,7 +185,8 @@ private slots:
         const auto manager = member("0722000444", "manager");
         const auto granted = [](ApiTestClient &client) {
             const QJsonObject map = client.get("/members/permissions/me/").object().value("permissions").toObject();
-            return QStringList{map["giveDiscount"].toBool() ? "giveDiscount" : "-", map["overridePrice"].toBool() ? "overridePrice" : "-"};
+            return QStringList {map["giveDiscount"].toBool() ? "giveDiscount" : "-",
+                map["overridePrice"].toBool() ? "overridePrice" : "-"};
         };
         QCOMPARE(granted(*m_owner), QStringList({"giveDiscount", "overridePrice"}));
         QCOMPARE(granted(*manager), QStringList({"giveDiscount", "overridePrice"}));
@@ -189,7 +208,7 @@ private slots:
         QVERIFY(titles().isEmpty());
         QCOMPARE(m_owner->patch(path(), {{"vat_registered", true}}).status, 200);
         QCOMPARE(m_owner->patch(path(), {{"vat_registered", true}}).status, 200); // no change, no notice
-        QCOMPARE(titles(), QStringList{"Duka is now VAT-registered"});
+        QCOMPARE(titles(), QStringList {"Duka is now VAT-registered"});
     }
 
     void theDemoOwnerKeepsADukaAndAVatRegisteredSupermarket()

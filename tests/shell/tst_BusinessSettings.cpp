@@ -44,20 +44,22 @@ private Q_SLOTS:
             << Edit([](BusinessSettingsForm &f) { f.setField("name", QStringLiteral(" Duka Kuu ")); })
             << QByteArray(R"({"name":"Duka Kuu"})");
         QTest::newRow("the same PIN in small letters")
-            << Edit([](BusinessSettingsForm &f) { f.setField("tax_pin", QStringLiteral("p051234567x")); }) << QByteArray("{}");
+            << Edit([](BusinessSettingsForm &f) { f.setField("tax_pin", QStringLiteral("p051234567x")); })
+            << QByteArray("{}");
         QTest::newRow("another PIN, in capitals")
             << Edit([](BusinessSettingsForm &f) { f.setField("tax_pin", QStringLiteral("a012345678z")); })
             << QByteArray(R"({"tax_pin":"A012345678Z"})");
-        QTest::newRow("the till cleared")
-            << Edit([](BusinessSettingsForm &f) { f.setField("mpesa_till", QString()); }) << QByteArray(R"({"mpesa_till":""})");
+        QTest::newRow("the till cleared") << Edit([](BusinessSettingsForm &f) { f.setField("mpesa_till", QString()); })
+                                          << QByteArray(R"({"mpesa_till":""})");
         // The band nobody chose follows the registration on the service too.
-        QTest::newRow("registered, band left alone")
-            << Edit([](BusinessSettingsForm &f) { f.setVatRegistered(true); }) << QByteArray(R"({"vat_registered":true})");
-        QTest::newRow("a band chosen")
-            << Edit([](BusinessSettingsForm &f) { f.setDefaultVatBand(QStringLiteral("e")); })
-            << QByteArray(R"({"default_vat_band":"E"})");
-        QTest::newRow("the same limit") << Edit([](BusinessSettingsForm &f) { f.setField("manager_limit", QStringLiteral(" 20")); })
-                                        << QByteArray("{}");
+        QTest::newRow("registered, band left alone") << Edit([](BusinessSettingsForm &f) { f.setVatRegistered(true); })
+                                                     << QByteArray(R"({"vat_registered":true})");
+        QTest::newRow("a band chosen") << Edit([](BusinessSettingsForm &f) {
+            f.setDefaultVatBand(QStringLiteral("e"));
+        }) << QByteArray(R"({"default_vat_band":"E"})");
+        QTest::newRow("the same limit") << Edit([](BusinessSettingsForm &f) {
+            f.setField("manager_limit", QStringLiteral(" 20"));
+        }) << QByteArray("{}");
         QTest::newRow("one limit, as a number")
             << Edit([](BusinessSettingsForm &f) { f.setField("manager_limit", QStringLiteral("30")); })
             << QByteArray(R"({"discount_limits":{"manager":30}})");
@@ -94,12 +96,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<QString>("line");
-        QTest::newRow("fields the page shows") << 0 << QStringList{"discount_limits.manager", "tax_pin"}
-                                               << "Check the fields marked above.";
-        QTest::newRow("a field it does not show") << 1 << QStringList{"tax_pin"} << "Must be an object.";
-        QTest::newRow("offline") << 2 << QStringList{}
-                                 << "You're offline. Business settings are kept on the service: connect, then save again.";
-        QTest::newRow("no details") << 3 << QStringList{} << "Too many requests";
+        QTest::newRow("fields the page shows")
+            << 0 << QStringList {"discount_limits.manager", "tax_pin"} << "Check the fields marked above.";
+        QTest::newRow("a field it does not show") << 1 << QStringList {"tax_pin"} << "Must be an object.";
+        QTest::newRow("offline")
+            << 2 << QStringList {}
+            << "You're offline. Business settings are kept on the service: connect, then save again.";
+        QTest::newRow("no details") << 3 << QStringList {} << "Too many requests";
     }
     void aRefusalMarksItsFields()
     {
@@ -110,15 +113,16 @@ private Q_SLOTS:
         settings.setUpdateBusiness([kind](QString, QJsonObject) -> QCoro::Task<Business> {
             if (kind == 2)
                 throw NeedsConnectionError();
-            QMap<QString, QString> details{{QStringLiteral("tax_pin"), QStringLiteral("Bad PIN.")}};
+            QMap<QString, QString> details {{QStringLiteral("tax_pin"), QStringLiteral("Bad PIN.")}};
             if (kind == 0)
-                details.insert(QStringLiteral("discount_limits.manager"), QStringLiteral("Give a whole percent from 0 to 100."));
+                details.insert(
+                    QStringLiteral("discount_limits.manager"), QStringLiteral("Give a whole percent from 0 to 100."));
             if (kind == 1)
                 details.insert(QStringLiteral("settings"), QStringLiteral("Must be an object."));
             if (kind == 3)
                 throw ApiError(QStringLiteral("Too many requests"), 429);
             throw ApiError(QStringLiteral("Bad PIN."), 400, QStringLiteral("VALIDATION_ERROR"), details);
-            co_return Business{};
+            co_return Business {};
         });
         settings.setBusiness(shop(), true);
         settings.form()->setField("tax_pin", QStringLiteral("P1"));
@@ -148,7 +152,7 @@ private Q_SLOTS:
         settings.setBusiness(shop(), true);
         settings.save();
         QTRY_COMPARE(saved.count(), 1);
-        QCOMPARE(sent, QStringList{R"(b1 {"mpesa_paybill":"247247"})"});
+        QCOMPARE(sent, QStringList {R"(b1 {"mpesa_paybill":"247247"})"});
         QVERIFY(!settings.form()->dirty());
         QCOMPARE(settings.form()->loaded().mpesa_paybill, QStringLiteral("247247"));
         settings.save(); // nothing changed since
