@@ -207,6 +207,74 @@
         <source>M-Pesa code %1</source>
         <translation>Namba ya M-Pesa %1</translation>
     </message>
+    <message>
+        <source>%1 Exempt</source>
+        <translation>%1 Imesamehewa</translation>
+    </message>
+    <message>
+        <source>%1 Zero-rated</source>
+        <translation>%1 Kiwango sifuri</translation>
+    </message>
+    <message>
+        <source>%1 Non-VAT</source>
+        <translation>%1 Si VAT</translation>
+    </message>
+    <message>
+        <source>%1 %2 %</source>
+        <translation>%1 %2 %</translation>
+    </message>
+    <message>
+        <source>COPY</source>
+        <translation>NAKALA</translation>
+    </message>
+    <message>
+        <source>KRA PIN: %1</source>
+        <translation>PIN ya KRA: %1</translation>
+    </message>
+    <message>
+        <source>Till %1</source>
+        <translation>Till %1</translation>
+    </message>
+    <message>
+        <source>Paybill %1</source>
+        <translation>Paybill %1</translation>
+    </message>
+    <message>
+        <source>Customer KRA PIN: %1</source>
+        <translation>PIN ya KRA ya mteja: %1</translation>
+    </message>
+    <message>
+        <source>List price %1</source>
+        <translation>Bei ya orodha %1</translation>
+    </message>
+    <message>
+        <source>Discount %1 %</source>
+        <translation>Punguzo %1 %</translation>
+    </message>
+    <message>
+        <source>Discount</source>
+        <translation>Punguzo</translation>
+    </message>
+    <message>
+        <source>Cart discount</source>
+        <translation>Punguzo la kikapu</translation>
+    </message>
+    <message>
+        <source>VAT summary</source>
+        <translation>Muhtasari wa VAT</translation>
+    </message>
+    <message>
+        <source>Taxable</source>
+        <translation>Kinachotozwa kodi</translation>
+    </message>
+    <message>
+        <source>VAT</source>
+        <translation>VAT</translation>
+    </message>
+    <message>
+        <source>Total VAT</source>
+        <translation>Jumla ya VAT</translation>
+    </message>
 </context>
 <context>
     <name>ReceiptPrinter</name>
