@@ -419,6 +419,10 @@
         <source>No sales yet.</source>
         <translation>Bado hakuna mauzo.</translation>
     </message>
+    <message>
+        <source>Receipts</source>
+        <translation>Risiti</translation>
+    </message>
 </context>
 <context>
     <name>ShiftGate</name>

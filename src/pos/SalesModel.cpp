@@ -148,16 +148,26 @@ double SalesModel::discountOf(const Sale &sale)
     return double(cents) / 100;
 }
 
+namespace {
+
+// A known method in the screen's words; another as the receipt names it.
+QString methodText(const QString &method)
+{
+    return till::methodLabelSource(method) ? till::shiftMethodLabel(method) : till::receiptMethodLabel(method);
+}
+
+} // namespace
+
 QString SalesModel::paymentText(const Sale &sale)
 {
     QStringList methods;
     for (const SalePayment &payment : sale.payments) {
-        const QString method = till::shiftMethodLabel(payment.method);
+        const QString method = methodText(payment.method);
         if (!methods.contains(method))
             methods << method;
     }
     if (methods.isEmpty() && !sale.payment_method.isEmpty())
-        methods << till::shiftMethodLabel(sale.payment_method);
+        methods << methodText(sale.payment_method);
     return methods.isEmpty() ? emptyDash() : methods.join(QStringLiteral(" + "));
 }
 

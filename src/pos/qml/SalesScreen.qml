@@ -23,7 +23,7 @@ ScreenFrame {
         objectName: "salesTable"
         anchors.fill: parent
         focus: true
-        title: qsTr("Sales")
+        title: qsTr("Receipts")
         filename: qsTr("tendaro-sales")
         empty: qsTr("No sales yet.")
         server: sales.list
