@@ -229,7 +229,7 @@ QString receiptMethodText(const QString &method, const ReceiptWords &words)
 
 namespace {
 
-void fillShop(ReceiptData &receipt, const ReceiptShop &shop)
+void fillReceiptShop(ReceiptData &receipt, const ReceiptShop &shop)
 {
     receipt.businessName = !shop.businessName.isEmpty() ? shop.businessName : QStringLiteral("Receipt");
     receipt.businessPhone = shop.businessPhone;
@@ -241,7 +241,7 @@ void fillShop(ReceiptData &receipt, const ReceiptShop &shop)
     receipt.vatRegistered = shop.vatRegistered;
 }
 
-ReceiptData::Line lineOf(const SaleItem &item)
+ReceiptData::Line receiptLineOf(const SaleItem &item)
 {
     ReceiptData::Line line;
     line.name = item.name.isEmpty() ? QStringLiteral("Item") : item.name;
@@ -261,7 +261,7 @@ ReceiptData::Line lineOf(const SaleItem &item)
     return line;
 }
 
-double fromCents(qint64 cents) { return double(cents) / 100; }
+double amountOfCents(qint64 cents) { return double(cents) / 100; }
 
 } // namespace
 
@@ -334,7 +334,7 @@ ReceiptData receiptFor(const ChargedSale &charged, const ReceiptShop &shop)
         receipt.tenders.append({payment.method, till::readAmount(payment.amount), payment.reference});
     receipt.number = displayNumber(charged.sale);
     receipt.receiptNumbered = !charged.sale.receipt_number.isEmpty();
-    fillShop(receipt, shop);
+    fillReceiptShop(receipt, shop);
     receipt.customer = charged.input.customer_name;
     receipt.customerTaxPin = charged.input.customer_tax_pin.trimmed();
     receipt.createdAt = !charged.sale.created_at.isEmpty() ? charged.sale.created_at : nowIso();
@@ -348,21 +348,21 @@ ReceiptData receiptFor(const Sale &sale, const ReceiptShop &shop)
     ReceiptData receipt;
     receipt.number = displayNumber(sale);
     receipt.receiptNumbered = !sale.receipt_number.isEmpty();
-    fillShop(receipt, shop);
+    fillReceiptShop(receipt, shop);
     receipt.customer = sale.customer_name;
     receipt.customerTaxPin = sale.customer_tax_pin.trimmed();
     receipt.createdAt = !sale.created_at.isEmpty() ? sale.created_at : nowIso();
     bool linesTotalled = !sale.items.isEmpty();
     qint64 total = 0;
     for (const SaleItem &item : sale.items) {
-        receipt.lines.append(lineOf(item));
+        receipt.lines.append(receiptLineOf(item));
         linesTotalled = linesTotalled && receipt.lines.last().total.has_value();
         total += receipt.lines.last().totalCents();
     }
     // A sale from a peer that totals no lines is the total it says.
     if (!linesTotalled)
         total = centsFromText(sale.total).value_or(total);
-    receipt.total = fromCents(total);
+    receipt.total = amountOfCents(total);
     receipt.cartDiscount = centsFromText(sale.discount).value_or(0);
     receipt.cartDiscountReason = sale.discount_reason.trimmed();
     double tendered = 0;
@@ -373,13 +373,13 @@ ReceiptData receiptFor(const Sale &sale, const ReceiptShop &shop)
     receipt.paymentMethod = sale.payment_method;
     // Tenders are what was handed over: what went past the total came back.
     const qint64 change = std::llround(tendered * 100) - total;
-    receipt.change = change > 0 ? fromCents(change) : 0;
+    receipt.change = change > 0 ? amountOfCents(change) : 0;
     return receipt;
 }
 
 QString receiptMoney(qint64 cents)
 {
-    return cents < 0 ? QStringLiteral("−") + formatAmount(fromCents(-cents)) : formatAmount(fromCents(cents));
+    return cents < 0 ? QStringLiteral("−") + formatAmount(amountOfCents(-cents)) : formatAmount(amountOfCents(cents));
 }
 
 QString vatBandLabel(const QString &band, const ReceiptWords &words)

@@ -6,7 +6,8 @@
 
 namespace tendaro {
 
-ReceiptPaper::ReceiptPaper(QQuickItem *parent) : QQuickPaintedItem(parent)
+ReceiptPaper::ReceiptPaper(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
 {
     setFillColor(Qt::white);
     setAntialiasing(true);

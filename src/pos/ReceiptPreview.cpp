@@ -11,7 +11,8 @@
 
 namespace tendaro {
 
-ReceiptPreview::ReceiptPreview(QObject *parent) : QObject(parent)
+ReceiptPreview::ReceiptPreview(QObject *parent)
+    : QObject(parent)
 {
     m_printing.setPrinter(ReceiptPrinter::makeDefault());
     onLanguageChange(this, [this] { Q_EMIT changed(); });
@@ -59,7 +60,10 @@ ReceiptData ReceiptPreview::receipt() const
     return receipt;
 }
 
-QString ReceiptPreview::title() const { return m_sale ? tr("Receipt %1").arg(displayNumber(*m_sale)) : QString(); }
+QString ReceiptPreview::title() const
+{
+    return m_sale ? tr("Receipt %1").arg(displayNumber(*m_sale)) : QString();
+}
 
 void ReceiptPreview::relayout()
 {

@@ -19,7 +19,9 @@
 
 namespace tendaro {
 
-SalesModel::SalesModel(QObject *parent) : QObject(parent), m_list(new ServerList(this))
+SalesModel::SalesModel(QObject *parent)
+    : QObject(parent)
+    , m_list(new ServerList(this))
 {
     m_list->setOperation(QStringLiteral("listSales"));
     m_list->setOrdering(QStringLiteral("-created_at"));
@@ -27,12 +29,12 @@ SalesModel::SalesModel(QObject *parent) : QObject(parent), m_list(new ServerList
 
     auto *number = addColumn(QStringLiteral("receipt"), QT_TR_NOOP("Receipt"));
     number->setKind(DataColumn::Strong);
-    number->setWidth(150);
+    number->setWidth(140);
     number->setRenderFunction([sale](const QVariantMap &row) { return displayNumber(sale(row)); });
     auto *time = addColumn(QStringLiteral("time"), QT_TR_NOOP("Time"));
     time->setField(QStringLiteral("created_at"));
     time->setSortKey(QStringLiteral("created_at"));
-    time->setWidth(170);
+    time->setWidth(160);
     time->setRenderFunction([](const QVariantMap &row) {
         const QString iso = row.value(QStringLiteral("created_at")).toString();
         if (iso.isEmpty())
@@ -49,11 +51,11 @@ SalesModel::SalesModel(QObject *parent) : QObject(parent), m_list(new ServerList
     });
     auto *items = addColumn(QStringLiteral("items"), QT_TR_NOOP("Items"));
     items->setAlign(QStringLiteral("end"));
-    items->setWidth(80);
+    items->setWidth(70);
     items->setRenderFunction([sale](const QVariantMap &row) { return itemsText(sale(row)); });
     auto *discount = addColumn(QStringLiteral("discount"), QT_TR_NOOP("Discount"));
     discount->setKind(DataColumn::Amount);
-    discount->setWidth(120);
+    discount->setWidth(110);
     discount->setRenderFunction([sale](const QVariantMap &row) {
         const double off = discountOf(sale(row));
         return off > 0 ? formatKes(off, displayLocale()) : emptyDash();
@@ -62,17 +64,19 @@ SalesModel::SalesModel(QObject *parent) : QObject(parent), m_list(new ServerList
     auto *total = addColumn(QStringLiteral("total"), QT_TR_NOOP("Total"));
     total->setKind(DataColumn::Amount);
     total->setSortKey(QStringLiteral("total"));
-    total->setWidth(130);
-    total->setRenderFunction([](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("total")), displayLocale()); });
+    total->setWidth(120);
+    total->setRenderFunction(
+        [](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("total")), displayLocale()); });
     auto *payment = addColumn(QStringLiteral("payment"), QT_TR_NOOP("Payment"));
-    payment->setWidth(140);
+    payment->setWidth(160);
     payment->setRenderFunction([sale](const QVariantMap &row) { return paymentText(sale(row)); });
     auto *status = addColumn(QStringLiteral("status"), QT_TR_NOOP("Status"));
     status->setKind(DataColumn::Status);
-    status->setWidth(120);
+    status->setWidth(110);
     status->setRenderFunction([sale](const QVariantMap &row) { return statusText(sale(row)); });
     status->setToneFunction([](const QVariantMap &row) {
-        return int(row.value(QStringLiteral("status")).toString() == QLatin1String("void") ? Tone::Error : Tone::Success);
+        return int(
+            row.value(QStringLiteral("status")).toString() == QLatin1String("void") ? Tone::Error : Tone::Success);
     });
 
     onLanguageChange(this, [this] {
@@ -93,9 +97,8 @@ void SalesModel::attachToApplication()
         m_preview.setSettings(&shell->session()->settings());
     if (BusinessProvider *businesses = shell->businesses()) {
         QPointer<BusinessProvider> provider(businesses);
-        m_currentBusiness = [provider]() -> std::optional<Business> {
-            return provider ? provider->business() : std::nullopt;
-        };
+        m_currentBusiness
+            = [provider]() -> std::optional<Business> { return provider ? provider->business() : std::nullopt; };
     }
 }
 
@@ -107,7 +110,10 @@ DataColumn *SalesModel::addColumn(const QString &key, const char *header)
     return column;
 }
 
-QObject *SalesModel::storeObject() const { return m_store.data(); }
+QObject *SalesModel::storeObject() const
+{
+    return m_store.data();
+}
 
 void SalesModel::setStore(QObject *store)
 {
@@ -119,9 +125,15 @@ void SalesModel::setStore(QObject *store)
     Q_EMIT storeChanged();
 }
 
-Sale SalesModel::saleOfRow(const QVariantMap &row) { return Sale::fromJson(QJsonObject::fromVariantMap(row)); }
+Sale SalesModel::saleOfRow(const QVariantMap &row)
+{
+    return Sale::fromJson(QJsonObject::fromVariantMap(row));
+}
 
-void SalesModel::openSale(const QVariantMap &row) { openSale(saleOfRow(row)); }
+void SalesModel::openSale(const QVariantMap &row)
+{
+    openSale(saleOfRow(row));
+}
 
 void SalesModel::openSale(const Sale &sale)
 {
@@ -151,7 +163,7 @@ double SalesModel::discountOf(const Sale &sale)
 namespace {
 
 // A known method in the screen's words; another as the receipt names it.
-QString methodText(const QString &method)
+QString saleMethodText(const QString &method)
 {
     return till::methodLabelSource(method) ? till::shiftMethodLabel(method) : till::receiptMethodLabel(method);
 }
@@ -162,12 +174,12 @@ QString SalesModel::paymentText(const Sale &sale)
 {
     QStringList methods;
     for (const SalePayment &payment : sale.payments) {
-        const QString method = methodText(payment.method);
+        const QString method = saleMethodText(payment.method);
         if (!methods.contains(method))
             methods << method;
     }
     if (methods.isEmpty() && !sale.payment_method.isEmpty())
-        methods << methodText(sale.payment_method);
+        methods << saleMethodText(sale.payment_method);
     return methods.isEmpty() ? emptyDash() : methods.join(QStringLiteral(" + "));
 }
 

@@ -135,17 +135,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serverId");
         QTest::addColumn<QString>("localId");
         QTest::addColumn<QString>("number");
-        QTest::newRow("synced: the server's number") << "4821" << "sale-1" << "4821";
-        QTest::newRow("on this till: its own") << QString() << "sale-1" << "sale-1";
-        QTest::newRow("neither: the record's id") << QString() << QString() << "s9";
+        QTest::addColumn<QString>("receiptNumber");
+        QTest::newRow("synced: the server's number") << "4821" << "sale-1" << "4821" << QString();
+        QTest::newRow("on this till: its own") << QString() << "sale-1" << "sale-1" << QString();
+        QTest::newRow("neither: the record's id") << QString() << QString() << "s9" << QString();
+        QTest::newRow("numbered by the till, synced or not") << "4821" << "sale-1" << "03-000127" << "03-000127";
     }
 
     void aChargeBecomesItsReceipt()
     {
         QFETCH(QString, serverId);
         QFETCH(QString, localId);
+        QFETCH(QString, receiptNumber);
         ChargedSale charged;
         charged.sale.id = QStringLiteral("s9");
+        charged.sale.receipt_number = receiptNumber;
         charged.sale.client_local_id = localId;
         if (!serverId.isEmpty())
             charged.sale.server_id = serverId;
@@ -165,6 +169,7 @@ private Q_SLOTS:
         const ReceiptData receipt = receiptFor(charged, ReceiptShop{{}, "0711000000", "Amina Wanjiku"});
         QTEST(receipt.number, "number");
         QCOMPARE(displayNumber(charged.sale), receipt.number);
+        QCOMPARE(receipt.receiptNumbered, !receiptNumber.isEmpty()); // printed large to read out
         QCOMPARE(receipt.businessName, QStringLiteral("Receipt")); // a business without a name
         QCOMPARE(receipt.businessPhone, QStringLiteral("0711000000"));
         QCOMPARE(receipt.cashier, QStringLiteral("Amina Wanjiku"));

@@ -2,10 +2,10 @@
 
 #include "pos/SalesModel.h"
 #include "shell/SaveDialog.h"
+#include "shell/Tone.h"
 #include "store/LocalDatabase.h"
 #include "tables/DataColumn.h"
 #include "tables/ServerList.h"
-#include "shell/Tone.h"
 
 #include <QFile>
 
@@ -57,8 +57,8 @@ struct SalesFixture : TillFixture
     SalesFixture()
     {
         LocalDatabase db(bridge, address);
-        Sale sugar = sale("sale-a", "03-000127", "09:05:00", {line("Sukari 1kg", 2, "150.00"), line("Paraffin 1L", 1, "520.00")},
-                          "810.00");
+        Sale sugar = sale("sale-a", "03-000127", "09:05:00",
+            {line("Sukari 1kg", 2, "150.00"), line("Paraffin 1L", 1, "520.00")}, "810.00");
         sugar.customer_name = "Wanjiru";
         sugar.customer_tax_pin = "A012345678Z";
         sugar.discount = "10.00";
@@ -68,8 +68,8 @@ struct SalesFixture : TillFixture
         voided.status = "void";
         voided.voided_by = "Amina Wanjiku";
         db.insertSale("b1", voided);
-        db.insertSale("b1", sale("sale-c-00000000-0000-4000-8000-000000000001", "", "08:00:00",
-                                 {line("Mkate", 1, "65.00")}, "65.00"));
+        db.insertSale("b1",
+            sale("sale-c-00000000-0000-4000-8000-000000000001", "", "08:00:00", {line("Mkate", 1, "65.00")}, "65.00"));
         Business business;
         business.name = "Duka la Mama";
         business.tax_pin = "P051234567X";
@@ -115,7 +115,7 @@ private Q_SLOTS:
         SalesFixture f;
         QTRY_COMPARE(f.rows().size(), 3);
         QCOMPARE(f.column("receipt"),
-                 QStringList({"03-000128", "03-000127", "sale-c-00000000-0000-4000-8000-000000000001"})); // newest first
+            QStringList({"03-000128", "03-000127", "sale-c-00000000-0000-4000-8000-000000000001"})); // newest first
         QCOMPARE(f.column("customer"), QStringList({"Walk-in", "Wanjiru", "Walk-in"}));
         QCOMPARE(f.column("items"), QStringList({"3", "3", "1"}));
         QCOMPARE(f.column("discount"), QStringList({"—", "KES 10.00", "—"}));
@@ -131,13 +131,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("whole number") << "03-000127" << QStringList{"03-000127"};
-        QTest::newRow("its sequence as read out") << "127" << QStringList{"03-000127"};
-        QTest::newRow("the till's numbers") << "03-" << QStringList{"03-000128", "03-000127"};
-        QTest::newRow("customer") << "wanjiru" << QStringList{"03-000127"};
-        QTest::newRow("product") << "Mandazi" << QStringList{"03-000128"};
-        QTest::newRow("an unnumbered sale by its id") << "sale-c" << QStringList{"sale-c-00000000-0000-4000-8000-000000000001"};
-        QTest::newRow("nothing") << "04-000127" << QStringList{};
+        QTest::newRow("whole number") << "03-000127" << QStringList {"03-000127"};
+        QTest::newRow("its sequence as read out") << "127" << QStringList {"03-000127"};
+        QTest::newRow("the till's numbers") << "03-" << QStringList {"03-000128", "03-000127"};
+        QTest::newRow("customer") << "wanjiru" << QStringList {"03-000127"};
+        QTest::newRow("product") << "Mandazi" << QStringList {"03-000128"};
+        QTest::newRow("an unnumbered sale by its id")
+            << "sale-c" << QStringList {"sale-c-00000000-0000-4000-8000-000000000001"};
+        QTest::newRow("nothing") << "04-000127" << QStringList {};
     }
 
     void aSaleIsFoundByReceiptNumberCustomerOrProduct()
@@ -164,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(texts.first(), QStringLiteral("COPY"));
         QCOMPARE(texts.last(), QStringLiteral("COPY"));
         for (const char *text : {"KRA PIN: P051234567X", "Receipt #03-000127", "Customer KRA PIN: A012345678Z",
-                                 "300.00 D", "Cart discount", "−10.00", "810.00", "VAT summary", "M-Pesa code SLK4H7Q2XP"})
+                 "300.00 D", "Cart discount", "−10.00", "810.00", "VAT summary", "M-Pesa code SLK4H7Q2XP"})
             QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
         QVERIFY(!texts.join('|').contains("Served by")); // nobody is kept as having served
 
