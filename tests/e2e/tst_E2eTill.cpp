@@ -276,7 +276,7 @@ private Q_SLOTS:
         e2e.router().navigate(QStringLiteral("/pos/sales"));
         QVERIFY(e2e.waitForPath(QStringLiteral("/pos/sales")));
         QVERIFY(e2e.waitFor(QStringLiteral("salesTable")));
-        e2e.click(e2e.waitFor(QStringLiteral("tableSearch")));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("tableSearch"));
         e2e.type(number);
         QTRY_COMPARE(e2e.text(QStringLiteral("tableCount")), QStringLiteral("1 found"));
         // Past the export buttons and the sort buttons to the rows.
@@ -297,6 +297,13 @@ private Q_SLOTS:
         QCOMPARE(reprint.number, number);
         QCOMPARE(reprint.businessName, QStringLiteral("Amina's Duka"));
         QCOMPARE(reprint.total, toNumber(QJsonValue(sale.total)));
+
+        // Escape closes it, the keyboard back on the row, and Enter opens it again.
+        e2e.press(Qt::Key_Escape);
+        QTRY_VERIFY(!e2e.item(QStringLiteral("receiptPaper")));
+        QTRY_VERIFY(rows->property("onRows").toBool());
+        e2e.press(Qt::Key_Return);
+        QVERIFY(e2e.waitFor(QStringLiteral("receiptPaper")));
     }
 };
 

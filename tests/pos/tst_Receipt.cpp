@@ -299,6 +299,28 @@ private Q_SLOTS:
         QVERIFY(!texts.contains("COPY"));
     }
 
+    // A line's discount names its percent when it was given as one.
+    void aLineDiscountNamesItsPercent_data()
+    {
+        QTest::addColumn<int>("hundredths");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("an amount off") << -1 << "Discount";
+        QTest::newRow("a whole percent") << 1000 << "Discount 10 %";
+        QTest::newRow("a part of one") << 1250 << "Discount 12.5 %";
+    }
+
+    void aLineDiscountNamesItsPercent()
+    {
+        QFETCH(int, hundredths);
+        ReceiptData receipt = receiptFor(bandedSale(true), ReceiptShop::of(kenyanShop(true)));
+        if (hundredths >= 0)
+            receipt.lines[0].discountPercent = hundredths;
+        const QStringList texts = layoutReceipt(receipt).texts();
+        const qsizetype at = texts.indexOf(QStringLiteral("−30.00"));
+        QVERIFY(at > 0);
+        QTEST(texts.at(at + 1), "label");
+    }
+
     void aShopNotRegisteredForVatPrintsNoBands()
     {
         const ReceiptData receipt = receiptFor(bandedSale(true), ReceiptShop::of(kenyanShop(false)));

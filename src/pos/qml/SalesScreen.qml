@@ -22,7 +22,6 @@ ScreenFrame {
         id: table
         objectName: "salesTable"
         anchors.fill: parent
-        focus: true
         title: qsTr("Receipts")
         filename: qsTr("tendaro-sales")
         empty: qsTr("No sales yet.")
@@ -30,10 +29,12 @@ ScreenFrame {
         rowKey: "id"
         columns: sales.columns
         onRowActivated: row => sales.openSale(row)
+        // A receipt number is typed or scanned straight away.
+        Component.onCompleted: Qt.callLater(table.focusSearch)
     }
 
+    // Closed, it gives the keyboard back to the row it was opened from.
     ReceiptPreviewDialog {
         preview: sales.preview
-        onClosed: table.forceActiveFocus()
     }
 }

@@ -15,7 +15,9 @@ AppDialog {
     title: dialog.preview.title
     subtitle: qsTr("Prints again as a copy")
     preferredWidth: 420
-    visible: dialog.preview.open
+    // Opened and closed by the preview, so a second sale opens it again.
+    readonly property bool shown: dialog.preview.open
+    onShownChanged: shown ? open() : close()
     onClosed: dialog.preview.close()
 
     ColumnLayout {
