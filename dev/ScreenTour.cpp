@@ -11,6 +11,7 @@
 #include "reports/ReportsModel.h"
 #include "pos/Receipt.h"
 #include "pos/ReceiptPrinter.h"
+#include "pos/SalesModel.h"
 #include "pos/TillModel.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
@@ -739,6 +740,20 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                       till.closeForm()->dismiss();
                       till.clearCart();
                   })});
+    // The sales the till made, and the first one's receipt as it prints again.
+    const auto sales = [](ScreenTour &t) { return qobject_cast<SalesModel *>(t.find(QStringLiteral("salesPage"))); };
+    steps.append({QStringLiteral("pos-sales"), QStringLiteral("/pos/sales"), {}, {}, {}, 0,
+                  [sales](ScreenTour &t) { return sales(t) && sales(t)->list()->rows()->count() > 0; }});
+    steps.append({QStringLiteral("pos-sales-receipt"), QStringLiteral("/pos/sales"), {},
+                  [sales](ScreenTour &t) {
+                      if (SalesModel *model = sales(t); model && model->list()->rows()->count() > 0)
+                          model->openSale(model->list()->rows()->get(0));
+                  },
+                  [sales](ScreenTour &t) {
+                      if (SalesModel *model = sales(t))
+                          model->preview()->close();
+                  },
+                  0, [sales](ScreenTour &t) { return sales(t) && sales(t)->preview()->isOpen(); }});
     return steps;
 }
 

@@ -207,6 +207,93 @@
         <source>M-Pesa code %1</source>
         <translation>Namba ya M-Pesa %1</translation>
     </message>
+    <message>
+        <source>%1 Exempt</source>
+        <translation>%1 Imesamehewa</translation>
+    </message>
+    <message>
+        <source>%1 Zero-rated</source>
+        <translation>%1 Kiwango sifuri</translation>
+    </message>
+    <message>
+        <source>%1 Non-VAT</source>
+        <translation>%1 Si VAT</translation>
+    </message>
+    <message>
+        <source>%1 %2 %</source>
+        <translation>%1 %2 %</translation>
+    </message>
+    <message>
+        <source>COPY</source>
+        <translation>NAKALA</translation>
+    </message>
+    <message>
+        <source>KRA PIN: %1</source>
+        <translation>PIN ya KRA: %1</translation>
+    </message>
+    <message>
+        <source>Till %1</source>
+        <translation>Till %1</translation>
+    </message>
+    <message>
+        <source>Paybill %1</source>
+        <translation>Paybill %1</translation>
+    </message>
+    <message>
+        <source>Customer KRA PIN: %1</source>
+        <translation>PIN ya KRA ya mteja: %1</translation>
+    </message>
+    <message>
+        <source>List price %1</source>
+        <translation>Bei ya orodha %1</translation>
+    </message>
+    <message>
+        <source>Discount %1 %</source>
+        <translation>Punguzo %1 %</translation>
+    </message>
+    <message>
+        <source>Discount</source>
+        <translation>Punguzo</translation>
+    </message>
+    <message>
+        <source>Cart discount</source>
+        <translation>Punguzo la kikapu</translation>
+    </message>
+    <message>
+        <source>VAT summary</source>
+        <translation>Muhtasari wa VAT</translation>
+    </message>
+    <message>
+        <source>Taxable</source>
+        <translation>Kinachotozwa kodi</translation>
+    </message>
+    <message>
+        <source>VAT</source>
+        <translation>VAT</translation>
+    </message>
+    <message>
+        <source>Total VAT</source>
+        <translation>Jumla ya VAT</translation>
+    </message>
+</context>
+<context>
+    <name>ReceiptPreviewDialog</name>
+    <message>
+        <source>Prints again as a copy</source>
+        <translation>Inachapishwa tena kama nakala</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Funga</translation>
+    </message>
+    <message>
+        <source>Save PDF</source>
+        <translation>Hifadhi PDF</translation>
+    </message>
+    <message>
+        <source>Reprint</source>
+        <translation>Chapisha tena</translation>
+    </message>
 </context>
 <context>
     <name>ReceiptPrinter</name>
@@ -316,6 +403,25 @@
     <message>
         <source>Receipt language</source>
         <translation>Lugha ya risiti</translation>
+    </message>
+</context>
+<context>
+    <name>SalesScreen</name>
+    <message>
+        <source>Sales</source>
+        <translation>Mauzo</translation>
+    </message>
+    <message>
+        <source>tendaro-sales</source>
+        <translation>tendaro-mauzo</translation>
+    </message>
+    <message>
+        <source>No sales yet.</source>
+        <translation>Bado hakuna mauzo.</translation>
+    </message>
+    <message>
+        <source>Receipts</source>
+        <translation>Risiti</translation>
     </message>
 </context>
 <context>
@@ -703,6 +809,29 @@
     </message>
 </context>
 <context>
+    <name>tendaro::ReceiptPreview</name>
+    <message>
+        <source>Receipt %1</source>
+        <translation>Risiti %1</translation>
+    </message>
+    <message>
+        <source>Files cannot be saved here</source>
+        <translation>Faili haziwezi kuhifadhiwa hapa</translation>
+    </message>
+    <message>
+        <source>PDF document (*.pdf)</source>
+        <translation>Hati ya PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>Imehifadhiwa %1</translation>
+    </message>
+    <message>
+        <source>The receipt could not be saved to %1</source>
+        <translation>Risiti haikuweza kuhifadhiwa kwenye %1</translation>
+    </message>
+</context>
+<context>
     <name>tendaro::ReceiptPrinterForm</name>
     <message>
         <source>Default printer</source>
@@ -727,6 +856,53 @@
     <message>
         <source>Test page sent to the receipt printer</source>
         <translation>Ukurasa wa majaribio umetumwa kwa printa ya risiti</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::SalesModel</name>
+    <message>
+        <source>Receipt</source>
+        <translation>Risiti</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Saa</translation>
+    </message>
+    <message>
+        <source>Customer</source>
+        <translation>Mteja</translation>
+    </message>
+    <message>
+        <source>Walk-in</source>
+        <translation>Mteja wa papo hapo</translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation>Bidhaa</translation>
+    </message>
+    <message>
+        <source>Discount</source>
+        <translation>Punguzo</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Jumla</translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>Malipo</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Hali</translation>
+    </message>
+    <message>
+        <source>Void</source>
+        <translation>Imefutwa</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>Imekamilika</translation>
     </message>
 </context>
 <context>

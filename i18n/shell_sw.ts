@@ -379,6 +379,10 @@
         <source>Create a business</source>
         <translation>Anzisha biashara</translation>
     </message>
+    <message>
+        <source>Sales</source>
+        <translation>Mauzo</translation>
+    </message>
 </context>
 <context>
     <name>NoAccessScreen</name>

@@ -58,6 +58,11 @@ public:
     // of the first line; an optional detail line under the label.
     void row(const QString &label, const QString &amount, const QString &detail = {})
     {
+        row(label, amount, detail.isEmpty() ? QStringList() : QStringList{detail});
+    }
+
+    void row(const QString &label, const QString &amount, const QStringList &details)
+    {
         const int labelWidth = std::max(1, m_columns - int(amount.size()) - 1);
         const QStringList parts = wrapText(label, labelWidth);
         for (int i = 0; i < parts.size(); ++i) {
@@ -66,9 +71,28 @@ public:
             else
                 line(parts.at(i));
         }
-        if (!detail.isEmpty()) {
+        for (const QString &detail : details) {
             for (const QString &part : wrapText(detail, labelWidth))
                 line(QStringLiteral("  ") + part);
+        }
+    }
+
+    // Rows of a label and two figures, each figure's column as wide as its
+    // widest cell, the label wrapped in what is left.
+    void table(const QList<QStringList> &rows)
+    {
+        qsizetype middle = 0;
+        qsizetype right = 0;
+        for (const QStringList &cells : rows) {
+            middle = std::max(middle, cells.value(1).size());
+            right = std::max(right, cells.value(2).size());
+        }
+        const int labelWidth = std::max(1, m_columns - int(middle + right) - 2);
+        for (const QStringList &cells : rows) {
+            const QString figures = cells.value(1).rightJustified(middle) + QLatin1Char(' ') + cells.value(2).rightJustified(right);
+            const QStringList parts = wrapText(cells.value(0), labelWidth);
+            for (int i = 0; i < parts.size(); ++i)
+                line(i == 0 ? parts.at(i).leftJustified(m_columns - int(figures.size())) + figures : parts.at(i));
         }
     }
 
@@ -100,7 +124,7 @@ QByteArray encodeText(const QString &text)
             continue; // never a command byte from the data
         else if (u < 0x80 || (u >= 0xa0 && u <= 0xff))
             out += char(u);
-        else if (u == u'–' || u == u'—')
+        else if (u == u'–' || u == u'—' || u == u'−')
             out += '-';
         else if (u == u'‘' || u == u'’')
             out += '\'';
@@ -150,42 +174,40 @@ bool tookCash(const ReceiptData &receipt)
 
 QByteArray receipt(const ReceiptData &receipt, const Options &options)
 {
-    const auto say = [&receipt](const char *source) { return receipt.words.text("Receipt", source); };
     Writer w(options.columns);
     w.raw(initialise() + codePage1252());
-
-    w.raw(bold(true) + size(2, 2));
-    w.centred(receipt.businessName, 2);
-    w.raw(size(1, 1) + bold(false));
-    if (!receipt.businessPhone.isEmpty())
-        w.centred(say(QT_TRANSLATE_NOOP("Receipt", "Tel: %1")).arg(receipt.businessPhone));
-    w.centred(receiptDate(receipt.createdAt));
-    w.centred(say(QT_TRANSLATE_NOOP("Receipt", "Receipt #%1")).arg(receipt.number));
-    if (!receipt.cashier.isEmpty())
-        w.centred(say(QT_TRANSLATE_NOOP("Receipt", "Served by %1")).arg(receipt.cashier));
-    if (!receipt.customer.isEmpty())
-        w.centred(say(QT_TRANSLATE_NOOP("Receipt", "Customer: %1")).arg(receipt.customer));
-    w.rule();
-
-    for (const ReceiptData::Line &line : receipt.lines) {
-        w.row(line.name, formatAmount(line.quantity * line.unitPrice),
-              QStringLiteral("%1 × %2").arg(line.quantity).arg(formatAmount(line.unitPrice)));
+    for (const ReceiptBlock &block : receiptBlocks(receipt)) {
+        switch (block.kind) {
+        case ReceiptBlock::Heading:
+        case ReceiptBlock::Banner:
+        case ReceiptBlock::Number:
+            w.raw(bold(true) + size(2, 2));
+            w.centred(block.text, 2);
+            w.raw(size(1, 1) + bold(false));
+            break;
+        case ReceiptBlock::Centred:
+        case ReceiptBlock::Footnote:
+            w.centred(block.text);
+            break;
+        case ReceiptBlock::Rule:
+            w.rule();
+            break;
+        case ReceiptBlock::Row:
+            w.row(block.text, block.amount, block.details);
+            break;
+        case ReceiptBlock::Total:
+            w.raw(bold(true) + size(1, 2));
+            w.row(block.text, block.amount, block.details);
+            w.raw(size(1, 1) + bold(false));
+            break;
+        case ReceiptBlock::Table:
+            w.raw(bold(true));
+            w.centred(block.text);
+            w.raw(bold(false));
+            w.table(block.rows);
+            break;
+        }
     }
-    w.rule();
-
-    w.raw(bold(true) + size(1, 2));
-    w.row(say(QT_TRANSLATE_NOOP("Receipt", "TOTAL (KES)")), formatAmount(receipt.total));
-    w.raw(size(1, 1) + bold(false));
-    for (const ReceiptData::Tender &tender : receipt.tenders)
-        w.row(receiptMethodText(tender.method, receipt.words), formatAmount(tender.amount), tenderDetail(tender, receipt.words));
-    if (receipt.tenders.isEmpty())
-        w.row(say(QT_TRANSLATE_NOOP("Receipt", "Paid by")), receiptMethodText(receipt.paymentMethod, receipt.words));
-    if (receipt.change > 0)
-        w.row(say(QT_TRANSLATE_NOOP("Receipt", "Change")), formatAmount(receipt.change));
-    w.rule();
-
-    w.centred(say(QT_TRANSLATE_NOOP("Receipt", "Thank you for shopping with us!")));
-    w.centred(say(QT_TRANSLATE_NOOP("Receipt", "Powered by Tendaro")));
     w.raw(feedAndCut());
     if (options.openDrawer && tookCash(receipt))
         w.raw(drawerPulse());

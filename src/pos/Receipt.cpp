@@ -3,13 +3,17 @@
 #include "TillCheckout.h"
 #include "TillRules.h"
 #include "platform/Clock.h"
+#include "records/Business.h"
 #include "records/Conversions.h"
+#include "records/Sale.h"
+#include "records/TaxMath.h"
 #include "shell/Formatting.h"
 
 #include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QLocale>
+#include <QMap>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -95,10 +99,15 @@ public:
         m_y += 1 + ReceiptLayout::pxFromMm(2);
     }
 
-    // A two-column row: text on the left (with an optional muted line under
+    // A two-column row: text on the left (with optional muted lines under
     // it), the amount on the right, never wrapped.
     void row(const QString &label, const QString &amount, int pixelSize = kBodyPx, bool bold = false,
              const QString &detail = {})
+    {
+        row(label, amount, pixelSize, bold, detail.isEmpty() ? QStringList() : QStringList{detail});
+    }
+
+    void row(const QString &label, const QString &amount, int pixelSize, bool bold, const QStringList &details)
     {
         const double pad = ReceiptLayout::pxFromMm(0.5);
         const double gap = ReceiptLayout::pxFromMm(2);
@@ -115,8 +124,8 @@ public:
                                    bold, false, false, false});
             y += lineHeight;
         }
-        if (!detail.isEmpty()) {
-            const QFont small = receiptFont(kMutedPx, false);
+        const QFont small = receiptFont(kMutedPx, false);
+        for (const QString &detail : details) {
             for (const QString &line : wrap(detail, small, labelWidth)) {
                 m_layout.items.append({ReceiptLayout::Item::Text, QRectF(m_left, y, labelWidth, kMutedPx * kLineHeight),
                                        line, kMutedPx, false, true, false, false});
@@ -124,6 +133,40 @@ public:
             }
         }
         m_y = std::max(y, top + lineHeight) + pad;
+    }
+
+    // Rows of a label and two figures; each figure's column as wide as its
+    // widest cell, the label wrapped in what is left.
+    void table(const QList<QStringList> &rows)
+    {
+        const double gap = ReceiptLayout::pxFromMm(2);
+        const QFont font = receiptFont(kBodyPx, false);
+        double middle = 0;
+        double right = 0;
+        for (const QStringList &cells : rows) {
+            middle = std::max(middle, std::ceil(textWidth(cells.value(1), font)));
+            right = std::max(right, std::ceil(textWidth(cells.value(2), font)));
+        }
+        const double labelWidth = std::max(1.0, m_width - middle - right - 2 * gap);
+        const double lineHeight = kBodyPx * kLineHeight;
+        for (const QStringList &cells : rows) {
+            const double top = m_y;
+            double y = top;
+            if (!cells.value(0).isEmpty()) {
+                for (const QString &line : wrap(cells.value(0), font, labelWidth)) {
+                    m_layout.items.append({ReceiptLayout::Item::Text, QRectF(m_left, y, labelWidth, lineHeight), line,
+                                           kBodyPx, false, false, false, false});
+                    y += lineHeight;
+                }
+            }
+            m_layout.items.append({ReceiptLayout::Item::Text,
+                                   QRectF(m_left + m_width - right - gap - middle, top, middle, lineHeight), cells.value(1),
+                                   kBodyPx, false, false, true, false});
+            m_layout.items.append({ReceiptLayout::Item::Text, QRectF(m_left + m_width - right, top, right, lineHeight),
+                                   cells.value(2), kBodyPx, false, false, true, false});
+            y = std::max(y, top + lineHeight);
+            m_y = y;
+        }
     }
 
     void space(double mm) { m_y += ReceiptLayout::pxFromMm(mm); }
@@ -184,24 +227,177 @@ QString receiptMethodText(const QString &method, const ReceiptWords &words)
     return known && method != QLatin1String("other") ? words.text("TillRules", known) : till::receiptMethodLabel(method);
 }
 
+namespace {
+
+void fillReceiptShop(ReceiptData &receipt, const ReceiptShop &shop)
+{
+    receipt.businessName = !shop.businessName.isEmpty() ? shop.businessName : QStringLiteral("Receipt");
+    receipt.businessPhone = shop.businessPhone;
+    receipt.cashier = shop.cashier;
+    receipt.businessAddress = shop.address;
+    receipt.taxPin = shop.taxPin;
+    receipt.mpesaTill = shop.mpesaTill;
+    receipt.mpesaPaybill = shop.mpesaPaybill;
+    receipt.vatRegistered = shop.vatRegistered;
+}
+
+ReceiptData::Line receiptLineOf(const SaleItem &item)
+{
+    ReceiptData::Line line;
+    line.name = item.name.isEmpty() ? QStringLiteral("Item") : item.name;
+    line.quantity = item.quantity;
+    line.unitPrice = toNumber(QJsonValue(item.unit_price));
+    if (const auto band = vatBandFromLetter(item.vat_band))
+        line.band = vatBandLetter(*band);
+    const std::optional<qint64> unit = centsFromText(item.unit_price);
+    const std::optional<qint64> list = centsFromText(item.list_price);
+    if (unit && list && *unit != *list)
+        line.listPrice = *list;
+    line.discount = centsFromText(item.discount).value_or(0);
+    line.discountReason = item.discount_reason.trimmed();
+    line.cartShare = centsFromText(item.cart_share).value_or(0);
+    line.total = centsFromText(item.line_total);
+    line.vat = centsFromText(item.vat);
+    return line;
+}
+
+double amountOfCents(qint64 cents) { return double(cents) / 100; }
+
+} // namespace
+
+qint64 ReceiptData::Line::grossCents() const
+{
+    if (total)
+        return *total + discount + cartShare;
+    // Both read back as the decimals they were typed as, then multiplied exactly.
+    const qint64 thousandths = std::llround(quantity * 1000);
+    const qint64 cents = std::llround(unitPrice * 100);
+    const qint64 product = thousandths * cents;
+    return (product >= 0 ? product + 500 : product - 500) / 1000;
+}
+
+qint64 ReceiptData::Line::totalCents() const { return total.value_or(grossCents() - discount - cartShare); }
+
+QList<ReceiptData::BandSummary> ReceiptData::vatSummary() const
+{
+    QMap<QString, BandSummary> bands;
+    for (const Line &line : lines) {
+        const VatBand band = vatBandFromLetter(line.band).value_or(VatBand::D);
+        const qint64 amount = line.totalCents();
+        const qint64 tax = line.vat.value_or(lineTax(amount, band));
+        BandSummary &summary = bands[QString(vatBandLetter(band))];
+        summary.band = vatBandLetter(band);
+        summary.taxable += amount - tax;
+        summary.vat += tax;
+    }
+    return bands.values();
+}
+
+ReceiptShop ReceiptShop::of(const Business &business, const QString &cashier)
+{
+    ReceiptShop shop;
+    shop.businessName = business.name;
+    shop.businessPhone = business.phone_number;
+    shop.cashier = cashier;
+    shop.address = business.address.trimmed();
+    shop.taxPin = business.tax_pin.trimmed();
+    shop.mpesaTill = business.mpesa_till.trimmed();
+    shop.mpesaPaybill = business.mpesa_paybill.trimmed();
+    shop.vatRegistered = business.vat_registered;
+    return shop;
+}
+
 ReceiptData receiptFor(const ChargedSale &charged, const ReceiptShop &shop)
 {
+    if (!charged.sale.items.isEmpty()) {
+        // The sale as saved carries each line's discount, band and VAT.
+        ReceiptData receipt = receiptFor(charged.sale, shop);
+        receipt.tenders.clear();
+        for (const SalePayment &payment : charged.input.payments)
+            receipt.tenders.append({payment.method, till::readAmount(payment.amount), payment.reference});
+        if (receipt.customer.isEmpty())
+            receipt.customer = charged.input.customer_name;
+        if (receipt.customerTaxPin.isEmpty())
+            receipt.customerTaxPin = charged.input.customer_tax_pin.trimmed();
+        if (receipt.cartDiscountReason.isEmpty())
+            receipt.cartDiscountReason = charged.input.discount_reason.trimmed();
+        receipt.paymentMethod = charged.paymentMethod;
+        receipt.change = charged.change;
+        return receipt;
+    }
     ReceiptData receipt;
     for (const CartLine &line : charged.lines) {
-        receipt.lines.append({line.name.isEmpty() ? QStringLiteral("Item") : line.name, line.quantity, line.unit_value});
+        receipt.lines.append({line.name.isEmpty() ? QStringLiteral("Item") : line.name, double(line.quantity), line.unit_value});
         receipt.total += line.amount();
     }
     for (const SalePayment &payment : charged.input.payments)
         receipt.tenders.append({payment.method, till::readAmount(payment.amount), payment.reference});
     receipt.number = displayNumber(charged.sale);
-    receipt.businessName = !shop.businessName.isEmpty() ? shop.businessName : QStringLiteral("Receipt");
-    receipt.businessPhone = shop.businessPhone;
-    receipt.cashier = shop.cashier;
+    receipt.receiptNumbered = !charged.sale.receipt_number.isEmpty();
+    fillReceiptShop(receipt, shop);
     receipt.customer = charged.input.customer_name;
+    receipt.customerTaxPin = charged.input.customer_tax_pin.trimmed();
     receipt.createdAt = !charged.sale.created_at.isEmpty() ? charged.sale.created_at : nowIso();
     receipt.paymentMethod = charged.paymentMethod;
     receipt.change = charged.change;
     return receipt;
+}
+
+ReceiptData receiptFor(const Sale &sale, const ReceiptShop &shop)
+{
+    ReceiptData receipt;
+    receipt.number = displayNumber(sale);
+    receipt.receiptNumbered = !sale.receipt_number.isEmpty();
+    fillReceiptShop(receipt, shop);
+    receipt.customer = sale.customer_name;
+    receipt.customerTaxPin = sale.customer_tax_pin.trimmed();
+    receipt.createdAt = !sale.created_at.isEmpty() ? sale.created_at : nowIso();
+    bool linesTotalled = !sale.items.isEmpty();
+    qint64 total = 0;
+    for (const SaleItem &item : sale.items) {
+        receipt.lines.append(receiptLineOf(item));
+        linesTotalled = linesTotalled && receipt.lines.last().total.has_value();
+        total += receipt.lines.last().totalCents();
+    }
+    // A sale from a peer that totals no lines is the total it says.
+    if (!linesTotalled)
+        total = centsFromText(sale.total).value_or(total);
+    receipt.total = amountOfCents(total);
+    receipt.cartDiscount = centsFromText(sale.discount).value_or(0);
+    receipt.cartDiscountReason = sale.discount_reason.trimmed();
+    double tendered = 0;
+    for (const SalePayment &payment : sale.payments) {
+        receipt.tenders.append({payment.method, till::readAmount(payment.amount), payment.reference});
+        tendered += receipt.tenders.last().amount;
+    }
+    receipt.paymentMethod = sale.payment_method;
+    // Tenders are what was handed over: what went past the total came back.
+    const qint64 change = std::llround(tendered * 100) - total;
+    receipt.change = change > 0 ? amountOfCents(change) : 0;
+    return receipt;
+}
+
+QString receiptMoney(qint64 cents)
+{
+    return cents < 0 ? QStringLiteral("−") + formatAmount(amountOfCents(-cents)) : formatAmount(amountOfCents(cents));
+}
+
+QString vatBandLabel(const QString &band, const ReceiptWords &words)
+{
+    const std::optional<VatBand> known = vatBandFromLetter(band);
+    const QString letter = known ? QString(vatBandLetter(*known)) : band;
+    switch (known.value_or(VatBand::D)) {
+    case VatBand::A:
+        return words.text("Receipt", QT_TRANSLATE_NOOP("Receipt", "%1 Exempt")).arg(letter);
+    case VatBand::C:
+        return words.text("Receipt", QT_TRANSLATE_NOOP("Receipt", "%1 Zero-rated")).arg(letter);
+    case VatBand::D:
+        return words.text("Receipt", QT_TRANSLATE_NOOP("Receipt", "%1 Non-VAT")).arg(letter);
+    case VatBand::B:
+    case VatBand::E:
+        break;
+    }
+    return words.text("Receipt", QT_TRANSLATE_NOOP("Receipt", "%1 %2 %")).arg(letter).arg(vatRatePercent(*known));
 }
 
 QString tenderDetail(const ReceiptData::Tender &tender, const ReceiptWords &words)
@@ -240,40 +436,127 @@ QString receiptDate(const QString &iso)
     return englishLocale().toString(moment.toLocalTime(), QStringLiteral("dd MMM yyyy HH:mm"));
 }
 
-ReceiptLayout layoutReceipt(const ReceiptData &receipt)
+QList<ReceiptBlock> receiptBlocks(const ReceiptData &receipt)
 {
     const auto say = [&receipt](const char *source) { return receipt.words.text("Receipt", source); };
-    Builder b;
-    b.centred(receipt.businessName, kNamePx, true);
-    b.space(1);
+    using B = ReceiptBlock;
+    QList<ReceiptBlock> blocks;
+    const auto add = [&blocks](B::Kind kind, const QString &text = {}, const QString &amount = {},
+                               const QStringList &details = {}) { blocks.append({kind, text, amount, details, {}}); };
+    const QString copy = say(QT_TRANSLATE_NOOP("Receipt", "COPY"));
+
+    if (receipt.copy)
+        add(B::Banner, copy);
+    add(B::Heading, receipt.businessName);
+    if (!receipt.businessAddress.isEmpty())
+        add(B::Centred, receipt.businessAddress);
     if (!receipt.businessPhone.isEmpty())
-        b.centred(say(QT_TRANSLATE_NOOP("Receipt", "Tel: %1")).arg(receipt.businessPhone), kBodyPx);
-    b.centred(receiptDate(receipt.createdAt), kBodyPx);
-    b.centred(say(QT_TRANSLATE_NOOP("Receipt", "Receipt #%1")).arg(receipt.number), kBodyPx);
+        add(B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "Tel: %1")).arg(receipt.businessPhone));
+    if (!receipt.taxPin.isEmpty())
+        add(B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "KRA PIN: %1")).arg(receipt.taxPin));
+    if (!receipt.mpesaTill.isEmpty())
+        add(B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "Till %1")).arg(receipt.mpesaTill));
+    if (!receipt.mpesaPaybill.isEmpty())
+        add(B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "Paybill %1")).arg(receipt.mpesaPaybill));
+    add(B::Centred, receiptDate(receipt.createdAt));
+    add(receipt.receiptNumbered ? B::Number : B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "Receipt #%1")).arg(receipt.number));
     if (!receipt.cashier.isEmpty())
-        b.centred(say(QT_TRANSLATE_NOOP("Receipt", "Served by %1")).arg(receipt.cashier), kBodyPx);
+        add(B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "Served by %1")).arg(receipt.cashier));
     if (!receipt.customer.isEmpty())
-        b.centred(say(QT_TRANSLATE_NOOP("Receipt", "Customer: %1")).arg(receipt.customer), kBodyPx);
-    b.rule();
+        add(B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "Customer: %1")).arg(receipt.customer));
+    if (!receipt.customerTaxPin.isEmpty())
+        add(B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "Customer KRA PIN: %1")).arg(receipt.customerTaxPin));
+    add(B::Rule);
 
     for (const ReceiptData::Line &line : receipt.lines) {
-        b.row(line.name, formatAmount(line.quantity * line.unitPrice), kBodyPx, false,
-              QStringLiteral("%1 × %2").arg(line.quantity).arg(formatAmount(line.unitPrice)));
+        QString amount = receiptMoney(line.grossCents());
+        // KRA's receipts mark each line's amount with its band.
+        if (receipt.vatRegistered)
+            amount += QLatin1Char(' ') + (line.band.isEmpty() ? QStringLiteral("D") : line.band);
+        QStringList details{QStringLiteral("%1 × %2").arg(formatCount(line.quantity), formatAmount(line.unitPrice))};
+        if (line.listPrice)
+            details << say(QT_TRANSLATE_NOOP("Receipt", "List price %1")).arg(receiptMoney(*line.listPrice));
+        add(B::Row, line.name, amount, details);
+        if (line.discount > 0) {
+            const QString label = line.discountPercent
+                                      ? say(QT_TRANSLATE_NOOP("Receipt", "Discount %1 %"))
+                                            .arg(formatCount(double(*line.discountPercent) / 100))
+                                      : say(QT_TRANSLATE_NOOP("Receipt", "Discount"));
+            add(B::Row, label, receiptMoney(-line.discount),
+                line.discountReason.isEmpty() ? QStringList() : QStringList{line.discountReason});
+        }
     }
-    b.rule();
+    add(B::Rule);
 
-    b.row(say(QT_TRANSLATE_NOOP("Receipt", "TOTAL (KES)")), formatAmount(receipt.total), kTotalPx, true);
-    for (const ReceiptData::Tender &tender : receipt.tenders)
-        b.row(receiptMethodText(tender.method, receipt.words), formatAmount(tender.amount), kBodyPx, false,
-              tenderDetail(tender, receipt.words));
+    if (receipt.cartDiscount > 0)
+        add(B::Row, say(QT_TRANSLATE_NOOP("Receipt", "Cart discount")), receiptMoney(-receipt.cartDiscount),
+            receipt.cartDiscountReason.isEmpty() ? QStringList() : QStringList{receipt.cartDiscountReason});
+    add(B::Total, say(QT_TRANSLATE_NOOP("Receipt", "TOTAL (KES)")), formatAmount(receipt.total));
+    for (const ReceiptData::Tender &tender : receipt.tenders) {
+        const QString detail = tenderDetail(tender, receipt.words);
+        add(B::Row, receiptMethodText(tender.method, receipt.words), formatAmount(tender.amount),
+            detail.isEmpty() ? QStringList() : QStringList{detail});
+    }
     if (receipt.tenders.isEmpty())
-        b.row(say(QT_TRANSLATE_NOOP("Receipt", "Paid by")), receiptMethodText(receipt.paymentMethod, receipt.words));
+        add(B::Row, say(QT_TRANSLATE_NOOP("Receipt", "Paid by")), receiptMethodText(receipt.paymentMethod, receipt.words));
     if (receipt.change > 0)
-        b.row(say(QT_TRANSLATE_NOOP("Receipt", "Change")), formatAmount(receipt.change));
-    b.rule();
+        add(B::Row, say(QT_TRANSLATE_NOOP("Receipt", "Change")), formatAmount(receipt.change));
+    add(B::Rule);
 
-    b.centred(say(QT_TRANSLATE_NOOP("Receipt", "Thank you for shopping with us!")), kBodyPx);
-    b.centred(say(QT_TRANSLATE_NOOP("Receipt", "Powered by Tendaro")), kMutedPx, false, true);
+    if (receipt.vatRegistered) {
+        ReceiptBlock table{B::Table, say(QT_TRANSLATE_NOOP("Receipt", "VAT summary")), {}, {}, {}};
+        table.rows.append({QString(), say(QT_TRANSLATE_NOOP("Receipt", "Taxable")), say(QT_TRANSLATE_NOOP("Receipt", "VAT"))});
+        qint64 vat = 0;
+        for (const ReceiptData::BandSummary &band : receipt.vatSummary()) {
+            table.rows.append({vatBandLabel(band.band, receipt.words), receiptMoney(band.taxable), receiptMoney(band.vat)});
+            vat += band.vat;
+        }
+        blocks.append(table);
+        add(B::Row, say(QT_TRANSLATE_NOOP("Receipt", "Total VAT")), receiptMoney(vat));
+        add(B::Rule);
+    }
+
+    add(B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "Thank you for shopping with us!")));
+    add(B::Footnote, say(QT_TRANSLATE_NOOP("Receipt", "Powered by Tendaro")));
+    if (receipt.copy)
+        add(B::Banner, copy);
+    return blocks;
+}
+
+ReceiptLayout layoutReceipt(const ReceiptData &receipt)
+{
+    Builder b;
+    for (const ReceiptBlock &block : receiptBlocks(receipt)) {
+        switch (block.kind) {
+        case ReceiptBlock::Heading:
+            b.centred(block.text, kNamePx, true);
+            b.space(1);
+            break;
+        case ReceiptBlock::Banner:
+        case ReceiptBlock::Number:
+            b.centred(block.text, kNamePx, true);
+            break;
+        case ReceiptBlock::Centred:
+            b.centred(block.text, kBodyPx);
+            break;
+        case ReceiptBlock::Footnote:
+            b.centred(block.text, kMutedPx, false, true);
+            break;
+        case ReceiptBlock::Rule:
+            b.rule();
+            break;
+        case ReceiptBlock::Row:
+            b.row(block.text, block.amount, kBodyPx, false, block.details);
+            break;
+        case ReceiptBlock::Total:
+            b.row(block.text, block.amount, kTotalPx, true, block.details);
+            break;
+        case ReceiptBlock::Table:
+            b.centred(block.text, kBodyPx, true);
+            b.table(block.rows);
+            break;
+        }
+    }
     return b.finish();
 }
 

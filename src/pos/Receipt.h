@@ -3,8 +3,10 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QFont;
 class QTranslator;
@@ -13,7 +15,9 @@ class QPainter;
 
 namespace tendaro {
 
+struct Business;
 struct ChargedSale;
+struct Sale;
 
 // The words of a receipt in the language chosen for receipts, whatever the
 // screen's: English, the texts as written, without a catalogue.
@@ -37,15 +41,30 @@ private:
     std::shared_ptr<const QTranslator> m_catalogue;
 };
 
-// What a receipt is printed from, taken at the moment of the charge.
+// What a receipt is printed from, taken at the moment of the charge or read
+// back from a saved sale. Money that came as decimal text is kept in cents.
 struct ReceiptData
 {
     struct Line
     {
         QString name;
-        int quantity = 0;
-        double unitPrice = 0;
+        double quantity = 0;
+        double unitPrice = 0; // charged per unit
+        // The rest only from a sale that carries them.
+        QString band = {}; // "A" to "E"; empty when the line names none
+        std::optional<qint64> listPrice = {}; // cents, the product's price when another was charged
+        qint64 discount = 0; // cents off by the line's own discount
+        std::optional<qint64> discountPercent = {}; // hundredths of a percent, when given as one
+        QString discountReason = {};
+        qint64 cartShare = 0; // cents of the cart's discount
+        std::optional<qint64> total = {}; // cents: quantity × unit price − discount − cart share
+        std::optional<qint64> vat = {}; // cents inside total
         bool operator==(const Line &) const = default;
+
+        // Quantity × unit price in cents, before anything off.
+        qint64 grossCents() const;
+        // What the line comes to after its own discount and its cart share.
+        qint64 totalCents() const;
     };
     struct Tender
     {
@@ -54,8 +73,19 @@ struct ReceiptData
         QString reference = {}; // printed under the payment
         bool operator==(const Tender &) const = default;
     };
+    // One band's row of the VAT summary.
+    struct BandSummary
+    {
+        QString band;
+        qint64 taxable = 0; // cents, the band's lines less their VAT
+        qint64 vat = 0;
+        bool operator==(const BandSummary &) const = default;
+    };
 
     QString number;
+    // The till's own receipt number ("03-000127"), printed large to be read
+    // out; false when number is a sale id.
+    bool receiptNumbered = false;
     QString businessName;
     QString businessPhone;
     QString cashier;
@@ -67,8 +97,22 @@ struct ReceiptData
     QString paymentMethod;
     double change = 0;
     ReceiptWords words; // set when it is printed
+    QString businessAddress = {};
+    QString taxPin = {}; // the business's KRA PIN
+    QString mpesaTill = {};
+    QString mpesaPaybill = {};
+    // Band letters on the lines and the VAT summary only for a VAT-registered business.
+    bool vatRegistered = false;
+    QString customerTaxPin = {};
+    qint64 cartDiscount = 0; // cents, already shared over the lines
+    QString cartDiscountReason = {};
+    bool copy = false; // a reprint: "COPY" at the top and the bottom
 
     bool operator==(const ReceiptData &) const = default;
+
+    // Per band present, in band order: the lines' totals less their VAT, and
+    // their VAT (the line's own when it carries it, else worked out).
+    QList<BandSummary> vatSummary() const;
 };
 
 // The receipt laid out for 80 mm roll paper, in CSS pixels (96 to the inch)
@@ -107,11 +151,49 @@ struct ReceiptShop
     QString businessName; // "Receipt" when the business has none
     QString businessPhone;
     QString cashier;
+    QString address = {};
+    QString taxPin = {};
+    QString mpesaTill = {};
+    QString mpesaPaybill = {};
+    bool vatRegistered = false;
+
+    static ReceiptShop of(const Business &business, const QString &cashier = {});
 };
 
 // The receipt of a sale the till has just saved: the lines and payments as
 // charged, the sale's number and time, the shop's name.
 ReceiptData receiptFor(const ChargedSale &charged, const ReceiptShop &shop);
+// The receipt of a saved sale, as the store keeps it: its items, payments,
+// discounts and bands.
+ReceiptData receiptFor(const Sale &sale, const ReceiptShop &shop);
+
+// Cents as the receipt writes money: "1,234.50"; "−50.00" for what comes off.
+QString receiptMoney(qint64 cents);
+// The name of a band in the VAT summary: "B 16 %", "A Exempt".
+QString vatBandLabel(const QString &band, const ReceiptWords &words = {});
+
+// The receipt's content in reading order, for the paper and the ESC/POS
+// layouts alike: each lays a kind out in its own way.
+struct ReceiptBlock
+{
+    enum Kind {
+        Heading, // the business's name
+        Banner, // "COPY", above and below a reprint
+        Number, // the receipt number to read out
+        Centred,
+        Footnote,
+        Rule,
+        Row, // text, the amount at the end, muted details under the text
+        Total,
+        Table, // text as its heading; rows of a label and two figures
+    };
+    Kind kind = Centred;
+    QString text;
+    QString amount = {};
+    QStringList details = {};
+    QList<QStringList> rows = {};
+};
+QList<ReceiptBlock> receiptBlocks(const ReceiptData &receipt);
 
 // The line under a payment: its M-Pesa code, if any.
 QString tenderDetail(const ReceiptData::Tender &tender, const ReceiptWords &words = {});

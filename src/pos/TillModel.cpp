@@ -309,11 +309,7 @@ QCoro::Task<> TillModel::chargeNow()
     const std::optional<ChargedSale> charged = co_await m_checkout.charge(m_customer);
     if (!self || !charged)
         co_return;
-    ReceiptShop shop;
-    if (m_business) {
-        shop.businessName = m_business->name;
-        shop.businessPhone = m_business->phone_number;
-    }
+    ReceiptShop shop = m_business ? ReceiptShop::of(*m_business) : ReceiptShop();
     if (m_cashier)
         shop.cashier = displayName(m_cashier->full_name, m_cashier->name, QString());
     m_lastSale = charged->sale;

@@ -37,7 +37,7 @@ void TillPrinting::setPrinter(std::unique_ptr<ReceiptPrinter> printer)
 {
     m_printer = std::move(printer);
     if (m_printer) {
-        m_printer->setReport([this](const QString &problem) { setPrintProblem(problem); });
+        m_printer->setReport([this](const QString &problem) { printed(problem); });
         m_printer->setDialogClosed([this] { Q_EMIT printDialogClosed(); });
     }
 }
@@ -45,6 +45,8 @@ void TillPrinting::setPrinter(std::unique_ptr<ReceiptPrinter> printer)
 void TillPrinting::setReceipt(const ReceiptData &receipt)
 {
     m_receipt = receipt;
+    m_originalSent = false;
+    m_originalPending = false;
     m_receiptSeq.drop();
     if (!autoPrint())
         return;
@@ -54,7 +56,7 @@ void TillPrinting::setReceipt(const ReceiptData &receipt)
         if (!m_receiptSeq.isLatest(seq) || m_autoPrinted == seq || !autoPrint() || !m_receipt)
             return;
         m_autoPrinted = seq;
-        sendToPrinter(*m_receipt);
+        sendToPrinter(nextPrint());
     });
 }
 
@@ -80,7 +82,23 @@ QString TillPrinting::printButtonText() const
 void TillPrinting::printReceipt()
 {
     if (m_receipt)
-        sendToPrinter(*m_receipt);
+        sendToPrinter(nextPrint());
+}
+
+void TillPrinting::printCopy(ReceiptData receipt)
+{
+    receipt.copy = true;
+    m_originalPending = false;
+    sendToPrinter(receipt);
+}
+
+ReceiptData TillPrinting::nextPrint()
+{
+    ReceiptData receipt = *m_receipt;
+    receipt.copy = m_originalSent;
+    m_originalPending = !m_originalSent;
+    m_originalSent = true;
+    return receipt;
 }
 
 void TillPrinting::printReceiptChoosing()
@@ -90,10 +108,10 @@ void TillPrinting::printReceiptChoosing()
     setPrintProblem({});
     const ReceiptPrinterSettings chosen = ReceiptPrinterSettings::read(m_settings);
     if (chosen.receiptPrinter) {
-        sendToPrinter(*m_receipt);
+        sendToPrinter(nextPrint());
     } else if (m_printer) {
         m_printer->setSystemChoice(chosen.system);
-        m_printer->printChoosing(inReceiptLanguage(*m_receipt));
+        m_printer->printChoosing(inReceiptLanguage(nextPrint()));
     }
 }
 
@@ -108,7 +126,7 @@ ReceiptPrinter *TillPrinting::currentPrinter()
     if (!m_receiptPrinter) {
         m_receiptPrinter = std::make_unique<EscPosReceiptPrinter>(chosen.connection,
                                                                   escpos::Options{chosen.columns, chosen.openDrawer});
-        m_receiptPrinter->setReport([this](const QString &problem) { setPrintProblem(problem); });
+        m_receiptPrinter->setReport([this](const QString &problem) { printed(problem); });
     }
     return m_receiptPrinter.get();
 }
@@ -124,6 +142,15 @@ ReceiptData TillPrinting::inReceiptLanguage(ReceiptData receipt) const
 {
     receipt.words = ReceiptWords::forLanguage(ReceiptPrinterSettings::read(m_settings).language);
     return receipt;
+}
+
+void TillPrinting::printed(const QString &problem)
+{
+    // An original that never reached paper leaves the next print the original.
+    if (!problem.isEmpty() && m_originalPending)
+        m_originalSent = false;
+    m_originalPending = false;
+    setPrintProblem(problem);
 }
 
 void TillPrinting::setPrintProblem(const QString &problem)

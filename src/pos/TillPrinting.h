@@ -17,7 +17,8 @@ class KeyValueSettings;
 
 // The last sale's receipt and where it prints: by itself after each sale
 // unless turned off, again on request, on the system printer or the
-// receipt printer the settings choose.
+// receipt printer the settings choose. A receipt's first print is the
+// original; every later one says "COPY".
 class TillPrinting : public QObject
 {
     Q_OBJECT
@@ -54,6 +55,9 @@ public:
     Q_INVOKABLE void printReceipt();
     // "Choose printer…": the system print dialog this once.
     Q_INVOKABLE void printReceiptChoosing();
+    // A reprint of any saved sale's receipt, marked "COPY"; the last sale's
+    // receipt stays as it was.
+    void printCopy(ReceiptData receipt);
 
 Q_SIGNALS:
     void changed();
@@ -65,8 +69,12 @@ private:
     ReceiptPrinter *currentPrinter();
     void sendToPrinter(const ReceiptData &receipt);
     void setPrintProblem(const QString &problem);
+    // A printer told how a print ended.
+    void printed(const QString &problem);
     // The receipt with the words of the language chosen for receipts.
     ReceiptData inReceiptLanguage(ReceiptData receipt) const;
+    // The last receipt as it prints now: the original once, then copies.
+    ReceiptData nextPrint();
 
     QPointer<KeyValueSettings> m_settings;
     std::unique_ptr<ReceiptPrinter> m_printer;
@@ -76,6 +84,9 @@ private:
     std::optional<ReceiptData> m_receipt;
     LatestAnswer m_receiptSeq;
     quint64 m_autoPrinted = 0;
+    bool m_originalSent = false;
+    // The last print was the original: if it fails, the next one is.
+    bool m_originalPending = false;
 };
 
 } // namespace tendaro

@@ -78,6 +78,8 @@ QString initialsFor(const QString &displayName, const QString &phone)
 
 QString displayNumber(const Sale &sale)
 {
+    if (!sale.receipt_number.isEmpty())
+        return sale.receipt_number;
     if (sale.server_id)
         return *sale.server_id;
     return !sale.client_local_id.isEmpty() ? sale.client_local_id : sale.id;

@@ -44,8 +44,9 @@ QString displayName(const QString &fullName, const QString &name, const QString 
 // first character of each of the first two; upper case.
 QString initialsFor(const QString &displayName, const QString &phone);
 
-// The number people read for a sale, on the receipt and the screens: the
-// server's once it has one, else the till's own.
+// The number people read for a sale, on the receipt and the screens: its
+// receipt number ("03-000127") when the till that made it had one, else the
+// server's id once it has one, else the till's own.
 QString displayNumber(const Sale &sale);
 
 } // namespace tendaro

@@ -39,7 +39,8 @@ const QList<NavEntry> &navigationTree()
 {
     static const QList<NavEntry> tree{
         group("till", QT_TRANSLATE_NOOP("Navigation", "Till"),
-            {item("till.sell", "/pos", QT_TRANSLATE_NOOP("Navigation", "POS"))}),
+            {item("till.sell", "/pos", QT_TRANSLATE_NOOP("Navigation", "POS")),
+                item("till.sales", "/pos/sales", QT_TRANSLATE_NOOP("Navigation", "Sales"))}),
         group("stock", QT_TRANSLATE_NOOP("Navigation", "Stock"),
             {item("stock.products", "/stock/products", QT_TRANSLATE_NOOP("Navigation", "Products")),
                 item("stock.count", "/stock/count", QT_TRANSLATE_NOOP("Navigation", "Stock take")),
@@ -69,6 +70,7 @@ const QHash<QString, QString> &navigationIcons()
     static const QHash<QString, QString> icons{
         {QStringLiteral("till"), QStringLiteral("point_of_sale")},
         {QStringLiteral("till.sell"), QStringLiteral("shopping_cart")},
+        {QStringLiteral("till.sales"), QStringLiteral("receipt_long")},
         {QStringLiteral("stock"), QStringLiteral("inventory_2")},
         {QStringLiteral("stock.products"), QStringLiteral("category")},
         {QStringLiteral("stock.count"), QStringLiteral("fact_check")},

@@ -90,7 +90,14 @@ QVariantList NavigationState::search(const QString &query) const
 
 bool NavigationState::isActive(const QString &entryPath, const QString &currentPath) const
 {
-    return isActivePath(entryPath, currentPath);
+    if (!isActivePath(entryPath, currentPath))
+        return false;
+    // The deepest entry holding the path is the one shown: "/pos/sales" lights Sales, not POS too.
+    for (const NavEntry &entry : flattenForSearch(m_tree)) {
+        if (entry.path.size() > entryPath.size() && isActivePath(entry.path, currentPath))
+            return false;
+    }
+    return true;
 }
 
 QString NavigationState::groupFor(const QString &currentPath) const

@@ -20,6 +20,8 @@ const QList<RouteInfo> &routeTable()
             QStringLiteral("SetupScreen"), K::Setup},
         {QStringLiteral("/pos"), QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "Till")), QStringLiteral("TillScreen"),
             K::Till},
+        {QStringLiteral("/pos/sales"), QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "Sales")), QStringLiteral("SalesScreen"),
+            K::FrameScreen},
         {QStringLiteral("/stock/products"), QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "Products")),
             QStringLiteral("ProductsScreen"), K::FrameScreen},
         {QStringLiteral("/stock/count"), QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "Stock take")),

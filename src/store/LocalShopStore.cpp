@@ -139,7 +139,7 @@ QJsonObject productPayload(const Product &p)
 
 QString saleSearchText(const Sale &sale)
 {
-    QString text = sale.client_local_id + QLatin1Char(' ') + sale.customer_name;
+    QString text = sale.receipt_number + QLatin1Char(' ') + sale.client_local_id + QLatin1Char(' ') + sale.customer_name;
     for (const SaleItem &item : sale.items)
         text += QLatin1Char(' ') + item.name;
     return text;

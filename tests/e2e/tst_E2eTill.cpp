@@ -4,6 +4,8 @@
 #include "pos/TillModel.h"
 #include "pos/TillRules.h"
 #include "records/Conversions.h"
+#include "shell/Formatting.h"
+#include "shell/Router.h"
 #include "session/LegalAcceptance.h"
 #include "shell/LocaleProvider.h"
 #include "support/FakeReceiptPrinter.h"
@@ -228,6 +230,80 @@ private Q_SLOTS:
             db, QStringLiteral("SELECT closing_cash_cents, expected_cash_cents FROM shifts WHERE status = 'closed' ORDER BY closed_at DESC"));
         QCOMPARE(shifts.value(0).value(QStringLiteral("closing_cash_cents")).toLongLong(), 225000);
         QCOMPARE(shifts.value(0).value(QStringLiteral("expected_cash_cents")).toLongLong(), 226500);
+    }
+
+    // A sale's number as the panel shows it after the charge; printed again
+    // from the panel as a copy; then found by that number on the Sales list
+    // by keyboard, its receipt opened and printed again, a copy too.
+    void aSaleIsFoundByItsNumberAndPrintedAgain()
+    {
+        QTemporaryDir receipts;
+        PdfReceiptPrinter *tillPrinter = nullptr;
+        QList<PdfReceiptPrinter *> printers;
+        ReceiptPrinter::setDefaultFactory([&] {
+            auto pdf = std::make_unique<PdfReceiptPrinter>(receipts.filePath(QString::number(printers.size())));
+            printers << pdf.get();
+            return pdf;
+        });
+        const auto restore = qScopeGuard([] { ReceiptPrinter::setDefaultFactory({}); });
+
+        E2eApp e2e;
+        e2e.seedDemo();
+        QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
+        QVERIFY(e2e.signIn());
+        QVERIFY(e2e.acceptLegal());
+        openShiftByKeyboard(e2e);
+        if (QTest::currentTestFailed())
+            return;
+        auto *till = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
+        QVERIFY(till);
+        QTRY_VERIFY_WITH_TIMEOUT(productNamed(*till, QStringLiteral("Sukari 1kg")), 20000);
+        tillPrinter = printers.last();
+        e2e.type(productNamed(*till, QStringLiteral("Sukari 1kg"))->barcode);
+        e2e.press(Qt::Key_Return);
+        e2e.press(Qt::Key_F9);
+        QVERIFY(e2e.waitFor(QStringLiteral("lastSalePanel")));
+        const Sale sale = *till->lastSale();
+        const QString number = displayNumber(sale);
+        QCOMPARE(e2e.text(QStringLiteral("lastSaleLine")), QStringLiteral("Receipt %1 · Walk-in").arg(number));
+        QTRY_COMPARE(tillPrinter->printed().size(), 1);
+        QVERIFY(!tillPrinter->printed().first().copy);
+        e2e.click(e2e.item(QStringLiteral("printReceiptButton")));
+        QCOMPARE(tillPrinter->printed().size(), 2);
+        QVERIFY(tillPrinter->printed().last().copy);
+        QCOMPARE(tillPrinter->printed().last().number, number);
+
+        e2e.router().navigate(QStringLiteral("/pos/sales"));
+        QVERIFY(e2e.waitForPath(QStringLiteral("/pos/sales")));
+        QVERIFY(e2e.waitFor(QStringLiteral("salesTable")));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("tableSearch"));
+        e2e.type(number);
+        QTRY_COMPARE(e2e.text(QStringLiteral("tableCount")), QStringLiteral("1 found"));
+        // Past the export buttons and the sort buttons to the rows.
+        QQuickItem *rows = e2e.item(QStringLiteral("tableRows"));
+        for (int i = 0; i < 12 && !rows->property("onRows").toBool(); ++i)
+            e2e.press(Qt::Key_Tab);
+        QVERIFY(rows->property("onRows").toBool());
+        QTRY_COMPARE(rows->property("currentIndex").toInt(), 0);
+        e2e.press(Qt::Key_Return);
+        QVERIFY(e2e.waitFor(QStringLiteral("receiptPaper")));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("receiptPreviewReprint"));
+        e2e.press(Qt::Key_Space);
+        PdfReceiptPrinter *listPrinter = printers.last();
+        QVERIFY(listPrinter != tillPrinter);
+        QTRY_COMPARE(listPrinter->printed().size(), 1);
+        const ReceiptData reprint = listPrinter->printed().first();
+        QVERIFY(reprint.copy);
+        QCOMPARE(reprint.number, number);
+        QCOMPARE(reprint.businessName, QStringLiteral("Amina's Duka"));
+        QCOMPARE(reprint.total, toNumber(QJsonValue(sale.total)));
+
+        // Escape closes it, the keyboard back on the row, and Enter opens it again.
+        e2e.press(Qt::Key_Escape);
+        QTRY_VERIFY(!e2e.item(QStringLiteral("receiptPaper")));
+        QTRY_VERIFY(rows->property("onRows").toBool());
+        e2e.press(Qt::Key_Return);
+        QVERIFY(e2e.waitFor(QStringLiteral("receiptPaper")));
     }
 };
 

@@ -130,6 +130,47 @@ private Q_SLOTS:
             QVERIFY2(all.contains(text), qPrintable(text));
     }
 
+    // A registered shop's reprint carries what the paper one does: its KRA
+    // PIN, the customer's, the receipt number, the discounts, the bands and
+    // COPY, every line within the printer's width in either language.
+    void aKenyanReprintKeepsToTheWidth_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("English, 48") << "en" << 48;
+        QTest::newRow("Kiswahili, 42") << "sw" << 42;
+    }
+
+    void aKenyanReprintKeepsToTheWidth()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, columns);
+        ReceiptData receipt = sale({{"cash", 2000}}, 465.5);
+        receipt.number = "03-000127";
+        receipt.receiptNumbered = true;
+        receipt.taxPin = "P051234567X";
+        receipt.customerTaxPin = "A012345678Z";
+        receipt.vatRegistered = true;
+        receipt.lines = {{"Kabras Sugar 1kg", 2, 150, "B", {}, 3000, {}, "Damaged pack", 1552, 25448, 3510},
+                         {"Maize flour (loose)", 0.5, 200, "A", {}, 0, {}, {}, 575, 9425, 0},
+                         {"Paraffin 1L", 1, 500, "C"}};
+        receipt.total = 848.73;
+        receipt.cartDiscount = 2127;
+        receipt.copy = true;
+        receipt.words = ReceiptWords::forLanguage(language);
+        const QStringList lines = printedLines(escpos::receipt(receipt, {columns, false}));
+        for (const QString &line : lines)
+            QVERIFY2(line.size() <= columns, qPrintable(line));
+        const QString all = lines.join('\n');
+        for (const QString &text : layoutReceipt(receipt).texts())
+            QVERIFY2(all.contains(QString(text).replace(QChar(0x2212), '-')), qPrintable(text));
+        for (const char *part : {"P051234567X", "A012345678Z", "#03-000127", "300.00 B", "-30.00", "-21.27"})
+            QVERIFY2(all.contains(part), part);
+        const QString copy = language == "sw" ? "NAKALA" : "COPY";
+        QCOMPARE(lines.first().trimmed(), copy);
+        QCOMPARE(lines.last().trimmed(), copy);
+    }
+
     void aLongNameWrapsBesideItsAmount()
     {
         ReceiptData receipt = sale({{"cash", 5000}});

@@ -2,7 +2,11 @@
 #include "pos/Receipt.h"
 #include "pos/ReceiptPrinter.h"
 #include "pos/TillCheckout.h"
+#include "pos/TillPrinting.h"
 #include "pos/TillRules.h"
+#include "platform/KeyValueSettings.h"
+#include "records/Business.h"
+#include "records/Sale.h"
 #include "shell/Formatting.h"
 
 #include <QFile>
@@ -37,6 +41,72 @@ ReceiptData splitSale()
     return receipt;
 }
 
+SaleItem item(const char *name, double quantity, const char *unit, const char *band, const char *list, const char *discount,
+              const char *share, const char *total, const char *vat, const char *reason = "")
+{
+    SaleItem line;
+    line.name = name;
+    line.quantity = quantity;
+    line.unit_price = unit;
+    line.vat_band = band;
+    line.list_price = list;
+    line.discount = discount;
+    line.cart_share = share;
+    line.line_total = total;
+    line.vat = vat;
+    line.discount_reason = reason;
+    return line;
+}
+
+// Sugar at 10 % off, fuel-type goods at a changed price, half a kilo of an
+// exempt flour, and 50.00 off the cart shared over them by largest remainder.
+Sale bandedSale(bool carried)
+{
+    Sale sale;
+    sale.id = sale.client_local_id = "sale-7";
+    sale.receipt_number = "03-000127";
+    sale.created_at = localIso(5, 9, 5);
+    sale.customer_name = "Wanjiru";
+    sale.customer_tax_pin = "A012345678Z";
+    sale.discount = "50.00";
+    sale.discount_reason = "Loyal customer";
+    sale.total = "820.00";
+    sale.items = {item("Kabras Sugar 1kg", 2, "150.00", "B", "150.00", "30.00", "15.52", "254.48", "35.10", "Damaged pack"),
+                  item("Paraffin 1L", 1, "500.00", "E", "520.00", "", "28.73", "471.27", "34.91"),
+                  item("Maize flour (loose)", 0.5, "200.00", "A", "200.00", "", "5.75", "94.25", "0.00")};
+    if (!carried) {
+        // An older till's lines name their discounts but not their totals or VAT.
+        for (SaleItem &line : sale.items)
+            line.line_total = line.vat = QString();
+    }
+    sale.payments = {{"cash", "1000", {}}};
+    return sale;
+}
+
+Business kenyanShop(bool registered)
+{
+    Business business;
+    business.name = "Duka la Mama";
+    business.phone_number = "0711000000";
+    business.address = "Moi Avenue, Nairobi";
+    business.tax_pin = "P051234567X";
+    business.mpesa_till = "123456";
+    business.vat_registered = registered;
+    return business;
+}
+
+// Keeps what it was given and tells each print's end at once.
+struct ToldPrinter final : ReceiptPrinter
+{
+    QList<ReceiptData> printed;
+    bool failing = false;
+    void print(const ReceiptData &receipt) override
+    {
+        printed << receipt;
+        report(failing ? kPrinterNotAnswering : QString());
+    }
+};
+
 // The page sizes a PDF declares, in points.
 QList<QSizeF> mediaBoxes(const QByteArray &pdf)
 {
@@ -65,17 +135,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serverId");
         QTest::addColumn<QString>("localId");
         QTest::addColumn<QString>("number");
-        QTest::newRow("synced: the server's number") << "4821" << "sale-1" << "4821";
-        QTest::newRow("on this till: its own") << QString() << "sale-1" << "sale-1";
-        QTest::newRow("neither: the record's id") << QString() << QString() << "s9";
+        QTest::addColumn<QString>("receiptNumber");
+        QTest::newRow("synced: the server's number") << "4821" << "sale-1" << "4821" << QString();
+        QTest::newRow("on this till: its own") << QString() << "sale-1" << "sale-1" << QString();
+        QTest::newRow("neither: the record's id") << QString() << QString() << "s9" << QString();
+        QTest::newRow("numbered by the till, synced or not") << "4821" << "sale-1" << "03-000127" << "03-000127";
     }
 
     void aChargeBecomesItsReceipt()
     {
         QFETCH(QString, serverId);
         QFETCH(QString, localId);
+        QFETCH(QString, receiptNumber);
         ChargedSale charged;
         charged.sale.id = QStringLiteral("s9");
+        charged.sale.receipt_number = receiptNumber;
         charged.sale.client_local_id = localId;
         if (!serverId.isEmpty())
             charged.sale.server_id = serverId;
@@ -95,6 +169,7 @@ private Q_SLOTS:
         const ReceiptData receipt = receiptFor(charged, ReceiptShop{{}, "0711000000", "Amina Wanjiku"});
         QTEST(receipt.number, "number");
         QCOMPARE(displayNumber(charged.sale), receipt.number);
+        QCOMPARE(receipt.receiptNumbered, !receiptNumber.isEmpty()); // printed large to read out
         QCOMPARE(receipt.businessName, QStringLiteral("Receipt")); // a business without a name
         QCOMPARE(receipt.businessPhone, QStringLiteral("0711000000"));
         QCOMPARE(receipt.cashier, QStringLiteral("Amina Wanjiku"));
@@ -185,6 +260,128 @@ private Q_SLOTS:
         const qsizetype paidBy = texts.indexOf("Paid by");
         QVERIFY(paidBy > 0);
         QCOMPARE(texts.at(paidBy - 1), QStringLiteral("M-Pesa")); // the amount cell comes first
+    }
+
+    // A saved sale's receipt: each line at its price with its band, its
+    // discount on it, the cart's discount, the total to the cent and a VAT
+    // summary per band, whether the lines carry their totals and VAT or not.
+    void aRegisteredShopSumsEachBand_data()
+    {
+        QTest::addColumn<bool>("carried");
+        QTest::newRow("totals and VAT as the store keeps them") << true;
+        QTest::newRow("worked out from the discounts") << false;
+    }
+
+    void aRegisteredShopSumsEachBand()
+    {
+        QFETCH(bool, carried);
+        const ReceiptData receipt = receiptFor(bandedSale(carried), ReceiptShop::of(kenyanShop(true)));
+        QCOMPARE(receipt.number, QStringLiteral("03-000127"));
+        QVERIFY(receipt.receiptNumbered);
+        QCOMPARE(receipt.total, 820.0);
+        QCOMPARE(receipt.change, 180.0);
+        const QList<ReceiptData::BandSummary> expected{{"A", 9425, 0}, {"B", 21938, 3510}, {"E", 43636, 3491}};
+        QCOMPARE(receipt.vatSummary(), expected);
+        qint64 lines = 0;
+        for (const ReceiptData::Line &line : receipt.lines)
+            lines += line.grossCents() - line.discount;
+        QCOMPARE(lines - receipt.cartDiscount, 82000); // what the lines show adds up to the total
+
+        const QString texts = layoutReceipt(receipt).texts().join('|');
+        for (const char *part : {"|Moi Avenue, Nairobi|Tel: 0711000000|KRA PIN: P051234567X|Till 123456|",
+                                 "|Receipt #03-000127|Customer: Wanjiru|Customer KRA PIN: A012345678Z|",
+                                 "|300.00 B|Kabras Sugar 1kg|2 × 150.00|−30.00|Discount|Damaged pack|",
+                                 "|500.00 E|Paraffin 1L|1 × 500.00|List price 520.00|",
+                                 "|100.00 A|Maize flour (loose)|0.5 × 200.00|",
+                                 "|−50.00|Cart discount|Loyal customer|820.00|TOTAL (KES)|",
+                                 "|VAT summary|Taxable|VAT|A Exempt|94.25|0.00|B 16 %|219.38|35.10|E 8 %|436.36|34.91|70.01|Total VAT|"})
+            QVERIFY2(texts.contains(QString::fromUtf8(part)), part);
+        QVERIFY(!texts.contains("COPY"));
+    }
+
+    // A line's discount names its percent when it was given as one.
+    void aLineDiscountNamesItsPercent_data()
+    {
+        QTest::addColumn<int>("hundredths");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("an amount off") << -1 << "Discount";
+        QTest::newRow("a whole percent") << 1000 << "Discount 10 %";
+        QTest::newRow("a part of one") << 1250 << "Discount 12.5 %";
+    }
+
+    void aLineDiscountNamesItsPercent()
+    {
+        QFETCH(int, hundredths);
+        ReceiptData receipt = receiptFor(bandedSale(true), ReceiptShop::of(kenyanShop(true)));
+        if (hundredths >= 0)
+            receipt.lines[0].discountPercent = hundredths;
+        const QStringList texts = layoutReceipt(receipt).texts();
+        const qsizetype at = texts.indexOf(QStringLiteral("−30.00"));
+        QVERIFY(at > 0);
+        QTEST(texts.at(at + 1), "label");
+    }
+
+    void aShopNotRegisteredForVatPrintsNoBands()
+    {
+        const ReceiptData receipt = receiptFor(bandedSale(true), ReceiptShop::of(kenyanShop(false)));
+        const QStringList texts = layoutReceipt(receipt).texts();
+        QVERIFY(texts.contains("300.00"));
+        QVERIFY(texts.contains("KRA PIN: P051234567X"));
+        QVERIFY(!texts.join('|').contains(" B"));
+        QVERIFY(!texts.contains("VAT summary"));
+        QVERIFY(!texts.contains("Total VAT"));
+        QCOMPARE(texts.last(), QStringLiteral("Powered by Tendaro"));
+    }
+
+    // A reprint says COPY first and last, in each language.
+    void aReprintSaysCopy_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("English") << "en" << "COPY";
+        QTest::newRow("Kiswahili") << "sw" << "NAKALA";
+    }
+
+    void aReprintSaysCopy()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, copy);
+        ReceiptData receipt = receiptFor(bandedSale(true), ReceiptShop::of(kenyanShop(true)));
+        receipt.words = ReceiptWords::forLanguage(language);
+        receipt.copy = true;
+        const QStringList texts = layoutReceipt(receipt).texts();
+        QCOMPARE(texts.first(), copy);
+        QCOMPARE(texts.last(), copy);
+        QCOMPARE(texts.count(copy), 2);
+    }
+
+    // The last sale's first print is the original, every later one a copy;
+    // a failed original leaves the next print the original.
+    void onlyTheFirstPrintIsTheOriginal()
+    {
+        MemoryKeyValueSettings settings;
+        settings.setValue(TillPrinting::kAutoPrintKey, "off");
+        TillPrinting printing;
+        printing.setSettings(&settings);
+        auto owned = std::make_unique<ToldPrinter>();
+        ToldPrinter *printer = owned.get();
+        printing.setPrinter(std::move(owned));
+
+        printing.setReceipt(receiptFor(bandedSale(true), ReceiptShop::of(kenyanShop(true))));
+        printer->failing = true;
+        printing.printReceipt(); // never reached paper
+        printer->failing = false;
+        printing.printReceipt();
+        printing.printReceipt();
+        printing.printReceipt();
+        printing.setReceipt(splitSale());
+        printing.printReceipt();
+        printing.printCopy(splitSale());
+        QList<bool> copies;
+        for (const ReceiptData &printed : printer->printed)
+            copies << printed.copy;
+        QCOMPARE(copies, (QList<bool>{false, false, true, true, false, true}));
+        QVERIFY(!printing.receipt()->copy);
     }
 
     void theBlockIs72MillimetresOn80()

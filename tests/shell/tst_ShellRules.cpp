@@ -1,5 +1,6 @@
 #include "shell/FuzzySearch.h"
 #include "shell/Navigation.h"
+#include "shell/NavigationState.h"
 #include "shell/PathResolver.h"
 #include "shell/RouteAccess.h"
 #include "shell/Router.h"
@@ -107,12 +108,12 @@ private Q_SLOTS:
         const QStringList everything{"createSale", "readProducts", "updateProduct", "readProcurement", "viewOwnReports",
                                      "manageTeam"};
         QTest::newRow("everything") << everything << false
-                                    << QStringList{"Till: POS", "Stock: Products, Stock take, Categories",
+                                    << QStringList{"Till: POS, Sales", "Stock: Products, Stock take, Categories",
                                                    "Stores: Suppliers, Requisitions, Purchase orders, Claims, RFQs",
                                                    "Admin: Members, Expenses, Reports", "Settings: General, Appearance"};
         QTest::newRow("everything on the till's own store")
             << everything << true
-            << QStringList{"Till: POS", "Stock: Products, Stock take, Categories",
+            << QStringList{"Till: POS, Sales", "Stock: Products, Stock take, Categories",
                            "Stores: Suppliers, Requisitions, Purchase orders, Claims, RFQs",
                            "Admin: Members, Expenses, Reports, Sync", "Settings: General, Appearance"};
         QTest::newRow("reports without the team")
@@ -130,6 +131,29 @@ private Q_SLOTS:
         QFETCH(bool, local);
         QFETCH(QStringList, shown);
         QCOMPARE(titles(filterNavigation(navigationTree(), holding(keys), local)), shown);
+    }
+
+    // The sidebar lights the deepest entry that holds the path: the sales
+    // list under the till is Sales alone, not POS as well.
+    void theDeepestEntryIsTheActiveOne_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("the till") << "/pos" << "/pos" << true;
+        QTest::newRow("the till on its sales list") << "/pos" << "/pos/sales" << false;
+        QTest::newRow("the sales list") << "/pos/sales" << "/pos/sales" << true;
+        QTest::newRow("a record under a list") << "/stock/products" << "/stock/products/p1" << true;
+        QTest::newRow("another list") << "/pos/sales" << "/stock/products" << false;
+    }
+
+    void theDeepestEntryIsTheActiveOne()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, current);
+        tendaro::NavigationState navigation;
+        navigation.setCan([](const QString &) { return true; });
+        QTEST(navigation.isActive(entry, current), "active");
     }
 
     void navigationSearchListIsFlatWithGroupsThatHavePaths()

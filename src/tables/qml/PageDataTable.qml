@@ -26,6 +26,11 @@ Item {
     // A button of an action cell was pressed.
     signal actionTriggered(string action, var row)
 
+    // Typing goes to the search field, for a screen where finding comes first.
+    function focusSearch(): void {
+        searchField.forceActiveFocus()
+    }
+
     // Fixed widths as given; the other columns share the rest, at least 120 each.
     function widthsFor(available) {
         const count = table.columns.length

@@ -1,0 +1,191 @@
+#include "SalesModel.h"
+
+#include "TillRules.h"
+#include "api/SessionStorage.h"
+#include "records/Conversions.h"
+#include "records/LanguageNotice.h"
+#include "records/TaxMath.h"
+#include "session/BusinessProvider.h"
+#include "shell/Formatting.h"
+#include "shell/LocaleProvider.h"
+#include "shell/Shell.h"
+#include "shell/Tone.h"
+#include "store/ShopStore.h"
+#include "tables/DataColumn.h"
+#include "tables/ServerList.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+
+namespace tendaro {
+
+SalesModel::SalesModel(QObject *parent)
+    : QObject(parent)
+    , m_list(new ServerList(this))
+{
+    m_list->setOperation(QStringLiteral("listSales"));
+    m_list->setOrdering(QStringLiteral("-created_at"));
+    const auto sale = [](const QVariantMap &row) { return saleOfRow(row); };
+
+    auto *number = addColumn(QStringLiteral("receipt"), QT_TR_NOOP("Receipt"));
+    number->setKind(DataColumn::Strong);
+    number->setWidth(140);
+    number->setRenderFunction([sale](const QVariantMap &row) { return displayNumber(sale(row)); });
+    auto *time = addColumn(QStringLiteral("time"), QT_TR_NOOP("Time"));
+    time->setField(QStringLiteral("created_at"));
+    time->setSortKey(QStringLiteral("created_at"));
+    time->setWidth(160);
+    time->setRenderFunction([](const QVariantMap &row) {
+        const QString iso = row.value(QStringLiteral("created_at")).toString();
+        if (iso.isEmpty())
+            return emptyDash();
+        if (Shell *shell = Shell::instance())
+            return shell->locale()->formatDateTime(iso);
+        return receiptDate(iso);
+    });
+    auto *customer = addColumn(QStringLiteral("customer"), QT_TR_NOOP("Customer"));
+    customer->setField(QStringLiteral("customer_name"));
+    customer->setRenderFunction([](const QVariantMap &row) {
+        const QString name = row.value(QStringLiteral("customer_name")).toString().trimmed();
+        return name.isEmpty() ? tr("Walk-in") : name;
+    });
+    auto *items = addColumn(QStringLiteral("items"), QT_TR_NOOP("Items"));
+    items->setAlign(QStringLiteral("end"));
+    items->setWidth(70);
+    items->setRenderFunction([sale](const QVariantMap &row) { return itemsText(sale(row)); });
+    auto *discount = addColumn(QStringLiteral("discount"), QT_TR_NOOP("Discount"));
+    discount->setKind(DataColumn::Amount);
+    discount->setWidth(110);
+    discount->setRenderFunction([sale](const QVariantMap &row) {
+        const double off = discountOf(sale(row));
+        return off > 0 ? formatKes(off, displayLocale()) : emptyDash();
+    });
+    discount->setExportFunction([sale](const QVariantMap &row) { return formatMoney(discountOf(sale(row))); });
+    auto *total = addColumn(QStringLiteral("total"), QT_TR_NOOP("Total"));
+    total->setKind(DataColumn::Amount);
+    total->setSortKey(QStringLiteral("total"));
+    total->setWidth(120);
+    total->setRenderFunction(
+        [](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("total")), displayLocale()); });
+    auto *payment = addColumn(QStringLiteral("payment"), QT_TR_NOOP("Payment"));
+    payment->setWidth(160);
+    payment->setRenderFunction([sale](const QVariantMap &row) { return paymentText(sale(row)); });
+    auto *status = addColumn(QStringLiteral("status"), QT_TR_NOOP("Status"));
+    status->setKind(DataColumn::Status);
+    status->setWidth(110);
+    status->setRenderFunction([sale](const QVariantMap &row) { return statusText(sale(row)); });
+    status->setToneFunction([](const QVariantMap &row) {
+        return int(
+            row.value(QStringLiteral("status")).toString() == QLatin1String("void") ? Tone::Error : Tone::Success);
+    });
+
+    onLanguageChange(this, [this] {
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            m_columns.at(i)->setHeader(tr(m_headers.at(i)));
+    });
+    attachToApplication();
+}
+
+SalesModel::~SalesModel() = default;
+
+void SalesModel::attachToApplication()
+{
+    Shell *shell = Shell::instance();
+    if (!shell)
+        return;
+    if (shell->session())
+        m_preview.setSettings(&shell->session()->settings());
+    if (BusinessProvider *businesses = shell->businesses()) {
+        QPointer<BusinessProvider> provider(businesses);
+        m_currentBusiness
+            = [provider]() -> std::optional<Business> { return provider ? provider->business() : std::nullopt; };
+    }
+}
+
+DataColumn *SalesModel::addColumn(const QString &key, const char *header)
+{
+    auto *column = new DataColumn(key, tr(header), this);
+    m_columns.append(column);
+    m_headers.append(header);
+    return column;
+}
+
+QObject *SalesModel::storeObject() const
+{
+    return m_store.data();
+}
+
+void SalesModel::setStore(QObject *store)
+{
+    auto *shopStore = qobject_cast<ShopStore *>(store);
+    if (shopStore == m_store)
+        return;
+    m_store = shopStore;
+    m_list->setStore(shopStore);
+    Q_EMIT storeChanged();
+}
+
+Sale SalesModel::saleOfRow(const QVariantMap &row)
+{
+    return Sale::fromJson(QJsonObject::fromVariantMap(row));
+}
+
+void SalesModel::openSale(const QVariantMap &row)
+{
+    openSale(saleOfRow(row));
+}
+
+void SalesModel::openSale(const Sale &sale)
+{
+    std::optional<Business> business = m_business;
+    if (!business && m_currentBusiness)
+        business = m_currentBusiness();
+    // Who served is not kept with the sale: a reprint names nobody.
+    m_preview.show(sale, business ? ReceiptShop::of(*business) : ReceiptShop());
+}
+
+QString SalesModel::itemsText(const Sale &sale)
+{
+    double units = 0;
+    for (const SaleItem &item : sale.items)
+        units += item.quantity;
+    return formatCount(units, displayLocale());
+}
+
+double SalesModel::discountOf(const Sale &sale)
+{
+    qint64 cents = centsFromText(sale.discount).value_or(0);
+    for (const SaleItem &item : sale.items)
+        cents += centsFromText(item.discount).value_or(0);
+    return double(cents) / 100;
+}
+
+namespace {
+
+// A known method in the screen's words; another as the receipt names it.
+QString saleMethodText(const QString &method)
+{
+    return till::methodLabelSource(method) ? till::shiftMethodLabel(method) : till::receiptMethodLabel(method);
+}
+
+} // namespace
+
+QString SalesModel::paymentText(const Sale &sale)
+{
+    QStringList methods;
+    for (const SalePayment &payment : sale.payments) {
+        const QString method = saleMethodText(payment.method);
+        if (!methods.contains(method))
+            methods << method;
+    }
+    if (methods.isEmpty() && !sale.payment_method.isEmpty())
+        methods << saleMethodText(sale.payment_method);
+    return methods.isEmpty() ? emptyDash() : methods.join(QStringLiteral(" + "));
+}
+
+QString SalesModel::statusText(const Sale &sale)
+{
+    return sale.status == QLatin1String("void") ? tr("Void") : tr("Completed");
+}
+
+} // namespace tendaro

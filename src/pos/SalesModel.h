@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ReceiptPreview.h"
+#include "records/Business.h"
+#include "records/Sale.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlListProperty>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace tendaro {
+
+class DataColumn;
+class ServerList;
+class ShopStore;
+
+// The sales list: each sale by its receipt number, time, customer, items,
+// discount, total, payment and status, found by receipt number, customer or
+// product; a row opens its receipt to print again or save.
+class SalesModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("tables/ServerList.h")
+    Q_MOC_INCLUDE("tables/DataColumn.h")
+    // The store in use (a ShopStore).
+    Q_PROPERTY(QObject *store READ storeObject WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(tendaro::ServerList *list READ list CONSTANT)
+    Q_PROPERTY(QQmlListProperty<tendaro::DataColumn> columns READ columns CONSTANT)
+    Q_PROPERTY(tendaro::ReceiptPreview *preview READ preview CONSTANT)
+
+public:
+    explicit SalesModel(QObject *parent = nullptr);
+    ~SalesModel() override;
+
+    QObject *storeObject() const;
+    void setStore(QObject *store);
+    // The business the receipts are from; the application's current one
+    // unless a test gives its own.
+    void setBusiness(const std::optional<Business> &business) { m_business = business; }
+
+    ServerList *list() const { return m_list; }
+    QQmlListProperty<DataColumn> columns() { return {this, &m_columns}; }
+    const QList<DataColumn *> &columnList() const { return m_columns; }
+    ReceiptPreview *preview() { return &m_preview; }
+
+    // A row of the list as the sale it shows.
+    static Sale saleOfRow(const QVariantMap &row);
+    // Opens the receipt of a row's sale.
+    Q_INVOKABLE void openSale(const QVariantMap &row);
+    void openSale(const Sale &sale);
+
+    // The cells, for the list and its exports.
+    static QString itemsText(const Sale &sale);
+    // What came off the sale: its lines' own discounts and the cart's; 0 for none.
+    static double discountOf(const Sale &sale);
+    static QString paymentText(const Sale &sale);
+    static QString statusText(const Sale &sale);
+
+Q_SIGNALS:
+    void storeChanged();
+
+private:
+    void attachToApplication();
+    DataColumn *addColumn(const QString &key, const char *header);
+
+    QPointer<ShopStore> m_store;
+    ServerList *m_list;
+    QList<DataColumn *> m_columns;
+    QList<const char *> m_headers;
+    ReceiptPreview m_preview;
+    std::optional<Business> m_business;
+    std::function<std::optional<Business>()> m_currentBusiness;
+};
+
+} // namespace tendaro

@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Layouts
+import Tendaro
+import Tendaro.Shell
+import Tendaro.Pos
+
+// A saved sale's receipt as it prints, on its paper, with its reprint and
+// its PDF.
+AppDialog {
+    id: dialog
+
+    required property ReceiptPreview preview
+
+    objectName: "receiptPreviewDialog"
+    title: dialog.preview.title
+    subtitle: qsTr("Prints again as a copy")
+    preferredWidth: 420
+    // Opened and closed by the preview, so a second sale opens it again.
+    readonly property bool shown: dialog.preview.open
+    onShownChanged: shown ? open() : close()
+    onClosed: dialog.preview.close()
+
+    ColumnLayout {
+        width: dialog.availableWidth
+        spacing: Theme.space12
+
+        Rectangle {
+            color: Theme.surfaceMuted
+            radius: Theme.radiusControl
+            Layout.fillWidth: true
+            implicitHeight: Math.min(paper.implicitHeight + Theme.space16 * 2,
+                                     Math.max(240, (dialog.parent ? dialog.parent.height : 720) - 300))
+
+            Flickable {
+                id: scroller
+                objectName: "receiptPreviewScroller"
+                anchors.fill: parent
+                anchors.margins: Theme.space16
+                clip: true
+                contentWidth: width
+                contentHeight: paper.height
+                boundsBehavior: Flickable.StopAtBounds
+
+                ReceiptPaper {
+                    id: paper
+                    objectName: "receiptPaper"
+                    preview: dialog.preview
+                    // Never wider than on paper, so it reads as a receipt.
+                    width: Math.min(scroller.width, implicitWidth * 1.25)
+                    height: implicitHeight
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: dialog.preview.plainText
+                }
+            }
+        }
+
+        SmallText {
+            objectName: "receiptPreviewMessage"
+            visible: text.length > 0
+            text: dialog.preview.printing.printProblem.length > 0 ? dialog.preview.printing.printProblem
+                                                                  : dialog.preview.saveMessage
+            color: dialog.preview.printing.printProblem.length > 0 || dialog.preview.saveFailed ? Theme.error : Theme.success
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+    }
+
+    buttons: [
+        AppButton {
+            objectName: "receiptPreviewClose"
+            variant: "ghost"
+            text: qsTr("Close")
+            onClicked: dialog.close()
+        },
+        AppButton {
+            objectName: "receiptPreviewPdf"
+            variant: "outline"
+            iconName: "picture_as_pdf"
+            text: qsTr("Save PDF")
+            onClicked: dialog.preview.savePdf()
+        },
+        AppButton {
+            objectName: "receiptPreviewReprint"
+            iconName: "print"
+            text: qsTr("Reprint")
+            focus: true
+            onClicked: dialog.preview.reprint()
+        }
+    ]
+}

@@ -1,0 +1,196 @@
+#include "TillFixture.h"
+
+#include "pos/SalesModel.h"
+#include "shell/SaveDialog.h"
+#include "shell/Tone.h"
+#include "store/LocalDatabase.h"
+#include "tables/DataColumn.h"
+#include "tables/ServerList.h"
+
+#include <QFile>
+
+using namespace tendaro;
+using namespace tendaro::testing;
+
+namespace {
+
+SaleItem line(const char *name, double quantity, const char *unit)
+{
+    SaleItem item;
+    item.name = name;
+    item.product_id = item.product_client_local_id = QStringLiteral("prod-") + name;
+    item.quantity = quantity;
+    item.unit_price = unit;
+    return item;
+}
+
+Sale sale(const char *key, const char *number, const char *at, const QList<SaleItem> &items, const char *total)
+{
+    Sale record;
+    record.id = record.client_local_id = key;
+    record.receipt_number = number;
+    record.created_at = QDateTime(QDate(2026, 12, 5), QTime::fromString(at)).toUTC().toString(Qt::ISODateWithMs);
+    record.items = items;
+    record.total = total;
+    record.payments = {{"cash", total, {}}};
+    record.payment_method = "cash";
+    return record;
+}
+
+struct SavesTo final : SaveDialog
+{
+    QString path;
+    QString offered;
+    QCoro::Task<QString> choosePath(QString fileName, QString) override
+    {
+        offered = fileName;
+        co_return QString(path); // a copy: the task would move from the member
+    }
+};
+
+// The list over a till's own database: two sales with receipt numbers, one
+// of them voided, and one an older till made before it numbered any.
+struct SalesFixture : TillFixture
+{
+    SalesModel sales;
+
+    SalesFixture()
+    {
+        LocalDatabase db(bridge, address);
+        Sale sugar = sale("sale-a", "03-000127", "09:05:00",
+            {line("Sukari 1kg", 2, "150.00"), line("Paraffin 1L", 1, "520.00")}, "810.00");
+        sugar.customer_name = "Wanjiru";
+        sugar.customer_tax_pin = "A012345678Z";
+        sugar.discount = "10.00";
+        sugar.payments = {{"cash", "500", {}}, {"mpesa", "310", "SLK4H7Q2XP"}};
+        db.insertSale("b1", sugar);
+        Sale voided = sale("sale-b", "03-000128", "10:15:00", {line("Mandazi", 3, "10.00")}, "30.00");
+        voided.status = "void";
+        voided.voided_by = "Amina Wanjiku";
+        db.insertSale("b1", voided);
+        db.insertSale("b1",
+            sale("sale-c-00000000-0000-4000-8000-000000000001", "", "08:00:00", {line("Mkate", 1, "65.00")}, "65.00"));
+        Business business;
+        business.name = "Duka la Mama";
+        business.tax_pin = "P051234567X";
+        business.vat_registered = true;
+        sales.setBusiness(business);
+        sales.preview()->setSettings(&settings);
+        auto pdf = std::make_unique<PdfReceiptPrinter>(dir.filePath("reprints"));
+        printer = pdf.get();
+        sales.preview()->setPrinter(std::move(pdf));
+        sales.setStore(store.get());
+    }
+
+    QList<ListRow> rows() { return sales.list()->rows()->rows(); }
+    QStringList column(const QString &key)
+    {
+        DataColumn *shown = nullptr;
+        for (DataColumn *c : sales.columnList())
+            shown = c->key() == key ? c : shown;
+        QStringList cells;
+        for (const ListRow &row : rows())
+            cells << shown->displayTextOf(row.map());
+        return cells;
+    }
+    void search(const QString &text)
+    {
+        sales.list()->setSearchInput(text);
+        QTRY_COMPARE(sales.list()->search(), text);
+        QTRY_VERIFY(!sales.list()->loading());
+    }
+};
+
+} // namespace
+
+// The sales list over a real till database: what each row says, finding a
+// sale by its receipt number, and its receipt opened to print again.
+class tst_SalesList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eachSaleShowsByItsReceiptNumber()
+    {
+        SalesFixture f;
+        QTRY_COMPARE(f.rows().size(), 3);
+        QCOMPARE(f.column("receipt"),
+            QStringList({"03-000128", "03-000127", "sale-c-00000000-0000-4000-8000-000000000001"})); // newest first
+        QCOMPARE(f.column("customer"), QStringList({"Walk-in", "Wanjiru", "Walk-in"}));
+        QCOMPARE(f.column("items"), QStringList({"3", "3", "1"}));
+        QCOMPARE(f.column("discount"), QStringList({"—", "KES 10.00", "—"}));
+        QCOMPARE(f.column("total"), QStringList({"KES 30.00", "KES 810.00", "KES 65.00"}));
+        QCOMPARE(f.column("payment"), QStringList({"Cash", "Cash + M-Pesa", "Cash"}));
+        QCOMPARE(f.column("status"), QStringList({"Void", "Completed", "Completed"}));
+        DataColumn *status = f.sales.columnList().last();
+        QCOMPARE(status->toneOf(f.rows().at(0).map()), int(Tone::Error));
+        QCOMPARE(status->toneOf(f.rows().at(1).map()), int(Tone::Success));
+    }
+
+    void aSaleIsFoundByReceiptNumberCustomerOrProduct_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("whole number") << "03-000127" << QStringList {"03-000127"};
+        QTest::newRow("its sequence as read out") << "127" << QStringList {"03-000127"};
+        QTest::newRow("the till's numbers") << "03-" << QStringList {"03-000128", "03-000127"};
+        QTest::newRow("customer") << "wanjiru" << QStringList {"03-000127"};
+        QTest::newRow("product") << "Mandazi" << QStringList {"03-000128"};
+        QTest::newRow("an unnumbered sale by its id")
+            << "sale-c" << QStringList {"sale-c-00000000-0000-4000-8000-000000000001"};
+        QTest::newRow("nothing") << "04-000127" << QStringList {};
+    }
+
+    void aSaleIsFoundByReceiptNumberCustomerOrProduct()
+    {
+        QFETCH(QString, search);
+        SalesFixture f;
+        QTRY_COMPARE(f.rows().size(), 3);
+        f.search(search);
+        QTEST(f.column("receipt"), "found");
+    }
+
+    void aRowOpensItsReceiptToPrintAgainOrSave()
+    {
+        SalesFixture f;
+        f.search("03-000127");
+        QCOMPARE(f.rows().size(), 1);
+        ReceiptPreview &preview = *f.sales.preview();
+        QVERIFY(!preview.isOpen());
+        f.sales.openSale(f.rows().first().map());
+        QVERIFY(preview.isOpen());
+        QCOMPARE(preview.sale()->client_local_id, QStringLiteral("sale-a")); // the sale itself, for what comes next
+        QCOMPARE(preview.title(), QStringLiteral("Receipt 03-000127"));
+        const QStringList texts = preview.texts();
+        QCOMPARE(texts.first(), QStringLiteral("COPY"));
+        QCOMPARE(texts.last(), QStringLiteral("COPY"));
+        for (const char *text : {"KRA PIN: P051234567X", "Receipt #03-000127", "Customer KRA PIN: A012345678Z",
+                 "300.00 D", "Cart discount", "−10.00", "810.00", "VAT summary", "M-Pesa code SLK4H7Q2XP"})
+            QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
+        QVERIFY(!texts.join('|').contains("Served by")); // nobody is kept as having served
+
+        preview.reprint();
+        QCOMPARE(f.printer->printed().size(), 1);
+        QVERIFY(f.printer->printed().first().copy);
+        QCOMPARE(f.printer->printed().first().number, QStringLiteral("03-000127"));
+
+        // Saved where the dialog says, under a name made of the number.
+        SavesTo dialog;
+        dialog.path = f.dir.filePath("kept.pdf");
+        SaveDialog::setInstance(&dialog);
+        const auto restore = qScopeGuard([] { SaveDialog::setInstance(nullptr); });
+        run(preview.savePdfNow());
+        QCOMPARE(dialog.offered, QStringLiteral("receipt-03-000127.pdf"));
+        QCOMPARE(preview.saveMessage(), QStringLiteral("Saved kept.pdf"));
+        QFile pdf(dialog.path);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF-"));
+
+        preview.close();
+        QVERIFY(!preview.isOpen());
+        QVERIFY(preview.texts().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_SalesList)
+#include "tst_SalesList.moc"
