@@ -2,6 +2,7 @@ import QtQuick
 import Tendaro
 import Tendaro.Shell
 import Tendaro.Pos
+import Tendaro.Reports
 
 // The till, full window: products on one side, the cart and the charge on
 // the other (below it on narrow windows); the shift gate until a shift is
@@ -26,6 +27,7 @@ FocusScope {
         onFocusSearchRequested: products.focusSearch()
         onSearchTyped: products.focusSearchAtEnd()
         // Without a window manager nothing gives the window the keyboard back.
+        onXReportRequested: dayReports.showX(till.shift.cash())
         onPrintDialogClosed: {
             if (screen.Window.window)
                 screen.Window.window.requestActivate()
@@ -56,6 +58,7 @@ FocusScope {
         anchors.top: parent.top
         onBackOffice: screen.backOffice()
         onPrinterSettings: printerDialog.open()
+        onXReport: dayReports.showX(till.shift.cash())
     }
 
     Item {
@@ -113,6 +116,20 @@ FocusScope {
 
     CloseShiftDialog {
         form: till.closeForm
+        onXReportRequested: (cash) => dayReports.showX(cash)
+        onCloseDayRequested: (cash) => dayReports.startCloseDay(cash)
+    }
+
+    // The X report and closing the day, on the till's own store.
+    ZReportsModel {
+        id: dayReports
+        objectName: "tillDayReports"
+        store: Shell.shop.store
+    }
+
+    ZReportDialog {
+        reports: dayReports
+        onClosed: products.focusSearch()
     }
 
     ReceiptPrinterDialog {
