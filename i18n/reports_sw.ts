@@ -575,5 +575,9 @@
         <source>The PDF could not be saved there.</source>
         <translation>PDF haikuweza kuhifadhiwa hapo.</translation>
     </message>
+    <message>
+        <source>(not issued yet)</source>
+        <translation>(bado haijatolewa)</translation>
+    </message>
 </context>
 </TS>

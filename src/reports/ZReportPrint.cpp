@@ -92,9 +92,14 @@ QList<ZPrintLine> zReportLines(const ZReport &report, const ZPrintShop &shop, bo
     out.centred(report.issued_by.isEmpty()
                     ? receiptDate(report.issued_at)
                     : say(QT_TRANSLATE_NOOP("ZReportPrint", "%1 by %2")).arg(receiptDate(report.issued_at), report.issued_by));
-    if (!f.first_sale_at.isEmpty())
-        out.centred(say(QT_TRANSLATE_NOOP("ZReportPrint", "Sales from %1 to %2"))
-                        .arg(receiptDate(f.first_sale_at), receiptDate(f.last_sale_at)));
+    if (!f.first_sale_at.isEmpty()) {
+        const QString from = receiptDate(f.first_sale_at);
+        QString to = receiptDate(f.last_sale_at);
+        // "05 Dec 2026 " is the date: on the same day the time says enough.
+        if (to.left(12) == from.left(12))
+            to = to.mid(12);
+        out.centred(say(QT_TRANSLATE_NOOP("ZReportPrint", "Sales from %1 to %2")).arg(from, to));
+    }
     out.rule();
 
     out.row(say(QT_TRANSLATE_NOOP("ZReportPrint", "Sales")), QString::number(f.sale_count));

@@ -10,6 +10,7 @@
 #include "shell/LocaleProvider.h"
 #include "shell/SaveDialog.h"
 #include "shell/Shell.h"
+#include "store/ShopProvider.h"
 
 namespace tendaro {
 
@@ -242,7 +243,11 @@ QVariantList ZReportsModel::previewLines() const
         return {};
     QVariantList lines;
     static const char *kinds[] = {"centred", "row", "rule"};
-    for (const ZPrintLine &line : zReportLines(*m_shown, shop(), false))
+    // Before it is issued the Z has no number yet, but reads as the Z it will be.
+    tendaro::ZReport shown = *m_shown;
+    if (m_stage == ClosingDay && shown.number.isEmpty())
+        shown.number = tr("(not issued yet)");
+    for (const ZPrintLine &line : zReportLines(shown, shop(), false))
         lines.append(QVariantMap{{QStringLiteral("kind"), QLatin1String(kinds[line.kind])},
                                  {QStringLiteral("text"), line.text},
                                  {QStringLiteral("amount"), line.amount},
@@ -298,6 +303,9 @@ QCoro::Task<> ZReportsModel::issue(ZCash cash)
     setWorking(false, {}, tr("The day is closed. Print the Z report for your records."));
     Q_EMIT dayClosed();
     refresh();
+    // The service hears of the closed day at once, when it can.
+    if (Shell *shell = Shell::instance(); shell && shell->shop())
+        shell->shop()->syncNow();
 }
 
 void ZReportsModel::print()

@@ -12,6 +12,7 @@ ScreenFrame {
 
     readonly property int cardColumns: Shell.breakpoints.xlAndUp ? Math.max(4, dashboard.cards.length) : Shell.breakpoints.smAndUp ? 2 : 1
 
+    objectName: "reportsScreen"
     title: qsTr("Reports")
     focus: true
 

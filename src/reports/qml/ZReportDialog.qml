@@ -24,21 +24,26 @@ FormModal {
     cancelLabel: qsTr("Close")
     onCloseRequested: reports.closePreview()
     onSubmitRequested: reports.submit()
+    // The keyboard goes to the paper: Enter prints (or issues), the arrows scroll.
+    onOpened: Qt.callLater(() => scroller.forceActiveFocus())
 
     ColumnLayout {
         spacing: Theme.space12
         Layout.fillWidth: true
+        Layout.preferredWidth: dialog.preferredWidth
 
         Rectangle {
             objectName: "zReportPaper"
-            visible: dialog.reports.previewLines.length > 0
+            // Kept visible while the figures come, so that it holds the keyboard.
+            readonly property bool filled: dialog.reports.previewLines.length > 0
+            opacity: filled ? 1 : 0
+            onFilledChanged: if (filled && dialog.opened) scroller.forceActiveFocus()
             color: "white"
             border.width: 1
             border.color: Theme.border
             radius: Theme.radiusControl
-            implicitWidth: 360
-            implicitHeight: Math.min(paper.implicitHeight + Theme.space16 * 2, 420)
-            Layout.alignment: Qt.AlignHCenter
+            implicitHeight: filled ? Math.min(paper.implicitHeight + Theme.space16 * 2, 420) : 1
+            Layout.fillWidth: true
             // Paper reads left to right in every language, as it prints.
             LayoutMirroring.enabled: false
             LayoutMirroring.childrenInherit: true
@@ -50,6 +55,23 @@ FormModal {
                 contentHeight: paper.implicitHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
+                activeFocusOnTab: true
+                // The one item of the dialog's scope that takes the keyboard when it opens.
+                focus: true
+                Accessible.role: Accessible.Document
+                Accessible.name: dialog.reports.previewTitle
+                readonly property real room: Math.max(0, contentHeight - height)
+                Keys.onDownPressed: contentY = Math.min(room, contentY + 48)
+                Keys.onUpPressed: contentY = Math.max(0, contentY - 48)
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_PageDown)
+                        contentY = Math.min(room, contentY + height)
+                    else if (event.key === Qt.Key_PageUp)
+                        contentY = Math.max(0, contentY - height)
+                    else
+                        return
+                    event.accepted = true
+                }
 
                 Column {
                     id: paper
