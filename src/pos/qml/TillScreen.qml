@@ -26,8 +26,8 @@ FocusScope {
         Component.onCompleted: open()
         onFocusSearchRequested: products.focusSearch()
         onSearchTyped: products.focusSearchAtEnd()
-        // Without a window manager nothing gives the window the keyboard back.
         onXReportRequested: dayReports.showX(till.shift.cash())
+        // Without a window manager nothing gives the window the keyboard back.
         onPrintDialogClosed: {
             if (screen.Window.window)
                 screen.Window.window.requestActivate()
@@ -129,7 +129,8 @@ FocusScope {
 
     ZReportDialog {
         reports: dayReports
-        onClosed: products.focusSearch()
+        // Back to the search, unless the close-shift dialog it came from is still open.
+        onClosed: if (!till.closeForm.isOpen) products.focusSearch()
     }
 
     ReceiptPrinterDialog {

@@ -191,6 +191,13 @@ FormModal {
 
         BodyText {
             visible: dialog.form.closed
+            text: qsTr("The next cashier opens a new shift with their own opening cash.")
+            color: Theme.textMuted
+            Layout.fillWidth: true
+        }
+
+        BodyText {
+            visible: dialog.form.closed
             text: qsTr("After the last shift of the day, close the day to issue its Z report.")
             color: Theme.textMuted
             Layout.fillWidth: true
@@ -218,13 +225,6 @@ FormModal {
                     dialog.closeDayRequested(cash)
                 }
             }
-        }
-
-        BodyText {
-            visible: dialog.form.closed
-            text: qsTr("The next cashier opens a new shift with their own opening cash.")
-            color: Theme.textMuted
-            Layout.fillWidth: true
         }
 
         ScreenError {
