@@ -52,38 +52,43 @@ Reply pushZReport(ServiceCore &core, Context &context)
     if (tillNumber && (*tillNumber < 1 || *tillNumber != double(qint64(*tillNumber))))
         fields.error(QStringLiteral("till_number"), QStringLiteral("Must be a whole number from 1."));
     if (!fields.hasErrors() && gross - discounts != net)
-        fields.error(QStringLiteral("net_sales"), QStringLiteral("The net %1 is not the gross %2 less %3 of discounts.")
-                                                      .arg(formatMoney(net), formatMoney(gross), formatMoney(discounts)));
+        fields.error(QStringLiteral("net_sales"),
+            QStringLiteral("The net %1 is not the gross %2 less %3 of discounts.")
+                .arg(formatMoney(net), formatMoney(gross), formatMoney(discounts)));
     fields.check();
 
     const QString business = context.businessId();
     // A retry after a lost answer.
-    if (const auto stored = core.db.row(QStringLiteral("SELECT * FROM z_reports WHERE business_id = $1 AND client_local_id = $2"),
-                                        {business, localId}))
+    if (const auto stored
+        = core.db.row(QStringLiteral("SELECT * FROM z_reports WHERE business_id = $1 AND client_local_id = $2"),
+            {business, localId}))
         return ok(zReportJson(*stored));
-    if (const auto sameDay = core.db.row(QStringLiteral("SELECT number FROM z_reports WHERE business_id = $1 AND device_id = $2 "
-                                                        "AND business_day = $3"),
-                                         {business, deviceId, dayText}))
+    if (const auto sameDay
+        = core.db.row(QStringLiteral("SELECT number FROM z_reports WHERE business_id = $1 AND device_id = $2 "
+                                     "AND business_day = $3"),
+            {business, deviceId, dayText}))
         conflict(QStringLiteral("This till already closed %1 with %2; a day has one Z report.")
                      .arg(dayText, sameDay->value(QStringLiteral("number")).toString()),
-                 QStringLiteral("Z_REPORT_EXISTS"));
+            QStringLiteral("Z_REPORT_EXISTS"));
 
     const QString id = core.newId();
-    core.db.exec(QStringLiteral("INSERT INTO z_reports (id, business_id, client_local_id, device_id, till_number, number, sequence, "
-                                "business_day, issued_at, user_id, net_cents, vat_cents, body, created_at) "
-                                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)"),
-                 {id, business, localId, deviceId, tillNumber ? QVariant(qint64(*tillNumber)) : QVariant::fromValue(nullptr), number,
-                  qint64(sequence), dayText, issuedAt, context.userId(), net, vat,
-                  QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)), core.now()});
+    core.db.exec(
+        QStringLiteral(
+            "INSERT INTO z_reports (id, business_id, client_local_id, device_id, till_number, number, sequence, "
+            "business_day, issued_at, user_id, net_cents, vat_cents, body, created_at) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)"),
+        {id, business, localId, deviceId, tillNumber ? QVariant(qint64(*tillNumber)) : QVariant::fromValue(nullptr),
+            number, qint64(sequence), dayText, issuedAt, context.userId(), net, vat,
+            QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)), core.now()});
     return created(zReportJson(*core.db.row(QStringLiteral("SELECT * FROM z_reports WHERE id = $1"), {id})));
 }
 
 Reply listZReports(ServiceCore &core, Context &context)
 {
     QJsonArray rows;
-    for (const QVariantMap &row :
-         core.db.rows(QStringLiteral("SELECT * FROM z_reports WHERE business_id = $1 ORDER BY business_day DESC, number DESC"),
-                      {context.businessId()}))
+    for (const QVariantMap &row : core.db.rows(
+             QStringLiteral("SELECT * FROM z_reports WHERE business_id = $1 ORDER BY business_day DESC, number DESC"),
+             {context.businessId()}))
         rows.append(zReportJson(row));
     return ok(rows);
 }
@@ -92,9 +97,11 @@ Reply listZReports(ServiceCore &core, Context &context)
 
 qint64 nextZReportSequence(ServiceCore &core, const QString &businessId, const QString &deviceId)
 {
-    return core.db.count(QStringLiteral("SELECT COALESCE(MAX(sequence), 0) FROM z_reports WHERE business_id = $1 AND device_id = $2"),
-                         {businessId, deviceId})
-           + 1;
+    return core.db.count(
+               QStringLiteral(
+                   "SELECT COALESCE(MAX(sequence), 0) FROM z_reports WHERE business_id = $1 AND device_id = $2"),
+               {businessId, deviceId})
+        + 1;
 }
 
 void addZReportRoutes(Router &router, ServiceCore &core)
@@ -102,9 +109,9 @@ void addZReportRoutes(Router &router, ServiceCore &core)
     ServiceCore *c = &core;
     // Before the sync's own "sync/:entity", which would take it otherwise.
     router.add(QStringLiteral("POST"), QStringLiteral("sync/z_report"), Access::Business, QStringLiteral("createSale"),
-               [c](Context &x) { return pushZReport(*c, x); });
+        [c](Context &x) { return pushZReport(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("z-reports"), Access::Business, QStringLiteral("viewOwnReports"),
-               [c](Context &x) { return listZReports(*c, x); });
+        [c](Context &x) { return listZReports(*c, x); });
 }
 
 } // namespace tendaro::service

@@ -17,7 +17,10 @@ using namespace detail;
 
 namespace {
 
-qint64 cents(const QString &text) { return centsFromText(text).value_or(0); }
+qint64 cents(const QString &text)
+{
+    return centsFromText(text).value_or(0);
+}
 
 // round-half-up(price × quantity) with the quantity in thousandths.
 qint64 timesQuantity(qint64 price, qint64 thousandths)
@@ -44,8 +47,8 @@ LineFigures figuresOf(const SaleItem &item)
     line.band = vatBandFromLetter(item.vat_band).value_or(VatBand::D);
     line.gross = timesQuantity(list, quantity);
     line.charged = item.line_total.isEmpty()
-                       ? timesQuantity(unit, quantity) - cents(item.discount) - cents(item.cart_share)
-                       : cents(item.line_total);
+        ? timesQuantity(unit, quantity) - cents(item.discount) - cents(item.cart_share)
+        : cents(item.line_total);
     line.vat = item.vat.isEmpty() ? lineTax(line.charged, line.band) : cents(item.vat);
     return line;
 }
@@ -66,7 +69,7 @@ Tender tenderOf(const QString &method, const QString &reference)
 // the cash first; less was paid by the sale's method.
 std::array<qint64, 4> tendersOf(const Sale &sale, qint64 net)
 {
-    std::array<qint64, 4> paid{};
+    std::array<qint64, 4> paid {};
     qint64 sum = 0;
     for (const SalePayment &payment : sale.payments) {
         const qint64 amount = std::max<qint64>(0, cents(payment.amount));
@@ -88,13 +91,14 @@ std::array<qint64, 4> tendersOf(const Sale &sale, qint64 net)
 
 QJsonObject bandJson(const ZBandTotal &band)
 {
-    return {{QStringLiteral("band"), band.band},
-            {QStringLiteral("gross"), band.gross},
-            {QStringLiteral("taxable"), band.taxable},
-            {QStringLiteral("vat"), band.vat}};
+    return {{QStringLiteral("band"), band.band}, {QStringLiteral("gross"), band.gross},
+        {QStringLiteral("taxable"), band.taxable}, {QStringLiteral("vat"), band.vat}};
 }
 
-QString money(const QJsonObject &source, const char *key) { return text(source, key, QStringLiteral("0.00")); }
+QString money(const QJsonObject &source, const char *key)
+{
+    return text(source, key, QStringLiteral("0.00"));
+}
 
 } // namespace
 
@@ -102,9 +106,9 @@ ZFigures ZFigures::of(const QList<Sale> &sales)
 {
     ZFigures figures;
     qint64 gross = 0, net = 0, vat = 0, voided = 0;
-    std::array<qint64, 5> bandGross{}, bandVat{};
-    std::array<bool, 5> bandSold{};
-    std::array<qint64, 4> tenders{};
+    std::array<qint64, 5> bandGross {}, bandVat {};
+    std::array<bool, 5> bandSold {};
+    std::array<qint64, 4> tenders {};
     // Case-folded name -> the name as first seen, count and amount.
     QMap<QString, ZVoidTotal> voids;
     QMap<QString, qint64> voidCents;
@@ -128,7 +132,8 @@ ZFigures ZFigures::of(const QList<Sale> &sales)
             saleVat += line.vat;
         }
         if (sale.status == QLatin1String("void")) {
-            const QString name = sale.voided_by.trimmed().isEmpty() ? QStringLiteral("Unknown") : sale.voided_by.trimmed();
+            const QString name
+                = sale.voided_by.trimmed().isEmpty() ? QStringLiteral("Unknown") : sale.voided_by.trimmed();
             const QString key = name.toCaseFolded();
             ZVoidTotal &entry = voids[key];
             if (entry.name.isEmpty())
@@ -162,7 +167,7 @@ ZFigures ZFigures::of(const QList<Sale> &sales)
         if (!bandSold[band])
             continue;
         figures.vat_bands.append({QString(vatBandLetter(VatBand(band))), textFromCents(bandGross[band]),
-                                  textFromCents(bandGross[band] - bandVat[band]), textFromCents(bandVat[band])});
+            textFromCents(bandGross[band] - bandVat[band]), textFromCents(bandVat[band])});
     }
     figures.cash = textFromCents(tenders[Cash]);
     figures.mpesa_with_code = textFromCents(tenders[MpesaCode]);
@@ -190,10 +195,9 @@ QJsonObject ZReport::toJson() const
         bands.append(bandJson(band));
     QJsonArray voids;
     for (const ZVoidTotal &entry : figures.voids)
-        voids.append(QJsonObject{{QStringLiteral("name"), entry.name},
-                                 {QStringLiteral("count"), entry.count},
-                                 {QStringLiteral("amount"), entry.amount}});
-    QJsonObject json{
+        voids.append(QJsonObject {{QStringLiteral("name"), entry.name}, {QStringLiteral("count"), entry.count},
+            {QStringLiteral("amount"), entry.amount}});
+    QJsonObject json {
         {QStringLiteral("client_local_id"), client_local_id},
         {QStringLiteral("number"), number},
         {QStringLiteral("sequence"), double(sequence)},
@@ -211,10 +215,11 @@ QJsonObject ZReport::toJson() const
         {QStringLiteral("net_sales"), figures.net_sales},
         {QStringLiteral("vat_total"), figures.vat_total},
         {QStringLiteral("vat_bands"), bands},
-        {QStringLiteral("tenders"), QJsonObject{{QStringLiteral("cash"), figures.cash},
-                                                {QStringLiteral("mpesa_with_code"), figures.mpesa_with_code},
-                                                {QStringLiteral("mpesa_without_code"), figures.mpesa_without_code},
-                                                {QStringLiteral("other"), figures.other}}},
+        {QStringLiteral("tenders"),
+            QJsonObject {{QStringLiteral("cash"), figures.cash},
+                {QStringLiteral("mpesa_with_code"), figures.mpesa_with_code},
+                {QStringLiteral("mpesa_without_code"), figures.mpesa_without_code},
+                {QStringLiteral("other"), figures.other}}},
         {QStringLiteral("void_count"), figures.void_count},
         {QStringLiteral("voids_total"), figures.voids_total},
         {QStringLiteral("voids"), voids},
@@ -281,6 +286,9 @@ QString zReportNumber(std::optional<int> tillNumber, qint64 sequence)
     return QStringLiteral("Z-%1-%2").arg(*tillNumber, 2, 10, QLatin1Char('0')).arg(tail);
 }
 
-QDate businessDayOf(const QDateTime &moment) { return moment.toTimeZone(QTimeZone(3 * 3600)).date(); }
+QDate businessDayOf(const QDateTime &moment)
+{
+    return moment.toTimeZone(QTimeZone(3 * 3600)).date();
+}
 
 } // namespace tendaro

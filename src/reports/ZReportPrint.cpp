@@ -24,17 +24,24 @@ namespace tendaro {
 
 namespace {
 
-QString say(const char *text) { return QCoreApplication::translate("ZReportPrint", text); }
+QString say(const char *text)
+{
+    return QCoreApplication::translate("ZReportPrint", text);
+}
 
-QString amountOf(const QString &money) { return formatAmount(toNumber(money)); }
+QString amountOf(const QString &money)
+{
+    return formatAmount(toNumber(money));
+}
 
 QString bandName(const QString &band)
 {
-    static const QHash<QString, const char *> names{{QStringLiteral("A"), QT_TRANSLATE_NOOP("ZReportPrint", "A Exempt")},
-                                                    {QStringLiteral("B"), QT_TRANSLATE_NOOP("ZReportPrint", "B VAT 16%")},
-                                                    {QStringLiteral("C"), QT_TRANSLATE_NOOP("ZReportPrint", "C Zero-rated")},
-                                                    {QStringLiteral("D"), QT_TRANSLATE_NOOP("ZReportPrint", "D Non-VAT")},
-                                                    {QStringLiteral("E"), QT_TRANSLATE_NOOP("ZReportPrint", "E VAT 8%")}};
+    static const QHash<QString, const char *> names {
+        {QStringLiteral("A"), QT_TRANSLATE_NOOP("ZReportPrint", "A Exempt")},
+        {QStringLiteral("B"), QT_TRANSLATE_NOOP("ZReportPrint", "B VAT 16%")},
+        {QStringLiteral("C"), QT_TRANSLATE_NOOP("ZReportPrint", "C Zero-rated")},
+        {QStringLiteral("D"), QT_TRANSLATE_NOOP("ZReportPrint", "D Non-VAT")},
+        {QStringLiteral("E"), QT_TRANSLATE_NOOP("ZReportPrint", "E VAT 8%")}};
     const char *name = names.value(band);
     return name ? say(name) : band;
 }
@@ -88,10 +95,11 @@ QList<ZPrintLine> zReportLines(const ZReport &report, const ZPrintShop &shop, bo
         out.centred(say(QT_TRANSLATE_NOOP("ZReportPrint", "The day so far: nothing is closed")));
     }
     if (report.till_number)
-        out.centred(say(QT_TRANSLATE_NOOP("ZReportPrint", "Till %1")).arg(*report.till_number, 2, 10, QLatin1Char('0')));
+        out.centred(
+            say(QT_TRANSLATE_NOOP("ZReportPrint", "Till %1")).arg(*report.till_number, 2, 10, QLatin1Char('0')));
     out.centred(report.issued_by.isEmpty()
-                    ? receiptDate(report.issued_at)
-                    : say(QT_TRANSLATE_NOOP("ZReportPrint", "%1 by %2")).arg(receiptDate(report.issued_at), report.issued_by));
+            ? receiptDate(report.issued_at)
+            : say(QT_TRANSLATE_NOOP("ZReportPrint", "%1 by %2")).arg(receiptDate(report.issued_at), report.issued_by));
     if (!f.first_sale_at.isEmpty()) {
         const QString from = receiptDate(f.first_sale_at);
         QString to = receiptDate(f.last_sale_at);
@@ -127,7 +135,8 @@ QList<ZPrintLine> zReportLines(const ZReport &report, const ZPrintShop &shop, bo
 
     out.row(say(QT_TRANSLATE_NOOP("ZReportPrint", "Voids (%1)")).arg(f.void_count), amountOf(f.voids_total), true);
     for (const ZVoidTotal &entry : f.voids)
-        out.row(say(QT_TRANSLATE_NOOP("ZReportPrint", "%1 (%2)")).arg(entry.name).arg(entry.count), amountOf(entry.amount), false, true);
+        out.row(say(QT_TRANSLATE_NOOP("ZReportPrint", "%1 (%2)")).arg(entry.name).arg(entry.count),
+            amountOf(entry.amount), false, true);
     out.rule();
 
     out.centred(say(QT_TRANSLATE_NOOP("ZReportPrint", "Cash in the drawer")), true);
@@ -209,7 +218,10 @@ constexpr int kBodyPx = 11;
 constexpr int kBigPx = 15;
 constexpr double kLineHeight = 1.4;
 
-double mm(double millimetres) { return millimetres * 96.0 / 25.4; }
+double mm(double millimetres)
+{
+    return millimetres * 96.0 / 25.4;
+}
 
 // Each line's height in CSS pixels at the width of the block, wrapped as painted.
 double heightOf(const ZPrintLine &line, double width)
@@ -218,8 +230,10 @@ double heightOf(const ZPrintLine &line, double width)
         return mm(3);
     const int px = line.big ? kBigPx : kBodyPx;
     const QFontMetricsF metrics(receiptFont(px, line.bold));
-    const double textWidth = line.kind == ZPrintLine::Row ? width - metrics.horizontalAdvance(line.amount) - mm(2) : width;
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, std::max(10.0, textWidth), 10000), Qt::TextWordWrap, line.text);
+    const double textWidth
+        = line.kind == ZPrintLine::Row ? width - metrics.horizontalAdvance(line.amount) - mm(2) : width;
+    const QRectF bounds
+        = metrics.boundingRect(QRectF(0, 0, std::max(10.0, textWidth), 10000), Qt::TextWordWrap, line.text);
     return std::max(px * kLineHeight, bounds.height() * kLineHeight / 1.15);
 }
 
@@ -247,12 +261,13 @@ void paintLines(QPainter &painter, const QList<ZPrintLine> &lines, double paperW
             painter.setPen(Qt::black);
             painter.setFont(receiptFont(line.big ? kBigPx : kBodyPx, line.bold));
             if (line.kind == ZPrintLine::Centred) {
-                painter.drawText(QRectF(left, y, width, height), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, line.text);
+                painter.drawText(
+                    QRectF(left, y, width, height), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, line.text);
             } else {
                 const double indent = line.indent ? mm(3) : 0;
                 const double amountWidth = QFontMetricsF(painter.font()).horizontalAdvance(line.amount);
                 painter.drawText(QRectF(left + indent, y, width - indent - amountWidth - mm(2), height),
-                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line.text);
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line.text);
                 painter.drawText(QRectF(left, y, width, height), Qt::AlignRight | Qt::AlignTop, line.amount);
             }
         }
@@ -267,7 +282,7 @@ bool paintZReport(QPagedPaintDevice &device, const QList<ZPrintLine> &lines)
     const double paper = mm(ReceiptLayout::kPaperWidthMm);
     const double height = layoutHeight(lines, paper - 2 * mm(kMargin));
     const QPageSize size(QSizeF(ReceiptLayout::kPaperWidthMm, height * 25.4 / 96.0), QPageSize::Millimeter,
-                         QStringLiteral("Z report 80 mm"), QPageSize::ExactMatch);
+        QStringLiteral("Z report 80 mm"), QPageSize::ExactMatch);
     device.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&device))
@@ -299,7 +314,11 @@ ZReportPrinter::Factory &factory()
 class EscPosZPrinter final : public ZReportPrinter
 {
 public:
-    EscPosZPrinter(PrinterConnection connection, int columns) : m_connection(std::move(connection)), m_columns(columns) {}
+    EscPosZPrinter(PrinterConnection connection, int columns)
+        : m_connection(std::move(connection))
+        , m_columns(columns)
+    {
+    }
     void print(const QList<ZPrintLine> &lines, const QString &, std::function<void(QString)> done) override
     {
         auto *watcher = new QFutureWatcher<QString>();
@@ -308,7 +327,8 @@ public:
             watcher->deleteLater();
             done(shownProblem(problem));
         });
-        watcher->setFuture(sendToPrinter(m_connection, zReportEscPos(lines, m_columns), EscPosReceiptPrinter::kTimeoutMs));
+        watcher->setFuture(
+            sendToPrinter(m_connection, zReportEscPos(lines, m_columns), EscPosReceiptPrinter::kTimeoutMs));
     }
 
 private:
@@ -319,7 +339,10 @@ private:
 class SystemZPrinter final : public ZReportPrinter
 {
 public:
-    explicit SystemZPrinter(QString name) : m_name(std::move(name)) {}
+    explicit SystemZPrinter(QString name)
+        : m_name(std::move(name))
+    {
+    }
     void print(const QList<ZPrintLine> &lines, const QString &title, std::function<void(QString)> done) override
     {
         QString name = m_name.isEmpty() ? QPrinterInfo::defaultPrinterName() : m_name;
@@ -332,7 +355,8 @@ public:
         QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
         printer.setFullPage(true);
         printer.setDocName(title);
-        const bool printed = printer.isValid() && paintZReport(printer, lines) && printer.printerState() != QPrinter::Error;
+        const bool printed
+            = printer.isValid() && paintZReport(printer, lines) && printer.printerState() != QPrinter::Error;
         done(printed ? QString() : shownProblem(kSystemPrinterFailed).arg(name));
     }
 
@@ -354,9 +378,16 @@ std::unique_ptr<ZReportPrinter> ZReportPrinter::make(const KeyValueSettings *set
     return std::make_unique<SystemZPrinter>(chosen.system.printer);
 }
 
-void ZReportPrinter::setFactory(Factory made) { factory() = std::move(made); }
+void ZReportPrinter::setFactory(Factory made)
+{
+    factory() = std::move(made);
+}
 
-PdfZReportPrinter::PdfZReportPrinter(QString folder) : m_folder(std::move(folder)) { QDir().mkpath(m_folder); }
+PdfZReportPrinter::PdfZReportPrinter(QString folder)
+    : m_folder(std::move(folder))
+{
+    QDir().mkpath(m_folder);
+}
 
 void PdfZReportPrinter::print(const QList<ZPrintLine> &lines, const QString &, std::function<void(QString)> done)
 {

@@ -33,7 +33,8 @@ QString dayLabel(const QString &isoDay)
 
 } // namespace
 
-ZReportsModel::ZReportsModel(QObject *parent) : QObject(parent)
+ZReportsModel::ZReportsModel(QObject *parent)
+    : QObject(parent)
 {
     reannounceOnLanguageChange(this, &ZReportsModel::previewChanged);
     // The rows hold texts made in the language they were built in.
@@ -50,7 +51,10 @@ void ZReportsModel::setStore(ShopStore *store)
     Q_EMIT storeChanged();
 }
 
-bool ZReportsModel::available() const { return m_store && m_store->kind() == QLatin1String("local"); }
+bool ZReportsModel::available() const
+{
+    return m_store && m_store->kind() == QLatin1String("local");
+}
 
 QString ZReportsModel::emptyText() const
 {
@@ -128,18 +132,17 @@ void ZReportsModel::rebuildRows()
     for (int i = 0; i < m_reports.size(); ++i) {
         const StoredZReport &stored = m_reports.at(i);
         const tendaro::ZReport &z = stored.report;
-        const QString printed = stored.prints == 0 ? tr("Not printed")
-                                                   : tr("Printed %n time(s)", nullptr, stored.prints);
-        m_rows.append(QVariantMap{{QStringLiteral("index"), i},
-                                  {QStringLiteral("number"), z.number},
-                                  {QStringLiteral("day"), dayLabel(z.business_day)},
-                                  {QStringLiteral("sales"), tr("%n sale(s)", nullptr, z.figures.sale_count)},
-                                  {QStringLiteral("net"), formatKes(toNumber(z.figures.net_sales), displayLocale())},
-                                  {QStringLiteral("vat"), formatKes(toNumber(z.figures.vat_total), displayLocale())},
-                                  {QStringLiteral("printed"), printed},
-                                  {QStringLiteral("sync"), stored.waiting ? tr("Waiting to sync") : tr("Sent")},
-                                  {QStringLiteral("waiting"), stored.waiting},
-                                  {QStringLiteral("printText"), stored.prints == 0 ? tr("Print") : tr("Reprint")}});
+        const QString printed
+            = stored.prints == 0 ? tr("Not printed") : tr("Printed %n time(s)", nullptr, stored.prints);
+        m_rows.append(QVariantMap {{QStringLiteral("index"), i}, {QStringLiteral("number"), z.number},
+            {QStringLiteral("day"), dayLabel(z.business_day)},
+            {QStringLiteral("sales"), tr("%n sale(s)", nullptr, z.figures.sale_count)},
+            {QStringLiteral("net"), formatKes(toNumber(z.figures.net_sales), displayLocale())},
+            {QStringLiteral("vat"), formatKes(toNumber(z.figures.vat_total), displayLocale())},
+            {QStringLiteral("printed"), printed},
+            {QStringLiteral("sync"), stored.waiting ? tr("Waiting to sync") : tr("Sent")},
+            {QStringLiteral("waiting"), stored.waiting},
+            {QStringLiteral("printText"), stored.prints == 0 ? tr("Print") : tr("Reprint")}});
     }
     Q_EMIT listChanged();
 }
@@ -170,7 +173,8 @@ void ZReportsModel::showX(const QVariantMap &cash)
     if (!m_store)
         return;
     setWorking(true);
-    [](QPointer<ZReportsModel> self, QPointer<ShopStore> store, ZCash cash, QString by, quint64 ticket) -> QCoro::Task<> {
+    [](QPointer<ZReportsModel> self, QPointer<ShopStore> store, ZCash cash, QString by,
+        quint64 ticket) -> QCoro::Task<> {
         std::optional<tendaro::ZReport> report;
         QString failure;
         try {
@@ -228,9 +232,10 @@ QString ZReportsModel::previewSubtitle() const
     case ShowingZ:
         return tr("%1 · issued %2 by %3")
             .arg(dayLabel(m_shown->business_day),
-                 displayLocale().toString(QDateTime::fromString(m_shown->issued_at, Qt::ISODateWithMs).toLocalTime().time(),
-                                          QStringLiteral("HH:mm")),
-                 m_shown->issued_by);
+                displayLocale().toString(
+                    QDateTime::fromString(m_shown->issued_at, Qt::ISODateWithMs).toLocalTime().time(),
+                    QStringLiteral("HH:mm")),
+                m_shown->issued_by);
     case Closed:
         break;
     }
@@ -248,12 +253,10 @@ QVariantList ZReportsModel::previewLines() const
     if (m_stage == ClosingDay && shown.number.isEmpty())
         shown.number = tr("(not issued yet)");
     for (const ZPrintLine &line : zReportLines(shown, shop(), false))
-        lines.append(QVariantMap{{QStringLiteral("kind"), QLatin1String(kinds[line.kind])},
-                                 {QStringLiteral("text"), line.text},
-                                 {QStringLiteral("amount"), line.amount},
-                                 {QStringLiteral("bold"), line.bold},
-                                 {QStringLiteral("big"), line.big},
-                                 {QStringLiteral("indent"), line.indent}});
+        lines.append(
+            QVariantMap {{QStringLiteral("kind"), QLatin1String(kinds[line.kind])}, {QStringLiteral("text"), line.text},
+                {QStringLiteral("amount"), line.amount}, {QStringLiteral("bold"), line.bold},
+                {QStringLiteral("big"), line.big}, {QStringLiteral("indent"), line.indent}});
     return lines;
 }
 
@@ -266,7 +269,10 @@ QString ZReportsModel::submitText() const
     return tr("Print");
 }
 
-QString ZReportsModel::busyText() const { return m_stage == ClosingDay ? tr("Issuing…") : tr("Printing…"); }
+QString ZReportsModel::busyText() const
+{
+    return m_stage == ClosingDay ? tr("Issuing…") : tr("Printing…");
+}
 
 void ZReportsModel::submit()
 {
@@ -364,7 +370,8 @@ QCoro::Task<> ZReportsModel::output(tendaro::ZReport report, QString pdfPath)
     const auto finished = [self, inDialog, pdfPath, report](const QString &problem) {
         if (!self)
             return;
-        const QString notice = problem.isEmpty() ? (pdfPath.isEmpty() ? tr("Sent to the printer.") : tr("Saved as a PDF.")) : QString();
+        const QString notice
+            = problem.isEmpty() ? (pdfPath.isEmpty() ? tr("Sent to the printer.") : tr("Saved as a PDF.")) : QString();
         if (inDialog) {
             if (report.isZ())
                 self->m_shownPrints += 1;

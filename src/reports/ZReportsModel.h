@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ZReportPrint.h"
+#include "platform/KeyValueSettings.h"
 #include "platform/LatestAnswer.h"
 #include "records/Business.h"
 #include "records/ZReport.h"
 #include "store/ShopStore.h"
-#include "platform/KeyValueSettings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -60,7 +60,11 @@ public:
     ShopStore *store() const { return m_store; }
     void setStore(ShopStore *store);
     // In place of the running application's business, user and settings.
-    void setBusiness(const std::optional<Business> &business) { m_business = business; m_businessSet = true; }
+    void setBusiness(const std::optional<Business> &business)
+    {
+        m_business = business;
+        m_businessSet = true;
+    }
     void setCashier(const QString &name) { m_cashier = name; }
     void setSettings(KeyValueSettings *settings) { m_settings = settings; }
 

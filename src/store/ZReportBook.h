@@ -15,7 +15,10 @@ class LocalDatabase;
 class ZReportBook
 {
 public:
-    explicit ZReportBook(LocalDatabase &db) : m_db(db) {}
+    explicit ZReportBook(LocalDatabase &db)
+        : m_db(db)
+    {
+    }
 
     // The next Z's figures as they stand; writes nothing and takes no number.
     ZReport preview(const QString &businessId, const ZCash &cash, const QString &issuedBy);

@@ -17,7 +17,10 @@ namespace {
 class RecordingPrinter final : public ZReportPrinter
 {
 public:
-    explicit RecordingPrinter(QList<QStringList> &printed) : m_printed(printed) {}
+    explicit RecordingPrinter(QList<QStringList> &printed)
+        : m_printed(printed)
+    {
+    }
     void print(const QList<ZPrintLine> &lines, const QString &, std::function<void(QString)> done) override
     {
         m_printed.append(zReportTexts(lines));
@@ -86,8 +89,8 @@ private Q_SLOTS:
         // The last shift of the day, counted against the service's figures
         // once the sale has reached it, and closed; then the day.
         e2e.context().shop().syncNow();
-        QTRY_VERIFY_WITH_TIMEOUT(e2e.context().shop().status() == QLatin1String("idle") && e2e.context().shop().pending() == 0,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            e2e.context().shop().status() == QLatin1String("idle") && e2e.context().shop().pending() == 0, 20000);
         e2e.click(e2e.item(QStringLiteral("shiftButton")));
         QTRY_VERIFY_WITH_TIMEOUT(e2e.item(QStringLiteral("countedCashField")), 10000);
         QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("countedCashField"));
@@ -110,9 +113,9 @@ private Q_SLOTS:
         const QStringList paper = printed.first();
         QVERIFY2(paper.contains(QStringLiteral("Z REPORT ") + number), qPrintable(paper.join(" | ")));
         for (const QString &line : {QStringLiteral("Net sales (KES)  165.00"), QStringLiteral("VAT summary"),
-                                    QStringLiteral("D Non-VAT  165.00"), QStringLiteral("Cash  165.00"),
-                                    QStringLiteral("Expected cash  2,165.00"), QStringLiteral("Counted cash  2,165.00"),
-                                    QStringLiteral("Difference  0.00")})
+                 QStringLiteral("D Non-VAT  165.00"), QStringLiteral("Cash  165.00"),
+                 QStringLiteral("Expected cash  2,165.00"), QStringLiteral("Counted cash  2,165.00"),
+                 QStringLiteral("Difference  0.00")})
             QVERIFY2(paper.contains(line), qPrintable(line + " not in " + paper.join(" | ")));
         QVERIFY(!paper.contains(QStringLiteral("COPY")));
         e2e.press(Qt::Key_Escape);
@@ -120,8 +123,8 @@ private Q_SLOTS:
         QVERIFY(e2e.waitFor(QStringLiteral("shiftGate")));
 
         // The sync takes it to the service, once.
-        QTRY_VERIFY_WITH_TIMEOUT(e2e.context().shop().status() == QLatin1String("idle") && e2e.context().shop().pending() == 0,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            e2e.context().shop().status() == QLatin1String("idle") && e2e.context().shop().pending() == 0, 20000);
         SqlBridge reader(e2e.service().dataDir());
         const QString db = reader.load(QStringLiteral("sqlite:tendaro-service.db"));
         const QList<QVariantMap> kept = reader.select(db, QStringLiteral("SELECT number, net_cents FROM z_reports"));

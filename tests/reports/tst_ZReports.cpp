@@ -9,10 +9,12 @@
 #include "pos/EscPos.h"
 #include "reports/ZReportPrint.h"
 #include "reports/ZReportsModel.h"
+#include "shell/SaveDialog.h"
 #include "store/LocalShopStore.h"
 #include "support/RunTask.h"
 #include "support/TsCatalogue.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,13 +28,13 @@ namespace {
 struct Till
 {
     QTemporaryDir dir;
-    SqlBridge bridge{dir.path()};
+    SqlBridge bridge {dir.path()};
     MemoryKeyValueSettings settings;
     MemorySecretStore secrets;
-    SessionStorage session{settings, secrets};
-    ApiClient client{session, QUrl(QStringLiteral("http://127.0.0.1:9"))};
-    ApiCatalogue api{client};
-    ManualNetworkState network{false};
+    SessionStorage session {settings, secrets};
+    ApiClient client {session, QUrl(QStringLiteral("http://127.0.0.1:9"))};
+    ApiCatalogue api {client};
+    ManualNetworkState network {false};
     QString address;
     std::unique_ptr<LocalShopStore> store;
 
@@ -45,7 +47,7 @@ struct Till
     void sell(const QString &price, const QString &method)
     {
         SaleInput input;
-        input.items = {SaleItem{"", "", "Sukari 1kg", 1, price}};
+        input.items = {SaleItem {"", "", "Sukari 1kg", 1, price}};
         input.payment_method = method;
         run(store->createSale(input));
     }
@@ -64,7 +66,10 @@ Business shop()
 class RecordingPrinter final : public ZReportPrinter
 {
 public:
-    explicit RecordingPrinter(QList<QList<ZPrintLine>> &printed) : m_printed(printed) {}
+    explicit RecordingPrinter(QList<QList<ZPrintLine>> &printed)
+        : m_printed(printed)
+    {
+    }
     void print(const QList<ZPrintLine> &lines, const QString &, std::function<void(QString)> done) override
     {
         m_printed.append(lines);
@@ -73,6 +78,25 @@ public:
 
 private:
     QList<QList<ZPrintLine>> &m_printed;
+};
+
+// Saves where the test says.
+class FixedSaveDialog final : public SaveDialog
+{
+public:
+    explicit FixedSaveDialog(QString path)
+        : m_path(std::move(path))
+    {
+    }
+    QCoro::Task<QString> choosePath(QString fileName, QString) override
+    {
+        proposed = fileName;
+        co_return m_path;
+    }
+    QString proposed;
+
+private:
+    QString m_path;
 };
 
 // The printed text of an ESC/POS line, its commands taken out.
@@ -94,7 +118,7 @@ class tst_ZReports : public QObject
 {
     Q_OBJECT
 
-    FixedClock m_clock{QDateTime(QDate(2027, 1, 3), QTime(15, 0), Qt::UTC)};
+    FixedClock m_clock {QDateTime(QDate(2027, 1, 3), QTime(15, 0), Qt::UTC)};
 
 private Q_SLOTS:
     void initTestCase() { installEnglishPlurals(); }
@@ -171,6 +195,31 @@ private Q_SLOTS:
         QCOMPARE(run(till.store->listZReports()).value(0).prints, 2);
     }
 
+    // A PDF of a Z is one more output of it: the next print says COPY.
+    void aZSavedAsAPdfCountsAsPrinted()
+    {
+        Till till;
+        till.sell("100.00", "cash");
+        run(till.store->issueZReport({}, "Amina"));
+        QTemporaryDir dir;
+        FixedSaveDialog dialog(dir.filePath("z.pdf"));
+        SaveDialog::setInstance(&dialog);
+        const auto restore = qScopeGuard([] { SaveDialog::setInstance(nullptr); });
+
+        ZReportsModel model;
+        model.setStore(till.store.get());
+        model.setBusiness(shop());
+        model.refresh();
+        QTRY_COMPARE(model.rows().size(), 1);
+        model.showZ(0);
+        model.savePdf();
+        QTRY_COMPARE(model.previewNotice(), QStringLiteral("Saved as a PDF."));
+        QCOMPARE(dialog.proposed, QStringLiteral("tendaro-z-0001.pdf"));
+        QVERIFY(QFileInfo(dir.filePath("z.pdf")).size() > 1000);
+        QCOMPARE(run(till.store->listZReports()).value(0).prints, 1);
+        QCOMPARE(model.submitText(), QStringLiteral("Reprint"));
+    }
+
     void theLinesSayWhatTheDayWas()
     {
         ZReport z;
@@ -196,11 +245,11 @@ private Q_SLOTS:
 
         const QStringList original = zReportTexts(zReportLines(z, {"Duka la Amina", {}, {}, "P051234567X"}, false));
         for (const QString &expected : {QStringLiteral("Duka la Amina"), QStringLiteral("KRA PIN: P051234567X"),
-                                        QStringLiteral("Z REPORT Z-03-0007"), QStringLiteral("Day closed: 03 Jan 2027"),
-                                        QStringLiteral("Till 03"), QStringLiteral("Net sales (KES)  116.00"),
-                                        QStringLiteral("B VAT 16%  116.00"), QStringLiteral("Taxable  100.00"),
-                                        QStringLiteral("VAT  16.00"), QStringLiteral("Voids (1)  116.00"),
-                                        QStringLiteral("Baraka (1)  116.00"), QStringLiteral("Difference  -16.00")})
+                 QStringLiteral("Z REPORT Z-03-0007"), QStringLiteral("Day closed: 03 Jan 2027"),
+                 QStringLiteral("Till 03"), QStringLiteral("Net sales (KES)  116.00"),
+                 QStringLiteral("B VAT 16%  116.00"), QStringLiteral("Taxable  100.00"), QStringLiteral("VAT  16.00"),
+                 QStringLiteral("Voids (1)  116.00"), QStringLiteral("Baraka (1)  116.00"),
+                 QStringLiteral("Difference  -16.00")})
             QVERIFY2(original.contains(expected), qPrintable(expected + " not in " + original.join(" | ")));
         QVERIFY(!original.contains("COPY"));
 

@@ -27,17 +27,21 @@ namespace {
 struct Till
 {
     QTemporaryDir dir;
-    SqlBridge bridge{dir.path()};
+    SqlBridge bridge {dir.path()};
     MemoryKeyValueSettings settings;
     MemorySecretStore secrets;
-    SessionStorage session{settings, secrets};
+    SessionStorage session {settings, secrets};
     ApiClient client;
-    ApiCatalogue api{client};
-    ManualNetworkState network{true};
+    ApiCatalogue api {client};
+    ManualNetworkState network {true};
     QString address;
     std::unique_ptr<LocalShopStore> store;
 
-    explicit Till(const QUrl &base) : client(session, base) { open(); }
+    explicit Till(const QUrl &base)
+        : client(session, base)
+    {
+        open();
+    }
     void open()
     {
         address = LocalShopStore::openDatabase(bridge);
@@ -53,7 +57,10 @@ struct Till
     {
         return bridge.select(address, statement, params);
     }
-    qint64 count(const QString &table) { return sql("SELECT COUNT(*) AS n FROM " + table).value(0).value("n").toLongLong(); }
+    qint64 count(const QString &table)
+    {
+        return sql("SELECT COUNT(*) AS n FROM " + table).value(0).value("n").toLongLong();
+    }
     void signUp(const QString &phone)
     {
         const QJsonObject registered = run(api.registerAccount("Amina Wekesa", phone, "", "secret-pass-1"));
@@ -65,7 +72,7 @@ struct Till
     Sale sell(int quantity, const QString &price, const QString &method = "cash")
     {
         SaleInput input;
-        input.items = {SaleItem{"", "", "Unga 2kg", double(quantity), price}};
+        input.items = {SaleItem {"", "", "Unga 2kg", double(quantity), price}};
         input.payment_method = method;
         return run(store->createSale(input));
     }
@@ -88,7 +95,7 @@ class tst_ZReportBook : public QObject
 {
     Q_OBJECT
 
-    FixedClock m_clock{QDateTime(QDate(2027, 1, 3), QTime(15, 0), Qt::UTC)}; // 18:00 in Nairobi
+    FixedClock m_clock {QDateTime(QDate(2027, 1, 3), QTime(15, 0), Qt::UTC)}; // 18:00 in Nairobi
     std::unique_ptr<service::TestService> m_service;
 
 private Q_SLOTS:
@@ -111,7 +118,7 @@ private Q_SLOTS:
         till.network.setOnline(false);
         till.sell(2, "50.00");
         till.sell(1, "30.00", "mpesa");
-        const QStringList tables{"z_reports", "outbox", "till_counters", "till_identity", "z_report_prints"};
+        const QStringList tables {"z_reports", "outbox", "till_counters", "till_identity", "z_report_prints"};
         QList<qint64> before;
         for (const QString &table : tables)
             before << till.count(table);
@@ -140,10 +147,10 @@ private Q_SLOTS:
         till.sell(1, "100.00");
         // A sale another till made, pulled here: not this till's to count.
         till.bridge.execute(till.address,
-                            "INSERT INTO sales (business_id, client_local_id, server_id, items_json, payments_json, payment_method, "
-                            "total, status, created_at) VALUES ($1, 'sale-other', 'srv-1', "
-                            "'[{\"name\":\"Tea\",\"quantity\":1,\"unit_price\":\"999.00\"}]', '[]', 'cash', '999.00', 'completed', $2)",
-                            {till.business(), nowIso()});
+            "INSERT INTO sales (business_id, client_local_id, server_id, items_json, payments_json, payment_method, "
+            "total, status, created_at) VALUES ($1, 'sale-other', 'srv-1', "
+            "'[{\"name\":\"Tea\",\"quantity\":1,\"unit_price\":\"999.00\"}]', '[]', 'cash', '999.00', 'completed', $2)",
+            {till.business(), nowIso()});
 
         const ZReport first = run(till.store->issueZReport({}, "Amina"));
         QCOMPARE(first.number, QStringLiteral("Z-0001")); // no till number yet
@@ -188,8 +195,8 @@ private Q_SLOTS:
         till.sell(1, "100.00");
         const ZReport z = run(till.store->issueZReport({}, "Amina"));
         for (const QString &statement : {QStringLiteral("UPDATE z_reports SET body_json = '{}'"),
-                                         QStringLiteral("UPDATE z_reports SET business_day = '2027-01-02'"),
-                                         QStringLiteral("DELETE FROM z_reports")}) {
+                 QStringLiteral("UPDATE z_reports SET business_day = '2027-01-02'"),
+                 QStringLiteral("DELETE FROM z_reports")}) {
             QVERIFY_THROWS_EXCEPTION(SqlError, till.bridge.execute(till.address, statement));
         }
         QCOMPARE(run(till.store->listZReports()).value(0).report, z);
@@ -215,9 +222,9 @@ private Q_SLOTS:
         QJsonObject again = z.toJson();
         again.insert("client_local_id", "z-again");
         till.bridge.execute(till.address,
-                            "INSERT INTO outbox (business_id, entity, action, client_local_id, payload_json, updated_at, status) "
-                            "VALUES ($1, 'z_report', 'create', 'z-again', $2, $3, 'pending')",
-                            {till.business(), QString::fromUtf8(QJsonDocument(again).toJson()), nowIso()});
+            "INSERT INTO outbox (business_id, entity, action, client_local_id, payload_json, updated_at, status) "
+            "VALUES ($1, 'z_report', 'create', 'z-again', $2, $3, 'pending')",
+            {till.business(), QString::fromUtf8(QJsonDocument(again).toJson()), nowIso()});
         QVERIFY_THROWS_EXCEPTION(ApiError, run(till.store->sync()));
         const SyncQueueState queue = run(till.store->syncQueue());
         QCOMPARE(queue.waiting.size(), 1);
@@ -227,7 +234,7 @@ private Q_SLOTS:
         // The next day's Z goes through; a sent one sent again is taken once.
         QJsonObject nextDay = again;
         nextDay.insert("business_day", "2027-01-04");
-        const QJsonObject change{{"action", "create"}, {"updated_at", nowIso()}, {"payload", nextDay}};
+        const QJsonObject change {{"action", "create"}, {"updated_at", nowIso()}, {"payload", nextDay}};
         const QJsonObject taken = unwrapData(run(till.api.push("z_report", change))).toObject();
         QCOMPARE(unwrapData(run(till.api.push("z_report", change))).toObject().value("id"), taken.value("id"));
         QCOMPARE(unwrapData(run(till.client.get("/z-reports/"))).toArray().size(), 2);
