@@ -9,6 +9,8 @@
 #include "api/ApiError.h"
 #include "records/Error.h"
 #include "reports/ReportsModel.h"
+#include "reports/ZReportPrint.h"
+#include "reports/ZReportsModel.h"
 #include "pos/Receipt.h"
 #include "pos/ReceiptPrinter.h"
 #include "pos/SalesModel.h"
@@ -86,6 +88,11 @@ QCoro::Task<NotificationPage> notificationsUnreachable()
 {
     throw ApiError(QStringLiteral("Network Error"));
     co_return NotificationPage{};
+}
+
+ZReportsModel *zReportsOf(ScreenTour &tour, const QString &name)
+{
+    return qobject_cast<ZReportsModel *>(tour.find(name));
 }
 
 ReportsModel *reportsOf(ScreenTour &tour) { return qobject_cast<ReportsModel *>(tour.find(QStringLiteral("reportsModel"))); }
@@ -640,6 +647,27 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
                   },
                   [](ScreenTour &t) { t.app().context().shell().overridePermissions({}); }});
     steps.append(tillSteps());
+    // This till's Z reports under Reports, the one the till issued opened.
+    const auto zModel = [](ScreenTour &t) { return zReportsOf(t, QStringLiteral("zReportsModel")); };
+    Step zList{QStringLiteral("reports-z"), QStringLiteral("/admin/reports")};
+    zList.prepare = [](ScreenTour &t) {
+        t.setValue(QStringLiteral("reportsScreen"), "view", QStringLiteral("z"));
+        if (ZReportsModel *model = zReportsOf(t, QStringLiteral("zReportsModel")))
+            model->refresh();
+    };
+    zList.ready = [zModel](ScreenTour &t) { return zModel(t) && !zModel(t)->loading(); };
+    steps.append(zList);
+    Step zView{QStringLiteral("reports-z-view"), {}};
+    zView.prepare = [zModel](ScreenTour &t) {
+        if (ZReportsModel *model = zModel(t))
+            model->showZ(0);
+    };
+    zView.leave = [zModel](ScreenTour &t) {
+        if (ZReportsModel *model = zModel(t))
+            model->closePreview();
+        t.setValue(QStringLiteral("reportsScreen"), "view", QStringLiteral("dashboard"));
+    };
+    steps.append(zView);
     appendSyncSteps(steps);
     steps.append({QStringLiteral("not-found"), QStringLiteral("/stores")});
     for (int status : {401, 429, 500}) {
@@ -700,6 +728,19 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                           t.saveReceipt(*till);
                       }
                   }});
+    // The day so far from the till's header.
+    const auto dayReports = [](ScreenTour &t) { return zReportsOf(t, QStringLiteral("tillDayReports")); };
+    steps.append({QStringLiteral("till-x-report"), {}, {},
+                  [dayReports](ScreenTour &t) {
+                      if (ZReportsModel *model = dayReports(t); model && t.till())
+                          model->showX(t.till()->shift()->cash());
+                  },
+                  [dayReports](ScreenTour &t) {
+                      if (ZReportsModel *model = dayReports(t))
+                          model->closePreview();
+                  },
+                  0,
+                  [dayReports](ScreenTour &t) { return dayReports(t) && !dayReports(t)->working(); }});
     // The receipt printer settings from the till's header, set to a printer on the network.
     const auto printerForm = [](ScreenTour &t) { return t.find(QStringLiteral("receiptPrinterForm")); };
     steps.append({QStringLiteral("till-printer"), {}, {},
@@ -735,11 +776,44 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                       till.openCloseShift();
                       till.closeForm()->setCounted(QStringLiteral("2,450"));
                   })});
-    steps.append({QStringLiteral("till-shift-closed"), {}, {}, withTill([](TillModel &till) { till.closeForm()->submit(); }),
-                  withTill([](TillModel &till) {
-                      till.closeForm()->dismiss();
-                      till.clearCart();
-                  })});
+    steps.append({QStringLiteral("till-shift-closed"), {}, {}, withTill([](TillModel &till) { till.closeForm()->submit(); })});
+    // Closing the day after the last shift: the figures first, then the Z.
+    // A later variant finds today's Z issued and shows that one.
+    steps.append({QStringLiteral("till-close-day"), {}, {},
+                  [dayReports](ScreenTour &t) {
+                      TillModel *till = t.till();
+                      ZReportsModel *model = dayReports(t);
+                      if (!till || !model)
+                          return;
+                      const QVariantMap cash = till->closeForm()->cash();
+                      till->closeForm()->dismiss();
+                      till->clearCart();
+                      model->refresh();
+                      model->startCloseDay(cash);
+                  },
+                  {}, 0,
+                  [dayReports](ScreenTour &t) {
+                      return dayReports(t) && !dayReports(t)->loading() && !dayReports(t)->working();
+                  }});
+    steps.append({QStringLiteral("till-z-report"), {}, {},
+                  [dayReports](ScreenTour &t) {
+                      ZReportsModel *model = dayReports(t);
+                      if (!model)
+                          return;
+                      if (!model->reports().isEmpty()
+                          && model->reports().first().report.business_day == businessDayOf(QDateTime::currentDateTimeUtc()).toString(Qt::ISODate))
+                          model->showZ(0);
+                      else
+                          model->submit();
+                  },
+                  [dayReports](ScreenTour &t) {
+                      if (ZReportsModel *model = dayReports(t))
+                          model->closePreview();
+                  },
+                  0,
+                  [dayReports](ScreenTour &t) {
+                      return dayReports(t) && dayReports(t)->stage() == ZReportsModel::ShowingZ && !dayReports(t)->working();
+                  }});
     // The sales the till made, and the first one's receipt as it prints again.
     const auto sales = [](ScreenTour &t) { return qobject_cast<SalesModel *>(t.find(QStringLiteral("salesPage"))); };
     steps.append({QStringLiteral("pos-sales"), QStringLiteral("/pos/sales"), {}, {}, {}, 0,
@@ -782,6 +856,8 @@ QCoro::Task<int> ScreenTour::run()
     QTemporaryDir receipts;
     ReceiptPrinter::setDefaultFactory([&receipts] { return std::make_unique<PdfReceiptPrinter>(receipts.path()); });
     const auto restore = qScopeGuard([] { ReceiptPrinter::setDefaultFactory({}); });
+    ZReportPrinter::setFactory([&receipts] { return std::make_unique<PdfZReportPrinter>(receipts.path()); });
+    const auto restoreZ = qScopeGuard([] { ZReportPrinter::setFactory({}); });
     QPointer<ScreenTour> self(this);
     QDir().mkpath(m_outDir);
     AppContext &context = m_app.context();

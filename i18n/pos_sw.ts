@@ -68,6 +68,18 @@
         <source>The next cashier opens a new shift with their own opening cash.</source>
         <translation>Keshia anayefuata atafungua zamu mpya na pesa yake ya kuanzia.</translation>
     </message>
+    <message>
+        <source>After the last shift of the day, close the day to issue its Z report.</source>
+        <translation>Baada ya zamu ya mwisho ya siku, funga siku ili kutoa Ripoti yake ya Z.</translation>
+    </message>
+    <message>
+        <source>X report</source>
+        <translation>Ripoti ya X</translation>
+    </message>
+    <message>
+        <source>Close the day</source>
+        <translation>Funga siku</translation>
+    </message>
 </context>
 <context>
     <name>LastSalePanel</name>
@@ -535,6 +547,14 @@
         <source>Back office</source>
         <translation>Ofisi</translation>
     </message>
+    <message>
+        <source>X report</source>
+        <translation>Ripoti ya X</translation>
+    </message>
+    <message>
+        <source>X report: the day so far (%1)</source>
+        <translation>Ripoti ya X: siku hadi sasa (%1)</translation>
+    </message>
 </context>
 <context>
     <name>TillKeymap</name>
@@ -581,6 +601,10 @@
     <message>
         <source>Full screen</source>
         <translation>Skrini nzima</translation>
+    </message>
+    <message>
+        <source>X report</source>
+        <translation>Ripoti ya X</translation>
     </message>
 </context>
 <context>

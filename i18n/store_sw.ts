@@ -91,12 +91,27 @@
         <source>Only this till&apos;s own store keeps a sync queue.</source>
         <translation>Hifadhi ya kifaa hiki pekee ndiyo huweka foleni ya kusawazisha.</translation>
     </message>
+    <message>
+        <source>X and Z reports are kept on the till that made the sales.</source>
+        <translation>Ripoti za X na Z huhifadhiwa kwenye kaunta iliyofanya mauzo.</translation>
+    </message>
 </context>
 <context>
     <name>SyncEngine</name>
     <message>
         <source>Synchronisation stopped</source>
         <translation>Usawazishaji umesimamishwa</translation>
+    </message>
+</context>
+<context>
+    <name>ZReportBook</name>
+    <message>
+        <source>Today&apos;s Z report was issued already (%1). The next one can be issued tomorrow.</source>
+        <translation>Ripoti ya Z ya leo imeshatolewa (%1). Inayofuata inaweza kutolewa kesho.</translation>
+    </message>
+    <message>
+        <source>This Z report is not on this till.</source>
+        <translation>Ripoti hii ya Z haiko kwenye kaunta hii.</translation>
     </message>
 </context>
 </TS>

@@ -178,5 +178,17 @@
         <source>Set-aside changes saved</source>
         <translation>Mabadiliko yaliyowekwa kando yamehifadhiwa</translation>
     </message>
+    <message>
+        <source>Z report issued</source>
+        <translation>Ripoti ya Z imetolewa</translation>
+    </message>
+    <message>
+        <source>Z report deleted</source>
+        <translation>Ripoti ya Z imefutwa</translation>
+    </message>
+    <message>
+        <source>Z report changed</source>
+        <translation>Ripoti ya Z imebadilishwa</translation>
+    </message>
 </context>
 </TS>

@@ -224,6 +224,21 @@ std::vector<Migration> migrations()
             {On::Both, "ALTER TABLE businesses ADD COLUMN default_vat_band TEXT NOT NULL DEFAULT ''"},
         },
     });
+    list.push_back(Migration{
+        6,
+        "Z reports of the tills",
+        {
+            // As the till sent it (body), with what the service looks them up by.
+            {On::Both, "CREATE TABLE IF NOT EXISTS z_reports ("
+                       " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, client_local_id TEXT NOT NULL, device_id TEXT NOT NULL,"
+                       " till_number BIGINT, number TEXT NOT NULL, sequence BIGINT NOT NULL, business_day TEXT NOT NULL,"
+                       " issued_at TEXT NOT NULL, user_id TEXT, net_cents BIGINT NOT NULL DEFAULT 0,"
+                       " vat_cents BIGINT NOT NULL DEFAULT 0, body TEXT NOT NULL, created_at TEXT NOT NULL,"
+                       " UNIQUE (business_id, client_local_id))"},
+            // One Z a day per till, whichever process takes it.
+            {On::Both, "CREATE UNIQUE INDEX IF NOT EXISTS z_reports_one_a_day ON z_reports (business_id, device_id, business_day)"},
+        },
+    });
     return list;
 }
 

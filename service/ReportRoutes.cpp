@@ -72,6 +72,31 @@ Range rangeOf(ServiceCore &core, const Context &context, int defaultDays)
     return Range{ServiceCore::iso(startTime), ServiceCore::iso(endTime), localDate(startTime), localDate(endTime)};
 }
 
+bool hasColumn(ServiceCore &core, const QString &table, const QString &column)
+{
+    const QString sql = core.db.engine() == Database::Engine::Sqlite
+                            ? QStringLiteral("SELECT COUNT(*) FROM pragma_table_info($1) WHERE name = $2")
+                            : QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema() "
+                                             "AND table_name = $1 AND column_name = $2");
+    return core.db.count(sql, {table, column}) > 0;
+}
+
+// What the lines' own discounts and their shares of cart discounts took off
+// the sales of the range; nothing while the lines keep no discounts.
+std::optional<qint64> discountsOf(ServiceCore &core, const QString &businessId, const Range &range)
+{
+    static const QStringList columns{QStringLiteral("discount_cents"), QStringLiteral("cart_share_cents")};
+    for (const QString &column : columns) {
+        if (!hasColumn(core, QStringLiteral("sale_items"), column))
+            return std::nullopt;
+    }
+    return clampCents(core.db.value(QStringLiteral("SELECT TOTAL(i.discount_cents) + TOTAL(i.cart_share_cents) FROM sale_items i "
+                                                   "JOIN sales s ON s.id = i.sale_id WHERE s.business_id = $1 AND s.status = 'completed' "
+                                                   "AND s.created_at BETWEEN $2 AND $3"),
+                                    {businessId, range.start, range.end})
+                          .toDouble());
+}
+
 QJsonObject summaryOf(ServiceCore &core, const QString &businessId, const Range &range)
 {
     const auto sales = core.db.row(QStringLiteral("SELECT COUNT(*) AS n, TOTAL(total_cents) AS total, TOTAL(cost_cents) AS cost, "
@@ -86,7 +111,7 @@ QJsonObject summaryOf(ServiceCore &core, const QString &businessId, const Range 
     const qint64 count = sales->value(QStringLiteral("n")).toLongLong();
     const qint64 total = cents(*sales, "total");
     const qint64 cost = cents(*sales, "cost");
-    return QJsonObject{{QStringLiteral("start"), range.start},
+    QJsonObject summary{{QStringLiteral("start"), range.start},
                        {QStringLiteral("end"), range.end},
                        {QStringLiteral("total_sales"), formatMoney(total)},
                        {QStringLiteral("total_expenses"), formatMoney(expenses)},
@@ -96,6 +121,9 @@ QJsonObject summaryOf(ServiceCore &core, const QString &businessId, const Range 
                        {QStringLiteral("total_transactions"), double(count)},
                        {QStringLiteral("total_items_sold"), sales->value(QStringLiteral("items")).toDouble()},
                        {QStringLiteral("average_sale_value"), formatMoney(count ? clampCents(double(total) / double(count)) : 0)}};
+    if (const std::optional<qint64> discounts = discountsOf(core, businessId, range))
+        summary.insert(QStringLiteral("total_discounts"), formatMoney(*discounts));
+    return summary;
 }
 
 QJsonArray salesByDay(ServiceCore &core, const QString &businessId, const Range &range)

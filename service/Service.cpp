@@ -41,6 +41,7 @@ Service::Service(ServiceConfig config, QObject *parent)
     addCustomerRoutes(*m_router, core);
     addSalesRoutes(*m_router, core);
     addExpenseRoutes(*m_router, core);
+    addZReportRoutes(*m_router, core);
     addSyncRoutes(*m_router, core);
     addReportRoutes(*m_router, core);
     addLegalRoutes(*m_router, core);

@@ -78,6 +78,16 @@ QVariantList CloseShiftForm::summary() const
     return rows;
 }
 
+QVariantMap CloseShiftForm::cash() const
+{
+    const Shift *shift = shown();
+    if (!shift)
+        return {};
+    return {{QStringLiteral("opening_float"), shift->opening_float},
+            {QStringLiteral("expected_cash"), shift->expected_cash.value_or(QString())},
+            {QStringLiteral("counted_cash"), m_closed ? m_closed->closing_cash.value_or(QString()) : QString()}};
+}
+
 bool CloseShiftForm::cartWarningVisible() const { return m_cartHasLines && m_fresh && !m_closed; }
 
 void CloseShiftForm::setCounted(const QString &text)

@@ -73,6 +73,9 @@ public:
 
     // Opens the dialog for the till's open shift and asks for fresh figures.
     Q_INVOKABLE void start(const QString &shiftId);
+    // The shown shift's cash for an X or Z report: {opening_float,
+    // expected_cash, counted_cash}, counted once it is closed.
+    Q_INVOKABLE QVariantMap cash() const;
     Q_INVOKABLE void submit();
     // Cancel, Done or the close control.
     Q_INVOKABLE void dismiss();

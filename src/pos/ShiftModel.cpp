@@ -52,6 +52,14 @@ QString ShiftModel::buttonTooltip() const
 
 QString ShiftModel::gateSubtitle() const { return m_businessName.isEmpty() ? tr("Till") : m_businessName; }
 
+QVariantMap ShiftModel::cash() const
+{
+    if (!m_shift)
+        return {};
+    return {{QStringLiteral("opening_float"), m_shift->opening_float},
+            {QStringLiteral("expected_cash"), m_shift->expected_cash.value_or(QString())}};
+}
+
 void ShiftModel::setOpeningCash(const QString &text)
 {
     if (text == m_openingCash)

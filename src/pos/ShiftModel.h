@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -67,6 +68,10 @@ public:
     QString formError() const { return m_formError; }
     bool opening() const { return m_opening; }
     bool canOpen() const { return !m_opening && !m_openingCash.trimmed().isEmpty(); }
+
+    // The open shift's opening float and expected cash, for an X report:
+    // {opening_float, expected_cash}, empty when no shift is known.
+    Q_INVOKABLE QVariantMap cash() const;
 
     // Asks the server; only the latest check's answer counts.
     Q_INVOKABLE void check();

@@ -65,6 +65,8 @@ const QList<TillKeymap::Entry> &TillKeymap::entries()
          {{Qt::Key_Escape, {}, Modifiers::Any, false, {QStringLiteral("Esc")}}}},
         {Command::ToggleHelp, QStringLiteral("toggleHelp"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Toggle shortcuts")),
          {{Qt::Key_Question, QStringLiteral("?"), Modifiers::Plain, true, {QStringLiteral("?")}}}},
+        {Command::XReport, QStringLiteral("xReport"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "X report")),
+         {{Qt::Key_F10, {}, Modifiers::Any, false, {QStringLiteral("F10")}}}},
         // The window's own key, listed here so the help tells of it.
         {Command::FullScreen, QStringLiteral("fullScreen"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Full screen")),
          {{Qt::Key_F11, {}, Modifiers::Any, false, {QStringLiteral("F11")}}}},

@@ -16,7 +16,7 @@ class TillKeymap
 {
 public:
     enum class Command { FocusSearch, TopProduct, Cash, Mpesa, AddPayment, Charge, RemoveLastLine, ClearCart, Escape,
-                         ToggleHelp, FullScreen };
+                         ToggleHelp, FullScreen, XReport };
 
     // What a binding asks of the modifiers: none held, Control (or Command
     // on a Mac, or Meta) held, or any.

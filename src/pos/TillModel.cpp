@@ -426,6 +426,9 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
         return true;
     case TillKeymap::Command::FullScreen:
         return false; // the window's
+    case TillKeymap::Command::XReport:
+        Q_EMIT xReportRequested();
+        return true;
     }
     return false;
 }

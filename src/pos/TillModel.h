@@ -158,6 +158,8 @@ Q_SIGNALS:
     // A print dialog closed: the window and the search take the keyboard back.
     void printDialogClosed();
     void closeShiftRequested();
+    // The X report key: the day so far, in a dialog.
+    void xReportRequested();
     void navigate(const QString &path);
     // A sale was saved; the receipt is ready.
     void saleCompleted();

@@ -44,6 +44,8 @@ ReportSummary ReportSummary::from(const QJsonValue &answer)
     summary.profit = number(object, "net_profit");
     summary.count = number(object, "total_transactions");
     summary.average = number(object, "average_sale_value");
+    if (object.contains(QLatin1String("total_discounts")))
+        summary.discounts = number(object, "total_discounts");
     return summary;
 }
 

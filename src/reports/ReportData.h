@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QDate>
 #include <QJsonValue>
 #include <QList>
@@ -18,6 +20,8 @@ struct ReportSummary
     double profit = 0;
     double count = 0;
     double average = 0;
+    // What discounts took off the sales; nothing from a service that does not say.
+    std::optional<double> discounts;
 
     static ReportSummary from(const QJsonValue &answer);
 };

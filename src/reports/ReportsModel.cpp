@@ -250,6 +250,12 @@ void ReportsModel::rebuild()
                         changeLine(now.count, before.count, noun, ChangeLine::Count, true)));
     m_cards.append(card(QStringLiteral("expenses"), tr("Expenses"), formatKes(now.expenses, displayLocale()), {},
                         changeLine(now.expenses, before.expenses, noun, ChangeLine::Money, false)));
+    if (now.discounts) {
+        const double given = *now.discounts;
+        m_cards.append(card(QStringLiteral("discounts"), tr("Discounts"), formatKes(given, displayLocale()),
+                            now.sales > 0 ? tr("%1% off list prices").arg(formatOneDecimal(given / (now.sales + given) * 100)) : QString(),
+                            changeLine(given, before.discounts.value_or(0), noun, ChangeLine::Money, false)));
+    }
 
     // Sales by day.
     QList<double> totals;

@@ -57,6 +57,7 @@ CREATE TABLE IF NOT EXISTS sales (
     customer_tax_pin TEXT,
     voided_by TEXT,
     made_here INTEGER NOT NULL DEFAULT 0,
+    z_report TEXT,
     PRIMARY KEY (business_id, client_local_id)
 );
 CREATE TABLE IF NOT EXISTS expenses (
@@ -137,6 +138,23 @@ CREATE TABLE IF NOT EXISTS till_counters (
     next INTEGER NOT NULL,
     PRIMARY KEY (business_id, name)
 );
+CREATE TABLE IF NOT EXISTS z_reports (
+    business_id TEXT NOT NULL,
+    client_local_id TEXT NOT NULL,
+    number TEXT NOT NULL,
+    sequence INTEGER NOT NULL,
+    business_day TEXT NOT NULL,
+    issued_at TEXT NOT NULL,
+    body_json TEXT NOT NULL,
+    PRIMARY KEY (business_id, client_local_id),
+    UNIQUE (business_id, business_day)
+);
+CREATE TABLE IF NOT EXISTS z_report_prints (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    business_id TEXT NOT NULL,
+    client_local_id TEXT NOT NULL,
+    printed_at TEXT NOT NULL
+);
 )");
 }
 
@@ -153,6 +171,16 @@ CREATE INDEX IF NOT EXISTS sales_server_id ON sales (business_id, server_id) WHE
 CREATE INDEX IF NOT EXISTS expenses_server_id ON expenses (business_id, server_id) WHERE server_id IS NOT NULL;
 CREATE INDEX IF NOT EXISTS suppliers_server_id ON suppliers (business_id, server_id) WHERE server_id IS NOT NULL;
 )");
+}
+
+QStringList localTriggers()
+{
+    // A Z report, once issued, is what the day was: nothing on the till may
+    // change or remove it.
+    return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS z_reports_unchanged BEFORE UPDATE ON z_reports "
+                           "BEGIN SELECT RAISE(ABORT, 'a Z report cannot be changed'); END"),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS z_reports_kept BEFORE DELETE ON z_reports "
+                           "BEGIN SELECT RAISE(ABORT, 'a Z report cannot be removed'); END")};
 }
 
 QList<AddedColumn> localAddedColumns()
@@ -182,7 +210,9 @@ QList<AddedColumn> localAddedColumns()
         // no number of the server's; a pulled sale always has one.
         {QStringLiteral("sales"), QStringLiteral("made_here"), QStringLiteral("made_here INTEGER NOT NULL DEFAULT 0"),
             QStringLiteral("UPDATE sales SET made_here = 1 WHERE server_id IS NULL OR client_local_id IN "
-                           "(SELECT client_local_id FROM outbox WHERE entity = 'sale')")}};
+                           "(SELECT client_local_id FROM outbox WHERE entity = 'sale')")},
+        // The Z report that counted the sale; none yet for every sale from before.
+        {QStringLiteral("sales"), QStringLiteral("z_report"), QStringLiteral("z_report TEXT"), QString()}};
 }
 
 QStringList schemaStatements(const QString &schema)

@@ -13,6 +13,9 @@ QString localSchema();
 // lean on. Kept apart from the tables so the table text stays as it was.
 QString localIndexes();
 
+// Triggers, each a whole statement (their bodies hold semicolons).
+QStringList localTriggers();
+
 // A column added after the first release of its table. Opening adds it to a
 // file that lacks it and runs `backfill` for the rows already there.
 struct AddedColumn

@@ -3,6 +3,7 @@
 #include "LocalDatabase.h"
 #include "LocalSchema.h"
 #include "SyncEngine.h"
+#include "ZReportBook.h"
 #include "api/ApiCatalogue.h"
 #include "api/SessionStorage.h"
 #include "platform/NetworkState.h"
@@ -161,6 +162,8 @@ QString LocalShopStore::openDatabase(SqlBridge &bridge)
     for (const QString &statement : schemaStatements(localSchema()))
         bridge.execute(address, statement);
     for (const QString &statement : schemaStatements(localIndexes()))
+        bridge.execute(address, statement);
+    for (const QString &statement : localTriggers())
         bridge.execute(address, statement);
     for (const AddedColumn &added : localAddedColumns()) {
         bool present = false;
@@ -770,6 +773,28 @@ QCoro::Task<> LocalShopStore::voidSale(QString id)
     m_db->execute(QStringLiteral("UPDATE sales SET status = 'void' WHERE business_id = $1 AND client_local_id = $2"),
                   {business, key});
     transaction.commit();
+}
+
+// X and Z reports
+
+QCoro::Task<ZReport> LocalShopStore::xReport(ZCash cash, QString issuedBy)
+{
+    co_return ZReportBook(*m_db).preview(requireBusiness(), cash, issuedBy);
+}
+
+QCoro::Task<ZReport> LocalShopStore::issueZReport(ZCash cash, QString issuedBy)
+{
+    co_return ZReportBook(*m_db).issue(requireBusiness(), cash, issuedBy);
+}
+
+QCoro::Task<QList<StoredZReport>> LocalShopStore::listZReports()
+{
+    co_return ZReportBook(*m_db).list(requireBusiness());
+}
+
+QCoro::Task<int> LocalShopStore::recordZReportPrint(QString clientLocalId)
+{
+    co_return ZReportBook(*m_db).recordPrint(requireBusiness(), clientLocalId);
 }
 
 // Shifts

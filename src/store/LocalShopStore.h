@@ -69,6 +69,11 @@ public:
     QCoro::Task<Sale> createSale(SaleInput input) override;
     QCoro::Task<> voidSale(QString id) override;
 
+    QCoro::Task<ZReport> xReport(ZCash cash, QString issuedBy) override;
+    QCoro::Task<ZReport> issueZReport(ZCash cash, QString issuedBy) override;
+    QCoro::Task<QList<StoredZReport>> listZReports() override;
+    QCoro::Task<int> recordZReportPrint(QString clientLocalId) override;
+
     QCoro::Task<std::optional<Shift>> currentShift() override;
     QCoro::Task<Shift> openShift(QString openingFloat, QString notes) override;
     QCoro::Task<Shift> closeShift(QString shiftId, QString closingCash, QString notes) override;

@@ -5,6 +5,7 @@
 #include "records/ListQuery.h"
 #include "records/Records.h"
 #include "records/SaleInput.h"
+#include "records/ZReport.h"
 #include "SyncQueue.h"
 
 #include <QByteArray>
@@ -87,6 +88,18 @@ public:
         Q_UNUSED(reference);
         co_return std::nullopt;
     }
+
+    // X and Z reports of the sales this till made; only the till's own
+    // store keeps them. The X report is the day so far and changes nothing.
+    // The Z report closes the day: numbered, kept unchanged and sent to the
+    // service; a second one on the same day is refused.
+    virtual QCoro::Task<ZReport> xReport(ZCash cash, QString issuedBy);
+    virtual QCoro::Task<ZReport> issueZReport(ZCash cash, QString issuedBy);
+    // Newest first.
+    virtual QCoro::Task<QList<StoredZReport>> listZReports();
+    // Counts a print of the Z report; gives how many came before it, so
+    // that any print after the first says it is a copy.
+    virtual QCoro::Task<int> recordZReportPrint(QString clientLocalId);
 
     // Till shifts.
     virtual QCoro::Task<std::optional<Shift>> currentShift() = 0;

@@ -128,7 +128,9 @@ QString SyncModel::describe(const QString &entity, const QString &action)
         {QStringLiteral("expense"),
          {QT_TR_NOOP("New expense"), QT_TR_NOOP("Expense deleted"), QT_TR_NOOP("Expense changed")}},
         {QStringLiteral("supplier"),
-         {QT_TR_NOOP("New supplier"), QT_TR_NOOP("Supplier deleted"), QT_TR_NOOP("Supplier changed")}}};
+         {QT_TR_NOOP("New supplier"), QT_TR_NOOP("Supplier deleted"), QT_TR_NOOP("Supplier changed")}},
+        {QStringLiteral("z_report"),
+         {QT_TR_NOOP("Z report issued"), QT_TR_NOOP("Z report deleted"), QT_TR_NOOP("Z report changed")}}};
     const auto found = known.constFind(entity);
     if (found != known.cend()) {
         const Phrases &phrases = found.value();
@@ -151,6 +153,8 @@ QVariantMap SyncModel::rowOf(const QueuedChange &change, bool head, const SyncQu
         if (!total.isUndefined() && !total.isNull())
             record = formatKes(total.toVariant(), displayLocale());
     }
+    if (record.isEmpty() && change.entity == QLatin1String("z_report"))
+        record = change.payload.value(QLatin1String("number")).toString();
     const QString since = formatTime(change.since);
     const QString setAsideAt = formatTime(change.setAsideAt);
     const QString when = asideRow ? tr("Made %1  ·  set aside %2").arg(since, setAsideAt)

@@ -36,6 +36,7 @@ private Q_SLOTS:
                                                    << std::optional(Command::ToggleHelp);
         QTest::newRow("slash") << int(Qt::Key_Slash) << 0 << "/" << false << std::optional(Command::FocusSearch);
         QTest::newRow("Escape in a field") << int(Qt::Key_Escape) << 0 << "" << true << std::optional(Command::Escape);
+        QTest::newRow("F10 in a field") << int(Qt::Key_F10) << 0 << "" << true << std::optional(Command::XReport);
         QTest::newRow("a letter") << int(Qt::Key_A) << 0 << "a" << false << none;
     }
     void keysAskForTheirCommand()

@@ -397,6 +397,35 @@ private Q_SLOTS:
         QVERIFY(fresh.cards().isEmpty());
     }
 
+    // A service that sums discounts gets its own card; one that does not keeps the four.
+    void discountsShowWhenTheServiceSumsThem()
+    {
+        for (const bool summed : {true, false}) {
+            ScriptedReports store;
+            store.answer = [summed](const ScriptedReports::Call &call) -> QJsonValue {
+                if (call.kind != QLatin1String("summary"))
+                    return QJsonArray{};
+                QJsonObject summary{{"total_sales", "950"}, {"total_transactions", 5}};
+                if (summed && call.start != QLatin1String("2026-02-15T21:00:00.000Z"))
+                    summary.insert("total_discounts", "50.00");
+                return summary;
+            };
+            ReportsModel model;
+            model.setTimeZone(QTimeZone("Africa/Nairobi"));
+            model.setStore(&store);
+            model.refresh();
+            QTRY_VERIFY(model.hasResult());
+            const QVariantMap discounts = cardOf(model, "discounts");
+            QCOMPARE(model.cards().size(), summed ? 5 : 4);
+            if (!summed)
+                continue;
+            QCOMPARE(discounts.value("label").toString(), QStringLiteral("Discounts"));
+            QCOMPARE(discounts.value("value").toString(), QStringLiteral("KES 50.00"));
+            QCOMPARE(discounts.value("note").toString(), QStringLiteral("5.0% off list prices"));
+            QCOMPARE(discounts.value("changeText").toString(), QStringLiteral("Nothing in the previous 7 days to compare"));
+        }
+    }
+
     void theScreenModelOfOneAnswerSet()
     {
         ScriptedReports store;

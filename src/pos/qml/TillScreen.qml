@@ -2,6 +2,7 @@ import QtQuick
 import Tendaro
 import Tendaro.Shell
 import Tendaro.Pos
+import Tendaro.Reports
 
 // The till, full window: products on one side, the cart and the charge on
 // the other (below it on narrow windows); the shift gate until a shift is
@@ -25,6 +26,7 @@ FocusScope {
         Component.onCompleted: open()
         onFocusSearchRequested: products.focusSearch()
         onSearchTyped: products.focusSearchAtEnd()
+        onXReportRequested: dayReports.showX(till.shift.cash())
         // Without a window manager nothing gives the window the keyboard back.
         onPrintDialogClosed: {
             if (screen.Window.window)
@@ -56,6 +58,7 @@ FocusScope {
         anchors.top: parent.top
         onBackOffice: screen.backOffice()
         onPrinterSettings: printerDialog.open()
+        onXReport: dayReports.showX(till.shift.cash())
     }
 
     Item {
@@ -113,6 +116,21 @@ FocusScope {
 
     CloseShiftDialog {
         form: till.closeForm
+        onXReportRequested: (cash) => dayReports.showX(cash)
+        onCloseDayRequested: (cash) => dayReports.startCloseDay(cash)
+    }
+
+    // The X report and closing the day, on the till's own store.
+    ZReportsModel {
+        id: dayReports
+        objectName: "tillDayReports"
+        store: Shell.shop.store
+    }
+
+    ZReportDialog {
+        reports: dayReports
+        // Back to the search, unless the close-shift dialog it came from is still open.
+        onClosed: if (!till.closeForm.isOpen) products.focusSearch()
     }
 
     ReceiptPrinterDialog {

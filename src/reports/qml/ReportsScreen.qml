@@ -10,10 +10,37 @@ import Tendaro.Reports
 ScreenFrame {
     id: root
 
-    readonly property int cardColumns: Shell.breakpoints.xlAndUp ? 4 : Shell.breakpoints.smAndUp ? 2 : 1
+    readonly property int cardColumns: Shell.breakpoints.xlAndUp ? Math.max(4, dashboard.cards.length) : Shell.breakpoints.smAndUp ? 2 : 1
 
+    objectName: "reportsScreen"
     title: qsTr("Reports")
     focus: true
+
+    // "dashboard": the business's figures from the server; "z": this till's Z reports.
+    property string view: "dashboard"
+
+    actions: SegmentedControl {
+        objectName: "reportsViewGroup"
+        prefix: "reportsView"
+        options: [{ "label": qsTr("Dashboard"), "value": "dashboard" }, { "label": qsTr("Z reports"), "value": "z" }]
+        current: root.view
+        Accessible.name: qsTr("Reports view")
+        onActivated: (value) => {
+            root.view = value
+            if (value === "z")
+                zReports.refresh()
+        }
+    }
+
+    ZReportsModel {
+        id: zReports
+        objectName: "zReportsModel"
+        store: Shell.shop.store
+    }
+
+    ZReportDialog {
+        reports: zReports
+    }
 
     ReportsModel {
         id: dashboard
@@ -24,7 +51,23 @@ ScreenFrame {
 
     Component.onCompleted: dashboard.refresh()
 
+    Flickable {
+        objectName: "zReportsBody"
+        visible: root.view === "z"
+        anchors.fill: parent
+        contentHeight: zPanel.implicitHeight + Theme.space24
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ZReportsPanel {
+            id: zPanel
+            reports: zReports
+            width: parent.width
+        }
+    }
+
     ColumnLayout {
+        visible: root.view === "dashboard"
         anchors.fill: parent
         spacing: Theme.space16
 

@@ -12,6 +12,10 @@ FormModal {
 
     required property CloseShiftForm form
 
+    // The day so far, while counting; closing the day once the shift is closed.
+    signal xReportRequested(var cash)
+    signal closeDayRequested(var cash)
+
     title: form.title
     description: form.description
     preferredWidth: 480
@@ -190,6 +194,37 @@ FormModal {
             text: qsTr("The next cashier opens a new shift with their own opening cash.")
             color: Theme.textMuted
             Layout.fillWidth: true
+        }
+
+        BodyText {
+            visible: dialog.form.closed
+            text: qsTr("After the last shift of the day, close the day to issue its Z report.")
+            color: Theme.textMuted
+            Layout.fillWidth: true
+        }
+
+        RowLayout {
+            spacing: Theme.space8
+            Layout.fillWidth: true
+            AppButton {
+                objectName: "closeShiftXReportButton"
+                visible: dialog.form.hasFigures && !dialog.form.closed
+                variant: "outline"
+                iconName: "summarize"
+                text: qsTr("X report")
+                onClicked: dialog.xReportRequested(dialog.form.cash())
+            }
+            AppButton {
+                objectName: "closeDayButton"
+                visible: dialog.form.closed
+                iconName: "lock_clock"
+                text: qsTr("Close the day")
+                onClicked: {
+                    const cash = dialog.form.cash()
+                    dialog.form.dismiss()
+                    dialog.closeDayRequested(cash)
+                }
+            }
         }
 
         ScreenError {

@@ -16,6 +16,7 @@ Rectangle {
 
     signal backOffice()
     signal printerSettings()
+    signal xReport()
 
     implicitHeight: 64
     color: Theme.headerBackground
@@ -206,6 +207,15 @@ Rectangle {
                 color: Theme.alpha(root.ink, 0.3)
                 anchors.verticalCenter: parent.verticalCenter
             }
+        }
+
+        TillHeaderButton {
+            objectName: "xReportButton"
+            visible: root.till.shift.status === ShiftModel.Open || root.till.shift.status === ShiftModel.Offline
+            iconName: "summarize"
+            text: root.wide ? qsTr("X report") : ""
+            tip: qsTr("X report: the day so far (%1)").arg(root.till.keyHints.xReport)
+            onClicked: root.xReport()
         }
 
         Rectangle {
