@@ -50,6 +50,16 @@ void checkSaleAmounts(const SaleInput &input)
         total += line;
     }
     checkAmount(total, QCoreApplication::translate("AmountLimits", "A sale's total"));
+    // The service refuses a line below nothing and shares that miss the cart
+    // discount; the till says so before the sale is kept.
+    const PricedSale priced = priceSale(input);
+    for (qsizetype i = 0; i < priced.lineTotals.size(); ++i) {
+        if (priced.lineTotals[i] < 0)
+            throw Error(QCoreApplication::translate("AmountLimits", "The discounts on %1 come to more than its price.")
+                            .arg(input.items[i].name));
+    }
+    if (priced.cartShares != priced.discount)
+        throw Error(QCoreApplication::translate("AmountLimits", "The cart discount is not shared over the lines."));
     for (const SalePayment &payment : input.payments)
         checkAmount(number(payment.amount), QCoreApplication::translate("AmountLimits", "A payment"));
 }

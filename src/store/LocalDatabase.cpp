@@ -74,6 +74,16 @@ QString itemsJson(const QList<SaleItem> &items)
         appendJson(out, item.quantity);
         out += ",\"unit_price\":";
         appendJson(out, item.unit_price);
+        // As SaleItem::toJson: only what the line knows.
+        for (const auto &[key, value] : {std::pair{",\"list_price\":", &item.list_price}, std::pair{",\"vat_band\":", &item.vat_band},
+                                         std::pair{",\"discount\":", &item.discount}, std::pair{",\"cart_share\":", &item.cart_share},
+                                         std::pair{",\"discount_reason\":", &item.discount_reason},
+                                         std::pair{",\"line_total\":", &item.line_total}, std::pair{",\"vat\":", &item.vat}}) {
+            if (value->isEmpty())
+                continue;
+            out += key;
+            appendJson(out, *value);
+        }
         out += '}';
     }
     out += ']';
@@ -283,7 +293,8 @@ const QStringList kProductColumns{"business_id", "client_local_id", "server_id",
                                   "unit",        "barcode",         "sku",             "is_trackable", "is_active",
                                   "updated_at",  "vat_band"};
 const QStringList kCustomerColumns{"business_id",       "client_local_id", "server_id", "name",      "phone", "email",
-                                   "address",           "is_credit_allowed", "credit_limit", "balance", "updated_at"};
+                                   "address",           "is_credit_allowed", "credit_limit", "balance", "updated_at",
+                                   "tax_pin"};
 const QStringList kSaleColumns{"business_id", "client_local_id", "server_id", "customer_id", "customer_name", "items_json",
                                "payments_json", "payment_method", "total", "status", "created_at",
                                "receipt_number", "discount", "discount_reason", "customer_tax_pin", "voided_by"};
@@ -361,7 +372,7 @@ Customer LocalDatabase::writeCustomer(const QString &businessId, const Customer 
     const QVariantList values{businessId, rowKey(record), textOrNull(record.server_id), record.name, record.phone,
                               record.email, record.address, record.is_credit_allowed ? 1 : 0,
                               record.credit_limit.isEmpty() ? QStringLiteral("0") : record.credit_limit,
-                              record.balance, nowIso()};
+                              record.balance, nowIso(), record.tax_pin};
     static const QString sql = upsertText(QStringLiteral("customers"), kCustomerColumns);
     execute(sql, values);
     return customerFromRow(writtenRow(kCustomerColumns, values));

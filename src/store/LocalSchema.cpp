@@ -37,6 +37,7 @@ CREATE TABLE IF NOT EXISTS customers (
     credit_limit TEXT,
     balance TEXT,
     updated_at TEXT,
+    tax_pin TEXT,
     PRIMARY KEY (business_id, client_local_id)
 );
 CREATE TABLE IF NOT EXISTS sales (
@@ -171,6 +172,8 @@ QList<AddedColumn> localAddedColumns()
         {QStringLiteral("outbox"), QStringLiteral("idempotency_key"), QStringLiteral("idempotency_key TEXT"), QString()},
         // Rows from before VAT bands stay empty and read as the record's default.
         {QStringLiteral("products"), QStringLiteral("vat_band"), QStringLiteral("vat_band TEXT"), QString()},
+        // Customers from before KRA PINs: none given.
+        {QStringLiteral("customers"), QStringLiteral("tax_pin"), QStringLiteral("tax_pin TEXT"), QString()},
         // Sales from before discounts and receipt numbers: none of either.
         {QStringLiteral("sales"), QStringLiteral("receipt_number"), QStringLiteral("receipt_number TEXT"), QString()},
         {QStringLiteral("sales"), QStringLiteral("discount"), QStringLiteral("discount TEXT"), QString()},

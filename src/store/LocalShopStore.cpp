@@ -680,10 +680,7 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
     const QString key = input.client_local_id.isEmpty() ? newLocalId(QString::fromLatin1(LocalIdPrefix::Sale))
                                                         : input.client_local_id;
     const ProductCatalogue &catalogue = m_db->catalogue(business);
-
-    double total = 0;
-    for (const SaleItem &item : input.items)
-        total += item.quantity * toNumber(item.unit_price);
+    const PricedSale priced = priceSale(input);
 
     Sale record;
     record.id = key;
@@ -691,12 +688,15 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
     if (input.customer_id && !input.customer_id->isEmpty())
         record.customer_id = input.customer_id;
     record.customer_name = input.customer_name;
-    record.items = input.items;
+    record.items = priced.items;
     record.payments = input.payments;
     record.payment_method = input.payment_method;
-    record.total = formatMoney(total);
+    record.total = priced.totalText();
     record.status = QStringLiteral("completed");
     record.created_at = nowIso();
+    record.discount = input.discount.trimmed().isEmpty() ? QString() : priced.discountText();
+    record.discount_reason = input.discount_reason;
+    record.customer_tax_pin = input.customer_tax_pin;
 
     // What each product loses, worked out from the catalogue so that one
     // plain statement by key takes it all. Trackable or not, and below zero
@@ -724,12 +724,22 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
     }
 
     LocalDatabase::Transaction transaction(*m_db);
+    // The receipt number is taken inside the sale's own transaction: a sale
+    // that does not land leaves it for the next, and no two sales share one.
+    // A till the service has not numbered yet saves the sale without one.
+    const std::optional<int> till = m_db->tillNumber(business);
+    if (till) {
+        input.receipt_number = receiptNumber(*till, m_db->nextNumber(business, QStringLiteral("receipt")));
+        record.receipt_number = input.receipt_number;
+    }
     if (!m_db->insertSale(business, record)) {
         // The same sale handed in again (a retry after an unclear failure) is
-        // the sale already saved, not a second one.
+        // the sale already saved, not a second one, and takes no number.
         transaction.commit();
         co_return LocalDatabase::saleFromRow(rowById("sales", business, key));
     }
+    if (till)
+        m_db->takeNumber(business, QStringLiteral("receipt")); // the one read above: this transaction holds the writer's lock
     if (!order.isEmpty()) {
         m_db->execute(QStringLiteral("UPDATE products SET stock_qty = COALESCE(stock_qty, 0) - CASE client_local_id%1 END "
                                      "WHERE business_id = $1 AND client_local_id IN (%2)")
@@ -754,6 +764,9 @@ QCoro::Task<> LocalShopStore::voidSale(QString id)
     if (sale.status == QLatin1String("void"))
         co_return;
     const QString key = sale.client_local_id.isEmpty() ? id : sale.client_local_id;
+    // Who voided it, as far as the till knows who is signed in.
+    const QString voidedBy = m_api.client().session().storedUser().value_or(QJsonObject{})
+                                 .value(QLatin1String("full_name")).toString();
 
     LocalDatabase::Transaction transaction(*m_db);
     applyDeleteRule(business, kSale, key, sale.server_id);
@@ -767,9 +780,17 @@ QCoro::Task<> LocalShopStore::voidSale(QString id)
             {business, item.quantity, item.product_id, item.product_client_local_id});
         m_db->productRowsWritten(business, changed);
     }
-    m_db->execute(QStringLiteral("UPDATE sales SET status = 'void' WHERE business_id = $1 AND client_local_id = $2"),
-                  {business, key});
+    m_db->execute(QStringLiteral("UPDATE sales SET status = 'void', voided_by = $3 WHERE business_id = $1 AND client_local_id = $2"),
+                  {business, key, voidedBy});
     transaction.commit();
+}
+
+std::optional<int> LocalShopStore::tillNumber() const
+{
+    const std::optional<QString> business = m_api.client().session().currentBusinessId();
+    if (!business)
+        return std::nullopt;
+    return m_db->tillNumber(*business);
 }
 
 // Shifts

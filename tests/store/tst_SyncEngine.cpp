@@ -50,6 +50,9 @@ struct Till
         Clock::setInstance(&clock);
         session.setCurrentBusinessId(QStringLiteral("b1"));
         address = LocalShopStore::openDatabase(bridge);
+        // Numbered by the service already in both businesses: a run sends the outbox and pulls, nothing more.
+        bridge.execute(address, "INSERT INTO till_identity (business_id, device_id, till_number) "
+                                "VALUES ('b1', 'till-b1', 1), ('b2', 'till-b2', 1)");
         store = std::make_unique<LocalShopStore>(bridge, address, api, network);
         server.setHandler([this](const SeenRequest &r) {
             if (before) {
