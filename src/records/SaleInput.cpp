@@ -35,6 +35,11 @@ QString twoDecimals(const QString &money)
 
 } // namespace
 
+qint64 lineGross(qint64 unitPriceCents, double quantity)
+{
+    return roundedProduct(unitPriceCents, thousandthsOf(quantity), 1000);
+}
+
 PricedSale priceSale(const SaleInput &input)
 {
     PricedSale priced;
@@ -49,7 +54,7 @@ PricedSale priceSale(const SaleInput &input)
             item.list_price = twoDecimals(item.list_price);
             item.discount = textFromCents(centsOf(item.discount));
             item.cart_share = textFromCents(centsOf(item.cart_share));
-            gross = roundedProduct(centsOf(item.unit_price), quantity, 1000);
+            gross = lineGross(centsOf(item.unit_price), item.quantity);
         } else {
             // As before: a price may carry a third decimal ("0.333" a sweet).
             gross = roundedProduct(thousandthsFromText(item.unit_price).value_or(0), quantity, 10000);

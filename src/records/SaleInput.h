@@ -53,6 +53,10 @@ struct PricedSale
 // and the VAT inside it by its band.
 PricedSale priceSale(const SaleInput &input);
 
+// round-half-up(quantity × unit price) in cents, the quantity taken to
+// thousandths: what a line comes to before anything is taken off it.
+qint64 lineGross(qint64 unitPriceCents, double quantity);
+
 // The body of a new sale, the same for the server and the outbox. Without
 // payments the whole total becomes one payment of payment_method (cash when
 // empty), or no payment when the total is 0. A line or sale from a till that
