@@ -121,15 +121,16 @@ Reply closeShift(ServiceCore &core, Context &context)
 }
 
 // The till's number in the business: the same device id always gets the
-// same one, a new device the next. Two at the same moment both take the next
-// number; the unique index refuses the second, which runs again and takes
-// the one after.
+// same one, a new device the next. Registrations of one business wait for
+// each other on its row, so two at the same moment through two processes
+// take two numbers; the unique indexes stand behind that.
 Reply registerTill(ServiceCore &core, Context &context)
 {
     Fields fields(context.json());
     const QString deviceId = fields.text(QStringLiteral("device_id"), true, 100);
     fields.check();
     const QString business = context.businessId();
+    core.db.value(QStringLiteral("SELECT id FROM businesses WHERE id = $1") + core.db.forUpdate(), {business});
     auto till = core.db.row(QStringLiteral("SELECT * FROM tills WHERE business_id = $1 AND device_id = $2"), {business, deviceId});
     const bool made = !till;
     if (made) {
