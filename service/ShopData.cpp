@@ -427,8 +427,11 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
             line.cartShare = item.money(QStringLiteral("cart_share"));
             line.reason = item.text(QStringLiteral("discount_reason"), false, 200);
         }
-        const std::optional<qint64> givenTotal = priced ? item.optionalMoney(QStringLiteral("line_total"), true) : std::nullopt;
-        const std::optional<qint64> givenVat = priced ? item.optionalMoney(QStringLiteral("vat"), true) : std::nullopt;
+        // Plain numbers with their flags: GCC's optimiser takes an optional here for unset.
+        const bool hasTotal = priced && item.has(QStringLiteral("line_total"));
+        const qint64 givenTotal = hasTotal ? item.money(QStringLiteral("line_total"), false, 0, true) : 0;
+        const bool hasVat = priced && item.has(QStringLiteral("vat"));
+        const qint64 givenVat = hasVat ? item.money(QStringLiteral("vat"), false, 0, true) : 0;
         if (item.hasErrors()) {
             fields.error(QStringLiteral("items"), QStringLiteral("Line %1, %2").arg(index + 1).arg(item.firstError()));
             break;
@@ -470,21 +473,21 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
             line.lineTotal = gross - off;
             const QString expected = QStringLiteral("%1 × %2").arg(QString::number(line.quantity, 'g', 10), formatMoney(line.unitPrice))
                                      + (off > 0 ? QStringLiteral(" less %1 off").arg(formatMoney(off)) : QString());
-            if (line.lineTotal < 0 || (givenTotal && *givenTotal < 0)) {
+            if (line.lineTotal < 0 || (hasTotal && givenTotal < 0)) {
                 fields.error(QStringLiteral("items"), QStringLiteral("Line %1: the total cannot be below 0.00; it is %2.").arg(index + 1).arg(expected));
                 break;
             }
-            if (givenTotal && *givenTotal != line.lineTotal) {
+            if (hasTotal && givenTotal != line.lineTotal) {
                 fields.error(QStringLiteral("items"),
-                             QStringLiteral("Line %1: the total %2 is not %3.").arg(index + 1).arg(formatMoney(*givenTotal), expected));
+                             QStringLiteral("Line %1: the total %2 is not %3.").arg(index + 1).arg(formatMoney(givenTotal), expected));
                 break;
             }
         }
         line.vat = lineTax(line.lineTotal, *vatBandFromLetter(line.band));
-        if (givenVat && *givenVat != line.vat) {
+        if (hasVat && givenVat != line.vat) {
             fields.error(QStringLiteral("items"), QStringLiteral("Line %1: the VAT %2 is not the VAT of band %3 in %4, which is %5.")
                                                       .arg(index + 1)
-                                                      .arg(formatMoney(*givenVat), line.band, formatMoney(line.lineTotal), formatMoney(line.vat)));
+                                                      .arg(formatMoney(givenVat), line.band, formatMoney(line.lineTotal), formatMoney(line.vat)));
             break;
         }
         lines.append(line);

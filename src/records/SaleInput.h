@@ -2,6 +2,7 @@
 
 #include "Sale.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -62,6 +63,10 @@ qint64 lineGross(qint64 unitPriceCents, double quantity);
 // empty), or no payment when the total is 0. A line or sale from a till that
 // knows no discounts or bands sends what it did before.
 QJsonObject salePayload(const SaleInput &input, const QString &clientLocalId);
+// The same from the input's lines as priceSale worked them out.
+QJsonObject salePayload(const SaleInput &input, const QString &clientLocalId, const PricedSale &priced);
+// The same as compact JSON text, as the outbox keeps it.
+QByteArray salePayloadJson(const SaleInput &input, const QString &clientLocalId, const PricedSale &priced);
 
 // The number a person reads off a receipt: the till number in two digits at
 // least, a dash, the till's sequence in six ("03-000127").

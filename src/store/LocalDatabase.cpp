@@ -440,6 +440,18 @@ qint64 LocalDatabase::nextNumber(const QString &businessId, const QString &count
     return next.isValid() && !next.isNull() ? next.toLongLong() : 1;
 }
 
+std::optional<std::pair<int, qint64>> LocalDatabase::tillNumberAndNext(const QString &businessId, const QString &counter)
+{
+    const QVariantMap row = select(QStringLiteral("SELECT i.till_number AS till, COALESCE(c.next, 1) AS next FROM till_identity i "
+                                                  "LEFT JOIN till_counters c ON c.business_id = i.business_id AND c.name = $2 "
+                                                  "WHERE i.business_id = $1 AND i.till_number > 0"),
+                                   {businessId, counter})
+                                .value(0);
+    if (row.isEmpty())
+        return std::nullopt;
+    return std::pair{row.value(QStringLiteral("till")).toInt(), row.value(QStringLiteral("next")).toLongLong()};
+}
+
 void LocalDatabase::raiseNumber(const QString &businessId, const QString &counter, qint64 next)
 {
     execute(QStringLiteral("INSERT INTO till_counters (business_id, name, next) VALUES ($1, $2, $3) "

@@ -69,6 +69,9 @@ public:
     // transaction that uses it, so a number rolled back is given again.
     qint64 takeNumber(const QString &businessId, const QString &counter, qint64 atLeast = 1);
     qint64 nextNumber(const QString &businessId, const QString &counter);
+    // The till number with the counter's next number, in one read; nothing
+    // while the till has no number.
+    std::optional<std::pair<int, qint64>> tillNumberAndNext(const QString &businessId, const QString &counter);
     // Never lowers it: what the service knows was used stays used.
     void raiseNumber(const QString &businessId, const QString &counter, qint64 next);
 

@@ -131,13 +131,13 @@ CREATE TABLE IF NOT EXISTS till_identity (
     business_id TEXT PRIMARY KEY,
     device_id TEXT NOT NULL,
     till_number INTEGER
-);
+) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS till_counters (
     business_id TEXT NOT NULL,
     name TEXT NOT NULL,
     next INTEGER NOT NULL,
     PRIMARY KEY (business_id, name)
-);
+) WITHOUT ROWID;
 )");
 }
 

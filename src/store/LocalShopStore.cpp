@@ -676,11 +676,11 @@ QCoro::Task<std::optional<Sale>> LocalShopStore::saleWithPaymentReference(QStrin
 QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
 {
     const QString business = requireBusiness();
-    checkSaleAmounts(input);
+    const PricedSale priced = priceSale(input);
+    checkSaleAmounts(input, priced);
     const QString key = input.client_local_id.isEmpty() ? newLocalId(QString::fromLatin1(LocalIdPrefix::Sale))
                                                         : input.client_local_id;
     const ProductCatalogue &catalogue = m_db->catalogue(business);
-    const PricedSale priced = priceSale(input);
 
     Sale record;
     record.id = key;
@@ -727,9 +727,9 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
     // The receipt number is taken inside the sale's own transaction: a sale
     // that does not land leaves it for the next, and no two sales share one.
     // A till the service has not numbered yet saves the sale without one.
-    const std::optional<int> till = m_db->tillNumber(business);
+    const std::optional<std::pair<int, qint64>> till = m_db->tillNumberAndNext(business, QStringLiteral("receipt"));
     if (till) {
-        input.receipt_number = receiptNumber(*till, m_db->nextNumber(business, QStringLiteral("receipt")));
+        input.receipt_number = receiptNumber(till->first, till->second);
         record.receipt_number = input.receipt_number;
     }
     if (!m_db->insertSale(business, record)) {
@@ -747,7 +747,7 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
                       params);
         m_db->productsWritten(business, changed);
     }
-    m_db->enqueue(business, kSale, kCreate, key, salePayload(input, key));
+    m_db->enqueueText(business, kSale, kCreate, key, QString::fromUtf8(salePayloadJson(input, key, priced)));
     transaction.commit();
     // Only now is the sale safe on disk; the till may show it as done.
     co_return record;
