@@ -42,7 +42,8 @@ Reply listSales(ServiceCore &core, Context &context)
     const QString order = orderClause(context.queryValue(QStringLiteral("ordering")),
                                       {{QStringLiteral("created_at"), QStringLiteral("x.created_at")},
                                        {QStringLiteral("total"), QStringLiteral("x.total_cents")},
-                                       {QStringLiteral("status"), QStringLiteral("x.status")}},
+                                       {QStringLiteral("status"), QStringLiteral("x.status")},
+                                       {QStringLiteral("receipt_number"), QStringLiteral("x.receipt_number")}},
                                       QStringLiteral("x.created_at DESC, x.id"));
     params << page.pageSize << page.offset();
     QJsonArray rows;

@@ -32,7 +32,9 @@ qint64 roundedProduct(qint64 a, qint64 b, qint64 c)
 
 qint64 thousandthsOf(double quantity)
 {
-    return std::isfinite(quantity) ? qRound64(quantity * 1000) : 0;
+    if (!std::isfinite(quantity))
+        return 0;
+    return qRound64(std::clamp(quantity * 1000, -double(kBeyondAnyAmount), double(kBeyondAnyAmount)));
 }
 
 qint64 centsOf(const QString &money)

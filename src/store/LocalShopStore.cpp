@@ -139,7 +139,7 @@ QJsonObject productPayload(const Product &p)
 
 QString saleSearchText(const Sale &sale)
 {
-    QString text = sale.client_local_id + QLatin1Char(' ') + sale.customer_name;
+    QString text = sale.client_local_id + QLatin1Char(' ') + sale.receipt_number + QLatin1Char(' ') + sale.customer_name;
     for (const SaleItem &item : sale.items)
         text += QLatin1Char(' ') + item.name;
     return text;
@@ -604,7 +604,11 @@ QCoro::Task<Customer> LocalShopStore::updateCustomer(QString id, QJsonObject cha
 
     LocalDatabase::Transaction transaction(*m_db);
     const Customer stored = m_db->writeCustomer(business, record);
-    m_db->enqueue(business, kCustomer, kUpdate, old.client_local_id, stored.toJson());
+    QJsonObject payload = stored.toJson();
+    // A PIN taken away must reach the service too, which keeps what a change leaves out.
+    if (changes.contains(QLatin1String("tax_pin")))
+        payload.insert(QStringLiteral("tax_pin"), stored.tax_pin);
+    m_db->enqueue(business, kCustomer, kUpdate, old.client_local_id, payload);
     transaction.commit();
     co_return stored;
 }
@@ -623,7 +627,8 @@ QCoro::Task<Page<Sale>> LocalShopStore::listSales(ListQuery query)
     rows = whereEqual(rows, filterText(query, "payment_method"), [](const Sale &s) { return s.payment_method; });
     const SortKeys<Sale> keys{{QStringLiteral("created_at"), [](const Sale &s) { return QVariant(s.created_at); }},
                               {QStringLiteral("total"), [](const Sale &s) { return numberOf(s.total); }},
-                              {QStringLiteral("invoice_number"), [](const Sale &s) { return QVariant(s.client_local_id); }}};
+                              {QStringLiteral("invoice_number"), [](const Sale &s) { return QVariant(s.client_local_id); }},
+                              {QStringLiteral("receipt_number"), [](const Sale &s) { return QVariant(s.receipt_number); }}};
     co_return queryRows(rows, query, &saleSearchText, keys);
 }
 

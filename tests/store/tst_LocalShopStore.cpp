@@ -450,6 +450,10 @@ private Q_SLOTS:
             listed << sale.receipt_number;
         listed.sort();
         QCOMPARE(listed, QStringList({"", "03-000001", "03-000002", "03-000003"}));
+        ListQuery byReceipt;
+        byReceipt.search = QStringLiteral("03-000002");
+        QCOMPARE(run(till.store->listSales(byReceipt)).rows.value(0).id, second.id);
+        QCOMPARE(run(till.store->listSales(byReceipt)).rows.size(), 1);
         QCOMPARE(till.sql("SELECT next FROM till_counters WHERE business_id = 'b1' AND name = 'receipt'").value(0).value("next").toInt(), 4);
 
         // Another business of the same till has a number and a sequence of its own.
@@ -488,6 +492,18 @@ private Q_SLOTS:
         till.session.setStoredUser(QJsonObject{{"id", "u1"}, {"full_name", "Amina Wekesa"}});
         run(till.store->voidSale(sale.id));
         QCOMPARE(run(till.store->listSales({})).rows.value(0).voided_by, QStringLiteral("Amina Wekesa"));
+    }
+
+    void aCustomersKraPinIsKeptAndItsRemovalQueued()
+    {
+        Till till;
+        const Customer juma = run(till.store->createCustomer({{"name", "Juma Hardware"}, {"tax_pin", "P051234567Q"}}));
+        QCOMPARE(run(till.store->lookupCustomers("juma", {})).value(0).tax_pin, QStringLiteral("P051234567Q"));
+        run(till.store->updateCustomer(juma.id, {{"phone", "0711000999"}}));
+        QCOMPARE(till.payload(till.outbox().last()).value("tax_pin").toString(), QStringLiteral("P051234567Q"));
+        run(till.store->updateCustomer(juma.id, {{"tax_pin", ""}}));
+        QCOMPARE(till.payload(till.outbox().last()).value("tax_pin"), QJsonValue(""));
+        QCOMPARE(run(till.store->lookupCustomers("juma", {})).value(0).tax_pin, QString());
     }
 
     // What the service would refuse for its size is refused here, before it
