@@ -452,6 +452,14 @@ std::optional<std::pair<int, qint64>> LocalDatabase::tillNumberAndNext(const QSt
     return std::pair{row.value(QStringLiteral("till")).toInt(), row.value(QStringLiteral("next")).toLongLong()};
 }
 
+void LocalDatabase::passNumber(const QString &businessId, const QString &counter, qint64 taken)
+{
+    if (execute(QStringLiteral("UPDATE till_counters SET next = $3 WHERE business_id = $1 AND name = $2"), {businessId, counter, taken + 1})
+            .rowsAffected
+        == 0)
+        execute(QStringLiteral("INSERT INTO till_counters (business_id, name, next) VALUES ($1, $2, $3)"), {businessId, counter, taken + 1});
+}
+
 void LocalDatabase::raiseNumber(const QString &businessId, const QString &counter, qint64 next)
 {
     execute(QStringLiteral("INSERT INTO till_counters (business_id, name, next) VALUES ($1, $2, $3) "

@@ -72,6 +72,9 @@ public:
     // The till number with the counter's next number, in one read; nothing
     // while the till has no number.
     std::optional<std::pair<int, qint64>> tillNumberAndNext(const QString &businessId, const QString &counter);
+    // Marks the number read that way as taken, inside the same transaction:
+    // what takeNumber does, with a plain update where the counter is there.
+    void passNumber(const QString &businessId, const QString &counter, qint64 taken);
     // Never lowers it: what the service knows was used stays used.
     void raiseNumber(const QString &businessId, const QString &counter, qint64 next);
 

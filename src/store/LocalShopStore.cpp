@@ -744,7 +744,7 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
         co_return LocalDatabase::saleFromRow(rowById("sales", business, key));
     }
     if (till)
-        m_db->takeNumber(business, QStringLiteral("receipt")); // the one read above: this transaction holds the writer's lock
+        m_db->passNumber(business, QStringLiteral("receipt"), till->second); // this transaction holds the writer's lock since
     if (!order.isEmpty()) {
         m_db->execute(QStringLiteral("UPDATE products SET stock_qty = COALESCE(stock_qty, 0) - CASE client_local_id%1 END "
                                      "WHERE business_id = $1 AND client_local_id IN (%2)")
