@@ -126,7 +126,8 @@ PricedSale priceSale(const SaleInput &input)
             gross = lineGross(centsOf(item.unit_price), item.quantity);
         } else {
             // As before: a price may carry a third decimal ("0.333" a sweet).
-            gross = roundedProduct(thousandthsFromText(item.unit_price).value_or(0), thousandthsOf(item.quantity), 10000);
+            gross
+                = roundedProduct(thousandthsFromText(item.unit_price).value_or(0), thousandthsOf(item.quantity), 10000);
             item.discount = twoDecimals(item.discount);
             item.cart_share = twoDecimals(item.cart_share);
         }
@@ -147,9 +148,15 @@ PricedSale priceSale(const SaleInput &input)
     return priced;
 }
 
-QString PricedSale::totalText() const { return moneyText(total); }
+QString PricedSale::totalText() const
+{
+    return moneyText(total);
+}
 
-QString PricedSale::discountText() const { return moneyText(discount); }
+QString PricedSale::discountText() const
+{
+    return moneyText(discount);
+}
 
 QJsonObject salePayload(const SaleInput &input, const QString &clientLocalId)
 {
@@ -190,7 +197,8 @@ QByteArray salePayloadJson(const SaleInput &input, const QString &clientLocalId,
         appendField(out, "product_id", item.product_id);
         appendField(out, "product_name", item.name);
         out += ",\"quantity\":";
-        out += std::isfinite(item.quantity) ? QByteArray::number(item.quantity, 'g', QLocale::FloatingPointShortest) : QByteArray("null");
+        out += std::isfinite(item.quantity) ? QByteArray::number(item.quantity, 'g', QLocale::FloatingPointShortest)
+                                            : QByteArray("null");
         appendField(out, "unit_price", item.unit_price);
         appendField(out, "vat", item.vat, false);
         appendField(out, "vat_band", item.vat_band, false);
@@ -211,7 +219,8 @@ QByteArray salePayloadJson(const SaleInput &input, const QString &clientLocalId,
             payment(given.amount, given.method, given.reference);
     } else if (priced.total > 0) {
         // The receipt's lines add up to the one payment.
-        payment(moneyText(priced.total), input.payment_method.isEmpty() ? QStringLiteral("cash") : input.payment_method, {});
+        payment(moneyText(priced.total), input.payment_method.isEmpty() ? QStringLiteral("cash") : input.payment_method,
+            {});
     }
     out += ']';
     appendField(out, "receipt_number", input.receipt_number, false);
@@ -234,7 +243,7 @@ std::optional<std::pair<int, qint64>> receiptNumberParts(const QString &number)
     const qint64 sequence = match.captured(2).toLongLong();
     if (till <= 0 || sequence <= 0)
         return std::nullopt;
-    return std::pair{till, sequence};
+    return std::pair {till, sequence};
 }
 
 } // namespace tendaro

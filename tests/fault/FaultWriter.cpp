@@ -59,8 +59,9 @@ int main(int argc, char **argv)
     LocalShopStore store(bridge, address, api, network);
 
     if (args[2] == QLatin1String("seed")) {
-        bridge.execute(address, QStringLiteral("INSERT INTO till_identity (business_id, device_id, till_number) "
-                                               "VALUES ('b-kill', 'device-kill', 7)"));
+        bridge.execute(address,
+            QStringLiteral("INSERT INTO till_identity (business_id, device_id, till_number) "
+                           "VALUES ('b-kill', 'device-kill', 7)"));
         for (int i = 0; i < args[3].toInt(); ++i)
             QCoro::waitFor(store.createProduct(
                 {{"name", QStringLiteral("Item %1").arg(i)}, {"price", "10.00"}, {"stock_qty", kStartStock}}));
@@ -103,7 +104,8 @@ int main(int argc, char **argv)
             input.payment_method = QStringLiteral("cash");
             const Sale sale = QCoro::waitFor(store.createSale(input));
             sold << sale.client_local_id;
-            say(QStringLiteral("sale %1 %2 %3").arg(sale.client_local_id, lines.join(QLatin1Char(',')), sale.receipt_number));
+            say(QStringLiteral("sale %1 %2 %3")
+                    .arg(sale.client_local_id, lines.join(QLatin1Char(',')), sale.receipt_number));
         }
     }
 }

@@ -36,7 +36,8 @@ inline PricedBasket randomBasket(QRandomGenerator &random)
         BasketLine line;
         line.unitPrice = random.bounded(qint64(1), qint64(500000));
         // Whole pieces, or a weighed quantity to the gram.
-        line.quantity = random.bounded(2) ? 1000 * random.bounded(qint64(1), qint64(6)) : random.bounded(qint64(1), qint64(3000));
+        line.quantity
+            = random.bounded(2) ? 1000 * random.bounded(qint64(1), qint64(6)) : random.bounded(qint64(1), qint64(3000));
         line.band = VatBand(random.bounded(5));
         if (random.bounded(5) == 0)
             line.priceOverride = line.unitPrice * random.bounded(50, 151) / 100;
