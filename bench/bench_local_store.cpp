@@ -11,6 +11,7 @@
 #include "platform/SecretStore.h"
 #include "platform/SqlBridge.h"
 #include "pos/ReceiptPrinter.h"
+#include "records/TaxMath.h"
 #include "pos/TillModel.h"
 #include "shell/DelayTimer.h"
 #include "tables/ServerList.h"
@@ -157,6 +158,8 @@ struct Shop
     std::unique_ptr<BareDb> floor;
     sqlite3_stmt *barcodeLookup = nullptr;
     sqlite3_stmt *saleInsert = nullptr;
+    sqlite3_stmt *stockUpdate = nullptr;
+    sqlite3_stmt *outboxInsert = nullptr;
 
     Shop()
     {
@@ -168,6 +171,8 @@ struct Shop
                     "min_stock_level REAL, unit TEXT, barcode TEXT, sku TEXT, is_trackable INTEGER, "
                     "is_active INTEGER, updated_at TEXT, PRIMARY KEY (business_id, client_local_id))");
         floor->exec("CREATE INDEX items_barcode ON items (business_id, barcode)");
+        floor->exec("CREATE TABLE outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, business_id TEXT, client_local_id TEXT, "
+                    "payload_json TEXT, status TEXT)");
         floor->exec("CREATE TABLE sales (business_id TEXT, client_local_id TEXT, server_id TEXT, customer_id TEXT, "
                     "customer_name TEXT, items_json TEXT, payments_json TEXT, payment_method TEXT, total TEXT, "
                     "status TEXT, created_at TEXT, PRIMARY KEY (business_id, client_local_id))");
@@ -207,6 +212,9 @@ struct Shop
         barcodeLookup = floor->prepare("SELECT * FROM items WHERE business_id = ?1 AND barcode = ?2 LIMIT 1");
         saleInsert = floor->prepare("INSERT INTO sales VALUES (?1, ?2, NULL, NULL, '', ?3, '[]', 'cash', ?4, "
                                     "'completed', ?5)");
+        stockUpdate = floor->prepare("UPDATE items SET stock_qty = stock_qty - 1 WHERE business_id = ?1 AND client_local_id = ?2");
+        outboxInsert = floor->prepare("INSERT INTO outbox (business_id, client_local_id, payload_json, status) "
+                                      "VALUES (?1, ?2, ?3, 'pending')");
         store = std::make_unique<LocalShopStore>(bridge, address, api, network);
         residentBeforeLoad = residentBytes();
         run(store->getByBarcode(barcodeOf(0))); // reads the products into memory once
@@ -216,6 +224,8 @@ struct Shop
     {
         sqlite3_finalize(barcodeLookup);
         sqlite3_finalize(saleInsert);
+        sqlite3_finalize(stockUpdate);
+        sqlite3_finalize(outboxInsert);
     }
 };
 
@@ -393,6 +403,103 @@ void BM_CreateSale(benchmark::State &state)
             const int p = (i * 3 + line) * 7 % kProducts;
             input.items.append(SaleItem{QStringLiteral("s%1").arg(p), QStringLiteral("prod-%1").arg(p), productName(p),
                                         1, QStringLiteral("10.00")});
+        }
+        ++i;
+        benchmark::DoNotOptimize(run(s.store->createSale(input)));
+    }
+}
+
+SaleInput discountedSale();
+
+// What a sale of five lines must write at the least, with bare prepared
+// statements in one durable transaction: its row with its lines, the stock
+// of its five products in the floor's own copy of the catalogue, and its
+// outbox row with the same payload.
+void BM_Floor_DurableSaleRows(benchmark::State &state)
+{
+    Shop &s = shop();
+    const QByteArray business = kBusiness.toUtf8();
+    const QJsonObject payload = salePayload(discountedSale(), QStringLiteral("sale-rows"));
+    const QByteArray payloadText = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    const QByteArray itemsText = QJsonDocument(payload.value(QLatin1String("items")).toArray()).toJson(QJsonDocument::Compact);
+    static int i = 0;
+    for (auto _ : state) {
+        s.floor->exec("BEGIN IMMEDIATE");
+        const QByteArray key = QStringLiteral("sale-rows-%1").arg(i).toUtf8();
+        bindText(s.saleInsert, 1, business);
+        bindText(s.saleInsert, 2, key);
+        bindText(s.saleInsert, 3, itemsText);
+        bindText(s.saleInsert, 4, QByteArrayLiteral("30.00"));
+        bindText(s.saleInsert, 5, QByteArrayLiteral("2024-03-05T09:30:00.000Z"));
+        check(sqlite3_step(s.saleInsert), s.floor->db);
+        sqlite3_reset(s.saleInsert);
+        for (int line = 0; line < 5; ++line) {
+            bindText(s.stockUpdate, 1, business);
+            bindText(s.stockUpdate, 2, QStringLiteral("prod-%1").arg((i * 5 + line) * 11 % kProducts).toUtf8());
+            check(sqlite3_step(s.stockUpdate), s.floor->db);
+            sqlite3_reset(s.stockUpdate);
+        }
+        bindText(s.outboxInsert, 1, business);
+        bindText(s.outboxInsert, 2, key);
+        bindText(s.outboxInsert, 3, payloadText);
+        check(sqlite3_step(s.outboxInsert), s.floor->db);
+        sqlite3_reset(s.outboxInsert);
+        s.floor->exec("COMMIT");
+        ++i;
+    }
+}
+
+// Five lines in four bands, one at an overridden price with 10 % off, and
+// 50.00 off the cart shared over them.
+SaleInput discountedSale()
+{
+    const VatBand bands[] = {VatBand::B, VatBand::E, VatBand::A, VatBand::C, VatBand::B};
+    QList<BasketLine> lines;
+    for (int line = 0; line < 5; ++line) {
+        BasketLine basketLine;
+        basketLine.unitPrice = 12000 + 2500 * line;
+        basketLine.quantity = line == 1 ? 500 : 1000; // half a kilo
+        basketLine.band = bands[line];
+        lines.append(basketLine);
+    }
+    lines[0].priceOverride = 11000;
+    lines[0].discount = Discount::percent(1000);
+    const BasketTotals totals = priceBasket(lines, Discount::amount(5000));
+    SaleInput input;
+    for (int line = 0; line < 5; ++line) {
+        SaleItem item;
+        item.product_id = QStringLiteral("s%1").arg(line);
+        item.product_client_local_id = QStringLiteral("prod-%1").arg(line);
+        item.name = productName(line);
+        item.quantity = lines[line].quantity / 1000.0;
+        const qint64 charged = lines[line].priceOverride.value_or(lines[line].unitPrice);
+        item.unit_price = textFromCents(charged);
+        item.list_price = textFromCents(lines[line].unitPrice);
+        item.vat_band = QString(vatBandLetter(bands[line]));
+        item.discount = textFromCents(lineGross(charged, item.quantity) - totals.lines[line].total - totals.lines[line].cartShare);
+        item.cart_share = textFromCents(totals.lines[line].cartShare);
+        input.items.append(item);
+    }
+    input.discount = textFromCents(totals.cartDiscount);
+    input.discount_reason = QStringLiteral("Market day");
+    return input;
+}
+
+// That sale on a till with its number: it takes a receipt number as it is saved.
+void BM_CreateSaleWithBandsAndDiscounts(benchmark::State &state)
+{
+    Shop &s = shop();
+    s.bridge.execute(s.address, QStringLiteral("INSERT INTO till_identity (business_id, device_id, till_number) VALUES ($1, 'bench', 3) "
+                                               "ON CONFLICT (business_id) DO UPDATE SET till_number = 3"),
+                     {kBusiness});
+    const SaleInput sale = discountedSale();
+    int i = 0;
+    for (auto _ : state) {
+        SaleInput input = sale;
+        for (int line = 0; line < 5; ++line) {
+            const int p = (i * 5 + line) * 11 % kProducts;
+            input.items[line].product_id = QStringLiteral("s%1").arg(p);
+            input.items[line].product_client_local_id = QStringLiteral("prod-%1").arg(p);
         }
         ++i;
         benchmark::DoNotOptimize(run(s.store->createSale(input)));
@@ -899,6 +1006,8 @@ BENCHMARK(BM_ExportPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportDocx10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Floor_DurableInsert)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateSale)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Floor_DurableSaleRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateSaleWithBandsAndDiscounts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor_ModelInsert)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Harness_PauseResume)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TillScanToCartLine)->Unit(benchmark::kMicrosecond);
@@ -942,6 +1051,8 @@ int main(int argc, char **argv)
         {"listProducts (page of 200 by name, no search)", "BM_ListProductsByNameUnfiltered",
          "BM_Floor_InMemorySubstringScan", 0, false},
         {"createSale (3 lines)", "BM_CreateSale", "BM_Floor_DurableInsert", 3, false},
+        {"createSale (5 lines, bands, discounts, receipt)", "BM_CreateSaleWithBandsAndDiscounts", "BM_Floor_DurableSaleRows", 1.5,
+         false},
         {"till: barcode Enter to cart line", "BM_TillScanToCartLine", "BM_GetByBarcode", 3, false, "BM_Floor_ModelInsert",
          "BM_Harness_PauseResume"},
         {"till: typed character to result tiles", "BM_TillSearchToTiles", "BM_LookupProducts", 0, false},

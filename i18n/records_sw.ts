@@ -51,6 +51,14 @@
         <source>The amount</source>
         <translation>Kiasi</translation>
     </message>
+    <message>
+        <source>The discounts on %1 come to more than its price.</source>
+        <translation>Punguzo la %1 ni zaidi ya bei yake.</translation>
+    </message>
+    <message>
+        <source>The cart discount is not shared over the lines.</source>
+        <translation>Punguzo la kikapu halijagawanywa kwenye bidhaa.</translation>
+    </message>
 </context>
 <context>
     <name>Error</name>

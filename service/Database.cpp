@@ -225,6 +225,33 @@ std::vector<Migration> migrations()
         },
     });
     list.push_back(Migration{
+        5,
+        "discounts, VAT and receipt numbers on sales, KRA PINs of customers, till numbers",
+        {
+            // Lines from before: nothing off, no VAT; a null list price was the unit price.
+            {On::Both, "ALTER TABLE sale_items ADD COLUMN list_price_cents BIGINT"},
+            {On::Both, "ALTER TABLE sale_items ADD COLUMN vat_band TEXT NOT NULL DEFAULT 'D'"},
+            {On::Both, "ALTER TABLE sale_items ADD COLUMN discount_cents BIGINT NOT NULL DEFAULT 0"},
+            {On::Both, "ALTER TABLE sale_items ADD COLUMN cart_share_cents BIGINT NOT NULL DEFAULT 0"},
+            {On::Both, "ALTER TABLE sale_items ADD COLUMN discount_reason TEXT NOT NULL DEFAULT ''"},
+            {On::Both, "ALTER TABLE sale_items ADD COLUMN vat_cents BIGINT NOT NULL DEFAULT 0"},
+            {On::Both, "ALTER TABLE sales ADD COLUMN receipt_number TEXT NOT NULL DEFAULT ''"},
+            {On::Both, "ALTER TABLE sales ADD COLUMN discount_cents BIGINT NOT NULL DEFAULT 0"},
+            {On::Both, "ALTER TABLE sales ADD COLUMN discount_reason TEXT NOT NULL DEFAULT ''"},
+            {On::Both, "ALTER TABLE sales ADD COLUMN customer_tax_pin TEXT NOT NULL DEFAULT ''"},
+            {On::Both, "ALTER TABLE sales ADD COLUMN voided_by TEXT NOT NULL DEFAULT ''"},
+            // The receipt number's two parts, for a till's highest sequence.
+            {On::Both, "ALTER TABLE sales ADD COLUMN till_number BIGINT"},
+            {On::Both, "ALTER TABLE sales ADD COLUMN receipt_sequence BIGINT"},
+            {On::Both, "CREATE INDEX IF NOT EXISTS sales_receipt ON sales (business_id, till_number, receipt_sequence)"},
+            {On::Both, "ALTER TABLE customers ADD COLUMN tax_pin TEXT NOT NULL DEFAULT ''"},
+            // Two tills of a business never share a number, nor one device two.
+            {On::Both, "CREATE TABLE IF NOT EXISTS tills ("
+                       " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, device_id TEXT NOT NULL, number BIGINT NOT NULL,"
+                       " created_at TEXT NOT NULL, UNIQUE (business_id, device_id), UNIQUE (business_id, number))"},
+        },
+    });
+    list.push_back(Migration{
         6,
         "Z reports of the tills",
         {

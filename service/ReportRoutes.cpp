@@ -72,26 +72,15 @@ Range rangeOf(ServiceCore &core, const Context &context, int defaultDays)
     return Range{ServiceCore::iso(startTime), ServiceCore::iso(endTime), localDate(startTime), localDate(endTime)};
 }
 
-bool hasColumn(ServiceCore &core, const QString &table, const QString &column)
+// What the sales of the range gave below their list prices: the lines' own
+// discounts, their shares of cart discounts and prices overridden (one above
+// the list price takes back). Lines from before discounts have no list price.
+qint64 discountsOf(ServiceCore &core, const QString &businessId, const Range &range)
 {
-    const QString sql = core.db.engine() == Database::Engine::Sqlite
-                            ? QStringLiteral("SELECT COUNT(*) FROM pragma_table_info($1) WHERE name = $2")
-                            : QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema() "
-                                             "AND table_name = $1 AND column_name = $2");
-    return core.db.count(sql, {table, column}) > 0;
-}
-
-// What the lines' own discounts and their shares of cart discounts took off
-// the sales of the range; nothing while the lines keep no discounts.
-std::optional<qint64> discountsOf(ServiceCore &core, const QString &businessId, const Range &range)
-{
-    static const QStringList columns{QStringLiteral("discount_cents"), QStringLiteral("cart_share_cents")};
-    for (const QString &column : columns) {
-        if (!hasColumn(core, QStringLiteral("sale_items"), column))
-            return std::nullopt;
-    }
-    return clampCents(core.db.value(QStringLiteral("SELECT TOTAL(i.discount_cents) + TOTAL(i.cart_share_cents) FROM sale_items i "
-                                                   "JOIN sales s ON s.id = i.sale_id WHERE s.business_id = $1 AND s.status = 'completed' "
+    return clampCents(core.db.value(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN i.list_price_cents IS NULL THEN 0 "
+                                                   "ELSE ROUND(i.list_price_cents * i.quantity) - i.line_total_cents END), 0) "
+                                                   "FROM sale_items i JOIN sales s ON s.id = i.sale_id "
+                                                   "WHERE s.business_id = $1 AND s.status = 'completed' "
                                                    "AND s.created_at BETWEEN $2 AND $3"),
                                     {businessId, range.start, range.end})
                           .toDouble());
@@ -121,8 +110,7 @@ QJsonObject summaryOf(ServiceCore &core, const QString &businessId, const Range 
                        {QStringLiteral("total_transactions"), double(count)},
                        {QStringLiteral("total_items_sold"), sales->value(QStringLiteral("items")).toDouble()},
                        {QStringLiteral("average_sale_value"), formatMoney(count ? clampCents(double(total) / double(count)) : 0)}};
-    if (const std::optional<qint64> discounts = discountsOf(core, businessId, range))
-        summary.insert(QStringLiteral("total_discounts"), formatMoney(*discounts));
+    summary.insert(QStringLiteral("total_discounts"), formatMoney(discountsOf(core, businessId, range)));
     return summary;
 }
 

@@ -10,7 +10,7 @@ Reply listSales(ServiceCore &core, Context &context)
     QString where = QStringLiteral(" WHERE x.business_id = $1");
     QVariantList params{context.businessId()};
     addSearch(where, params, context.queryValue(QStringLiteral("search")),
-              {QStringLiteral("x.client_local_id"), QStringLiteral("cu.name"),
+              {QStringLiteral("x.client_local_id"), QStringLiteral("x.receipt_number"), QStringLiteral("cu.name"),
                QStringLiteral("(SELECT %1 FROM sale_items i WHERE i.sale_id = x.id)")
                    .arg(core.db.joinedText(QStringLiteral("product_name"), QStringLiteral("' '"))),
                // M-Pesa confirmation codes kept with the payments
@@ -42,7 +42,8 @@ Reply listSales(ServiceCore &core, Context &context)
     const QString order = orderClause(context.queryValue(QStringLiteral("ordering")),
                                       {{QStringLiteral("created_at"), QStringLiteral("x.created_at")},
                                        {QStringLiteral("total"), QStringLiteral("x.total_cents")},
-                                       {QStringLiteral("status"), QStringLiteral("x.status")}},
+                                       {QStringLiteral("status"), QStringLiteral("x.status")},
+                                       {QStringLiteral("receipt_number"), QStringLiteral("x.receipt_number")}},
                                       QStringLiteral("x.created_at DESC, x.id"));
     params << page.pageSize << page.offset();
     QJsonArray rows;
@@ -120,6 +121,40 @@ Reply closeShift(ServiceCore &core, Context &context)
     return ok(shiftJson(core, *core.db.row(QStringLiteral("SELECT * FROM shifts WHERE id = $1"), {shift->value(QStringLiteral("id"))})));
 }
 
+// The till's number in the business: the same device id always gets the
+// same one, a new device the next. Registrations of one business wait for
+// each other on its row, so two at the same moment through two processes
+// take two numbers; the unique indexes stand behind that.
+Reply registerTill(ServiceCore &core, Context &context)
+{
+    Fields fields(context.json());
+    const QString deviceId = fields.text(QStringLiteral("device_id"), true, 100);
+    fields.check();
+    const QString business = context.businessId();
+    core.db.value(QStringLiteral("SELECT id FROM businesses WHERE id = $1") + core.db.forUpdate(), {business});
+    auto till = core.db.row(QStringLiteral("SELECT * FROM tills WHERE business_id = $1 AND device_id = $2"), {business, deviceId});
+    const bool made = !till;
+    if (made) {
+        const qint64 number = core.db.count(QStringLiteral("SELECT COALESCE(MAX(number), 0) + 1 FROM tills WHERE business_id = $1"), {business});
+        const QString id = core.newId();
+        core.db.exec(QStringLiteral("INSERT INTO tills (id, business_id, device_id, number, created_at) VALUES ($1, $2, $3, $4, $5)"),
+                     {id, business, deviceId, number, core.now()});
+        till = core.db.row(QStringLiteral("SELECT * FROM tills WHERE id = $1"), {id});
+    }
+    const qint64 number = till->value(QStringLiteral("number")).toLongLong();
+    // One past what this till has used, so that a till whose database came
+    // back from an older copy never prints a number twice.
+    const qint64 receiptNext = core.db.count(QStringLiteral("SELECT COALESCE(MAX(receipt_sequence), 0) + 1 FROM sales "
+                                                            "WHERE business_id = $1 AND till_number = $2"),
+                                             {business, number});
+    const QJsonObject answer{{QStringLiteral("id"), till->value(QStringLiteral("id")).toString()},
+                             {QStringLiteral("device_id"), deviceId},
+                             {QStringLiteral("number"), double(number)},
+                             {QStringLiteral("receipt_next"), double(receiptNext)},
+                             {QStringLiteral("z_next"), double(nextZReportSequence(core, business, deviceId))}};
+    return made ? created(answer) : ok(answer);
+}
+
 } // namespace
 
 void addSalesRoutes(Router &router, ServiceCore &core)
@@ -136,9 +171,10 @@ void addSalesRoutes(Router &router, ServiceCore &core)
         const QJsonObject sale = createSale(*c, x.businessId(), x.userId(), x.json(), true, {}, &made);
         return ok(sale, made ? 201 : 200);
     });
+    router.add(QStringLiteral("POST"), QStringLiteral("tills"), b, sale, [c](Context &x) { return registerTill(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("sales/:id"), b, sale, [c](Context &x) { return ok(saleJson(*c, requireSale(*c, x))); });
     router.add(QStringLiteral("DELETE"), QStringLiteral("sales/:id"), b, sale, [c](Context &x) {
-        if (!voidSale(*c, requireSale(*c, x)))
+        if (!voidSale(*c, requireSale(*c, x), x.caller->fullName))
             conflict(QStringLiteral("This sale is already void."), QStringLiteral("ALREADY_VOID"));
         return ok(saleJson(*c, requireSale(*c, x)));
     });

@@ -1,5 +1,8 @@
 #include "ShopData.h"
 
+#include "records/SaleInput.h"
+#include "records/TaxMath.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -252,6 +255,7 @@ QJsonObject customerJson(const QVariantMap &row)
                        {QStringLiteral("credit_limit"), money(row, "credit_limit_cents")},
                        {QStringLiteral("balance"), balance},
                        {QStringLiteral("current_balance"), balance},
+                       {QStringLiteral("tax_pin"), text(row, "tax_pin")},
                        {QStringLiteral("created_at"), text(row, "created_at")},
                        {QStringLiteral("updated_at"), text(row, "updated_at")}};
 }
@@ -275,6 +279,9 @@ QJsonObject writeCustomer(ServiceCore &core, const QString &businessId, const QJ
     const auto address = fields.optionalText(QStringLiteral("address"), 500);
     const auto credit = fields.optionalBoolean(QStringLiteral("is_credit_allowed"));
     const auto limit = fields.optionalMoney(QStringLiteral("credit_limit"));
+    auto taxPin = fields.optionalText(QStringLiteral("tax_pin"), 20);
+    if (taxPin)
+        *taxPin = taxPin->toUpper();
     fields.check();
     const QString id = creating ? core.newId() : text(*existing, "id");
     auto keep = [&](const auto &given, const char *column, const QVariant &fallback) -> QVariant {
@@ -283,14 +290,16 @@ QJsonObject writeCustomer(ServiceCore &core, const QString &businessId, const QJ
         return creating ? fallback : existing->value(QLatin1String(column));
     };
     core.db.exec(QStringLiteral("INSERT INTO customers (id, business_id, client_local_id, name, phone, email, address, is_credit_allowed, "
-                                "credit_limit_cents, version, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $11) "
+                                "credit_limit_cents, version, created_at, updated_at, tax_pin) "
+                                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $11, $12) "
                                 "ON CONFLICT (id) DO UPDATE SET name = excluded.name, phone = excluded.phone, email = excluded.email, "
                                 "address = excluded.address, is_credit_allowed = excluded.is_credit_allowed, "
-                                "credit_limit_cents = excluded.credit_limit_cents, version = excluded.version, updated_at = excluded.updated_at"),
+                                "credit_limit_cents = excluded.credit_limit_cents, version = excluded.version, updated_at = excluded.updated_at, "
+                                "tax_pin = excluded.tax_pin"),
                  {id, businessId, clientLocalId, keep(name, "name", QString()), keep(phone, "phone", QString()),
                   keep(email, "email", QString()), keep(address, "address", QString()),
                   credit ? QVariant(*credit ? 1 : 0) : keep(std::optional<int>(), "is_credit_allowed", 0),
-                  keep(limit, "credit_limit_cents", qint64(0)), core.db.nextVersion(), core.now()});
+                  keep(limit, "credit_limit_cents", qint64(0)), core.db.nextVersion(), core.now(), keep(taxPin, "tax_pin", QString())});
     return customerJson(*findCustomer(core, businessId, id));
 }
 
@@ -305,7 +314,15 @@ QJsonObject saleJson(ServiceCore &core, const QVariantMap &row)
                                  {QStringLiteral("name"), text(item, "product_name")},
                                  {QStringLiteral("quantity"), item.value(QStringLiteral("quantity")).toDouble()},
                                  {QStringLiteral("unit_price"), money(item, "unit_price_cents")},
-                                 {QStringLiteral("line_total"), money(item, "line_total_cents")}});
+                                 {QStringLiteral("line_total"), money(item, "line_total_cents")},
+                                 {QStringLiteral("list_price"), isNull(item.value(QStringLiteral("list_price_cents")))
+                                                                    ? money(item, "unit_price_cents")
+                                                                    : money(item, "list_price_cents")},
+                                 {QStringLiteral("vat_band"), text(item, "vat_band")},
+                                 {QStringLiteral("discount"), money(item, "discount_cents")},
+                                 {QStringLiteral("cart_share"), money(item, "cart_share_cents")},
+                                 {QStringLiteral("discount_reason"), text(item, "discount_reason")},
+                                 {QStringLiteral("vat"), money(item, "vat_cents")}});
     }
     QJsonArray payments;
     for (const QVariantMap &payment : core.db.rows(QStringLiteral("SELECT * FROM sale_payments WHERE sale_id = $1 ORDER BY id"), {id})) {
@@ -335,7 +352,12 @@ QJsonObject saleJson(ServiceCore &core, const QVariantMap &row)
                        {QStringLiteral("status"), text(row, "status")},
                        {QStringLiteral("created_at"), text(row, "created_at")},
                        {QStringLiteral("updated_at"), text(row, "updated_at")},
-                       {QStringLiteral("voided_at"), jsonValue(row.value(QStringLiteral("voided_at")))}};
+                       {QStringLiteral("voided_at"), jsonValue(row.value(QStringLiteral("voided_at")))},
+                       {QStringLiteral("receipt_number"), text(row, "receipt_number")},
+                       {QStringLiteral("discount"), money(row, "discount_cents")},
+                       {QStringLiteral("discount_reason"), text(row, "discount_reason")},
+                       {QStringLiteral("customer_tax_pin"), text(row, "customer_tax_pin")},
+                       {QStringLiteral("voided_by"), text(row, "voided_by")}};
 }
 
 std::optional<QVariantMap> findSale(ServiceCore &core, const QString &businessId, const QString &id)
@@ -363,8 +385,15 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
         qint64 unitPrice = 0;
         qint64 lineTotal = 0;
         qint64 cost = 0;
+        qint64 listPrice = 0;
+        QString band;
+        qint64 discount = 0;
+        qint64 cartShare = 0;
+        QString reason;
+        qint64 vat = 0;
     };
     QList<Line> lines;
+    std::optional<QString> defaultBand; // the business's, read once when a line needs it
     const QJsonArray items = fields.list(QStringLiteral("items"), true);
     if (payload.value(QStringLiteral("items")).isArray() && items.isEmpty())
         fields.error(QStringLiteral("items"), QStringLiteral("Add at least one item."));
@@ -388,6 +417,21 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
         if (item.has(QStringLiteral("quantity")) && line.quantity <= 0)
             item.error(QStringLiteral("quantity"), QStringLiteral("Must be more than 0."));
         line.unitPrice = item.money(QStringLiteral("unit_price"), true);
+        // A till that knows discounts sends the list price with every line,
+        // and what it worked out is checked; one from before sends none of it.
+        const bool priced = item.has(QStringLiteral("list_price"));
+        line.listPrice = priced ? item.money(QStringLiteral("list_price"), true) : line.unitPrice;
+        const std::optional<QString> band = item.optionalVatBand(QStringLiteral("vat_band"));
+        if (priced) {
+            line.discount = item.money(QStringLiteral("discount"));
+            line.cartShare = item.money(QStringLiteral("cart_share"));
+            line.reason = item.text(QStringLiteral("discount_reason"), false, 200);
+        }
+        // Plain numbers with their flags: GCC's optimiser takes an optional here for unset.
+        const bool hasTotal = priced && item.has(QStringLiteral("line_total"));
+        const qint64 givenTotal = hasTotal ? item.money(QStringLiteral("line_total"), false, 0, true) : 0;
+        const bool hasVat = priced && item.has(QStringLiteral("vat"));
+        const qint64 givenVat = hasVat ? item.money(QStringLiteral("vat"), false, 0, true) : 0;
         if (item.hasErrors()) {
             fields.error(QStringLiteral("items"), QStringLiteral("Line %1, %2").arg(index + 1).arg(item.firstError()));
             break;
@@ -407,22 +451,66 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
             fields.error(QStringLiteral("items"), QStringLiteral("Unknown product %1.").arg(productId));
             break;
         }
+        if (band)
+            line.band = *band;
+        else if (product)
+            line.band = text(*product, "vat_band");
+        if (!vatBandFromLetter(line.band)) {
+            if (!defaultBand)
+                defaultBand = businessVatBand(core, businessId);
+            line.band = *defaultBand;
+        }
         const double lineTotal = std::round(double(line.unitPrice) * line.quantity);
         if (lineTotal > double(kMaxAmountCents)) {
             fields.error(QStringLiteral("items"), QStringLiteral("A line's total must be at most %1.").arg(formatMoney(kMaxAmountCents)));
             break;
         }
         line.lineTotal = qint64(lineTotal);
+        if (priced) {
+            // In whole cents, as the till worked it out.
+            const qint64 gross = lineGross(line.unitPrice, line.quantity);
+            const qint64 off = line.discount + line.cartShare;
+            line.lineTotal = gross - off;
+            const QString expected = QStringLiteral("%1 × %2").arg(QString::number(line.quantity, 'g', 10), formatMoney(line.unitPrice))
+                                     + (off > 0 ? QStringLiteral(" less %1 off").arg(formatMoney(off)) : QString());
+            if (line.lineTotal < 0 || (hasTotal && givenTotal < 0)) {
+                fields.error(QStringLiteral("items"), QStringLiteral("Line %1: the total cannot be below 0.00; it is %2.").arg(index + 1).arg(expected));
+                break;
+            }
+            if (hasTotal && givenTotal != line.lineTotal) {
+                fields.error(QStringLiteral("items"),
+                             QStringLiteral("Line %1: the total %2 is not %3.").arg(index + 1).arg(formatMoney(givenTotal), expected));
+                break;
+            }
+        }
+        line.vat = lineTax(line.lineTotal, *vatBandFromLetter(line.band));
+        if (hasVat && givenVat != line.vat) {
+            fields.error(QStringLiteral("items"), QStringLiteral("Line %1: the VAT %2 is not the VAT of band %3 in %4, which is %5.")
+                                                      .arg(index + 1)
+                                                      .arg(formatMoney(givenVat), line.band, formatMoney(line.lineTotal), formatMoney(line.vat)));
+            break;
+        }
         lines.append(line);
     }
     qint64 total = 0;
     qint64 cost = 0;
+    qint64 shares = 0;
     for (const Line &line : lines) {
         total += line.lineTotal; // at most 500 lines within the limit: no overflow
         cost = addCents(cost, line.cost);
+        shares += line.cartShare;
     }
     if (total > kMaxAmountCents)
         fields.error(QStringLiteral("items"), QStringLiteral("A sale's total must be at most %1.").arg(formatMoney(kMaxAmountCents)));
+    // The cart discount is what the lines' shares of it add up to, to the cent.
+    const qint64 discount = fields.money(QStringLiteral("discount"));
+    if (!fields.hasErrors() && discount != shares)
+        fields.error(QStringLiteral("discount"), QStringLiteral("The cart discount %1 is not what the lines' shares of it add up to, %2.")
+                                                     .arg(formatMoney(discount), formatMoney(shares)));
+    const QString discountReason = fields.text(QStringLiteral("discount_reason"), false, 200);
+    const QString receiptNumber = fields.text(QStringLiteral("receipt_number"), false, 40);
+    const QString customerTaxPin = fields.text(QStringLiteral("customer_tax_pin"), false, 20).toUpper();
+    const auto receipt = receiptNumberParts(receiptNumber);
 
     QVariant customerId;
     const QString customerKey = fields.id(QStringLiteral("customer_id"));
@@ -510,14 +598,19 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
     const QVariant shiftId = core.db.value(QStringLiteral("SELECT id FROM shifts WHERE business_id = $1 AND user_id = $2 AND status = 'open'"),
                                            {businessId, userId});
     core.db.exec(QStringLiteral("INSERT INTO sales (id, business_id, client_local_id, customer_id, user_id, shift_id, total_cents, cost_cents, "
-                                "unpaid_cents, payment_method, status, version, created_at, updated_at) "
-                                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, 'completed', $11, $12, $13)"),
+                                "unpaid_cents, payment_method, status, version, created_at, updated_at, receipt_number, discount_cents, "
+                                "discount_reason, customer_tax_pin, till_number, receipt_sequence) "
+                                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, 'completed', $11, $12, $13, $14, $15, $16, $17, $18, $19)"),
                  {id, businessId, clientLocalId, customerId, userId.isEmpty() ? QVariant() : userId, shiftId, total, cost, unpaid,
-                  saleMethod, core.db.nextVersion(), createdAt.isEmpty() ? now : createdAt, now});
+                  saleMethod, core.db.nextVersion(), createdAt.isEmpty() ? now : createdAt, now, receiptNumber, discount, discountReason,
+                  customerTaxPin, receipt ? QVariant(qint64(receipt->first)) : QVariant(), receipt ? QVariant(receipt->second) : QVariant()});
     for (const Line &line : lines) {
         core.db.exec(QStringLiteral("INSERT INTO sale_items (sale_id, product_id, product_client_local_id, product_name, quantity, "
-                                    "unit_price_cents, line_total_cents, cost_cents) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"),
-                     {id, line.productId, line.productClientLocalId, line.name, line.quantity, line.unitPrice, line.lineTotal, line.cost});
+                                    "unit_price_cents, line_total_cents, cost_cents, list_price_cents, vat_band, discount_cents, "
+                                    "cart_share_cents, discount_reason, vat_cents) "
+                                    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)"),
+                     {id, line.productId, line.productClientLocalId, line.name, line.quantity, line.unitPrice, line.lineTotal, line.cost,
+                      line.listPrice, line.band, line.discount, line.cartShare, line.reason, line.vat});
         if (!isNull(line.productId))
             changeStock(core, businessId, line.productId.toString(), -line.quantity, true);
     }
@@ -533,7 +626,7 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
     return saleJson(core, *core.db.row(QStringLiteral("SELECT * FROM sales WHERE id = $1"), {id}));
 }
 
-bool voidSale(ServiceCore &core, const QVariantMap &sale)
+bool voidSale(ServiceCore &core, const QVariantMap &sale, const QString &voidedBy)
 {
     if (text(sale, "status") == QLatin1String("void"))
         return false;
@@ -542,9 +635,9 @@ bool voidSale(ServiceCore &core, const QVariantMap &sale)
     const QString now = core.now();
     // Only the void that changes the status puts the stock back: of two at
     // the same moment, through two processes, the second finds it done.
-    if (core.db.exec(QStringLiteral("UPDATE sales SET status = 'void', voided_at = $2, updated_at = $2, version = $3 "
+    if (core.db.exec(QStringLiteral("UPDATE sales SET status = 'void', voided_at = $2, updated_at = $2, version = $3, voided_by = $4 "
                                     "WHERE id = $1 AND status <> 'void'"),
-                     {id, now, core.db.nextVersion()})
+                     {id, now, core.db.nextVersion(), voidedBy})
             .rowsAffected
         == 0)
         return false;

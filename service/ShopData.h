@@ -38,8 +38,8 @@ std::optional<QVariantMap> findSale(ServiceCore &core, const QString &businessId
 // `created` tells a new sale from one the business already had under its client_local_id.
 QJsonObject createSale(ServiceCore &core, const QString &businessId, const QString &userId, const QJsonObject &payload,
                        bool strict, const QString &createdAt = {}, bool *created = nullptr);
-// Returns false when the sale was already void.
-bool voidSale(ServiceCore &core, const QVariantMap &sale);
+// Returns false when the sale was already void. voidedBy: the name of who voided it.
+bool voidSale(ServiceCore &core, const QVariantMap &sale, const QString &voidedBy = {});
 
 QJsonObject expenseJson(const QVariantMap &row);
 std::optional<QVariantMap> findExpense(ServiceCore &core, const QString &businessId, const QString &id, bool includeDeleted = false);

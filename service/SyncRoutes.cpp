@@ -114,7 +114,7 @@ Reply push(ServiceCore &core, Context &context)
             if (entity == QLatin1String("product") && isNull(existing->value(QStringLiteral("deleted_at"))))
                 deleteProduct(core, *existing);
             else if (entity == QLatin1String("sale"))
-                voidSale(core, *existing);
+                voidSale(core, *existing, context.caller->fullName);
             else if (entity == QLatin1String("expense") && isNull(existing->value(QStringLiteral("deleted_at"))))
                 deleteExpense(core, *existing);
             else if (entity == QLatin1String("customer") || entity == QLatin1String("supplier"))

@@ -309,6 +309,35 @@ QCoro::Task<> ApiCatalogue::voidSale(QString id)
     co_await m_client.del(QStringLiteral("/sales/%1/").arg(seg(id)));
 }
 
+namespace {
+
+// A whole number of the answer at least 1; the fallback for anything else.
+qint64 wholeNumber(const QJsonObject &body, QLatin1String key, qint64 fallback)
+{
+    const double value = toNumber(body.value(key), 0);
+    return value >= 1 && value < 1e15 ? qint64(value) : fallback;
+}
+
+TillRegistration tillRegistration(const QJsonObject &body)
+{
+    TillRegistration registration;
+    const qint64 number = wholeNumber(body, QLatin1String("number"), 0);
+    registration.number = number <= 999999 ? int(number) : 0;
+    registration.receipt_next = wholeNumber(body, QLatin1String("receipt_next"), 1);
+    registration.z_next = wholeNumber(body, QLatin1String("z_next"), 1);
+    return registration;
+}
+
+} // namespace
+
+QCoro::Task<TillRegistration> ApiCatalogue::registerTill(QString deviceId)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("device_id"), deviceId);
+    const QJsonValue answer = co_await m_client.post(QStringLiteral("/tills/"), body);
+    co_return tillRegistration(unwrapData(answer).toObject());
+}
+
 QCoro::Task<std::optional<Shift>> ApiCatalogue::currentShift()
 {
     const QJsonValue answer = co_await m_client.get(QStringLiteral("/sales/shifts/current/"));

@@ -22,6 +22,15 @@ struct NotificationPage
     int unread_count = 0;
 };
 
+// The service's number for one till of a business, and one past the highest
+// receipt and Z report numbers it has seen from it.
+struct TillRegistration
+{
+    int number = 0; // 0: the answer named none
+    qint64 receipt_next = 1;
+    qint64 z_next = 1;
+};
+
 // Every call the terminal makes to the service, under its operation name.
 // Bodies carry exactly the listed fields; answers are unwrapped and normalised.
 class ApiCatalogue
@@ -78,6 +87,8 @@ public:
     QCoro::Task<std::optional<Shift>> currentShift();
     QCoro::Task<Shift> openShift(QString openingFloat, QString notes);
     QCoro::Task<Shift> closeShift(QString id, QString closingCash, QString notes);
+    // The same device id always gets the same number in a business.
+    QCoro::Task<TillRegistration> registerTill(QString deviceId);
 
     // Expenses.
     QCoro::Task<Page<Expense>> listExpenses(ListQuery query);

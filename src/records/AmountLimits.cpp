@@ -36,20 +36,48 @@ void checkQuantity(double quantity, const QString &what, bool mayBeNegative)
     throw Error(QCoreApplication::translate("AmountLimits", "%1 can be at most %2.").arg(what, count(kMaxQuantity)));
 }
 
+// The same, with the line that names the figure made only when it is refused:
+// a sale checks a few figures a line on every charge.
+template<typename What> void checkAmountOf(double amount, What what)
+{
+    if (!std::isfinite(amount) || amount > kMaxAmount)
+        checkAmount(amount, what());
+}
+
+template<typename What> void checkQuantityOf(double quantity, What what)
+{
+    if (!std::isfinite(quantity) || quantity > kMaxQuantity)
+        checkQuantity(quantity, what(), false);
+}
+
 } // namespace
 
 void checkSaleAmounts(const SaleInput &input)
 {
+    checkSaleAmounts(input, priceSale(input));
+}
+
+void checkSaleAmounts(const SaleInput &input, const PricedSale &priced)
+{
     double total = 0;
     for (const SaleItem &item : input.items) {
-        checkQuantity(item.quantity, QCoreApplication::translate("AmountLimits", "The quantity of %1").arg(item.name), false);
+        checkQuantityOf(item.quantity, [&] { return QCoreApplication::translate("AmountLimits", "The quantity of %1").arg(item.name); });
         const double price = number(item.unit_price);
-        checkAmount(price, QCoreApplication::translate("AmountLimits", "The price of %1").arg(item.name));
+        checkAmountOf(price, [&] { return QCoreApplication::translate("AmountLimits", "The price of %1").arg(item.name); });
         const double line = toNumber(formatMoney(item.quantity * price));
-        checkAmount(line, QCoreApplication::translate("AmountLimits", "The total for %1").arg(item.name));
+        checkAmountOf(line, [&] { return QCoreApplication::translate("AmountLimits", "The total for %1").arg(item.name); });
         total += line;
     }
     checkAmount(total, QCoreApplication::translate("AmountLimits", "A sale's total"));
+    // The service refuses a line below nothing and shares that miss the cart
+    // discount; the till says so before the sale is kept.
+    for (qsizetype i = 0; i < priced.lineTotals.size(); ++i) {
+        if (priced.lineTotals[i] < 0)
+            throw Error(QCoreApplication::translate("AmountLimits", "The discounts on %1 come to more than its price.")
+                            .arg(input.items[i].name));
+    }
+    if (priced.cartShares != priced.discount)
+        throw Error(QCoreApplication::translate("AmountLimits", "The cart discount is not shared over the lines."));
     for (const SalePayment &payment : input.payments)
         checkAmount(number(payment.amount), QCoreApplication::translate("AmountLimits", "A payment"));
 }

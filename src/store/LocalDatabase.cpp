@@ -74,6 +74,16 @@ QString itemsJson(const QList<SaleItem> &items)
         appendJson(out, item.quantity);
         out += ",\"unit_price\":";
         appendJson(out, item.unit_price);
+        // As SaleItem::toJson: only what the line knows.
+        for (const auto &[key, value] : {std::pair{",\"list_price\":", &item.list_price}, std::pair{",\"vat_band\":", &item.vat_band},
+                                         std::pair{",\"discount\":", &item.discount}, std::pair{",\"cart_share\":", &item.cart_share},
+                                         std::pair{",\"discount_reason\":", &item.discount_reason},
+                                         std::pair{",\"line_total\":", &item.line_total}, std::pair{",\"vat\":", &item.vat}}) {
+            if (value->isEmpty())
+                continue;
+            out += key;
+            appendJson(out, *value);
+        }
         out += '}';
     }
     out += ']';
@@ -283,7 +293,8 @@ const QStringList kProductColumns{"business_id", "client_local_id", "server_id",
                                   "unit",        "barcode",         "sku",             "is_trackable", "is_active",
                                   "updated_at",  "vat_band"};
 const QStringList kCustomerColumns{"business_id",       "client_local_id", "server_id", "name",      "phone", "email",
-                                   "address",           "is_credit_allowed", "credit_limit", "balance", "updated_at"};
+                                   "address",           "is_credit_allowed", "credit_limit", "balance", "updated_at",
+                                   "tax_pin"};
 const QStringList kSaleColumns{"business_id", "client_local_id", "server_id", "customer_id", "customer_name", "items_json",
                                "payments_json", "payment_method", "total", "status", "created_at",
                                "receipt_number", "discount", "discount_reason", "customer_tax_pin", "voided_by"};
@@ -361,7 +372,7 @@ Customer LocalDatabase::writeCustomer(const QString &businessId, const Customer 
     const QVariantList values{businessId, rowKey(record), textOrNull(record.server_id), record.name, record.phone,
                               record.email, record.address, record.is_credit_allowed ? 1 : 0,
                               record.credit_limit.isEmpty() ? QStringLiteral("0") : record.credit_limit,
-                              record.balance, nowIso()};
+                              record.balance, nowIso(), record.tax_pin};
     static const QString sql = upsertText(QStringLiteral("customers"), kCustomerColumns);
     execute(sql, values);
     return customerFromRow(writtenRow(kCustomerColumns, values));
@@ -427,6 +438,26 @@ qint64 LocalDatabase::nextNumber(const QString &businessId, const QString &count
                               .value(0)
                               .value(QStringLiteral("next"));
     return next.isValid() && !next.isNull() ? next.toLongLong() : 1;
+}
+
+std::optional<std::pair<int, qint64>> LocalDatabase::tillNumberAndNext(const QString &businessId, const QString &counter)
+{
+    const QVariantMap row = select(QStringLiteral("SELECT i.till_number AS till, COALESCE(c.next, 1) AS next FROM till_identity i "
+                                                  "LEFT JOIN till_counters c ON c.business_id = i.business_id AND c.name = $2 "
+                                                  "WHERE i.business_id = $1 AND i.till_number > 0"),
+                                   {businessId, counter})
+                                .value(0);
+    if (row.isEmpty())
+        return std::nullopt;
+    return std::pair{row.value(QStringLiteral("till")).toInt(), row.value(QStringLiteral("next")).toLongLong()};
+}
+
+void LocalDatabase::passNumber(const QString &businessId, const QString &counter, qint64 taken)
+{
+    if (execute(QStringLiteral("UPDATE till_counters SET next = $3 WHERE business_id = $1 AND name = $2"), {businessId, counter, taken + 1})
+            .rowsAffected
+        == 0)
+        execute(QStringLiteral("INSERT INTO till_counters (business_id, name, next) VALUES ($1, $2, $3)"), {businessId, counter, taken + 1});
 }
 
 void LocalDatabase::raiseNumber(const QString &businessId, const QString &counter, qint64 next)

@@ -69,6 +69,12 @@ public:
     // transaction that uses it, so a number rolled back is given again.
     qint64 takeNumber(const QString &businessId, const QString &counter, qint64 atLeast = 1);
     qint64 nextNumber(const QString &businessId, const QString &counter);
+    // The till number with the counter's next number, in one read; nothing
+    // while the till has no number.
+    std::optional<std::pair<int, qint64>> tillNumberAndNext(const QString &businessId, const QString &counter);
+    // Marks the number read that way as taken, inside the same transaction:
+    // what takeNumber does, with a plain update where the counter is there.
+    void passNumber(const QString &businessId, const QString &counter, qint64 taken);
     // Never lowers it: what the service knows was used stays used.
     void raiseNumber(const QString &businessId, const QString &counter, qint64 next);
 

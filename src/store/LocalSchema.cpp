@@ -37,6 +37,7 @@ CREATE TABLE IF NOT EXISTS customers (
     credit_limit TEXT,
     balance TEXT,
     updated_at TEXT,
+    tax_pin TEXT,
     PRIMARY KEY (business_id, client_local_id)
 );
 CREATE TABLE IF NOT EXISTS sales (
@@ -131,13 +132,13 @@ CREATE TABLE IF NOT EXISTS till_identity (
     business_id TEXT PRIMARY KEY,
     device_id TEXT NOT NULL,
     till_number INTEGER
-);
+) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS till_counters (
     business_id TEXT NOT NULL,
     name TEXT NOT NULL,
     next INTEGER NOT NULL,
     PRIMARY KEY (business_id, name)
-);
+) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS z_reports (
     business_id TEXT NOT NULL,
     client_local_id TEXT NOT NULL,
@@ -199,6 +200,8 @@ QList<AddedColumn> localAddedColumns()
         {QStringLiteral("outbox"), QStringLiteral("idempotency_key"), QStringLiteral("idempotency_key TEXT"), QString()},
         // Rows from before VAT bands stay empty and read as the record's default.
         {QStringLiteral("products"), QStringLiteral("vat_band"), QStringLiteral("vat_band TEXT"), QString()},
+        // Customers from before KRA PINs: none given.
+        {QStringLiteral("customers"), QStringLiteral("tax_pin"), QStringLiteral("tax_pin TEXT"), QString()},
         // Sales from before discounts and receipt numbers: none of either.
         {QStringLiteral("sales"), QStringLiteral("receipt_number"), QStringLiteral("receipt_number TEXT"), QString()},
         {QStringLiteral("sales"), QStringLiteral("discount"), QStringLiteral("discount TEXT"), QString()},

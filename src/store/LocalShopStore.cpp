@@ -607,7 +607,11 @@ QCoro::Task<Customer> LocalShopStore::updateCustomer(QString id, QJsonObject cha
 
     LocalDatabase::Transaction transaction(*m_db);
     const Customer stored = m_db->writeCustomer(business, record);
-    m_db->enqueue(business, kCustomer, kUpdate, old.client_local_id, stored.toJson());
+    QJsonObject payload = stored.toJson();
+    // A PIN taken away must reach the service too, which keeps what a change leaves out.
+    if (changes.contains(QLatin1String("tax_pin")))
+        payload.insert(QStringLiteral("tax_pin"), stored.tax_pin);
+    m_db->enqueue(business, kCustomer, kUpdate, old.client_local_id, payload);
     transaction.commit();
     co_return stored;
 }
@@ -626,7 +630,8 @@ QCoro::Task<Page<Sale>> LocalShopStore::listSales(ListQuery query)
     rows = whereEqual(rows, filterText(query, "payment_method"), [](const Sale &s) { return s.payment_method; });
     const SortKeys<Sale> keys{{QStringLiteral("created_at"), [](const Sale &s) { return QVariant(s.created_at); }},
                               {QStringLiteral("total"), [](const Sale &s) { return numberOf(s.total); }},
-                              {QStringLiteral("invoice_number"), [](const Sale &s) { return QVariant(s.client_local_id); }}};
+                              {QStringLiteral("invoice_number"), [](const Sale &s) { return QVariant(s.client_local_id); }},
+                              {QStringLiteral("receipt_number"), [](const Sale &s) { return QVariant(s.receipt_number); }}};
     co_return queryRows(rows, query, &saleSearchText, keys);
 }
 
@@ -679,14 +684,11 @@ QCoro::Task<std::optional<Sale>> LocalShopStore::saleWithPaymentReference(QStrin
 QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
 {
     const QString business = requireBusiness();
-    checkSaleAmounts(input);
+    const PricedSale priced = priceSale(input);
+    checkSaleAmounts(input, priced);
     const QString key = input.client_local_id.isEmpty() ? newLocalId(QString::fromLatin1(LocalIdPrefix::Sale))
                                                         : input.client_local_id;
     const ProductCatalogue &catalogue = m_db->catalogue(business);
-
-    double total = 0;
-    for (const SaleItem &item : input.items)
-        total += item.quantity * toNumber(item.unit_price);
 
     Sale record;
     record.id = key;
@@ -694,12 +696,15 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
     if (input.customer_id && !input.customer_id->isEmpty())
         record.customer_id = input.customer_id;
     record.customer_name = input.customer_name;
-    record.items = input.items;
+    record.items = priced.items;
     record.payments = input.payments;
     record.payment_method = input.payment_method;
-    record.total = formatMoney(total);
+    record.total = priced.totalText();
     record.status = QStringLiteral("completed");
     record.created_at = nowIso();
+    record.discount = input.discount.trimmed().isEmpty() ? QString() : priced.discountText();
+    record.discount_reason = input.discount_reason;
+    record.customer_tax_pin = input.customer_tax_pin;
 
     // What each product loses, worked out from the catalogue so that one
     // plain statement by key takes it all. Trackable or not, and below zero
@@ -727,12 +732,22 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
     }
 
     LocalDatabase::Transaction transaction(*m_db);
+    // The receipt number is taken inside the sale's own transaction: a sale
+    // that does not land leaves it for the next, and no two sales share one.
+    // A till the service has not numbered yet saves the sale without one.
+    const std::optional<std::pair<int, qint64>> till = m_db->tillNumberAndNext(business, QStringLiteral("receipt"));
+    if (till) {
+        input.receipt_number = receiptNumber(till->first, till->second);
+        record.receipt_number = input.receipt_number;
+    }
     if (!m_db->insertSale(business, record)) {
         // The same sale handed in again (a retry after an unclear failure) is
-        // the sale already saved, not a second one.
+        // the sale already saved, not a second one, and takes no number.
         transaction.commit();
         co_return LocalDatabase::saleFromRow(rowById("sales", business, key));
     }
+    if (till)
+        m_db->passNumber(business, QStringLiteral("receipt"), till->second); // this transaction holds the writer's lock since
     if (!order.isEmpty()) {
         m_db->execute(QStringLiteral("UPDATE products SET stock_qty = COALESCE(stock_qty, 0) - CASE client_local_id%1 END "
                                      "WHERE business_id = $1 AND client_local_id IN (%2)")
@@ -740,7 +755,7 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
                       params);
         m_db->productsWritten(business, changed);
     }
-    m_db->enqueue(business, kSale, kCreate, key, salePayload(input, key));
+    m_db->enqueueText(business, kSale, kCreate, key, QString::fromUtf8(salePayloadJson(input, key, priced)));
     transaction.commit();
     // Only now is the sale safe on disk; the till may show it as done.
     co_return record;
@@ -757,6 +772,9 @@ QCoro::Task<> LocalShopStore::voidSale(QString id)
     if (sale.status == QLatin1String("void"))
         co_return;
     const QString key = sale.client_local_id.isEmpty() ? id : sale.client_local_id;
+    // Who voided it, as far as the till knows who is signed in.
+    const QString voidedBy = m_api.client().session().storedUser().value_or(QJsonObject{})
+                                 .value(QLatin1String("full_name")).toString();
 
     LocalDatabase::Transaction transaction(*m_db);
     applyDeleteRule(business, kSale, key, sale.server_id);
@@ -770,8 +788,8 @@ QCoro::Task<> LocalShopStore::voidSale(QString id)
             {business, item.quantity, item.product_id, item.product_client_local_id});
         m_db->productRowsWritten(business, changed);
     }
-    m_db->execute(QStringLiteral("UPDATE sales SET status = 'void' WHERE business_id = $1 AND client_local_id = $2"),
-                  {business, key});
+    m_db->execute(QStringLiteral("UPDATE sales SET status = 'void', voided_by = $3 WHERE business_id = $1 AND client_local_id = $2"),
+                  {business, key, voidedBy});
     transaction.commit();
 }
 
@@ -795,6 +813,14 @@ QCoro::Task<QList<StoredZReport>> LocalShopStore::listZReports()
 QCoro::Task<int> LocalShopStore::recordZReportPrint(QString clientLocalId)
 {
     co_return ZReportBook(*m_db).recordPrint(requireBusiness(), clientLocalId);
+}
+
+std::optional<int> LocalShopStore::tillNumber() const
+{
+    const std::optional<QString> business = m_api.client().session().currentBusinessId();
+    if (!business)
+        return std::nullopt;
+    return m_db->tillNumber(*business);
 }
 
 // Shifts

@@ -68,6 +68,7 @@ public:
     QCoro::Task<std::optional<Sale>> saleWithPaymentReference(QString reference) override;
     QCoro::Task<Sale> createSale(SaleInput input) override;
     QCoro::Task<> voidSale(QString id) override;
+    std::optional<int> tillNumber() const override;
 
     QCoro::Task<ZReport> xReport(ZCash cash, QString issuedBy) override;
     QCoro::Task<ZReport> issueZReport(ZCash cash, QString issuedBy) override;

@@ -101,6 +101,11 @@ public:
     // that any print after the first says it is a copy.
     virtual QCoro::Task<int> recordZReportPrint(QString clientLocalId);
 
+    // The number the service gave this till in the current business, which
+    // its receipt numbers start with; nothing until it has one, and nothing
+    // for a store that keeps no sales of its own.
+    virtual std::optional<int> tillNumber() const { return std::nullopt; }
+
     // Till shifts.
     virtual QCoro::Task<std::optional<Shift>> currentShift() = 0;
     virtual QCoro::Task<Shift> openShift(QString openingFloat, QString notes) = 0;

@@ -295,10 +295,41 @@ QCoro::Task<> SyncEngine::runOnce()
         throw NeedsConnectionError();
     const QString businessId = *business;
     QPointer<SyncEngine> self(this);
+    co_await registerTill(businessId);
+    if (!self)
+        co_return;
     const bool pushed = co_await push(businessId);
     if (!self || !pushed)
         co_return;
     co_await pull(businessId);
+}
+
+QCoro::Task<> SyncEngine::registerTill(QString businessId)
+{
+    if (m_unnumbered.contains(businessId) || m_db.tillNumber(businessId) || !stillCurrent(businessId))
+        co_return;
+    QPointer<SyncEngine> self(this);
+    const QString deviceId = m_db.deviceId(businessId);
+    TillRegistration registration;
+    try {
+        registration = co_await m_api.registerTill(deviceId);
+    } catch (const ApiError &error) {
+        // A service from before till numbers: the till sells as it did.
+        if (self && (error.status() == 404 || error.status() == 405))
+            m_unnumbered.insert(businessId);
+        co_return;
+    } catch (...) {
+        co_return; // asked again on the next run; the push tells of a lost connection
+    }
+    if (!self || registration.number <= 0)
+        co_return;
+    LocalDatabase::Transaction transaction(m_db);
+    m_db.setTillNumber(businessId, registration.number);
+    // What the service has seen from this number stays used, even where this
+    // database was restored from an older copy.
+    m_db.raiseNumber(businessId, QStringLiteral("receipt"), registration.receipt_next);
+    m_db.raiseNumber(businessId, QStringLiteral("z"), registration.z_next);
+    transaction.commit();
 }
 
 QCoro::Task<bool> SyncEngine::push(QString businessId)
@@ -620,8 +651,19 @@ SyncEngine::PulledPage SyncEngine::mergeChanges(const QString &businessId, const
           });
     merge(QStringLiteral("customer"), changes.lists.value(QStringLiteral("customer")), &Customer::fromJson,
           [&](const Customer &record) { m_db.writeCustomer(businessId, record); });
+    // A sale of this till's own number that the till does not count up to
+    // (its database restored from an older copy) moves its counter past it.
+    const std::optional<int> till = m_db.tillNumber(businessId);
+    qint64 ownReceipts = 0;
     merge(QStringLiteral("sale"), changes.lists.value(QStringLiteral("sale")), &Sale::fromJson,
-          [&](const Sale &record) { m_db.writeSale(businessId, record); });
+          [&](const Sale &record) {
+              m_db.writeSale(businessId, record);
+              const auto parts = receiptNumberParts(record.receipt_number);
+              if (till && parts && parts->first == *till)
+                  ownReceipts = std::max(ownReceipts, parts->second);
+          });
+    if (ownReceipts > 0)
+        m_db.raiseNumber(businessId, QStringLiteral("receipt"), ownReceipts + 1);
     merge(QStringLiteral("expense"), changes.lists.value(QStringLiteral("expense")), &Expense::fromJson,
           [&](const Expense &record) { m_db.writeExpense(businessId, record); });
     merge(QStringLiteral("supplier"), changes.lists.value(QStringLiteral("supplier")), &Supplier::fromJson,

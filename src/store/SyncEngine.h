@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <exception>
@@ -92,6 +93,9 @@ Q_SIGNALS:
 private:
     QCoro::Task<> driveRuns();
     QCoro::Task<> runOnce();
+    // Asks the service for the till's number when it has none yet; never
+    // fails the run.
+    QCoro::Task<> registerTill(QString businessId);
 
     std::optional<QString> currentBusiness() const;
     bool stillCurrent(const QString &businessId) const;
@@ -109,6 +113,9 @@ private:
     std::shared_ptr<SyncRun> m_active;
     std::shared_ptr<SyncRun> m_queued;
     bool m_driving = false;
+    // Businesses whose service knows no till numbers: not asked again until
+    // the till starts again.
+    QSet<QString> m_unnumbered;
 };
 
 } // namespace tendaro

@@ -169,7 +169,9 @@ private Q_SLOTS:
         QVERIFY(e2e.waitFor(QStringLiteral("lastSalePanel")));
         const Sale first_sale = *till->lastSale();
         const ReceiptData receipt = *till->receipt();
-        QCOMPARE(receipt.number, first_sale.client_local_id);
+        // The till registered with the service on its first sync: its own short numbers.
+        QCOMPARE(first_sale.receipt_number, QStringLiteral("01-000001"));
+        QCOMPARE(receipt.number, first_sale.receipt_number);
         QCOMPARE(receipt.businessName, QStringLiteral("Amina's Duka"));
         QCOMPARE(receipt.cashier, QStringLiteral("Amina Wanjiku"));
         QCOMPARE(receipt.lines.size(), 3);

@@ -4,8 +4,9 @@
 //   tendaro_fault_writer DIR seed N       N products with kStartStock each, then exits
 //   tendaro_fault_writer DIR sell RANDOM  sells and voids until killed
 //
-// Lines written: "seeded", "ready", "sale KEY PRODUCT:QTY,PRODUCT:QTY" once
-// createSale has returned, "void KEY" once voidSale has returned.
+// Lines written: "seeded", "ready", "sale KEY PRODUCT:QTY,PRODUCT:QTY RECEIPT"
+// once createSale has returned, "void KEY" once voidSale has returned. The
+// till is number 7 of its business, so every sale takes a receipt number.
 
 #include "api/ApiCatalogue.h"
 #include "api/ApiClient.h"
@@ -58,6 +59,9 @@ int main(int argc, char **argv)
     LocalShopStore store(bridge, address, api, network);
 
     if (args[2] == QLatin1String("seed")) {
+        bridge.execute(address,
+            QStringLiteral("INSERT INTO till_identity (business_id, device_id, till_number) "
+                           "VALUES ('b-kill', 'device-kill', 7)"));
         for (int i = 0; i < args[3].toInt(); ++i)
             QCoro::waitFor(store.createProduct(
                 {{"name", QStringLiteral("Item %1").arg(i)}, {"price", "10.00"}, {"stock_qty", kStartStock}}));
@@ -100,7 +104,8 @@ int main(int argc, char **argv)
             input.payment_method = QStringLiteral("cash");
             const Sale sale = QCoro::waitFor(store.createSale(input));
             sold << sale.client_local_id;
-            say(QStringLiteral("sale %1 %2").arg(sale.client_local_id, lines.join(QLatin1Char(','))));
+            say(QStringLiteral("sale %1 %2 %3")
+                    .arg(sale.client_local_id, lines.join(QLatin1Char(',')), sale.receipt_number));
         }
     }
 }

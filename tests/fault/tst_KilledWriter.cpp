@@ -27,6 +27,7 @@ struct ReportedSale
 {
     QList<SaleLine> lines;
     bool voided = false;
+    QString receipt;
 };
 
 QString writerPath()
@@ -64,8 +65,9 @@ class tst_KilledWriter : public QObject
         for (const QByteArray &raw : output.left(end + 1).split('\n')) {
             const QString line = QString::fromUtf8(raw).trimmed();
             const QStringList parts = line.split(QLatin1Char(' '));
-            if (parts.value(0) == QLatin1String("sale") && parts.size() == 3) {
+            if (parts.value(0) == QLatin1String("sale") && parts.size() == 4) {
                 ReportedSale sale;
+                sale.receipt = parts[3];
                 for (const QString &cell : parts[2].split(QLatin1Char(','))) {
                     const qsizetype colon = cell.lastIndexOf(QLatin1Char(':'));
                     sale.lines.append({cell.left(colon), cell.mid(colon + 1).toDouble()});
@@ -118,6 +120,20 @@ class tst_KilledWriter : public QObject
             QVERIFY2(lines == m_reported.value(key).lines, why("lines of", key));
         }
         m_reportedThisRound.clear();
+
+        // Receipt numbers 1 to n, each once, with the counter just past them:
+        // a sale killed before its commit gave its number back, none was skipped.
+        QHash<QString, QString> receipts;
+        for (const QVariantMap &row : bridge.select(db, "SELECT client_local_id, receipt_number FROM sales"))
+            receipts.insert(row.value("client_local_id").toString(), row.value("receipt_number").toString());
+        QStringList numbers = receipts.values();
+        numbers.sort();
+        for (qsizetype i = 0; i < numbers.size(); ++i)
+            QVERIFY2(numbers[i] == QStringLiteral("07-%1").arg(i + 1, 6, 10, QLatin1Char('0')), why("receipt", numbers[i]));
+        const QVariantMap counter = first("SELECT next FROM till_counters WHERE business_id = 'b-kill' AND name = 'receipt'");
+        QVERIFY2(counter.value("next", 1).toLongLong() == numbers.size() + 1, why("receipt counter", counter.value("next")));
+        for (auto it = m_reported.cbegin(); it != m_reported.cend(); ++it)
+            QVERIFY2(receipts.value(it.key()) == it->receipt, why("receipt of", it.key()));
 
         // Every sale on disk is whole: a completed one waits to be sent; a
         // voided one left nothing queued, or a delete after a create that went

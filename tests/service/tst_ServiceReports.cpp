@@ -101,8 +101,8 @@ private slots:
         QCOMPARE(api.get("/reports/forecast/").status, 404);
     }
 
-    // What the lines' discounts and cart shares took off the completed sales
-    // of the range; the figure stays out while the lines keep no discounts.
+    // What the completed sales of the range gave below their list prices: a
+    // price override, a line discount and a share of the cart's discount.
     void discountsOfThePeriod()
     {
         ApiTestClient api(*m_service);
@@ -110,35 +110,22 @@ private slots:
         const QString tea = api.post("/products/", {{"name", "Tea"}, {"price", "100"}, {"stock_qty", 50}}).object().value("id").toString();
         const auto sell = [&](const QString &at) {
             this->at(at);
-            return api.post("/sales/", {{"items", QJsonArray{QJsonObject{{"product_id", tea}, {"quantity", 1}, {"unit_price", "100"}}}},
-                                        {"payments", QJsonArray{QJsonObject{{"method", "cash"}, {"amount", "100"}}}}})
-                .object()
-                .value("id")
-                .toString();
+            const QJsonObject line{{"product_id", tea},     {"quantity", 1},           {"list_price", "100.00"},
+                                   {"unit_price", "97.50"}, {"discount", "2.50"},      {"cart_share", "2.50"},
+                                   {"line_total", "92.50"}, {"vat_band", "D"},         {"vat", "0.00"}};
+            const ApiAnswer answer = api.post("/sales/", {{"items", QJsonArray{line}},
+                                                          {"discount", "2.50"},
+                                                          {"payments", QJsonArray{QJsonObject{{"method", "cash"}, {"amount", "92.50"}}}}});
+            return answer.object().value("id").toString();
         };
         const QString before = sell("2026-03-01T09:00:00.000Z");
         const QString kept = sell("2026-03-04T09:00:00.000Z");
         const QString voided = sell("2026-03-04T10:00:00.000Z");
+        QVERIFY(!before.isEmpty() && !kept.isEmpty() && !voided.isEmpty());
         api.del("/sales/" + voided + "/");
         QUrlQuery range;
         range.addQueryItem("start", "2026-03-03");
         range.addQueryItem("end", "2026-03-05");
-
-        Database &db = m_service->service().core().db;
-        const auto hasColumn = [&db](const char *column) {
-            return db.engine() == Database::Engine::Sqlite
-                       ? db.count("SELECT COUNT(*) FROM pragma_table_info('sale_items') WHERE name = $1", {column}) > 0
-                       : db.count("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema() "
-                                  "AND table_name = 'sale_items' AND column_name = $1", {column}) > 0;
-        };
-        for (const char *column : {"discount_cents", "cart_share_cents"}) {
-            if (!hasColumn(column)) {
-                QVERIFY(!api.get("/reports/summary/", range).object().contains("total_discounts"));
-                db.exec(QStringLiteral("ALTER TABLE sale_items ADD COLUMN %1 BIGINT NOT NULL DEFAULT 0").arg(QLatin1String(column)));
-            }
-        }
-        for (const QString &sale : {before, kept, voided})
-            db.exec("UPDATE sale_items SET discount_cents = 500, cart_share_cents = 250 WHERE sale_id = $1", {sale});
         QCOMPARE(api.get("/reports/summary/", range).object().value("total_discounts").toString(), "7.50");
     }
 

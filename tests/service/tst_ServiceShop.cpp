@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "TestService.h"
+#include "support/RandomBasket.h"
 
 #include <QHttpMultiPart>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <zip.h>
 
 using namespace tendaro::service;
+using tendaro::testing::PricedBasket;
 
 class tst_ServiceShop : public QObject
 {
@@ -255,6 +257,161 @@ private slots:
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.at(0).toObject().value("id"), sold.object().value("id"));
         QCOMPARE(m_owner->get("/sales/", QUrlQuery("search=Soda")).list().size(), 2);
+    }
+
+    // Two lines: a plain one as an older till sends it, and one that carries
+    // its list price, band and discounts, whose figures add up.
+    static QJsonObject discountedSale(const QString &plainProduct)
+    {
+        return {{"client_local_id", "sale-d1"},
+                {"receipt_number", "03-000127"},
+                {"discount", "1.00"},
+                {"discount_reason", "Regular customer"},
+                {"customer_tax_pin", "a123456789z"},
+                {"items", QJsonArray{QJsonObject{{"product_id", plainProduct}, {"quantity", 1}, {"unit_price", "60"}},
+                                     QJsonObject{{"product_name", "Unga 2kg"}, {"quantity", 2}, {"unit_price", "50.00"},
+                                                 {"list_price", "55.00"}, {"vat_band", "B"}, {"discount", "5.00"},
+                                                 {"cart_share", "1.00"}, {"discount_reason", "Torn bag"}, {"line_total", "94.00"},
+                                                 {"vat", "12.97"}}}},
+                {"payments", QJsonArray{QJsonObject{{"method", "cash"}, {"amount", "154.00"}}}}};
+    }
+
+    void aSaleThatDoesNotAddUpIsRefused_data()
+    {
+        QTest::addColumn<QJsonObject>("line"); // laid over the second line
+        QTest::addColumn<QJsonObject>("sale"); // laid over the sale
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong total") << QJsonObject{{"line_total", "95.00"}} << QJsonObject() << "items"
+                                     << "Line 2: the total 95.00 is not 2 × 50.00 less 6.00 off.";
+        QTest::newRow("wrong VAT") << QJsonObject{{"vat", "13.00"}} << QJsonObject() << "items"
+                                   << "Line 2: the VAT 13.00 is not the VAT of band B in 94.00, which is 12.97.";
+        QTest::newRow("VAT of another band") << QJsonObject{{"vat_band", "E"}} << QJsonObject() << "items"
+                                             << "Line 2: the VAT 12.97 is not the VAT of band E in 94.00, which is 6.96.";
+        QTest::newRow("shares that miss the cart discount") << QJsonObject() << QJsonObject{{"discount", "1.50"}} << "discount"
+                                                            << "The cart discount 1.50 is not what the lines' shares of it add up to, 1.00.";
+        QTest::newRow("a cart discount without shares") << QJsonObject{{"cart_share", "0"}, {"line_total", "95.00"}, {"vat", "13.10"}}
+                                                        << QJsonObject() << "discount"
+                                                        << "The cart discount 1.00 is not what the lines' shares of it add up to, 0.00.";
+        QTest::newRow("a line below nothing") << QJsonObject{{"discount", "150.00"}, {"line_total", "-51.00"}} << QJsonObject() << "items"
+                                              << "Line 2: the total cannot be below 0.00; it is 2 × 50.00 less 151.00 off.";
+        QTest::newRow("a negative discount") << QJsonObject{{"discount", "-5"}} << QJsonObject() << "items"
+                                             << "Line 2, discount: Must not be negative.";
+    }
+    void aSaleThatDoesNotAddUpIsRefused()
+    {
+        QFETCH(QJsonObject, line);
+        QFETCH(QJsonObject, sale);
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        const QString soda = product("Soda", "60", 10).value("id").toString();
+        QJsonObject body = discountedSale(soda);
+        QJsonArray items = body.value("items").toArray();
+        QJsonObject second = items.at(1).toObject();
+        for (auto it = line.begin(); it != line.end(); ++it)
+            second.insert(it.key(), it.value());
+        items.replace(1, second);
+        body.insert("items", items);
+        for (auto it = sale.begin(); it != sale.end(); ++it)
+            body.insert(it.key(), it.value());
+        for (const QString &path : {QStringLiteral("/sales/"), QStringLiteral("/sync/sale/")}) {
+            const ApiAnswer refused = path == "/sales/" ? m_owner->post(path, body)
+                                                        : m_owner->post(path, {{"action", "create"}, {"payload", body}});
+            QCOMPARE(refused.status, 400);
+            QCOMPARE(refused.details().value(field).toString(), message);
+        }
+        QCOMPARE(m_service->service().db().count("SELECT COUNT(*) FROM sales"), 0);
+        QCOMPARE(stockOf(soda), 10.0);
+    }
+
+    void aDiscountedSaleIsKeptAndAnsweredWhole()
+    {
+        const QString soda = m_owner->post("/products/", {{"name", "Soda"}, {"price", "60"}, {"stock_qty", 10}, {"vat_band", "B"}})
+                                 .object().value("id").toString();
+        const ApiAnswer sold = m_owner->post("/sales/", discountedSale(soda));
+        QCOMPARE(sold.status, 201);
+        const QJsonObject sale = sold.object();
+        QCOMPARE(sale.value("total").toString(), "154.00");
+        QCOMPARE(sale.value("receipt_number").toString(), "03-000127");
+        QCOMPARE(sale.value("discount").toString(), "1.00");
+        QCOMPARE(sale.value("discount_reason").toString(), "Regular customer");
+        QCOMPARE(sale.value("customer_tax_pin").toString(), "A123456789Z");
+        QCOMPARE(sale.value("voided_by").toString(), "");
+        const QJsonArray items = sale.value("items").toArray();
+        // The older till's line: its product's band, nothing off, the VAT worked out.
+        QCOMPARE(items.at(0).toObject(), (QJsonObject{{"product_id", soda}, {"product_client_local_id", items.at(0)["product_client_local_id"]},
+                                                      {"product_name", "Soda"}, {"name", "Soda"}, {"quantity", 1}, {"unit_price", "60.00"},
+                                                      {"line_total", "60.00"}, {"list_price", "60.00"}, {"vat_band", "B"},
+                                                      {"discount", "0.00"}, {"cart_share", "0.00"}, {"discount_reason", ""}, {"vat", "8.28"}}));
+        QCOMPARE(items.at(1).toObject(), (QJsonObject{{"product_id", QJsonValue::Null}, {"product_client_local_id", ""},
+                                                      {"product_name", "Unga 2kg"}, {"name", "Unga 2kg"}, {"quantity", 2}, {"unit_price", "50.00"},
+                                                      {"line_total", "94.00"}, {"list_price", "55.00"}, {"vat_band", "B"},
+                                                      {"discount", "5.00"}, {"cart_share", "1.00"}, {"discount_reason", "Torn bag"}, {"vat", "12.97"}}));
+        const QString id = sale.value("id").toString();
+        QCOMPARE(m_owner->get("/sales/" + id + "/").object(), sale);
+
+        // Found by its receipt number, whole or in part.
+        QCOMPARE(m_owner->get("/sales/", QUrlQuery("search=03-000127")).list().size(), 1);
+        QCOMPARE(m_owner->get("/sales/", QUrlQuery("search=000127")).list().size(), 1);
+        QCOMPARE(m_owner->get("/sales/", QUrlQuery("search=03-000128")).list().size(), 0);
+
+        QCOMPARE(m_owner->del("/sales/" + id + "/").object().value("voided_by").toString(), "Test User");
+        QCOMPARE(stockOf(soda), 10.0);
+    }
+
+    void customersKeepTheirKraPin()
+    {
+        const QJsonObject made = m_owner->post("/customers/", {{"name", "Juma Hardware"}, {"tax_pin", "p051234567q"}}).object();
+        QCOMPARE(made.value("tax_pin").toString(), "P051234567Q");
+        const QString id = made.value("id").toString();
+        QCOMPARE(m_owner->put("/customers/" + id + "/", {{"phone", "0711000999"}}).object().value("tax_pin").toString(), "P051234567Q");
+        QCOMPARE(m_owner->put("/customers/" + id + "/", {{"tax_pin", ""}}).object().value("tax_pin").toString(), "");
+        QCOMPARE(m_owner->post("/customers/", {{"name", "Too long"}, {"tax_pin", QString(21, 'A')}}).status, 400);
+    }
+
+    // Whatever the cart worked out, the service takes as it was sent.
+    void randomBasketsAreTakenAsTheTillPricedThem()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        for (int round = 0; round < 40; ++round) {
+            const PricedBasket basket = tendaro::testing::randomBasket(random);
+            const QByteArray where = "seed " + QByteArray::number(seed) + " basket " + QByteArray::number(round);
+            const ApiAnswer sold = m_owner->post("/sales/", tendaro::salePayload(basket.input, QStringLiteral("sale-r%1").arg(round)));
+            QVERIFY2(sold.status == 201, where + ' ' + sold.raw);
+            QVERIFY2(sold.object().value("total").toString() == tendaro::textFromCents(basket.totals.total), where);
+            const QJsonArray items = sold.object().value("items").toArray();
+            for (qsizetype i = 0; i < items.size(); ++i)
+                QVERIFY2(items.at(i)["vat"].toString() == tendaro::textFromCents(basket.totals.lines[i].tax), where);
+        }
+    }
+
+    void tillsAreNumberedPerBusiness()
+    {
+        const ApiAnswer first = m_owner->post("/tills/", {{"device_id", "device-a"}});
+        QCOMPARE(first.status, 201);
+        QCOMPARE(first.object().value("number").toInt(), 1);
+        QCOMPARE(first.object().value("receipt_next").toInt(), 1);
+        QCOMPARE(first.object().value("z_next").toInt(), 1);
+        QCOMPARE(m_owner->post("/tills/", {{"device_id", "device-b"}}).object().value("number").toInt(), 2);
+        QCOMPARE(m_owner->post("/tills/", QJsonObject{}).status, 400);
+
+        // The first till sold up to receipt 5 before its database went back to an older copy.
+        for (const char *receipt : {"01-000004", "01-000005", "02-000009"}) {
+            QCOMPARE(m_owner->post("/sales/", {{"receipt_number", receipt},
+                                              {"items", QJsonArray{QJsonObject{{"product_name", "Tea"}, {"quantity", 1}, {"unit_price", "10"}}}}})
+                         .status,
+                     201);
+        }
+        const ApiAnswer again = m_owner->post("/tills/", {{"device_id", "device-a"}});
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.object().value("id"), first.object().value("id"));
+        QCOMPARE(again.object().value("number").toInt(), 1);
+        QCOMPARE(again.object().value("receipt_next").toInt(), 6);
+
+        // Another business counts its own tills.
+        m_owner->businessId = m_owner->post("/businesses/", {{"name", "Second shop"}}).object().value("id").toString();
+        QCOMPARE(m_owner->post("/tills/", {{"device_id", "device-a"}}).object().value("number").toInt(), 1);
     }
 
     void creditSalesAndPaymentsMoveTheBalance()

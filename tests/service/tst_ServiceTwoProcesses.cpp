@@ -350,6 +350,27 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) AS n FROM sales WHERE client_local_id LIKE 'early-%' AND status = 'void'"), 12);
     }
 
+    void tillsRegisteringAtOnceGetDifferentNumbers()
+    {
+        QList<Sent> sent;
+        for (int i = 0; i < 10; ++i)
+            sent << Sent{(i % 2 ? m_b : m_a)->base(), "POST", "/tills/", {{"device_id", QString("device-%1").arg(i)}}, m_owner->token,
+                         m_owner->businessId, {}};
+        // One device through both at once: one number.
+        for (const ServiceProcess *process : {m_a.get(), m_b.get()})
+            sent << Sent{process->base(), "POST", "/tills/", {{"device_id", "device-twice"}}, m_owner->token, m_owner->businessId, {}};
+        const QList<Got> got = burst(sent);
+        QSet<int> numbers;
+        for (const Got &answer : got) {
+            QVERIFY2(answer.status / 100 == 2, qPrintable(QString::number(answer.status) + answer.code));
+            numbers.insert(answer.data.value("number").toInt());
+        }
+        QCOMPARE(got[10].data.value("number"), got[11].data.value("number"));
+        QCOMPARE(numbers.size(), 11);
+        QCOMPARE(*std::min_element(numbers.begin(), numbers.end()), 1);
+        QCOMPARE(*std::max_element(numbers.begin(), numbers.end()), 11);
+    }
+
     void aSessionReplacedThroughTheOtherIsRefusedByBoth()
     {
         auto first = client(*m_a);

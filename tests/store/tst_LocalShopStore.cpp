@@ -415,6 +415,97 @@ private Q_SLOTS:
         QCOMPARE(run(till.store->listProducts({})).rows.size(), 1);
     }
 
+    // A numbered till gives each sale it makes the next number, taken in the
+    // sale's own transaction; an unnumbered one gives none.
+    void receiptNumbersAreGapFreeAndTakenWithTheSale()
+    {
+        Till till;
+        const Product tea = till.product("Tea", 50);
+        SaleInput input;
+        input.items = {line(tea.id, 1)};
+        QCOMPARE(till.store->tillNumber(), std::nullopt);
+        const Sale unnumbered = run(till.store->createSale(input));
+        QCOMPARE(unnumbered.receipt_number, QString());
+        QVERIFY(!till.payload(till.outbox().last()).contains("receipt_number"));
+
+        till.bridge.execute(till.address, "INSERT INTO till_identity (business_id, device_id, till_number) VALUES ('b1', 'd-1', 3)");
+        QCOMPARE(till.store->tillNumber(), 3);
+        QCOMPARE(run(till.store->createSale(input)).receipt_number, QStringLiteral("03-000001"));
+        QCOMPARE(till.payload(till.outbox().last()).value("receipt_number").toString(), QStringLiteral("03-000001"));
+
+        // A sale that does not land leaves its number to the next.
+        till.bridge.execute(till.address, "CREATE TEMP TRIGGER refuse BEFORE INSERT ON outbox BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+        QCOMPARE(failureOf(till.store->createSale(input)), QStringLiteral("disk is full"));
+        till.bridge.execute(till.address, "DROP TRIGGER refuse");
+        const Sale second = run(till.store->createSale(input));
+        QCOMPARE(second.receipt_number, QStringLiteral("03-000002"));
+        // The same sale handed in again is the one kept, and takes no number.
+        SaleInput again = input;
+        again.client_local_id = second.id;
+        QCOMPARE(run(till.store->createSale(again)).receipt_number, QStringLiteral("03-000002"));
+        QCOMPARE(run(till.store->createSale(input)).receipt_number, QStringLiteral("03-000003"));
+
+        QStringList listed;
+        for (const Sale &sale : run(till.store->listSales({})).rows)
+            listed << sale.receipt_number;
+        listed.sort();
+        QCOMPARE(listed, QStringList({"", "03-000001", "03-000002", "03-000003"}));
+        ListQuery byReceipt;
+        byReceipt.search = QStringLiteral("03-000002");
+        QCOMPARE(run(till.store->listSales(byReceipt)).rows.value(0).id, second.id);
+        QCOMPARE(run(till.store->listSales(byReceipt)).rows.size(), 1);
+        QCOMPARE(till.sql("SELECT next FROM till_counters WHERE business_id = 'b1' AND name = 'receipt'").value(0).value("next").toInt(), 4);
+
+        // Another business of the same till has a number and a sequence of its own.
+        till.session.setCurrentBusinessId(QStringLiteral("b2"));
+        QCOMPARE(till.store->tillNumber(), std::nullopt);
+    }
+
+    void aSaleKeepsItsDiscountsInCentsAndWhoVoidedIt()
+    {
+        Till till;
+        const Product unga = till.product("Unga", 10);
+        const Product sugar = till.product("Sugar", 10);
+        SaleInput input;
+        input.items = {line(unga.id, 2, "50", unga.client_local_id), line(sugar.id, 0.5, "199.99", sugar.client_local_id)};
+        input.items[0].list_price = "55.00"; // overridden at 50
+        input.items[0].vat_band = "B";
+        input.items[0].discount = "5";
+        input.items[0].cart_share = "1.50";
+        input.items[0].discount_reason = "Torn bag";
+        input.items[1].list_price = "199.99";
+        input.items[1].vat_band = "E";
+        input.items[1].cart_share = "1.00";
+        input.discount = "2.50";
+        input.discount_reason = "Regular";
+        input.customer_tax_pin = "A123456789Z";
+        const Sale sale = run(till.store->createSale(input));
+        QCOMPARE(sale.total, QStringLiteral("192.50")); // 93.50 + 99.00
+        QCOMPARE(sale.items.value(0).line_total, QStringLiteral("93.50"));
+        QCOMPARE(sale.items.value(0).vat, QStringLiteral("12.90"));
+        QCOMPARE(sale.items.value(1).line_total, QStringLiteral("99.00"));
+        QCOMPARE(sale.items.value(1).vat, QStringLiteral("7.33"));
+        QCOMPARE(sale.discount, QStringLiteral("2.50"));
+        QCOMPARE(run(till.store->listSales({})).rows.value(0), sale); // every field kept
+        QCOMPARE(till.payload(till.outbox().last()), salePayload(input, sale.id));
+
+        till.session.setStoredUser(QJsonObject{{"id", "u1"}, {"full_name", "Amina Wekesa"}});
+        run(till.store->voidSale(sale.id));
+        QCOMPARE(run(till.store->listSales({})).rows.value(0).voided_by, QStringLiteral("Amina Wekesa"));
+    }
+
+    void aCustomersKraPinIsKeptAndItsRemovalQueued()
+    {
+        Till till;
+        const Customer juma = run(till.store->createCustomer({{"name", "Juma Hardware"}, {"tax_pin", "P051234567Q"}}));
+        QCOMPARE(run(till.store->lookupCustomers("juma", {})).value(0).tax_pin, QStringLiteral("P051234567Q"));
+        run(till.store->updateCustomer(juma.id, {{"phone", "0711000999"}}));
+        QCOMPARE(till.payload(till.outbox().last()).value("tax_pin").toString(), QStringLiteral("P051234567Q"));
+        run(till.store->updateCustomer(juma.id, {{"tax_pin", ""}}));
+        QCOMPARE(till.payload(till.outbox().last()).value("tax_pin"), QJsonValue(""));
+        QCOMPARE(run(till.store->lookupCustomers("juma", {})).value(0).tax_pin, QString());
+    }
+
     // What the service would refuse for its size is refused here, before it
     // is kept or queued: an outbox row it can never deliver would block the rest.
     void amountsBeyondTheLimitsAreRefusedBeforeAnythingIsKept_data()
@@ -427,6 +518,8 @@ private Q_SLOTS:
         QTest::newRow("changed stock") << "stock" << "Stock must be between -1,000,000 and 1,000,000.";
         QTest::newRow("new expense") << "expense" << "The amount can be at most KES 1,000,000,000.00.";
         QTest::newRow("changed expense") << "expense change" << "The amount can be at most KES 1,000,000,000.00.";
+        QTest::newRow("discounts over the line") << "sale discount" << "The discounts on Item come to more than its price.";
+        QTest::newRow("cart discount not shared") << "cart discount" << "The cart discount is not shared over the lines.";
     }
 
     void amountsBeyondTheLimitsAreRefusedBeforeAnythingIsKept()
@@ -445,6 +538,14 @@ private Q_SLOTS:
         } else if (operation == "sale line") {
             SaleInput input;
             input.items = {line(tea.id, 1000000, "1000.01")};
+            failure = failureOf(till.store->createSale(input));
+        } else if (operation == "sale discount" || operation == "cart discount") {
+            SaleInput input;
+            input.items = {line(tea.id, 2, "10.00")};
+            input.items[0].list_price = "10.00";
+            input.items[0].discount = operation == "sale discount" ? "15" : "5";
+            input.items[0].cart_share = "6";
+            input.discount = operation == "sale discount" ? "6" : "5";
             failure = failureOf(till.store->createSale(input));
         } else if (operation == "product") {
             failure = failureOf(till.store->createProduct({{"name", "Lorry"}, {"price", "1000000000.01"}}));

@@ -3,12 +3,14 @@
 #include "records/Error.h"
 #include "records/Records.h"
 #include "records/SaleInput.h"
+#include "support/RandomBasket.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
 using namespace tendaro;
+using namespace tendaro::testing;
 
 namespace {
 QJsonObject json(const char *text)
@@ -496,6 +498,134 @@ private slots:
         input.customer_id = QStringLiteral("cust-7");
         QCOMPARE(tendaro::salePayload(input, QStringLiteral("sale-2")).value(QLatin1String("customer_id")),
             QJsonValue("cust-7"));
+    }
+
+    // A line that knows its list price is worked out in whole cents and sent whole.
+    void pricedLines_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("unitPrice");
+        QTest::addColumn<QString>("listPrice");
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("cartShare");
+        QTest::addColumn<QString>("lineTotal");
+        QTest::addColumn<QString>("vat");
+
+        QTest::newRow("16 %, a line and a cart discount") << 2.0 << "50" << "50" << "B" << "5" << "1.5" << "93.50" << "12.90";
+        QTest::newRow("half a kilo at 8 %, half a cent up") << 0.5 << "199.99" << "199.99" << "e" << "" << "" << "100.00" << "7.41";
+        QTest::newRow("half a cent up, too little for VAT") << 0.5 << "0.05" << "0.05" << "B" << "" << "" << "0.03" << "0.00";
+        QTest::newRow("price override below the list") << 1.0 << "80" << "100.00" << "B" << "" << "" << "80.00" << "11.03";
+        QTest::newRow("zero-rated") << 3.0 << "120" << "120" << "C" << "" << "" << "360.00" << "0.00";
+        QTest::newRow("exempt, all of it off") << 1.0 << "40" << "40" << "A" << "30" << "10" << "0.00" << "0.00";
+        QTest::newRow("no band, no VAT") << 1.0 << "40" << "40" << "" << "" << "" << "40.00" << "";
+    }
+    void pricedLines()
+    {
+        QFETCH(double, quantity);
+        QFETCH(QString, unitPrice);
+        QFETCH(QString, listPrice);
+        QFETCH(QString, band);
+        QFETCH(QString, discount);
+        QFETCH(QString, cartShare);
+        QFETCH(QString, lineTotal);
+        QFETCH(QString, vat);
+
+        SaleItem item{QStringLiteral("p-1"), QString(), QStringLiteral("Unga"), quantity, unitPrice, listPrice, band, discount, cartShare,
+                      QStringLiteral("Old stock")};
+        SaleInput input;
+        input.items = {item};
+        input.discount = cartShare;
+        input.discount_reason = QStringLiteral("Market day");
+        input.customer_tax_pin = QStringLiteral("A123456789Z");
+        input.receipt_number = QStringLiteral("03-000127");
+        checkSaleAmounts(input); // the till takes it
+
+        const PricedSale priced = priceSale(input);
+        QCOMPARE(priced.items.value(0).line_total, lineTotal);
+        QCOMPARE(priced.items.value(0).vat, vat);
+        QCOMPARE(priced.totalText(), lineTotal);
+
+        const QJsonObject payload = tendaro::salePayload(input, QStringLiteral("sale-1"));
+        const QJsonObject line = payload.value("items").toArray().at(0).toObject();
+        const auto money = [](const QString &text) { return textFromCents(centsFromText(text).value_or(0)); };
+        QCOMPARE(line.value("unit_price").toString(), money(unitPrice));
+        QCOMPARE(line.value("list_price").toString(), money(listPrice));
+        QCOMPARE(line.value("vat_band").toString(), band.toUpper());
+        QCOMPARE(line.value("discount").toString(), money(discount));
+        QCOMPARE(line.value("cart_share").toString(), money(cartShare));
+        QCOMPARE(line.value("discount_reason").toString(), "Old stock");
+        QCOMPARE(line.value("line_total").toString(), lineTotal);
+        QCOMPARE(line.value("vat"), vat.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(vat));
+        const QJsonArray payment{QJsonObject{{"method", "cash"}, {"amount", lineTotal}}};
+        QCOMPARE(payload.value("payments").toArray(), lineTotal == "0.00" ? QJsonArray() : payment);
+        QCOMPARE(payload.value("discount"), cartShare.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(money(cartShare)));
+        QCOMPARE(payload.value("discount_reason").toString(), "Market day");
+        QCOMPARE(payload.value("customer_tax_pin").toString(), "A123456789Z");
+        QCOMPARE(payload.value("receipt_number").toString(), "03-000127");
+    }
+
+    // A line from before discounts sends the fields it always sent, and nothing more.
+    void aLineFromBeforeGoesAsItWent()
+    {
+        SaleInput input;
+        input.items = {SaleItem{QStringLiteral("5"), QStringLiteral("prod-1"), QStringLiteral("Sweets"), 3, QStringLiteral("0.333")}};
+        const QJsonObject line = tendaro::salePayload(input, QStringLiteral("sale-1")).value("items").toArray().at(0).toObject();
+        QCOMPARE(line.keys(), QStringList({"line_total", "product_client_local_id", "product_id", "product_name", "quantity", "unit_price"}));
+        QCOMPARE(line.value("unit_price").toString(), "0.333");
+        QCOMPARE(line.value("line_total").toString(), "1.00");
+    }
+
+    // The cart's prices and the sale's lines agree to the cent, line by line,
+    // band by band and in all, whatever the basket.
+    void randomBasketsAddUp()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        for (int round = 0; round < 2000; ++round) {
+            const PricedBasket basket = randomBasket(random);
+            const QByteArray where = "seed " + QByteArray::number(seed) + " basket " + QByteArray::number(round);
+            checkSaleAmounts(basket.input);
+            const PricedSale priced = priceSale(basket.input);
+            QHash<QString, qint64> vatByBand;
+            for (qsizetype i = 0; i < priced.items.size(); ++i) {
+                QVERIFY2(priced.lineTotals[i] == basket.totals.lines[i].total, where);
+                QVERIFY2(priced.items[i].vat == textFromCents(basket.totals.lines[i].tax), where);
+                vatByBand[priced.items[i].vat_band] += centsFromText(priced.items[i].vat).value_or(-1);
+            }
+            for (const BandTotal &band : basket.totals.bands)
+                QVERIFY2(vatByBand.value(QString(vatBandLetter(band.band))) == band.vat, where);
+            QVERIFY2(priced.total == basket.totals.total && priced.cartShares == basket.totals.cartDiscount, where);
+            const QJsonArray payments = tendaro::salePayload(basket.input, QStringLiteral("sale-1")).value("payments").toArray();
+            QVERIFY2(centsFromText(payments.at(0).toObject().value("amount").toString()).value_or(0) == priced.total, where);
+        }
+    }
+
+    void receiptNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("till");
+        QTest::addColumn<qint64>("sequence");
+        QTest::newRow("small till") << "03-000127" << 3 << qint64(127);
+        QTest::newRow("large till, long sequence") << "112-1234567" << 112 << qint64(1234567);
+        QTest::newRow("one digit") << "3-000127" << 0 << qint64(0);
+        QTest::newRow("short sequence") << "03-12345" << 0 << qint64(0);
+        QTest::newRow("no till") << "00-000001" << 0 << qint64(0);
+        QTest::newRow("a sale id") << "sale-22cd0" << 0 << qint64(0);
+        QTest::newRow("empty") << "" << 0 << qint64(0);
+    }
+    void receiptNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, till);
+        QFETCH(qint64, sequence);
+        const auto parts = receiptNumberParts(text);
+        QCOMPARE(parts.has_value(), till > 0);
+        if (!parts)
+            return;
+        QCOMPARE(parts->first, till);
+        QCOMPARE(parts->second, sequence);
+        QCOMPARE(receiptNumber(till, sequence), text);
     }
 
     void amountLimits_data()

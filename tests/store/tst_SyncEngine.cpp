@@ -50,6 +50,9 @@ struct Till
         Clock::setInstance(&clock);
         session.setCurrentBusinessId(QStringLiteral("b1"));
         address = LocalShopStore::openDatabase(bridge);
+        // Numbered by the service already in both businesses: a run sends the outbox and pulls, nothing more.
+        bridge.execute(address, "INSERT INTO till_identity (business_id, device_id, till_number) "
+                                "VALUES ('b1', 'till-b1', 1), ('b2', 'till-b2', 1)");
         store = std::make_unique<LocalShopStore>(bridge, address, api, network);
         server.setHandler([this](const SeenRequest &r) {
             if (before) {
@@ -183,6 +186,76 @@ private Q_SLOTS:
         QVERIFY(till.outbox().isEmpty());
         QCOMPARE(run(till.store->lookupProducts("tea", {})).value(0).id, QStringLiteral("S1"));
         QCOMPARE(run(till.store->lastSyncedAt()), QStringLiteral("2024-03-05T09:30:00.000Z"));
+    }
+
+    // A till without a number asks for one as it syncs; whatever the answer,
+    // the run goes on, and a service that knows no till numbers is not asked again.
+    void aTillWithoutANumberAsksForOneAsItSyncs_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("askedAgain");
+        const QJsonObject numbered{{"data", QJsonObject{{"id", "t-9"}, {"number", 3}, {"receipt_next", 8}, {"z_next", 2}}}};
+        const QJsonObject unknown{{"error", QJsonObject{{"code", "NOT_FOUND"}, {"message", "Not found."}}}};
+        QTest::newRow("numbered") << 201 << numbered << false << 3 << false;
+        QTest::newRow("a service from before") << 404 << unknown << false << 0 << false;
+        QTest::newRow("route without POST") << 405 << unknown << false << 0 << false;
+        QTest::newRow("the service failing") << 500 << unknown << false << 0 << true;
+        QTest::newRow("no answer") << 0 << QJsonObject() << true << 0 << true;
+        QTest::newRow("an answer without a number") << 200 << QJsonObject{{"data", QJsonObject{{"number", "three"}}}} << false << 0 << true;
+    }
+    void aTillWithoutANumberAsksForOneAsItSyncs()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
+        QFETCH(bool, dropped);
+        QFETCH(int, number);
+        QFETCH(bool, askedAgain);
+        Till till;
+        till.bridge.execute(till.address, "DELETE FROM till_identity");
+        till.before = [&](const SeenRequest &r) -> std::optional<ScriptedReply> {
+            if (r.path != "/tills/")
+                return std::nullopt;
+            ScriptedReply reply = ScriptedReply::json(status, answer);
+            reply.dropConnection = dropped;
+            return reply;
+        };
+        const Sale unnumbered = till.sell("p-1", 1);
+        QCOMPARE(unnumbered.receipt_number, QString());
+
+        till.syncOnline();
+        const QStringList paths = till.server.paths();
+        QVERIFY2(paths.first() == "POST /tills/" && paths.indexOf("POST /sync/sale/") > 0, qPrintable(paths.join(", ")));
+        QVERIFY(till.pulls() == 1 && till.outbox().isEmpty());
+        const QString device = till.server.requests().first().json().toObject().value("device_id").toString();
+        QCOMPARE(till.sql("SELECT device_id FROM till_identity WHERE business_id = 'b1'").value(0).value("device_id").toString(), device);
+        QCOMPARE(till.store->tillNumber().value_or(0), number);
+        if (number > 0) {
+            QCOMPARE(till.sell("p-1", 1).receipt_number, QStringLiteral("03-000008")); // past what the service saw
+            QCOMPARE(till.sql("SELECT next FROM till_counters WHERE name = 'z'").value(0).value("next").toInt(), 2);
+        }
+
+        till.server.clear();
+        till.syncOnline();
+        QCOMPARE(till.server.paths().contains("POST /tills/"), askedAgain);
+        if (askedAgain) // the same till each time
+            QCOMPARE(till.server.requests().first().json().toObject().value("device_id").toString(), device);
+    }
+
+    // A sale of this till's number pulled back (its database restored from an
+    // older copy) moves the counter past it; another till's number does not.
+    void aPulledSaleOfThisTillsNumberMovesItsCounterOn()
+    {
+        Till till;
+        const auto pulled = [](const char *key, const char *receipt) {
+            return QJsonObject{{"id", key}, {"client_local_id", key}, {"receipt_number", receipt}, {"total", "10.00"},
+                               {"items", QJsonArray{QJsonObject{{"product_id", "p-1"}, {"quantity", 1}, {"unit_price", "10.00"}}}}};
+        };
+        till.changes = QJsonObject{{"sales", QJsonArray{pulled("S1", "01-000041"), pulled("S2", "02-000090"), pulled("S3", "01-000007")}}};
+        till.syncOnline();
+        QCOMPARE(till.sell("p-1", 1).receipt_number, QStringLiteral("01-000042"));
     }
 
     void changesUnseenByTheServerAreNotSent()

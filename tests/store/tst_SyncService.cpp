@@ -185,6 +185,112 @@ private Q_SLOTS:
         QCOMPARE(run(first.store->lookupProducts("oil", {})).value(0).vat_band, QStringLiteral("A"));
     }
 
+    // A sale with discounts goes out and comes back to another till with
+    // every figure and its receipt number; a void comes back with who voided it.
+    void aDiscountedSaleRoundTripsWithItsReceiptNumber()
+    {
+        Till first(m_service->baseUrl());
+        first.signUp("0711222555");
+        run(first.store->sync()); // numbered on the way
+        QCOMPARE(first.store->tillNumber(), 1);
+        const Product unga = run(first.store->createProduct({{"name", "Unga 2kg"}, {"price", "55.00"}, {"vat_band", "B"}, {"stock_qty", 20}}));
+        const Customer juma = run(first.store->createCustomer({{"name", "Juma Hardware"}, {"tax_pin", "P051234567Q"}}));
+
+        first.network.setOnline(false);
+        SaleInput input;
+        SaleItem line{unga.id, unga.client_local_id, unga.name, 2, "50.00", "55.00", "B", "5.00", "1.00", "Torn bag"};
+        input.items = {line};
+        input.customer_id = juma.id;
+        input.discount = "1.00";
+        input.discount_reason = "Regular customer";
+        input.customer_tax_pin = juma.tax_pin;
+        input.payment_method = "cash";
+        const Sale sale = run(first.store->createSale(input));
+        QCOMPARE(sale.receipt_number, QStringLiteral("01-000001"));
+        first.network.setOnline(true);
+        run(first.store->sync());
+        QCOMPARE(run(first.store->pendingCount()), 0);
+
+        Till second(m_service->baseUrl());
+        second.useSession(first);
+        run(second.store->sync());
+        QCOMPARE(second.store->tillNumber(), 2);
+        QCOMPARE(run(second.store->lookupCustomers("juma", {})).value(0).tax_pin, QStringLiteral("P051234567Q"));
+        const Sale pulled = run(second.store->listSales({})).rows.value(0);
+        QCOMPARE(pulled.client_local_id, sale.client_local_id);
+        QCOMPARE(pulled.receipt_number, QStringLiteral("01-000001"));
+        QCOMPARE(pulled.total, QStringLiteral("94.00"));
+        QCOMPARE(pulled.discount, QStringLiteral("1.00"));
+        QCOMPARE(pulled.discount_reason, QStringLiteral("Regular customer"));
+        QCOMPARE(pulled.customer_tax_pin, QStringLiteral("P051234567Q"));
+        const SaleItem item = pulled.items.value(0);
+        QCOMPARE(QStringList({item.unit_price, item.list_price, item.vat_band, item.discount, item.cart_share, item.discount_reason,
+                              item.line_total, item.vat}),
+                 QStringList({"50.00", "55.00", "B", "5.00", "1.00", "Torn bag", "94.00", "12.97"}));
+        ListQuery byReceipt;
+        byReceipt.search = QStringLiteral("01-000001");
+        QCOMPARE(run(second.api.listSales(byReceipt)).rows.size(), 1);
+
+        run(second.store->voidSale(pulled.id));
+        run(second.store->sync());
+        run(first.store->sync());
+        const Sale voided = run(first.store->listSales({})).rows.value(0);
+        QCOMPARE(voided.status, QStringLiteral("void"));
+        QCOMPARE(voided.voided_by, QStringLiteral("Amina Wekesa")); // as the service knows the one who voided it
+        QCOMPARE(voided.receipt_number, QStringLiteral("01-000001"));
+    }
+
+    // Tills of one business print different numbers, offline too; a till
+    // started again goes on where it was, and one whose database went back
+    // to a copy from before its number came never prints a number twice.
+    void receiptNumbersNeverRepeat()
+    {
+        Till first(m_service->baseUrl());
+        first.signUp("0711222666");
+        Till second(m_service->baseUrl());
+        second.useSession(first);
+        run(first.store->sync());
+        run(second.store->sync());
+        QCOMPARE(QList<std::optional<int>>({first.store->tillNumber(), second.store->tillNumber()}),
+                 QList<std::optional<int>>({1, 2}));
+
+        QStringList printed;
+        const auto sell = [&printed](Till &till) {
+            SaleInput input;
+            input.items = {SaleItem{QString(), QString(), QStringLiteral("Chai"), 1, QStringLiteral("20.00")}};
+            printed << run(till.store->createSale(input)).receipt_number;
+        };
+        first.network.setOnline(false);
+        second.network.setOnline(false);
+        for (int i = 0; i < 3; ++i) {
+            sell(first);
+            sell(second);
+        }
+        first.restart();
+        sell(first);
+        QCOMPARE(printed, QStringList({"01-000001", "02-000001", "01-000002", "02-000002", "01-000003", "02-000003", "01-000004"}));
+        first.network.setOnline(true);
+        second.network.setOnline(true);
+        run(first.store->sync());
+        run(second.store->sync());
+
+        // The copy had its till's id but not yet its number nor its count.
+        first.bridge.execute(first.address, "UPDATE till_identity SET till_number = NULL");
+        first.bridge.execute(first.address, "DELETE FROM till_counters");
+        first.restart();
+        QCOMPARE(first.store->tillNumber(), std::nullopt);
+        run(first.store->sync());
+        QCOMPARE(first.store->tillNumber(), 1);
+        sell(first);
+        QCOMPARE(printed.last(), QStringLiteral("01-000005"));
+        run(first.store->sync());
+        QStringList onService;
+        for (const QVariantMap &row : m_service->service().db().rows("SELECT receipt_number FROM sales ORDER BY receipt_number"))
+            onService << row.value("receipt_number").toString();
+        printed.sort();
+        QCOMPARE(onService, printed);
+    }
+
     void aRefusedChangeIsSetAsideSentAgainAndNeverLost()
     {
         Till till(m_service->baseUrl());
