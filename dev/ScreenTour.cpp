@@ -668,6 +668,27 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                   withTill([](TillModel &till) { till.search()->clearSearch(); })});
     steps.append({QStringLiteral("till-shortcuts"), {}, {}, withTill([](TillModel &till) { till.setHelpOpen(true); }),
                   withTill([](TillModel &till) { till.setHelpOpen(false); })});
+    // A line's discount as typed, then the cart with it, a price of its own and a cart discount.
+    steps.append({QStringLiteral("till-discount-dialog"), {}, {}, withTill([](TillModel &till) {
+                      till.openDiscount(DiscountForm::LineDiscount);
+                      till.discountForm()->setValue(QStringLiteral("10%"));
+                      till.discountForm()->setReason(QStringLiteral("Damaged packet"));
+                  }),
+                  withTill([](TillModel &till) { till.discountForm()->dismiss(); })});
+    steps.append({QStringLiteral("till-discounts"), {}, {}, withTill([](TillModel &till) {
+                      till.openDiscount(DiscountForm::LineDiscount);
+                      till.discountForm()->setValue(QStringLiteral("10%"));
+                      till.discountForm()->setReason(QStringLiteral("Damaged packet"));
+                      till.discountForm()->submit();
+                      if (till.openDiscount(DiscountForm::PriceOverride, 0)) {
+                          const qint64 list = till.cart()->lines().value(0).list_cents;
+                          till.discountForm()->setValue(textFromCents(list - list / 20));
+                          till.discountForm()->submit();
+                      }
+                      till.openDiscount(DiscountForm::CartDiscount);
+                      till.discountForm()->setValue(QStringLiteral("20"));
+                      till.discountForm()->submit();
+                  })});
     steps.append({QStringLiteral("till-last-sale"), {}, {}, [](ScreenTour &t) {
                       if (TillModel *till = t.till()) {
                           till->charge();

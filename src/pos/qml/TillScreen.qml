@@ -115,6 +115,10 @@ FocusScope {
         form: till.closeForm
     }
 
+    DiscountDialog {
+        form: till.discountForm
+    }
+
     ReceiptPrinterDialog {
         id: printerDialog
         objectName: "receiptPrinterDialog"
