@@ -107,10 +107,13 @@ private Q_SLOTS:
         }
         QCOMPARE(till->cart()->count(), 2);
 
-        // Up to the sugar, F6, and the keys go straight into the dialog.
+        // Up to the sugar, F6, and the keys go straight into the dialog,
+        // before its opening has finished and after.
         e2e.press(Qt::Key_Up, Qt::ControlModifier);
         e2e.press(Qt::Key_F6);
-        e2e.type(QStringLiteral("10%"));
+        e2e.type(QStringLiteral("1"));
+        QTest::qWait(400);
+        e2e.type(QStringLiteral("0%"));
         QCOMPARE(e2e.focused()->objectName(), QStringLiteral("discountValueField"));
         QCOMPARE(e2e.text(QStringLiteral("discountPreview")), QStringLiteral("KES 16.50 off · line KES 148.50"));
         e2e.press(Qt::Key_Return);

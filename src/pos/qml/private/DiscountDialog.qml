@@ -23,16 +23,16 @@ FormModal {
     cancelLabel: form.allowed ? qsTr("Cancel") : qsTr("Close")
     onCloseRequested: form.dismiss()
     onSubmitRequested: form.submit()
-    onAboutToShow: takeKeys()
-    onOpened: takeKeys()
-
-    // Before the opening animation ends too: what the cashier types at once goes in.
-    function takeKeys() {
-        if (!form.allowed)
-            return
-        value.forceActiveFocus()
-        value.selectAll()
+    // Before the opening animation, so that what the cashier types at once
+    // goes in; what the line has already is selected, to be typed over.
+    onAboutToShow: {
+        if (form.allowed) {
+            value.forceActiveFocus()
+            value.selectAll()
+        }
     }
+    // Never selected again here: the first keys may be in already.
+    onOpened: if (form.allowed && !value.activeFocus) value.forceActiveFocus()
 
     ColumnLayout {
         objectName: "discountBody"
