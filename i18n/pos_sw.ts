@@ -551,12 +551,8 @@
         <translation>Badilisha bei ya bidhaa</translation>
     </message>
     <message>
-        <source>Choose the line above</source>
-        <translation>Chagua mstari wa juu</translation>
-    </message>
-    <message>
-        <source>Choose the line below</source>
-        <translation>Chagua mstari wa chini</translation>
+        <source>Choose the line above / below</source>
+        <translation>Chagua mstari wa juu / wa chini</translation>
     </message>
 </context>
 <context>

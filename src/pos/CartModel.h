@@ -83,8 +83,8 @@ public:
     bool isEmpty() const { return m_lines.isEmpty(); }
     int itemCount() const;
     QString itemCountText() const;
-    // What the cart comes to after every discount, in cents as a
-    // number; a price that is no number counts 0.
+    // What the cart comes to after every discount, whole cents; a price
+    // that is no number counts 0.
     double total() const;
     // Every line priced: overrides, line discounts, the cart discount shared
     // out, the tax of each line and band.

@@ -448,11 +448,8 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
         return openDiscount(DiscountForm::CartDiscount);
     case TillKeymap::Command::PriceOverride:
         return openDiscount(DiscountForm::PriceOverride);
-    case TillKeymap::Command::PreviousLine:
-        m_cart.moveCurrent(-1);
-        return !m_cart.isEmpty();
-    case TillKeymap::Command::NextLine:
-        m_cart.moveCurrent(1);
+    case TillKeymap::Command::ChooseLine:
+        m_cart.moveCurrent(key == Qt::Key_Up ? -1 : 1);
         return !m_cart.isEmpty();
     case TillKeymap::Command::Escape:
         if (m_helpOpen) {

@@ -145,6 +145,16 @@ private Q_SLOTS:
         QCOMPARE(e2e.text(QStringLiteral("chargeBarTotal")), QStringLiteral("KES 148.50"));
         QCOMPARE(till->payments()->rows().first().method, QStringLiteral("cash"));
 
+        // By mouse: the line's button opens its discount as it stands.
+        QTRY_VERIFY(!e2e.item(QStringLiteral("discountBody"))); // faded out
+        e2e.click(e2e.item(QStringLiteral("cartLineDiscountButton")));
+        QTRY_VERIFY(till->discountForm()->isOpen());
+        QCOMPARE(till->discountForm()->value(), QStringLiteral("10"));
+        QVERIFY(till->discountForm()->percent());
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("discountValueField"));
+        e2e.press(Qt::Key_Escape);
+        QTRY_VERIFY(!till->discountForm()->isOpen());
+
         QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("tillSearchField"));
         e2e.press(Qt::Key_F9);
         QTRY_VERIFY_WITH_TIMEOUT(till->lastSale().has_value(), 10000);
