@@ -722,6 +722,41 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                   withTill([](TillModel &till) { till.search()->clearSearch(); })});
     steps.append({QStringLiteral("till-shortcuts"), {}, {}, withTill([](TillModel &till) { till.setHelpOpen(true); }),
                   withTill([](TillModel &till) { till.setHelpOpen(false); })});
+    // A line's discount as typed, then the cart with it, a price of its own and a cart discount.
+    steps.append({QStringLiteral("till-discount-dialog"), {}, {}, withTill([](TillModel &till) {
+                      till.openDiscount(DiscountForm::LineDiscount);
+                      till.discountForm()->setValue(QStringLiteral("10%"));
+                      till.discountForm()->setReason(QStringLiteral("Damaged packet"));
+                  }),
+                  withTill([](TillModel &till) { till.discountForm()->dismiss(); })});
+    // As a VAT-registered shop sees it: the VAT in the total too.
+    steps.append({QStringLiteral("till-discounts"), {}, {}, [withTill](ScreenTour &t) {
+                      BusinessProvider &businesses = t.app().context().businesses();
+                      if (std::optional<Business> registered = businesses.business()) {
+                          registered->vat_registered = true;
+                          if (TillModel *till = t.till())
+                              till->setBusiness(registered, businesses.businessIdText());
+                      }
+                      withTill([](TillModel &till) {
+                          till.openDiscount(DiscountForm::LineDiscount);
+                          till.discountForm()->setValue(QStringLiteral("10%"));
+                          till.discountForm()->setReason(QStringLiteral("Damaged packet"));
+                          till.discountForm()->submit();
+                          if (till.openDiscount(DiscountForm::PriceOverride, 0)) {
+                              const qint64 list = till.cart()->lines().value(0).list_cents;
+                              till.discountForm()->setValue(textFromCents(list - list / 20));
+                              till.discountForm()->submit();
+                          }
+                          till.openDiscount(DiscountForm::CartDiscount);
+                          till.discountForm()->setValue(QStringLiteral("20"));
+                          till.discountForm()->submit();
+                      })(t);
+                  },
+                  [](ScreenTour &t) {
+                      BusinessProvider &businesses = t.app().context().businesses();
+                      if (TillModel *till = t.till())
+                          till->setBusiness(businesses.business(), businesses.businessIdText());
+                  }});
     steps.append({QStringLiteral("till-last-sale"), {}, {}, [](ScreenTour &t) {
                       if (TillModel *till = t.till()) {
                           till->charge();

@@ -11,4 +11,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>tendaro::DiscountForm</name>
+    <message numerus="yes">
+        <source>%n item(s) for %1</source>
+        <translation>
+            <numerusform>%n item for %1</numerusform>
+            <numerusform>%n items for %1</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

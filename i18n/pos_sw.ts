@@ -26,12 +26,24 @@
         <source>Scan or tap a product to start the sale.</source>
         <translation>Changanua au gusa bidhaa kuanza mauzo.</translation>
     </message>
+    <message>
+        <source>Discount</source>
+        <translation>Punguzo</translation>
+    </message>
+    <message>
+        <source>Cart discount</source>
+        <translation>Punguzo la kikapu</translation>
+    </message>
 </context>
 <context>
     <name>ChargeBar</name>
     <message>
         <source>Total</source>
         <translation>Jumla</translation>
+    </message>
+    <message>
+        <source>Subtotal</source>
+        <translation>Jumla ndogo</translation>
     </message>
 </context>
 <context>
@@ -79,6 +91,56 @@
     <message>
         <source>Close the day</source>
         <translation>Funga siku</translation>
+    </message>
+</context>
+<context>
+    <name>DiscountDialog</name>
+    <message>
+        <source>Apply</source>
+        <translation>Tumia</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Ghairi</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Funga</translation>
+    </message>
+    <message>
+        <source>Reason (optional)</source>
+        <translation>Sababu (si lazima)</translation>
+    </message>
+    <message>
+        <source>e.g. Damaged packet</source>
+        <translation>k.m. Pakiti imeharibika</translation>
+    </message>
+</context>
+<context>
+    <name>DiscountForm</name>
+    <message>
+        <source>Discounts above %1 % need a sales rep, a manager or the owner.</source>
+        <translation>Punguzo zaidi ya %1 % linahitaji muuzaji, meneja au mmiliki.</translation>
+    </message>
+    <message>
+        <source>Discounts above %1 % need a manager or the owner.</source>
+        <translation>Punguzo zaidi ya %1 % linahitaji meneja au mmiliki.</translation>
+    </message>
+    <message>
+        <source>Discounts above %1 % need a sales rep or the owner.</source>
+        <translation>Punguzo zaidi ya %1 % linahitaji muuzaji au mmiliki.</translation>
+    </message>
+    <message>
+        <source>Discounts above %1 % need the owner.</source>
+        <translation>Punguzo zaidi ya %1 % linahitaji mmiliki.</translation>
+    </message>
+    <message>
+        <source>Your role cannot give discounts. Ask a manager or the owner.</source>
+        <translation>Jukumu lako haliruhusu kutoa punguzo. Muulize meneja au mmiliki.</translation>
+    </message>
+    <message>
+        <source>Your role cannot change prices. Ask a manager or the owner.</source>
+        <translation>Jukumu lako haliruhusu kubadilisha bei. Muulize meneja au mmiliki.</translation>
     </message>
 </context>
 <context>
@@ -606,6 +668,22 @@
         <source>X report</source>
         <translation>Ripoti ya X</translation>
     </message>
+    <message>
+        <source>Discount on the line</source>
+        <translation>Punguzo la bidhaa</translation>
+    </message>
+    <message>
+        <source>Discount on the cart</source>
+        <translation>Punguzo la kikapu</translation>
+    </message>
+    <message>
+        <source>Change the line&apos;s price</source>
+        <translation>Badilisha bei ya bidhaa</translation>
+    </message>
+    <message>
+        <source>Choose the line above / below</source>
+        <translation>Chagua mstari wa juu / wa chini</translation>
+    </message>
 </context>
 <context>
     <name>TillRules</name>
@@ -664,6 +742,10 @@
         <source>Other</source>
         <translation>Nyingine</translation>
     </message>
+    <message>
+        <source>−%1 %</source>
+        <translation>−%1 %</translation>
+    </message>
 </context>
 <context>
     <name>tendaro::CartModel</name>
@@ -682,6 +764,18 @@
     <message>
         <source>Remove %1</source>
         <translation>Ondoa %1</translation>
+    </message>
+    <message>
+        <source>%1 each, was %2</source>
+        <translation>%1 kila moja, ilikuwa %2</translation>
+    </message>
+    <message>
+        <source>Discount on %1</source>
+        <translation>Punguzo la %1</translation>
+    </message>
+    <message>
+        <source>Change the price of %1</source>
+        <translation>Badilisha bei ya %1</translation>
     </message>
 </context>
 <context>
@@ -745,6 +839,92 @@
     <message>
         <source>Enter the cash you counted in the drawer.</source>
         <translation>Weka pesa uliyohesabu kwenye droo.</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::DiscountForm</name>
+    <message>
+        <source>Cart discount</source>
+        <translation>Punguzo la kikapu</translation>
+    </message>
+    <message>
+        <source>Change the price</source>
+        <translation>Badilisha bei</translation>
+    </message>
+    <message>
+        <source>Line discount</source>
+        <translation>Punguzo la bidhaa</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item(s) for %1</source>
+        <translation>
+            <numerusform>bidhaa %n kwa %1</numerusform>
+            <numerusform>bidhaa %n kwa %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2 × %3</source>
+        <translation>%1: %2 × %3</translation>
+    </message>
+    <message>
+        <source>New price for one</source>
+        <translation>Bei mpya ya kimoja</translation>
+    </message>
+    <message>
+        <source>Discount in percent</source>
+        <translation>Punguzo kwa asilimia</translation>
+    </message>
+    <message>
+        <source>Discount in KES</source>
+        <translation>Punguzo kwa KES</translation>
+    </message>
+    <message>
+        <source>Leave it empty for the list price.</source>
+        <translation>Acha tupu kwa bei ya kawaida.</translation>
+    </message>
+    <message>
+        <source>Type %1 for a percent. Leave it empty for no discount.</source>
+        <translation>Andika %1 kwa asilimia. Acha tupu kwa kutotoa punguzo.</translation>
+    </message>
+    <message>
+        <source>Enter a price such as 150 or 99.50.</source>
+        <translation>Weka bei kama 150 au 99.50.</translation>
+    </message>
+    <message>
+        <source>Enter an amount such as 50, or a percent such as 10 %.</source>
+        <translation>Weka kiasi kama 50, au asilimia kama 10 %.</translation>
+    </message>
+    <message>
+        <source>A discount cannot be more than 100 %.</source>
+        <translation>Punguzo haliwezi kuzidi 100 %.</translation>
+    </message>
+    <message>
+        <source>A discount cannot be more than the cart&apos;s %1.</source>
+        <translation>Punguzo haliwezi kuzidi %1 ya kikapu.</translation>
+    </message>
+    <message>
+        <source>A discount cannot be more than the line&apos;s %1.</source>
+        <translation>Punguzo haliwezi kuzidi %1 ya bidhaa.</translation>
+    </message>
+    <message>
+        <source>%1 off · total %2</source>
+        <translation>Punguzo %1 · jumla %2</translation>
+    </message>
+    <message>
+        <source>No discount · total %1</source>
+        <translation>Hakuna punguzo · jumla %1</translation>
+    </message>
+    <message>
+        <source>%1 off · line %2</source>
+        <translation>Punguzo %1 · bidhaa %2</translation>
+    </message>
+    <message>
+        <source>%1 above the list price · line %2</source>
+        <translation>%1 juu ya bei ya kawaida · bidhaa %2</translation>
+    </message>
+    <message>
+        <source>Nothing off · line %1</source>
+        <translation>Hakuna punguzo · bidhaa %1</translation>
     </message>
 </context>
 <context>
@@ -965,6 +1145,18 @@
     <message>
         <source>Charge %1</source>
         <translation>Lipa %1</translation>
+    </message>
+    <message>
+        <source>Cart discount %1</source>
+        <translation>Punguzo la kikapu %1</translation>
+    </message>
+    <message>
+        <source>Cart discount</source>
+        <translation>Punguzo la kikapu</translation>
+    </message>
+    <message>
+        <source>incl. VAT %1</source>
+        <translation>pamoja na VAT %1</translation>
     </message>
 </context>
 <context>

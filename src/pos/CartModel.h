@@ -2,12 +2,15 @@
 
 #include "records/Product.h"
 #include "records/Sale.h"
+#include "records/TaxMath.h"
 
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace tendaro {
 
@@ -21,12 +24,22 @@ struct CartLine
     int quantity = 1;
     QString unit_price; // the price when the line was made
     double unit_value = 0; // that price read once: totals follow every scan
+    qint64 list_cents = 0; // the same in cents, what the sums are made of
+    VatBand vat_band = VatBand::D;
+    std::optional<qint64> price_override = {}; // cents a unit, charged instead of the list price
+    Discount discount = {}; // the line's own, off the (overridden) line total
+    QString discount_reason = {}; // for the override and the discount
 
     double amount() const;
+    BasketLine basketLine() const;
+    bool hasDiscount() const { return price_override || discount.kind != Discount::Kind::None; }
 };
 
 // The cart of the till: lines in the order of first addition, their
-// amounts and the totals. Quantities change by one step at a time.
+// amounts, discounts and price overrides, the cart's discount and the totals,
+// all priced in cents. Quantities change by one step at a time. One line is
+// the current one, which the line keys act on: the one last added to,
+// unless another was chosen.
 class CartModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -36,6 +49,8 @@ class CartModel : public QAbstractListModel
     Q_PROPERTY(int itemCount READ itemCount NOTIFY changed)
     Q_PROPERTY(QString itemCountText READ itemCountText NOTIFY changed)
     Q_PROPERTY(double total READ total NOTIFY changed)
+    Q_PROPERTY(int current READ current WRITE setCurrent NOTIFY currentChanged)
+    Q_PROPERTY(bool hasCartDiscount READ hasCartDiscount NOTIFY changed)
 
 public:
     enum Role {
@@ -49,6 +64,12 @@ public:
         DecreaseLabelRole,
         IncreaseLabelRole,
         RemoveLabelRole,
+        CurrentRole,
+        DiscountTextRole,
+        DiscountAmountTextRole,
+        DiscountReasonRole,
+        DiscountLabelRole,
+        OverrideLabelRole,
     };
 
     explicit CartModel(QObject *parent = nullptr);
@@ -62,8 +83,12 @@ public:
     bool isEmpty() const { return m_lines.isEmpty(); }
     int itemCount() const;
     QString itemCountText() const;
-    // Sum of quantity × price, unrounded; a price that is no number counts 0.
+    // What the cart comes to after every discount, whole cents; a price
+    // that is no number counts 0.
     double total() const;
+    // Every line priced: overrides, line discounts, the cart discount shared
+    // out, the tax of each line and band.
+    const BasketTotals &priced() const { return m_priced; }
     // The quantity of the line for this product id, 0 when none.
     int quantityOf(const QString &productId) const;
 
@@ -75,6 +100,20 @@ public:
     Q_INVOKABLE void remove(int row);
     void removeLast();
     void clear();
+
+    int current() const { return m_current; }
+    void setCurrent(int row);
+    // The current line one up or down, held at the ends.
+    void moveCurrent(int step);
+
+    // The line's discount (Kind::None takes it off) and its price override
+    // (nothing: the list price again), each with the line's reason.
+    void setLineDiscount(int row, Discount discount, const QString &reason);
+    void setPriceOverride(int row, std::optional<qint64> cents, const QString &reason);
+    Discount cartDiscount() const { return m_cartDiscount; }
+    QString cartDiscountReason() const { return m_cartDiscountReason; }
+    bool hasCartDiscount() const { return m_cartDiscount.kind != Discount::Kind::None; }
+    void setCartDiscount(Discount discount, const QString &reason);
     // Takes out what a sale charged, leaving what was added meanwhile.
     void takeOut(const QList<CartLine> &charged);
 
@@ -82,13 +121,20 @@ Q_SIGNALS:
     void changed();
     // A line's quantity for this product changed, or the line came or went.
     void productChanged(const QString &productId);
+    void currentChanged();
 
 private:
     void setQuantity(int row, int quantity);
+    void reprice();
+    void lineChanged(int row);
 
     QList<CartLine> m_lines;
     QHash<QString, int> m_rowOf; // a line's row by its key: a scan finds its line at once
     void reindex();
+    int m_current = -1;
+    Discount m_cartDiscount;
+    QString m_cartDiscountReason;
+    BasketTotals m_priced;
 };
 
 } // namespace tendaro

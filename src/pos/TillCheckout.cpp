@@ -24,6 +24,36 @@ TillCheckout::TillCheckout(CartModel &cart, PaymentRows &payments, ShiftModel &s
 
 void TillCheckout::setStore(ShopStore *store) { m_store = store; }
 
+void TillCheckout::setVatRegistered(bool registered)
+{
+    if (registered == m_vatRegistered)
+        return;
+    m_vatRegistered = registered;
+    Q_EMIT changed();
+}
+
+bool TillCheckout::cartDiscountVisible() const { return m_cart.hasCartDiscount() && !m_cart.isEmpty(); }
+
+QString TillCheckout::subtotalText() const
+{
+    const BasketTotals &priced = m_cart.priced();
+    return till::kesText(priced.listTotal - priced.lineDiscounts);
+}
+
+QString TillCheckout::cartDiscountLabel() const
+{
+    const Discount discount = m_cart.cartDiscount();
+    if (discount.kind == Discount::Kind::Percent)
+        return tr("Cart discount %1").arg(till::discountBadge(discount));
+    return tr("Cart discount");
+}
+
+QString TillCheckout::cartDiscountText() const { return QChar(0x2212) + till::kesText(m_cart.priced().cartDiscount); }
+
+bool TillCheckout::vatVisible() const { return m_vatRegistered && !m_cart.isEmpty(); }
+
+QString TillCheckout::vatText() const { return tr("incl. VAT %1").arg(till::kesText(m_cart.priced().vat)); }
+
 QString TillCheckout::totalText() const { return formatKes(m_cart.total(), displayLocale()); }
 
 bool TillCheckout::dueVisible() const { return m_payments.anyTendered(); }
@@ -53,9 +83,28 @@ SaleInput TillCheckout::saleInput(const std::optional<QVariantMap> &customer) co
         const QString serverId = customer->value(QStringLiteral("server_id")).toString();
         input.customer_id = serverId.isEmpty() ? customer->value(QStringLiteral("id")).toString() : serverId;
         input.customer_name = customer->value(QStringLiteral("name")).toString();
+        input.customer_tax_pin = customer->value(QStringLiteral("tax_pin")).toString().trimmed();
     }
-    for (const CartLine &line : m_cart.lines())
-        input.items.append({line.product_id, line.product_client_local_id, line.name, double(line.quantity), line.unit_price});
+    const BasketTotals &priced = m_cart.priced();
+    for (qsizetype i = 0; i < m_cart.lines().size(); ++i) {
+        const CartLine &line = m_cart.lines().at(i);
+        const PricedLine &price = priced.lines.at(i);
+        const qint64 unit = line.price_override.value_or(line.list_cents);
+        SaleItem item{line.product_id, line.product_client_local_id, line.name, double(line.quantity), textFromCents(unit)};
+        item.list_price = textFromCents(line.list_cents);
+        item.vat_band = QString(vatBandLetter(line.vat_band));
+        // The line's own discount is what it loses after the override: quantity × unit price less the line's total.
+        item.discount = textFromCents(unit * line.quantity - price.cartShare - price.total);
+        item.cart_share = textFromCents(price.cartShare);
+        item.discount_reason = line.hasDiscount() ? line.discount_reason : QString();
+        item.line_total = textFromCents(price.total);
+        item.vat = textFromCents(price.tax);
+        input.items.append(item);
+    }
+    if (priced.cartDiscount > 0) {
+        input.discount = textFromCents(priced.cartDiscount);
+        input.discount_reason = m_cart.cartDiscountReason();
+    }
     input.payments = m_payments.payments();
     if (input.payments.isEmpty()) {
         input.payment_method = m_payments.firstMethod();

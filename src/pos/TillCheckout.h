@@ -37,6 +37,15 @@ class TillCheckout : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Made by the till")
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    // The lines after their own discounts, and the cart's discount off them:
+    // shown while the cart has a discount.
+    Q_PROPERTY(bool cartDiscountVisible READ cartDiscountVisible NOTIFY changed)
+    Q_PROPERTY(QString subtotalText READ subtotalText NOTIFY changed)
+    Q_PROPERTY(QString cartDiscountLabel READ cartDiscountLabel NOTIFY changed)
+    Q_PROPERTY(QString cartDiscountText READ cartDiscountText NOTIFY changed)
+    // "incl. VAT KES 24.14", for a VAT-registered business.
+    Q_PROPERTY(bool vatVisible READ vatVisible NOTIFY changed)
+    Q_PROPERTY(QString vatText READ vatText NOTIFY changed)
     Q_PROPERTY(bool dueVisible READ dueVisible NOTIFY changed)
     Q_PROPERTY(QString dueLabel READ dueLabel NOTIFY changed)
     Q_PROPERTY(QString dueText READ dueText NOTIFY changed)
@@ -50,8 +59,15 @@ public:
     TillCheckout(CartModel &cart, PaymentRows &payments, ShiftModel &shift, QObject *parent = nullptr);
 
     void setStore(ShopStore *store);
+    void setVatRegistered(bool registered);
 
     QString totalText() const;
+    bool cartDiscountVisible() const;
+    QString subtotalText() const;
+    QString cartDiscountLabel() const;
+    QString cartDiscountText() const;
+    bool vatVisible() const;
+    QString vatText() const;
     bool dueVisible() const;
     QString dueLabel() const;
     QString dueText() const;
@@ -61,10 +77,13 @@ public:
     bool charging() const { return m_charging; }
 
     // Sends the cart as a sale for the customer (a customer record's fields,
-    // or nothing for a walk-in sale). The charged lines leave the cart and
+    // or nothing for a walk-in sale), each line with its list price, band,
+    // discount and share of the cart's. The charged lines leave the cart and
     // the payments start again; nothing when it cannot be charged now or the
     // store refused (errorReported says why).
     QCoro::Task<std::optional<ChargedSale>> charge(std::optional<QVariantMap> customer);
+    // What charge() would send now.
+    SaleInput saleInput(const std::optional<QVariantMap> &customer) const;
 
 Q_SIGNALS:
     void changed();
@@ -72,13 +91,13 @@ Q_SIGNALS:
     void errorReported(const QString &text);
 
 private:
-    SaleInput saleInput(const std::optional<QVariantMap> &customer) const;
 
     CartModel &m_cart;
     PaymentRows &m_payments;
     ShiftModel &m_shift;
     QPointer<ShopStore> m_store;
     bool m_charging = false;
+    bool m_vatRegistered = false;
 };
 
 } // namespace tendaro

@@ -20,6 +20,10 @@ bool modifiersMatch(Modifiers wanted, Qt::KeyboardModifiers held)
     switch (wanted) {
     case Modifiers::Plain:
         return plain;
+    case Modifiers::Unshifted:
+        return plain && !(held & Qt::ShiftModifier);
+    case Modifiers::Shift:
+        return plain && (held & Qt::ShiftModifier);
     case Modifiers::Command:
         return command;
     case Modifiers::Any:
@@ -61,6 +65,16 @@ const QList<TillKeymap::Entry> &TillKeymap::entries()
          {{Qt::Key_Backspace, {}, Modifiers::Command, true, {QStringLiteral("Ctrl+Backspace")}}}},
         {Command::ClearCart, QStringLiteral("clearCart"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Clear cart")),
          {{Qt::Key_Delete, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+Delete")}}}},
+        {Command::LineDiscount, QStringLiteral("lineDiscount"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Discount on the line")),
+         {{Qt::Key_F6, {}, Modifiers::Unshifted, false, {QStringLiteral("F6")}}}},
+        {Command::CartDiscount, QStringLiteral("cartDiscount"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Discount on the cart")),
+         {{Qt::Key_F6, {}, Modifiers::Shift, false, {QStringLiteral("Shift+F6")}}}},
+        {Command::PriceOverride, QStringLiteral("priceOverride"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Change the line's price")),
+         {{Qt::Key_F7, {}, Modifiers::Unshifted, false, {QStringLiteral("F7")}}}},
+        // Up or down by the key itself.
+        {Command::ChooseLine, QStringLiteral("chooseLine"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Choose the line above / below")),
+         {{Qt::Key_Up, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+↑")}},
+          {Qt::Key_Down, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+↓")}}}},
         {Command::Escape, QStringLiteral("escape"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Clear search / close help")),
          {{Qt::Key_Escape, {}, Modifiers::Any, false, {QStringLiteral("Esc")}}}},
         {Command::ToggleHelp, QStringLiteral("toggleHelp"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Toggle shortcuts")),

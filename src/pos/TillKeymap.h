@@ -15,12 +15,13 @@ namespace tendaro {
 class TillKeymap
 {
 public:
-    enum class Command { FocusSearch, TopProduct, Cash, Mpesa, AddPayment, Charge, RemoveLastLine, ClearCart, Escape,
-                         ToggleHelp, FullScreen, XReport };
+    enum class Command { FocusSearch, TopProduct, Cash, Mpesa, AddPayment, Charge, RemoveLastLine, ClearCart,
+                         LineDiscount, CartDiscount, PriceOverride, ChooseLine, Escape, ToggleHelp,
+                         FullScreen, XReport };
 
-    // What a binding asks of the modifiers: none held, Control (or Command
-    // on a Mac, or Meta) held, or any.
-    enum class Modifiers { Plain, Command, Any };
+    // What a binding asks of the modifiers: none held but Shift, Control (or
+    // Command on a Mac, or Meta) held, any, none at all, or Shift alone.
+    enum class Modifiers { Plain, Command, Any, Unshifted, Shift };
 
     static constexpr int kDigitKey = -1; // the number row and the keypad
 

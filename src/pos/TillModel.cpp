@@ -8,6 +8,7 @@
 #include "records/LanguageNotice.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
+#include "session/PermissionsProvider.h"
 #include "shell/Formatting.h"
 #include "shell/Shell.h"
 #include "store/ShopProvider.h"
@@ -36,6 +37,11 @@ TillModel::TillModel(QObject *parent)
         m_shift.setNone();
     });
     connect(&m_printing, &TillPrinting::printDialogClosed, this, &TillModel::printDialogClosed);
+    // A discount within the limit clears the line's complaint about one above it.
+    connect(&m_cart, &CartModel::changed, this, [this] {
+        if (!m_error.isEmpty() && m_error == m_discountProblem && m_discountForm.cartProblem().isEmpty())
+            setError({});
+    });
     setPrinter(ReceiptPrinter::makeDefault());
     attachToApplication();
 }
@@ -51,6 +57,10 @@ void TillModel::attachToApplication()
         setSettings(&shell->session()->settings());
     if (ShopProvider *shop = shell->shop())
         setShop(shop);
+    m_discountForm.setPermissionCheck([](const QString &key) {
+        Shell *shell = Shell::instance();
+        return !shell || !shell->permissions() || shell->permissions()->can(key);
+    });
     if (BusinessProvider *businesses = shell->businesses()) {
         const auto update = [this, businesses] {
             setBusinessList(businesses->businesses());
@@ -124,6 +134,8 @@ void TillModel::setBusiness(const std::optional<Business> &business, const QStri
     m_business = business;
     m_businessId = businessId;
     m_shift.setContext(business ? business->name : QString(), m_shift.cashierName());
+    m_discountForm.setBusiness(business);
+    m_checkout.setVatRegistered(business && business->vat_registered);
     Q_EMIT businessChanged();
     if (switched && m_opened)
         onBusinessChanged();
@@ -306,6 +318,14 @@ void TillModel::charge() { chargeNow(); }
 QCoro::Task<> TillModel::chargeNow()
 {
     QPointer<TillModel> self(this);
+    // A discount given within the limit can grow past it as lines go.
+    if (m_checkout.canCharge()) {
+        m_discountProblem = m_discountForm.cartProblem();
+        if (!m_discountProblem.isEmpty()) {
+            setError(m_discountProblem);
+            co_return;
+        }
+    }
     const std::optional<ChargedSale> charged = co_await m_checkout.charge(m_customer);
     if (!self || !charged)
         co_return;
@@ -378,9 +398,16 @@ QVariantList TillModel::shortcuts() const { return TillKeymap::help(); }
 
 QVariantMap TillModel::keyHints() const { return TillKeymap::hints(); }
 
-bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTextField)
+bool TillModel::openDiscount(int mode, int row)
 {
     if (!m_shift.usable() || m_closeForm.isOpen())
+        return false;
+    return m_discountForm.start(mode, row);
+}
+
+bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTextField)
+{
+    if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen())
         return false;
     int digit = -1;
     const std::optional<TillKeymap::Command> command = TillKeymap::commandFor(key, modifiers, text, inTextField, &digit);
@@ -411,6 +438,15 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
     case TillKeymap::Command::ClearCart:
         clearCart();
         return true;
+    case TillKeymap::Command::LineDiscount:
+        return openDiscount(DiscountForm::LineDiscount);
+    case TillKeymap::Command::CartDiscount:
+        return openDiscount(DiscountForm::CartDiscount);
+    case TillKeymap::Command::PriceOverride:
+        return openDiscount(DiscountForm::PriceOverride);
+    case TillKeymap::Command::ChooseLine:
+        m_cart.moveCurrent(key == Qt::Key_Up ? -1 : 1);
+        return !m_cart.isEmpty();
     case TillKeymap::Command::Escape:
         if (m_helpOpen) {
             setHelpOpen(false);

@@ -2,6 +2,7 @@
 
 #include "CartModel.h"
 #include "CloseShiftForm.h"
+#include "DiscountForm.h"
 #include "PaymentRows.h"
 #include "ShiftModel.h"
 #include "TillCheckout.h"
@@ -49,6 +50,7 @@ class TillModel : public QObject
     Q_PROPERTY(tendaro::TillPrinting *printing READ printing CONSTANT)
     Q_PROPERTY(tendaro::ShiftModel *shift READ shift CONSTANT)
     Q_PROPERTY(tendaro::CloseShiftForm *closeForm READ closeForm CONSTANT)
+    Q_PROPERTY(tendaro::DiscountForm *discountForm READ discountForm CONSTANT)
 
     Q_PROPERTY(QString businessName READ businessName NOTIFY businessChanged)
     Q_PROPERTY(QStringList businessNames READ businessNames NOTIFY businessChanged)
@@ -88,6 +90,9 @@ public:
     void setPrinter(std::unique_ptr<ReceiptPrinter> printer) { m_printing.setPrinter(std::move(printer)); }
     void setShop(ShopProvider *shop);
     void setLookupDelay(int ms) { m_search.setLookupDelay(ms); }
+    // What the signed-in user may do; by default the session's permissions
+    // (everything while there is no answer).
+    void setPermissionCheck(DiscountForm::PermissionCheck can) { m_discountForm.setPermissionCheck(std::move(can)); }
     // Starts the product list load and the shift check.
     Q_INVOKABLE void open();
 
@@ -98,6 +103,7 @@ public:
     TillPrinting *printing() { return &m_printing; }
     ShiftModel *shift() { return &m_shift; }
     CloseShiftForm *closeForm() { return &m_closeForm; }
+    DiscountForm *discountForm() { return &m_discountForm; }
 
     QString businessName() const;
     QStringList businessNames() const;
@@ -134,6 +140,8 @@ public:
     Q_INVOKABLE void clearCart();
     Q_INVOKABLE void charge();
     Q_INVOKABLE void openCloseShift();
+    // The discount dialog (a DiscountForm::Mode) for a line, -1 for the current one, or the cart.
+    Q_INVOKABLE bool openDiscount(int mode, int row = -1);
 
     // A key press from the screen; true when it was a shortcut and acted
     // (so it goes no further). inTextField: the focus is in a text field.
@@ -175,6 +183,7 @@ private:
     PaymentRows m_payments;
     ShiftModel m_shift;
     CloseShiftForm m_closeForm;
+    DiscountForm m_discountForm{m_cart};
     TillSearch m_search{m_cart};
     TillCheckout m_checkout{m_cart, m_payments, m_shift};
     TillPrinting m_printing;
@@ -192,6 +201,7 @@ private:
     bool m_opened = false;
 
     QString m_error;
+    QString m_discountProblem; // the error line's text when it is about a discount
     std::optional<QVariantMap> m_customer;
 
     std::optional<Sale> m_lastSale;

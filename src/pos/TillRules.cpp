@@ -96,6 +96,29 @@ QString stockBadge(const Product &product)
     return text;
 }
 
+QString kesText(qint64 cents) { return formatKes(double(cents) / 100.0, displayLocale()); }
+
+QString amountText(qint64 cents) { return formatAmount(double(cents) / 100.0, displayLocale()); }
+
+QString percentText(qint64 hundredths)
+{
+    const int decimals = hundredths % 100 == 0 ? 0 : hundredths % 10 == 0 ? 1 : 2;
+    return displayLocale().toString(double(hundredths) / 100.0, 'f', decimals);
+}
+
+QString discountBadge(const Discount &discount)
+{
+    switch (discount.kind) {
+    case Discount::Kind::Percent:
+        return QCoreApplication::translate("TillRules", "−%1 %").arg(percentText(discount.value));
+    case Discount::Kind::Amount:
+        return QChar(0x2212) + kesText(discount.value);
+    case Discount::Kind::None:
+        break;
+    }
+    return {};
+}
+
 QString itemCountText(int count)
 {
     return QCoreApplication::translate("TillRules", "%n item(s)", nullptr, count);

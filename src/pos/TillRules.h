@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/Product.h"
+#include "records/TaxMath.h"
 #include "shell/Formatting.h"
 #include "shell/Tone.h"
 
@@ -31,6 +32,14 @@ Tone::Value stockTone(const Product &product);
 // "In stock · 12 pcs", "Low · 3 kg", "Out · 0 pcs"; no count for an
 // untracked product.
 QString stockBadge(const Product &product);
+
+// Cents as "KES 1,234.50" and as "1,234.50", in the screens' language.
+QString kesText(qint64 cents);
+QString amountText(qint64 cents);
+// A percent in hundredths as the cashier reads it: 1000 "10", 1250 "12.5".
+QString percentText(qint64 hundredths);
+// A discount as the cart shows it: "−10 %", "−KES 5.00"; empty for none.
+QString discountBadge(const Discount &discount);
 
 // "1 item", "3 items".
 QString itemCountText(int count);

@@ -220,6 +220,29 @@ private Q_SLOTS:
         QVERIFY(keyAsPerson(QStringLiteral("Escape")));
         QTRY_VERIFY(!e2e.item(QStringLiteral("receiptPrinterBody")));
         QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+
+        // A discount typed at a person's pace: F6 on the line just scanned,
+        // then the cart's by Shift+F6; each dialog has the keys from the
+        // first one typed, and gives them back to the search.
+        const int last = till->cart()->count() - 1;
+        QCOMPARE(till->cart()->current(), last);
+        QVERIFY(keyAsPerson(QStringLiteral("F6")));
+        QVERIFY(typeAsPerson(QStringLiteral("10%")));
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QTRY_VERIFY(!till->discountForm()->isOpen());
+        QCOMPARE(till->cart()->lines().at(last).discount.kind, Discount::Kind::Percent);
+        QCOMPARE(till->cart()->lines().at(last).discount.value, 1000);
+        QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+        QVERIFY(keyAsPerson(QStringLiteral("shift+F6")));
+        QVERIFY(typeAsPerson(QStringLiteral("50")));
+        QVERIFY(keyAsPerson(QStringLiteral("Tab")));
+        QVERIFY(typeAsPerson(QStringLiteral("Regular")));
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QTRY_VERIFY(!till->discountForm()->isOpen());
+        QCOMPARE(till->cart()->cartDiscount().value, 5000);
+        QCOMPARE(till->cart()->cartDiscountReason(), QStringLiteral("Regular"));
+        QCOMPARE(till->search()->searchText(), QString());
+        QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
     }
 };
 

@@ -84,6 +84,94 @@ private Q_SLOTS:
         QTRY_COMPARE(e2e.text(QStringLiteral("cartCount")), QStringLiteral("2 items"));
     }
 
+    // Discounts by keys alone: the line's, typed the moment its dialog
+    // opens, then the cart's with a reason; the sale keeps what each line
+    // came to.
+    void discountsByKeys()
+    {
+        QTemporaryDir receipts;
+        ReceiptPrinter::setDefaultFactory([&] { return std::make_unique<PdfReceiptPrinter>(receipts.path()); });
+        const auto restore = qScopeGuard([] { ReceiptPrinter::setDefaultFactory({}); });
+        E2eApp e2e;
+        e2e.seedDemo();
+        QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
+        QVERIFY(e2e.signIn());
+        QVERIFY(e2e.acceptLegal());
+        openShiftByKeyboard(e2e);
+        if (QTest::currentTestFailed())
+            return;
+        auto *till = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
+        QVERIFY(till);
+        QTRY_COMPARE_WITH_TIMEOUT(till->search()->products().size(), 41, 20000);
+        for (const QString &name : {QStringLiteral("Sukari 1kg"), QStringLiteral("Mandazi")}) {
+            e2e.type(productNamed(*till, name)->barcode);
+            e2e.press(Qt::Key_Return);
+        }
+        QCOMPARE(till->cart()->count(), 2);
+
+        // Up to the sugar, F6, and the keys go straight into the dialog,
+        // before its opening has finished and after.
+        e2e.press(Qt::Key_Up, Qt::ControlModifier);
+        e2e.press(Qt::Key_F6);
+        e2e.type(QStringLiteral("1"));
+        QTest::qWait(400);
+        e2e.type(QStringLiteral("0%"));
+        QCOMPARE(e2e.focused()->objectName(), QStringLiteral("discountValueField"));
+        QCOMPARE(e2e.text(QStringLiteral("discountPreview")), QStringLiteral("KES 16.50 off · line KES 148.50"));
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY(!till->discountForm()->isOpen());
+        QCOMPARE(till->cart()->lines().at(0).discount.value, 1000);
+        QTRY_VERIFY(e2e.item(QStringLiteral("cartLineDiscount")));
+        QCOMPARE(e2e.text(QStringLiteral("cartLineDiscount")), QStringLiteral("−10 %"));
+        QCOMPARE(e2e.text(QStringLiteral("chargeButton")), QStringLiteral("Charge KES 158.50"));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("tillSearchField"));
+
+        // Escape leaves a dialog without a change.
+        e2e.press(Qt::Key_F7);
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("discountValueField"));
+        e2e.type(QStringLiteral("1"));
+        e2e.press(Qt::Key_Escape);
+        QTRY_VERIFY(!till->discountForm()->isOpen());
+        QVERIFY(!till->cart()->lines().at(0).price_override);
+
+        // The cart's, with a reason after Tab.
+        e2e.press(Qt::Key_F6, Qt::ShiftModifier);
+        e2e.type(QStringLiteral("10"));
+        e2e.press(Qt::Key_Tab);
+        QCOMPARE(e2e.focused()->objectName(), QStringLiteral("discountReasonField"));
+        e2e.type(QStringLiteral("Loyal"));
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY(!till->discountForm()->isOpen());
+        QCOMPARE(e2e.text(QStringLiteral("chargeBarDiscount")), QStringLiteral("−KES 10.00"));
+        QCOMPARE(e2e.text(QStringLiteral("chargeBarSubtotal")), QStringLiteral("KES 158.50"));
+        QCOMPARE(e2e.text(QStringLiteral("chargeBarTotal")), QStringLiteral("KES 148.50"));
+        QCOMPARE(till->payments()->rows().first().method, QStringLiteral("cash"));
+
+        // By mouse: the line's button opens its discount as it stands.
+        QTRY_VERIFY(!e2e.item(QStringLiteral("discountBody"))); // faded out
+        e2e.click(e2e.item(QStringLiteral("cartLineDiscountButton")));
+        QTRY_VERIFY(till->discountForm()->isOpen());
+        QCOMPARE(till->discountForm()->value(), QStringLiteral("10"));
+        QVERIFY(till->discountForm()->percent());
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("discountValueField"));
+        e2e.press(Qt::Key_Escape);
+        QTRY_VERIFY(!till->discountForm()->isOpen());
+
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("tillSearchField"));
+        e2e.press(Qt::Key_F9);
+        QTRY_VERIFY_WITH_TIMEOUT(till->lastSale().has_value(), 10000);
+        QCOMPARE(till->cart()->count(), 0);
+        QVERIFY(!till->cart()->hasCartDiscount());
+
+        // The sale the store saved, line by line.
+        const std::optional<Sale> saved = till->lastSale();
+        QCOMPARE(saved->items.size(), 2);
+        QStringList lines;
+        for (const SaleItem &item : saved->items)
+            lines << QStringList{item.name, item.list_price, item.discount, item.cart_share, item.line_total, item.discount_reason}.join('|');
+        QCOMPARE(lines, QStringList({"Sukari 1kg|165.00|16.50|9.37|139.13|", "Mandazi|10.00|0.00|0.63|9.37|"}));
+    }
+
     void aDayAtTheTill()
     {
         QTemporaryDir receipts;

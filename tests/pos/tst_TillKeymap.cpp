@@ -38,6 +38,13 @@ private Q_SLOTS:
         QTest::newRow("Escape in a field") << int(Qt::Key_Escape) << 0 << "" << true << std::optional(Command::Escape);
         QTest::newRow("F10 in a field") << int(Qt::Key_F10) << 0 << "" << true << std::optional(Command::XReport);
         QTest::newRow("a letter") << int(Qt::Key_A) << 0 << "a" << false << none;
+        QTest::newRow("F6 in a field") << int(Qt::Key_F6) << 0 << "" << true << std::optional(Command::LineDiscount);
+        QTest::newRow("Shift+F6") << int(Qt::Key_F6) << int(Qt::ShiftModifier) << "" << true << std::optional(Command::CartDiscount);
+        QTest::newRow("Ctrl+F6") << int(Qt::Key_F6) << int(Qt::ControlModifier) << "" << false << none;
+        QTest::newRow("Shift+F7") << int(Qt::Key_F7) << int(Qt::ShiftModifier) << "" << false << none;
+        QTest::newRow("Ctrl+Down in a field") << int(Qt::Key_Down) << int(Qt::ControlModifier) << "" << true
+                                              << std::optional(Command::ChooseLine);
+        QTest::newRow("Down alone") << int(Qt::Key_Down) << 0 << "" << false << none;
     }
     void keysAskForTheirCommand()
     {

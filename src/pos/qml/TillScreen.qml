@@ -133,6 +133,10 @@ FocusScope {
         onClosed: if (!till.closeForm.isOpen) products.focusSearch()
     }
 
+    DiscountDialog {
+        form: till.discountForm
+    }
+
     ReceiptPrinterDialog {
         id: printerDialog
         objectName: "receiptPrinterDialog"

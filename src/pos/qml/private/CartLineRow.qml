@@ -4,8 +4,10 @@ import Tendaro
 import Tendaro.Shell
 import Tendaro.Pos
 
-// One cart line: initials, name and price each, the quantity stepper, the
-// remove button and the line amount.
+// One cart line: initials, name and price each, its discount, the quantity
+// stepper, the discount, price and remove buttons and the line amount. The
+// current line (the one the line keys act on) is marked; a click makes a
+// line the current one.
 Item {
     id: row
 
@@ -21,9 +23,41 @@ Item {
     required property string decreaseLabel
     required property string increaseLabel
     required property string removeLabel
+    required property bool current
+    required property string discountText
+    required property string discountAmountText
+    required property string discountReason
+    required property string discountLabel
+    required property string overrideLabel
 
     objectName: "cartLine" + index
     implicitHeight: layout.implicitHeight + Theme.space12 * 2
+
+    Rectangle {
+        objectName: "cartLineCurrent"
+        visible: row.current && row.till.cart.count > 1
+        anchors.fill: parent
+        anchors.leftMargin: -Theme.space8
+        anchors.rightMargin: -Theme.space8
+        radius: Theme.radiusSmall
+        color: Theme.alpha(Theme.primary, 0.06)
+        Rectangle {
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.topMargin: Theme.space8
+            anchors.bottomMargin: Theme.space8
+            width: 3
+            radius: 2
+            color: Theme.primary
+        }
+    }
+
+    // Under the buttons: a click anywhere else on the line chooses it.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: row.till.cart.current = row.index
+    }
 
     Separator {
         anchors.left: parent.left
@@ -67,11 +101,56 @@ Item {
                         Layout.fillWidth: true
                     }
                     SmallText {
+                        objectName: "cartLinePrice"
                         text: row.priceText
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
+                    RowLayout {
+                        visible: row.discountText.length > 0 || row.discountReason.length > 0
+                        spacing: Theme.space8
+                        Layout.fillWidth: true
+                        Pill {
+                            objectName: "cartLineDiscount"
+                            visible: row.discountText.length > 0
+                            tone: Tone.Success
+                            text: row.discountText
+                        }
+                        SmallText {
+                            objectName: "cartLineDiscountAmount"
+                            visible: text.length > 0
+                            text: row.discountAmountText
+                            color: Theme.success
+                            font.weight: Font.Medium
+                            wrapMode: Text.NoWrap
+                        }
+                        SmallText {
+                            visible: text.length > 0
+                            text: row.discountReason
+                            wrapMode: Text.NoWrap
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                        }
+                    }
+                }
+                IconButton {
+                    objectName: "cartLineDiscountButton"
+                    iconName: "sell"
+                    label: row.discountLabel
+                    size: Theme.controlHeightSmall
+                    focusPolicy: Qt.TabFocus
+                    Layout.alignment: Qt.AlignTop
+                    onClicked: row.till.openDiscount(DiscountForm.LineDiscount, row.index)
+                }
+                IconButton {
+                    objectName: "cartLinePriceButton"
+                    iconName: "edit"
+                    label: row.overrideLabel
+                    size: Theme.controlHeightSmall
+                    focusPolicy: Qt.TabFocus
+                    Layout.alignment: Qt.AlignTop
+                    onClicked: row.till.openDiscount(DiscountForm.PriceOverride, row.index)
                 }
                 IconButton {
                     iconName: "delete_outline"

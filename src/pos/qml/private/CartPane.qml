@@ -78,6 +78,17 @@ Rectangle {
                 }
                 Item { Layout.fillWidth: true }
                 AppButton {
+                    objectName: "cartDiscountButton"
+                    visible: root.till.cart.count > 0 // qmllint disable unqualified
+                    variant: "ghost"
+                    iconName: "sell"
+                    size: Theme.controlHeightSmall
+                    text: qsTr("Discount")
+                    Accessible.name: qsTr("Cart discount")
+                    focusPolicy: Qt.TabFocus
+                    onClicked: root.till.openDiscount(DiscountForm.CartDiscount) // qmllint disable unqualified
+                }
+                AppButton {
                     objectName: "clearCartButton"
                     visible: root.till.cart.count > 0 // qmllint disable unqualified
                     variant: "ghost"

@@ -5,7 +5,8 @@ import Tendaro
 import Tendaro.Shell
 import Tendaro.Pos
 
-// The foot of the cart: the total, the change or what is still due, and the
+// The foot of the cart: the subtotal and the cart's discount when it has
+// one, the total with its VAT, the change or what is still due, and the
 // Charge button with the total in it.
 ColumnLayout {
     id: root
@@ -13,6 +14,36 @@ ColumnLayout {
     required property TillModel till
 
     spacing: Theme.space12
+
+    GridLayout {
+        visible: root.till.checkout.cartDiscountVisible
+        columns: 2
+        rowSpacing: 2
+        columnSpacing: Theme.space8
+        Layout.fillWidth: true
+        SmallText {
+            text: qsTr("Subtotal")
+            Layout.fillWidth: true
+        }
+        SmallText {
+            objectName: "chargeBarSubtotal"
+            text: root.till.checkout.subtotalText
+            Layout.alignment: Qt.AlignRight
+        }
+        SmallText {
+            objectName: "chargeBarDiscountLabel"
+            text: root.till.checkout.cartDiscountLabel
+            color: Theme.success
+            Layout.fillWidth: true
+        }
+        SmallText {
+            objectName: "chargeBarDiscount"
+            text: root.till.checkout.cartDiscountText
+            color: Theme.success
+            font.weight: Font.Medium
+            Layout.alignment: Qt.AlignRight
+        }
+    }
 
     RowLayout {
         spacing: Theme.space16
@@ -31,6 +62,11 @@ ColumnLayout {
                 font.pixelSize: Theme.figureSize
                 font.weight: Font.DemiBold
                 color: Theme.textStrong
+            }
+            SmallText {
+                objectName: "chargeBarVat"
+                visible: root.till.checkout.vatVisible
+                text: root.till.checkout.vatText
             }
         }
         Item { Layout.fillWidth: true }

@@ -5,14 +5,15 @@ import Tendaro
 import Tendaro.Shell
 import Tendaro.Pos
 
-// What every key of the till does.
+// What every key of the till does, in two columns so that the whole list
+// fits the till's smallest window.
 Card {
     id: root
 
     required property TillModel till
 
     objectName: "shortcutHelp"
-    implicitWidth: 380
+    implicitWidth: 720
     implicitHeight: column.implicitHeight + Theme.space24 * 2
     Accessible.role: Accessible.Pane
     Accessible.name: qsTr("Keyboard shortcuts")
@@ -46,26 +47,36 @@ Card {
             }
         }
 
-        Repeater {
-            model: root.till.shortcuts
-            delegate: RowLayout {
-                id: shortcut
-                required property var modelData
-                spacing: Theme.space12
-                Layout.fillWidth: true
-                Layout.minimumHeight: 28
-                BodyText {
-                    text: shortcut.modelData.action
+        // Down the first column, then the second.
+        GridLayout {
+            flow: GridLayout.TopToBottom
+            rows: Math.ceil(root.till.shortcuts.length / 2)
+            columnSpacing: Theme.space32
+            rowSpacing: Theme.space8
+            Layout.fillWidth: true
+
+            Repeater {
+                model: root.till.shortcuts
+                delegate: RowLayout {
+                    id: shortcut
+                    required property var modelData
+                    spacing: Theme.space12
                     Layout.fillWidth: true
-                }
-                Row {
-                    spacing: 4
-                    Repeater {
-                        model: shortcut.modelData.keys
-                        delegate: KeyHint {
-                            required property string modelData
-                            text: modelData
-                            implicitHeight: 24
+                    Layout.preferredWidth: 1
+                    Layout.minimumHeight: 28
+                    BodyText {
+                        text: shortcut.modelData.action
+                        Layout.fillWidth: true
+                    }
+                    Row {
+                        spacing: 4
+                        Repeater {
+                            model: shortcut.modelData.keys
+                            delegate: KeyHint {
+                                required property string modelData
+                                text: modelData
+                                implicitHeight: 24
+                            }
                         }
                     }
                 }
