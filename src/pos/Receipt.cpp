@@ -321,6 +321,15 @@ ReceiptData receiptFor(const ChargedSale &charged, const ReceiptShop &shop)
             receipt.customerTaxPin = charged.input.customer_tax_pin.trimmed();
         if (receipt.cartDiscountReason.isEmpty())
             receipt.cartDiscountReason = charged.input.discount_reason.trimmed();
+        // A sale keeps what was off, not how it was given: a percent typed at
+        // the till is printed as one on the receipt of that charge.
+        if (receipt.lines.size() == charged.lines.size()) {
+            for (qsizetype i = 0; i < charged.lines.size(); ++i) {
+                const Discount &given = charged.lines.at(i).discount;
+                if (given.kind == Discount::Kind::Percent && given.value > 0)
+                    receipt.lines[i].discountPercent = given.value;
+            }
+        }
         receipt.paymentMethod = charged.paymentMethod;
         receipt.change = charged.change;
         return receipt;
