@@ -6,15 +6,15 @@
 
 namespace tendaro {
 
-// The VAT bands as KRA prints them: A exempt, B 16 %, C zero-rated,
+// The VAT band letters as KRA prints them: A exempt, B 16 %, C zero-rated,
 // D non-VAT, E 8 %.
-namespace VatBand {
+namespace VatBandLetter {
 inline constexpr char Exempt = 'A';
 inline constexpr char Standard = 'B';
 inline constexpr char ZeroRated = 'C';
 inline constexpr char NonVat = 'D';
 inline constexpr char Reduced = 'E';
-} // namespace VatBand
+} // namespace VatBandLetter
 
 // The band letter in capitals, or nothing when the text names no band.
 std::optional<QString> parseVatBand(const QString &text);
