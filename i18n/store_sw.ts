@@ -95,6 +95,10 @@
         <source>X and Z reports are kept on the till that made the sales.</source>
         <translation>Ripoti za X na Z huhifadhiwa kwenye kaunta iliyofanya mauzo.</translation>
     </message>
+    <message>
+        <source>Refunds are made on a till, which keeps its credit notes.</source>
+        <translation>Marejesho hufanywa kwenye kaunta, inayohifadhi hati zake za marejesho.</translation>
+    </message>
 </context>
 <context>
     <name>SyncEngine</name>

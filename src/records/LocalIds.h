@@ -35,6 +35,7 @@ inline constexpr char Sale[] = "sale";
 inline constexpr char Expense[] = "exp";
 inline constexpr char Supplier[] = "sup";
 inline constexpr char Category[] = "cat";
+inline constexpr char CreditNote[] = "cn";
 } // namespace LocalIdPrefix
 
 } // namespace tendaro

@@ -14,7 +14,46 @@ namespace {
 {
     throw Error(QCoreApplication::translate("ShopStore", "X and Z reports are kept on the till that made the sales."));
 }
+[[noreturn]] void noCreditNotes()
+{
+    throw Error(QCoreApplication::translate("ShopStore", "Refunds are made on a till, which keeps its credit notes."));
+}
 } // namespace
+
+QCoro::Task<std::optional<Sale>> ShopStore::findSale(QString numberOrId)
+{
+    Q_UNUSED(numberOrId);
+    noCreditNotes();
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<ReturnableLine>> ShopStore::returnableLines(QString saleKey)
+{
+    Q_UNUSED(saleKey);
+    noCreditNotes();
+    co_return {};
+}
+
+QCoro::Task<CreditNote> ShopStore::createCreditNote(CreditNoteInput input)
+{
+    Q_UNUSED(input);
+    noCreditNotes();
+    co_return {};
+}
+
+QCoro::Task<QList<CreditNote>> ShopStore::creditNotesOf(QString saleKey)
+{
+    Q_UNUSED(saleKey);
+    noCreditNotes();
+    co_return {};
+}
+
+QCoro::Task<Page<CreditNote>> ShopStore::listCreditNotes(ListQuery query)
+{
+    Q_UNUSED(query);
+    noCreditNotes();
+    co_return {};
+}
 
 QCoro::Task<ZReport> ShopStore::xReport(ZCash cash, QString issuedBy)
 {

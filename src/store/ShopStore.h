@@ -1,9 +1,11 @@
 #pragma once
 
+#include "records/CreditNote.h"
 #include "records/ImportFile.h"
 #include "records/ListHelpers.h"
 #include "records/ListQuery.h"
 #include "records/Records.h"
+#include "records/RefundMath.h"
 #include "records/SaleInput.h"
 #include "records/ZReport.h"
 #include "SyncQueue.h"
@@ -88,6 +90,20 @@ public:
         Q_UNUSED(reference);
         co_return std::nullopt;
     }
+
+    // Refunds: credit notes against a sale, kept by the till's own store.
+    // A sale by its receipt number, id or client id (a scanned receipt).
+    virtual QCoro::Task<std::optional<Sale>> findSale(QString numberOrId);
+    // Its lines with what every credit note known here took of each,
+    // those not yet sent included.
+    virtual QCoro::Task<QList<ReturnableLine>> returnableLines(QString saleKey);
+    // Saved with the stock it puts back and its outbox row in one
+    // transaction, numbered in the receipt series; refused (Error) when a
+    // line would give back more than remains or the tenders do not add up.
+    virtual QCoro::Task<CreditNote> createCreditNote(CreditNoteInput input);
+    virtual QCoro::Task<QList<CreditNote>> creditNotesOf(QString saleKey);
+    // Newest first; search as for sales.
+    virtual QCoro::Task<Page<CreditNote>> listCreditNotes(ListQuery query);
 
     // X and Z reports of the sales this till made; only the till's own
     // store keeps them. The X report is the day so far and changes nothing.
