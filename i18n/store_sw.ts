@@ -35,6 +35,74 @@
         <source>Line %1: the VAT band &quot;%2&quot; is not one of A, B, C, D or E.</source>
         <translation>Mstari %1: kundi la VAT &quot;%2&quot; si mojawapo ya A, B, C, D au E.</translation>
     </message>
+    <message>
+        <source>Goods of this sale were taken back already; return the rest instead of voiding it.</source>
+        <translation>Bidhaa za mauzo haya zimesharudishwa; rudisha zilizobaki badala ya kuyafuta.</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>mstari %1</translation>
+    </message>
+    <message>
+        <source>Pay back in cash, by M-Pesa or to the customer&apos;s account.</source>
+        <translation>Lipa mteja kwa pesa taslimu, kwa M-Pesa au kwenye akaunti ya mteja.</translation>
+    </message>
+    <message>
+        <source>Each way of paying back needs an amount above 0.</source>
+        <translation>Kila njia ya kulipa mteja inahitaji kiasi kilicho juu ya 0.</translation>
+    </message>
+    <message>
+        <source>Type the M-Pesa code of the money sent back.</source>
+        <translation>Andika msimbo wa M-Pesa wa pesa zilizorudishwa.</translation>
+    </message>
+    <message>
+        <source>This sale has no customer whose account could take the money back.</source>
+        <translation>Mauzo haya hayana mteja ambaye akaunti yake ingepokea pesa zilizorudishwa.</translation>
+    </message>
+    <message>
+        <source>Sale not found</source>
+        <translation>Mauzo hayakupatikana</translation>
+    </message>
+    <message>
+        <source>Choose why the goods come back.</source>
+        <translation>Chagua sababu ya kurudisha bidhaa.</translation>
+    </message>
+    <message>
+        <source>Say in a few words why the goods come back.</source>
+        <translation>Eleza kwa maneno machache kwa nini bidhaa zinarudishwa.</translation>
+    </message>
+    <message>
+        <source>Choose what comes back.</source>
+        <translation>Chagua kinachorudishwa.</translation>
+    </message>
+    <message>
+        <source>This sale was voided: nothing of it is left to give back.</source>
+        <translation>Mauzo haya yalifutwa: hakuna kilichobaki cha kurudisha.</translation>
+    </message>
+    <message>
+        <source>The sale has no line %1.</source>
+        <translation>Mauzo hayana mstari %1.</translation>
+    </message>
+    <message>
+        <source>%1 is chosen twice.</source>
+        <translation>%1 imechaguliwa mara mbili.</translation>
+    </message>
+    <message>
+        <source>Give a quantity above 0 for %1.</source>
+        <translation>Weka idadi iliyo juu ya 0 kwa %1.</translation>
+    </message>
+    <message>
+        <source>Nothing of %1 is left to give back.</source>
+        <translation>Hakuna %1 iliyobaki ya kurudisha.</translation>
+    </message>
+    <message>
+        <source>Only %1 of %2 is left to give back.</source>
+        <translation>Ni %1 tu ya %2 iliyobaki ya kurudisha.</translation>
+    </message>
+    <message>
+        <source>The money paid back must come to %1, what the goods come to.</source>
+        <translation>Pesa anazolipwa mteja lazima zifike %1, thamani ya bidhaa.</translation>
+    </message>
 </context>
 <context>
     <name>ShopProvider</name>

@@ -140,7 +140,7 @@ public:
     QCoro::Task<> clearNotifications();
 
     // Synchronisation: raw bodies.
-    static constexpr auto kSyncEntityTypes = "product,customer,sale,expense,supplier,requisition,purchase_order,rfq";
+    static constexpr auto kSyncEntityTypes = "product,customer,sale,expense,supplier,requisition,purchase_order,rfq,credit_note";
     // limit > 0 asks for a page of at most that many records; a service that
     // does not page answers everything at once, as without it.
     QCoro::Task<QJsonValue> pull(QString since, int limit = 0);

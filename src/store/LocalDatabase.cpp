@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QSet>
 #include <QUuid>
 
 #include <cmath>
@@ -393,6 +394,88 @@ bool LocalDatabase::insertSale(const QString &businessId, const Sale &record)
                                    .section(QLatin1String(" ON CONFLICT"), 0, 0)
         + QStringLiteral(" ON CONFLICT (business_id, client_local_id) DO NOTHING");
     return execute(sql, saleValues(businessId, record) << 1).rowsAffected > 0;
+}
+
+namespace {
+
+QVariantList creditNoteValues(const QString &businessId, const CreditNote &note, const QString &saleKey)
+{
+    return {businessId,
+            note.client_local_id,
+            note.server_id ? QVariant(*note.server_id) : QVariant(),
+            saleKey,
+            note.receipt_number.isEmpty() ? QVariant() : QVariant(note.receipt_number),
+            note.total,
+            note.created_at,
+            QString::fromUtf8(QJsonDocument(note.toJson()).toJson(QJsonDocument::Compact))};
+}
+
+const QString kCreditNoteColumns = QStringLiteral(
+    "business_id, client_local_id, server_id, sale_key, receipt_number, total, created_at, body_json");
+
+} // namespace
+
+bool LocalDatabase::insertCreditNote(const QString &businessId, const CreditNote &note, const QString &saleKey)
+{
+    return execute(QStringLiteral("INSERT INTO credit_notes (%1, made_here) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, 1) "
+                                  "ON CONFLICT (business_id, client_local_id) DO NOTHING")
+                       .arg(kCreditNoteColumns),
+                   creditNoteValues(businessId, note, saleKey))
+               .rowsAffected
+        > 0;
+}
+
+void LocalDatabase::writePulledCreditNote(const QString &businessId, const CreditNote &note, const QString &saleKey)
+{
+    execute(QStringLiteral("INSERT INTO credit_notes (%1) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "
+                           "ON CONFLICT (business_id, client_local_id) DO UPDATE SET server_id = excluded.server_id, "
+                           "sale_key = excluded.sale_key, receipt_number = excluded.receipt_number, "
+                           "total = excluded.total, created_at = excluded.created_at, body_json = excluded.body_json")
+                .arg(kCreditNoteColumns),
+            creditNoteValues(businessId, note, saleKey));
+}
+
+QList<CreditNote> LocalDatabase::creditNotesOfSale(const QString &businessId, const QStringList &saleKeys)
+{
+    QList<CreditNote> notes;
+    QSet<QString> seen;
+    for (const QString &key : saleKeys) {
+        if (key.isEmpty())
+            continue;
+        for (const QVariantMap &row : select(QStringLiteral("SELECT * FROM credit_notes WHERE business_id = $1 AND sale_key = $2 "
+                                                            "ORDER BY created_at, rowid"),
+                                             {businessId, key})) {
+            CreditNote note = creditNoteFromRow(row);
+            if (!seen.contains(note.client_local_id)) {
+                seen.insert(note.client_local_id);
+                notes.append(std::move(note));
+            }
+        }
+    }
+    return notes;
+}
+
+QList<CreditNote> LocalDatabase::creditNotes(const QString &businessId)
+{
+    QList<CreditNote> notes;
+    for (const QVariantMap &row :
+         select(QStringLiteral("SELECT * FROM credit_notes WHERE business_id = $1 ORDER BY created_at DESC"), {businessId}))
+        notes.append(creditNoteFromRow(row));
+    return notes;
+}
+
+CreditNote LocalDatabase::creditNoteFromRow(const QVariantMap &row)
+{
+    CreditNote note = CreditNote::fromJson(
+        QJsonDocument::fromJson(row.value(QStringLiteral("body_json")).toString().toUtf8()).object());
+    note.client_local_id = row.value(QStringLiteral("client_local_id")).toString();
+    const QVariant serverId = row.value(QStringLiteral("server_id"));
+    if (serverId.isValid() && !serverId.isNull() && !serverId.toString().isEmpty())
+        note.server_id = serverId.toString();
+    else
+        note.server_id.reset();
+    note.id = note.server_id.value_or(note.client_local_id);
+    return note;
 }
 
 QString LocalDatabase::deviceId(const QString &businessId)

@@ -2,6 +2,7 @@
 
 #include "LocalCatalogue.h"
 #include "platform/SqlBridge.h"
+#include "records/CreditNote.h"
 #include "records/Records.h"
 
 #include <QJsonObject>
@@ -58,6 +59,17 @@ public:
     // A new sale row, made on this till; false when a sale with its key is
     // already there.
     bool insertSale(const QString &businessId, const Sale &record);
+
+    // A credit note's row under the key of its sale (the sale's
+    // client_local_id). A note made here is inserted once: false when its key
+    // is there already. A pulled one lays the service's copy over the row and
+    // keeps whether this till made it and the Z that counted it.
+    bool insertCreditNote(const QString &businessId, const CreditNote &note, const QString &saleKey);
+    void writePulledCreditNote(const QString &businessId, const CreditNote &note, const QString &saleKey);
+    // The credit notes kept under any of the keys, oldest first.
+    QList<CreditNote> creditNotesOfSale(const QString &businessId, const QStringList &saleKeys);
+    QList<CreditNote> creditNotes(const QString &businessId);
+    static CreditNote creditNoteFromRow(const QVariantMap &row);
 
     // The till's own identity in a business: a random id made on first ask
     // and kept, and the till number the service gave it (none until then).

@@ -156,6 +156,19 @@ CREATE TABLE IF NOT EXISTS z_report_prints (
     client_local_id TEXT NOT NULL,
     printed_at TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS credit_notes (
+    business_id TEXT NOT NULL,
+    client_local_id TEXT NOT NULL,
+    server_id TEXT,
+    sale_key TEXT NOT NULL,
+    receipt_number TEXT,
+    total TEXT,
+    created_at TEXT,
+    body_json TEXT NOT NULL,
+    made_here INTEGER NOT NULL DEFAULT 0,
+    z_report TEXT,
+    PRIMARY KEY (business_id, client_local_id)
+);
 )");
 }
 
@@ -164,13 +177,17 @@ QString localIndexes()
     // Matching by server id (the pull, the push's product rewrite, finding a
     // record by either id) would otherwise scan the whole table each time.
     // Rows the server has not seen yet stay out, so saving a sale does not
-    // touch them.
+    // touch them. A scanned receipt finds its sale by its number, for a
+    // refund, without reading every sale.
     return QStringLiteral(R"(
 CREATE INDEX IF NOT EXISTS products_server_id ON products (business_id, server_id) WHERE server_id IS NOT NULL;
 CREATE INDEX IF NOT EXISTS customers_server_id ON customers (business_id, server_id) WHERE server_id IS NOT NULL;
 CREATE INDEX IF NOT EXISTS sales_server_id ON sales (business_id, server_id) WHERE server_id IS NOT NULL;
 CREATE INDEX IF NOT EXISTS expenses_server_id ON expenses (business_id, server_id) WHERE server_id IS NOT NULL;
 CREATE INDEX IF NOT EXISTS suppliers_server_id ON suppliers (business_id, server_id) WHERE server_id IS NOT NULL;
+CREATE INDEX IF NOT EXISTS sales_receipt_number ON sales (business_id, receipt_number) WHERE receipt_number IS NOT NULL;
+CREATE INDEX IF NOT EXISTS credit_notes_server_id ON credit_notes (business_id, server_id) WHERE server_id IS NOT NULL;
+CREATE INDEX IF NOT EXISTS credit_notes_sale ON credit_notes (business_id, sale_key);
 )");
 }
 

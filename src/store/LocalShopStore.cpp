@@ -11,14 +11,18 @@
 #include "records/AmountLimits.h"
 #include "records/Conversions.h"
 #include "records/Error.h"
+#include "records/RefundMath.h"
+#include "records/TaxMath.h"
 #include "records/VatBand.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
 
+#include <cmath>
 #include <type_traits>
 
 namespace tendaro {
@@ -30,6 +34,7 @@ const QString kCustomer = QStringLiteral("customer");
 const QString kSale = QStringLiteral("sale");
 const QString kExpense = QStringLiteral("expense");
 const QString kSupplier = QStringLiteral("supplier");
+const QString kCreditNote = QStringLiteral("credit_note");
 const QString kCreate = QStringLiteral("create");
 const QString kUpdate = QStringLiteral("update");
 const QString kDelete = QStringLiteral("delete");
@@ -771,6 +776,9 @@ QCoro::Task<> LocalShopStore::voidSale(QString id)
     // A second void must not put the stock back twice or queue another delete.
     if (sale.status == QLatin1String("void"))
         co_return;
+    // Goods already taken back would come back to the shelf twice.
+    if (!creditNotesOfSale(business, sale).isEmpty())
+        throw Error(QCoreApplication::translate("LocalShopStore", "Goods of this sale were taken back already; return the rest instead of voiding it."));
     const QString key = sale.client_local_id.isEmpty() ? id : sale.client_local_id;
     // Who voided it, as far as the till knows who is signed in.
     const QString voidedBy = m_api.client().session().storedUser().value_or(QJsonObject{})
@@ -791,6 +799,238 @@ QCoro::Task<> LocalShopStore::voidSale(QString id)
     m_db->execute(QStringLiteral("UPDATE sales SET status = 'void', voided_by = $3 WHERE business_id = $1 AND client_local_id = $2"),
                   {business, key, voidedBy});
     transaction.commit();
+}
+
+// Refunds
+
+namespace {
+
+bool isVoided(const Sale &sale)
+{
+    return sale.status == QLatin1String("void") || sale.status == QLatin1String("voided");
+}
+
+QString quantityText(qint64 thousandths)
+{
+    return QString::number(double(thousandths) / 1000, 'f', 3).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+QString lineName(const Sale &sale, int line)
+{
+    const QString name = sale.items.value(line).name;
+    return name.isEmpty() ? QCoreApplication::translate("LocalShopStore", "line %1").arg(line + 1) : name;
+}
+
+// What the tenders pay back, checked one by one: a known method, an amount
+// above nothing, the M-Pesa code for money sent from the shop's phone and a
+// customer for an account.
+qint64 checkedTenders(const QList<SalePayment> &tenders, const Sale &sale)
+{
+    qint64 sum = 0;
+    for (const SalePayment &tender : tenders) {
+        const std::optional<qint64> cents = centsFromText(tender.amount);
+        if (tender.method != QLatin1String("cash") && tender.method != QLatin1String("mpesa")
+            && tender.method != QLatin1String("account"))
+            throw Error(QCoreApplication::translate("LocalShopStore", "Pay back in cash, by M-Pesa or to the customer's account."));
+        if (!cents || *cents <= 0)
+            throw Error(QCoreApplication::translate("LocalShopStore", "Each way of paying back needs an amount above 0."));
+        if (tender.method == QLatin1String("mpesa") && tender.reference.trimmed().isEmpty())
+            throw Error(QCoreApplication::translate("LocalShopStore", "Type the M-Pesa code of the money sent back."));
+        if (tender.method == QLatin1String("account") && (!sale.customer_id || sale.customer_id->isEmpty()))
+            throw Error(QCoreApplication::translate("LocalShopStore", "This sale has no customer whose account could take the money back."));
+        sum += *cents;
+    }
+    return sum;
+}
+
+} // namespace
+
+QVariantMap LocalShopStore::saleRow(const QString &businessId, const QString &numberOrId)
+{
+    const QString wanted = numberOrId.trimmed();
+    if (wanted.isEmpty())
+        return {};
+    const QList<QVariantMap> numbered = m_db->select(
+        QStringLiteral("SELECT * FROM sales WHERE business_id = $1 AND receipt_number = $2 LIMIT 1"), {businessId, wanted});
+    if (!numbered.isEmpty())
+        return numbered.first();
+    return rowById("sales", businessId, wanted);
+}
+
+QList<CreditNote> LocalShopStore::creditNotesOfSale(const QString &businessId, const Sale &sale)
+{
+    // Notes pulled before their sale was known here may stand under its server id.
+    return m_db->creditNotesOfSale(businessId, {sale.client_local_id, sale.server_id.value_or(QString())});
+}
+
+QCoro::Task<std::optional<Sale>> LocalShopStore::findSale(QString numberOrId)
+{
+    const QVariantMap row = saleRow(requireBusiness(), numberOrId);
+    if (row.isEmpty())
+        co_return std::nullopt;
+    co_return LocalDatabase::saleFromRow(row);
+}
+
+QCoro::Task<QList<ReturnableLine>> LocalShopStore::returnableLines(QString saleKey)
+{
+    const QString business = requireBusiness();
+    const QVariantMap row = saleRow(business, saleKey);
+    if (row.isEmpty())
+        throw Error(QCoreApplication::translate("LocalShopStore", "Sale not found"));
+    const Sale sale = LocalDatabase::saleFromRow(row);
+    co_return tendaro::returnableLines(sale, creditNotesOfSale(business, sale));
+}
+
+QCoro::Task<QList<CreditNote>> LocalShopStore::creditNotesOf(QString saleKey)
+{
+    const QString business = requireBusiness();
+    const QVariantMap row = saleRow(business, saleKey);
+    if (row.isEmpty())
+        co_return QList<CreditNote>{};
+    co_return creditNotesOfSale(business, LocalDatabase::saleFromRow(row));
+}
+
+QCoro::Task<Page<CreditNote>> LocalShopStore::listCreditNotes(ListQuery query)
+{
+    QList<CreditNote> rows = whereInDateRange(m_db->creditNotes(requireBusiness()), query);
+    const SortKeys<CreditNote> keys{
+        {QStringLiteral("created_at"), [](const CreditNote &n) { return QVariant(n.created_at); }},
+        {QStringLiteral("total"), [](const CreditNote &n) { return numberOf(n.total); }},
+        {QStringLiteral("receipt_number"), [](const CreditNote &n) { return QVariant(n.receipt_number); }}};
+    co_return queryRows(
+        rows, query,
+        [](const CreditNote &n) {
+            QString text = joined({n.receipt_number, n.sale_receipt_number, n.client_local_id, n.cashier});
+            for (const CreditNoteItem &item : n.items)
+                text += QLatin1Char(' ') + item.name;
+            return text;
+        },
+        keys);
+}
+
+QCoro::Task<CreditNote> LocalShopStore::createCreditNote(CreditNoteInput input)
+{
+    const QString business = requireBusiness();
+    const QString key = input.client_local_id.isEmpty() ? newLocalId(QString::fromLatin1(LocalIdPrefix::CreditNote))
+                                                        : input.client_local_id;
+    if (!refundReasons().contains(input.reason))
+        throw Error(QCoreApplication::translate("LocalShopStore", "Choose why the goods come back."));
+    if (input.reason == QLatin1String("other") && input.reason_text.trimmed().isEmpty())
+        throw Error(QCoreApplication::translate("LocalShopStore", "Say in a few words why the goods come back."));
+    if (input.lines.isEmpty())
+        throw Error(QCoreApplication::translate("LocalShopStore", "Choose what comes back."));
+    QString cashier = input.cashier.trimmed();
+    if (cashier.isEmpty())
+        cashier = m_api.client().session().storedUser().value_or(QJsonObject{}).value(QLatin1String("full_name")).toString();
+
+    // Everything is read and checked inside the transaction: what remains of
+    // a line is what no other note, committed before this one, took.
+    LocalDatabase::Transaction transaction(*m_db);
+    if (const QList<QVariantMap> again = m_db->select(
+            QStringLiteral("SELECT * FROM credit_notes WHERE business_id = $1 AND client_local_id = $2"), {business, key});
+        !again.isEmpty()) {
+        // The same note handed in again after an unclear failure.
+        transaction.commit();
+        co_return LocalDatabase::creditNoteFromRow(again.first());
+    }
+    const QVariantMap row = saleRow(business, input.sale_key);
+    if (row.isEmpty())
+        throw Error(QCoreApplication::translate("LocalShopStore", "Sale not found"));
+    const Sale sale = LocalDatabase::saleFromRow(row);
+    if (isVoided(sale))
+        throw Error(QCoreApplication::translate("LocalShopStore", "This sale was voided: nothing of it is left to give back."));
+    QList<ReturnableLine> lines = tendaro::returnableLines(sale, creditNotesOfSale(business, sale));
+
+    CreditNote note;
+    note.client_local_id = key;
+    note.id = key;
+    note.sale_id = sale.server_id.value_or(sale.client_local_id);
+    note.sale_client_local_id = sale.client_local_id;
+    note.sale_receipt_number = sale.receipt_number;
+    note.customer_id = sale.customer_id;
+    note.reason = input.reason;
+    note.reason_text = input.reason_text.trimmed();
+    note.cashier = cashier;
+    note.tenders = input.tenders;
+    qint64 total = 0;
+    qint64 vat = 0;
+    QSet<int> seen;
+    for (const CreditNoteInput::Line &wanted : std::as_const(input.lines)) {
+        if (wanted.line < 0 || wanted.line >= lines.size())
+            throw Error(QCoreApplication::translate("LocalShopStore", "The sale has no line %1.").arg(wanted.line + 1));
+        if (seen.contains(wanted.line))
+            throw Error(QCoreApplication::translate("LocalShopStore", "%1 is chosen twice.").arg(lineName(sale, wanted.line)));
+        seen.insert(wanted.line);
+        ReturnableLine &line = lines[wanted.line];
+        const qint64 quantity = std::llround(wanted.quantity * 1000);
+        if (quantity <= 0)
+            throw Error(QCoreApplication::translate("LocalShopStore", "Give a quantity above 0 for %1.").arg(lineName(sale, wanted.line)));
+        const std::optional<LineRefund> refund = refundOfLine(line, quantity);
+        if (!refund) {
+            if (line.remaining() <= 0)
+                throw Error(QCoreApplication::translate("LocalShopStore", "Nothing of %1 is left to give back.")
+                                .arg(lineName(sale, wanted.line)));
+            throw Error(QCoreApplication::translate("LocalShopStore", "Only %1 of %2 is left to give back.")
+                            .arg(quantityText(line.remaining()), lineName(sale, wanted.line)));
+        }
+        const SaleItem &sold = sale.items.at(wanted.line);
+        CreditNoteItem item;
+        item.line = wanted.line;
+        item.product_id = sold.product_id;
+        item.product_client_local_id = sold.product_client_local_id;
+        item.name = sold.name;
+        item.quantity = double(quantity) / 1000;
+        item.amount = textFromCents(refund->amount);
+        item.vat = textFromCents(refund->vat);
+        item.vat_band = sold.vat_band;
+        item.restock = wanted.restock;
+        note.items.append(item);
+        total += refund->amount;
+        vat += refund->vat;
+    }
+    note.total = textFromCents(total);
+    note.vat = textFromCents(vat);
+    if (checkedTenders(note.tenders, sale) != total)
+        throw Error(QCoreApplication::translate("LocalShopStore", "The money paid back must come to %1, what the goods come to.")
+                        .arg(formatMoney(double(total) / 100)));
+    note.created_at = nowIso();
+
+    // Numbered in the same series as the sales, inside this transaction.
+    const std::optional<std::pair<int, qint64>> till = m_db->tillNumberAndNext(business, QStringLiteral("receipt"));
+    if (till)
+        note.receipt_number = receiptNumber(till->first, till->second);
+    m_db->insertCreditNote(business, note, sale.client_local_id);
+    if (till)
+        m_db->passNumber(business, QStringLiteral("receipt"), till->second);
+
+    // Back on the shelf: the same products the sale took the stock from.
+    const ProductCatalogue &catalogue = m_db->catalogue(business);
+    QHash<QString, double> back;
+    QStringList order;
+    for (const CreditNoteItem &item : std::as_const(note.items)) {
+        if (!item.restock)
+            continue;
+        for (const QString &product : catalogue.keysMatching(item.product_id, item.product_client_local_id)) {
+            if (!back.contains(product))
+                order << product;
+            back[product] += item.quantity;
+        }
+    }
+    for (const QString &product : std::as_const(order)) {
+        const QList<QVariantMap> changed = m_db->select(
+            QStringLiteral("UPDATE products SET stock_qty = COALESCE(stock_qty, 0) + $3 WHERE business_id = $1 "
+                           "AND client_local_id = $2 RETURNING *"),
+            {business, product, back.value(product)});
+        m_db->productRowsWritten(business, changed);
+    }
+
+    QJsonObject payload = note.toJson();
+    // The service gives the note its own id; the till's is client_local_id.
+    payload.remove(QStringLiteral("id"));
+    payload.remove(QStringLiteral("server_id"));
+    m_db->enqueue(business, kCreditNote, kCreate, key, payload);
+    transaction.commit();
+    co_return note;
 }
 
 // X and Z reports

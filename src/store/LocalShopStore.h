@@ -70,6 +70,12 @@ public:
     QCoro::Task<> voidSale(QString id) override;
     std::optional<int> tillNumber() const override;
 
+    QCoro::Task<std::optional<Sale>> findSale(QString numberOrId) override;
+    QCoro::Task<QList<ReturnableLine>> returnableLines(QString saleKey) override;
+    QCoro::Task<CreditNote> createCreditNote(CreditNoteInput input) override;
+    QCoro::Task<QList<CreditNote>> creditNotesOf(QString saleKey) override;
+    QCoro::Task<Page<CreditNote>> listCreditNotes(ListQuery query) override;
+
     QCoro::Task<ZReport> xReport(ZCash cash, QString issuedBy) override;
     QCoro::Task<ZReport> issueZReport(ZCash cash, QString issuedBy) override;
     QCoro::Task<QList<StoredZReport>> listZReports() override;
@@ -149,6 +155,10 @@ private:
     template<typename T>
     QCoro::Task<QList<T>> cachedDocuments(QString businessId, QString kind,
                                           std::function<QCoro::Task<Page<T>>(ApiCatalogue &)> fetch);
+
+    // The sale by its receipt number, else by either id; empty when none.
+    QVariantMap saleRow(const QString &businessId, const QString &numberOrId);
+    QList<CreditNote> creditNotesOfSale(const QString &businessId, const Sale &sale);
 
     // The row whose client_local_id, else whose server_id, is the id; empty when none.
     QVariantMap rowById(const char *table, const QString &businessId, const QString &id);

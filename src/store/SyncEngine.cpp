@@ -33,7 +33,8 @@ QString tableOf(const QString &entity)
                                                 {QStringLiteral("customer"), QStringLiteral("customers")},
                                                 {QStringLiteral("sale"), QStringLiteral("sales")},
                                                 {QStringLiteral("expense"), QStringLiteral("expenses")},
-                                                {QStringLiteral("supplier"), QStringLiteral("suppliers")}};
+                                                {QStringLiteral("supplier"), QStringLiteral("suppliers")},
+                                                {QStringLiteral("credit_note"), QStringLiteral("credit_notes")}};
     return tables.value(entity);
 }
 
@@ -89,7 +90,8 @@ struct ChangeSet
         static const QStringList names{QStringLiteral("product"),  QStringLiteral("customer"),
                                        QStringLiteral("sale"),     QStringLiteral("expense"),
                                        QStringLiteral("supplier"), QStringLiteral("requisition"),
-                                       QStringLiteral("purchase_order"), QStringLiteral("rfq")};
+                                       QStringLiteral("purchase_order"), QStringLiteral("rfq"),
+                                       QStringLiteral("credit_note")};
         return names;
     }
     static QString listKey(const QString &entity)
@@ -102,7 +104,8 @@ struct ChangeSet
             {QStringLiteral("supplier"), QStringLiteral("suppliers")},
             {QStringLiteral("requisition"), QStringLiteral("requisitions")},
             {QStringLiteral("purchase_order"), QStringLiteral("purchase_orders")},
-            {QStringLiteral("rfq"), QStringLiteral("rfqs")}};
+            {QStringLiteral("rfq"), QStringLiteral("rfqs")},
+            {QStringLiteral("credit_note"), QStringLiteral("credit_notes")}};
         return keys.value(entity);
     }
 
@@ -363,6 +366,8 @@ QCoro::Task<bool> SyncEngine::push(QString businessId)
         QJsonObject payload = parseObject(still.first().value(QStringLiteral("payload_json")).toString());
         if (entity == QLatin1String("sale"))
             payload = rewriteSaleProducts(businessId, payload);
+        else if (entity == QLatin1String("credit_note"))
+            payload = rewriteCreditNoteIds(businessId, payload);
         const QJsonObject change{{QStringLiteral("action"), action},
                                  {QStringLiteral("updated_at"), updatedAt},
                                  {QStringLiteral("payload"), payload}};
@@ -420,6 +425,24 @@ QJsonObject SyncEngine::rewriteSaleProducts(const QString &businessId, QJsonObje
     }
     payload.insert(QStringLiteral("items"), items);
     return payload;
+}
+
+QJsonObject SyncEngine::rewriteCreditNoteIds(const QString &businessId, QJsonObject payload)
+{
+    // Made while its sale was still on the way, the note named the sale by
+    // the till's key; the service knows it by its own id by now.
+    const QString saleKey = toText(payload.value(QLatin1String("sale_client_local_id")));
+    if (!saleKey.isEmpty()) {
+        const QVariant serverId = m_db.select(QStringLiteral("SELECT server_id FROM sales WHERE business_id = $1 "
+                                                             "AND client_local_id = $2"),
+                                              {businessId, saleKey})
+                                      .value(0)
+                                      .value(QStringLiteral("server_id"));
+        if (serverId.isValid() && !serverId.isNull() && !serverId.toString().isEmpty())
+            payload.insert(QStringLiteral("sale_id"), serverId.toString());
+    }
+    // Its items name products as the sale's lines did.
+    return rewriteSaleProducts(businessId, payload);
 }
 
 void SyncEngine::acceptPush(const QString &businessId, qint64 rowId, const QString &entity, const QString &action,
@@ -662,6 +685,26 @@ SyncEngine::PulledPage SyncEngine::mergeChanges(const QString &businessId, const
               if (till && parts && parts->first == *till)
                   ownReceipts = std::max(ownReceipts, parts->second);
           });
+    // Another till's credit notes count against what remains of a sale here;
+    // this till's own come back with the service's id and stay its own.
+    merge(QStringLiteral("credit_note"), changes.lists.value(QStringLiteral("credit_note")), &CreditNote::fromJson,
+          [&](const CreditNote &record) {
+              QString saleKey = record.sale_client_local_id;
+              if (saleKey.isEmpty() && !record.sale_id.isEmpty()) {
+                  saleKey = m_db.select(QStringLiteral("SELECT client_local_id FROM sales WHERE business_id = $1 "
+                                                       "AND server_id = $2 LIMIT 1"),
+                                        {businessId, record.sale_id})
+                                .value(0)
+                                .value(QStringLiteral("client_local_id"))
+                                .toString();
+                  if (saleKey.isEmpty())
+                      saleKey = record.sale_id;
+              }
+              m_db.writePulledCreditNote(businessId, record, saleKey);
+              const auto parts = receiptNumberParts(record.receipt_number);
+              if (till && parts && parts->first == *till)
+                  ownReceipts = std::max(ownReceipts, parts->second);
+          });
     if (ownReceipts > 0)
         m_db.raiseNumber(businessId, QStringLiteral("receipt"), ownReceipts + 1);
     merge(QStringLiteral("expense"), changes.lists.value(QStringLiteral("expense")), &Expense::fromJson,
@@ -688,8 +731,8 @@ SyncEngine::PulledPage SyncEngine::mergeChanges(const QString &businessId, const
         }
     }
 
-    // The pulled stock figures do not yet count the sales still waiting to be
-    // sent; products this pull did not write already do.
+    // The pulled stock figures do not yet count the sales and credit notes
+    // still waiting to be sent; products this pull did not write already do.
     if (!writtenProducts.isEmpty()) {
         QMultiHash<QString, QString> byServerId;
         for (auto it = writtenProducts.cbegin(); it != writtenProducts.cend(); ++it) {
@@ -697,13 +740,17 @@ SyncEngine::PulledPage SyncEngine::mergeChanges(const QString &businessId, const
                 byServerId.insert(it.value(), it.key());
         }
         const QList<QVariantMap> sales = m_db.select(
-            QStringLiteral("SELECT payload_json FROM outbox WHERE business_id = $1 AND status = $2 AND entity = 'sale' "
-                           "AND action = 'create' ORDER BY id"),
+            QStringLiteral("SELECT entity, payload_json FROM outbox WHERE business_id = $1 AND status = $2 "
+                           "AND entity IN ('sale', 'credit_note') AND action = 'create' ORDER BY id"),
             {businessId, kPending});
         for (const QVariantMap &sale : sales) {
             const QJsonObject payload = parseObject(sale.value(QStringLiteral("payload_json")).toString());
+            // A sale takes its quantities off; a credit note puts back what it restocks.
+            const bool giveBack = sale.value(QStringLiteral("entity")).toString() == QLatin1String("credit_note");
             for (const QJsonValue &itemValue : payload.value(QLatin1String("items")).toArray()) {
                 const QJsonObject item = itemValue.toObject();
+                if (giveBack && !item.value(QLatin1String("restock")).toBool(true))
+                    continue;
                 const QString productId = toText(item.value(QLatin1String("product_id")));
                 const QString productKey = toText(item.value(QLatin1String("product_client_local_id")));
                 QSet<QString> keys;
@@ -713,7 +760,7 @@ SyncEngine::PulledPage SyncEngine::mergeChanges(const QString &businessId, const
                     keys.insert(productId);
                 if (!productKey.isEmpty() && writtenProducts.contains(productKey))
                     keys.insert(productKey);
-                const double quantity = toNumber(item.value(QLatin1String("quantity")));
+                const double quantity = (giveBack ? -1 : 1) * toNumber(item.value(QLatin1String("quantity")));
                 for (const QString &k : std::as_const(keys)) {
                     const QList<QVariantMap> updated = m_db.select(
                         QStringLiteral("UPDATE products SET stock_qty = COALESCE(stock_qty, 0) - $3 "

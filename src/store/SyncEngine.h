@@ -100,6 +100,7 @@ private:
     std::optional<QString> currentBusiness() const;
     bool stillCurrent(const QString &businessId) const;
     QJsonObject rewriteSaleProducts(const QString &businessId, QJsonObject payload);
+    QJsonObject rewriteCreditNoteIds(const QString &businessId, QJsonObject payload);
     void acceptPush(const QString &businessId, qint64 rowId, const QString &entity, const QString &action,
                     const QString &key, const QJsonValue &answer);
     // Whether a row for the record waits in the outbox (of that action, when given).

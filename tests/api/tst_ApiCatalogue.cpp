@@ -147,12 +147,12 @@ private Q_SLOTS:
             << call([](ApiCatalogue &a) { return a.pull("1970-01-01T00:00:00Z"); }) << QByteArray("GET")
             << "/sync/changes/"
             << Query{{"since", "1970-01-01T00:00:00Z"},
-                     {"entity_types", "product,customer,sale,expense,supplier,requisition,purchase_order,rfq"}}
+                     {"entity_types", "product,customer,sale,expense,supplier,requisition,purchase_order,rfq,credit_note"}}
             << kNoBody << false;
         QTest::newRow("pull of a page")
             << call([](ApiCatalogue &a) { return a.pull("12:0:p-9", 2000); }) << QByteArray("GET") << "/sync/changes/"
             << Query{{"since", "12:0:p-9"},
-                     {"entity_types", "product,customer,sale,expense,supplier,requisition,purchase_order,rfq"},
+                     {"entity_types", "product,customer,sale,expense,supplier,requisition,purchase_order,rfq,credit_note"},
                      {"limit", "2000"}}
             << kNoBody << false;
     }

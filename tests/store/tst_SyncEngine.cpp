@@ -179,7 +179,7 @@ private Q_SLOTS:
         const QUrlQuery query = till.server.requests()[2].query;
         QCOMPARE(query.queryItemValue("since", QUrl::FullyDecoded), QStringLiteral("1970-01-01T00:00:00Z"));
         QCOMPARE(query.queryItemValue("entity_types", QUrl::FullyDecoded),
-                 QStringLiteral("product,customer,sale,expense,supplier,requisition,purchase_order,rfq"));
+                 QStringLiteral("product,customer,sale,expense,supplier,requisition,purchase_order,rfq,credit_note"));
 
         QCOMPARE(till.row("products", tea.id).value("server_id").toString(), QStringLiteral("S1"));
         QCOMPARE(till.row("sales", sale.id).value("server_id").toString(), QStringLiteral("S2"));
