@@ -2,11 +2,13 @@
 // says what it saw committed, one line at a time, until it is killed.
 //
 //   tendaro_fault_writer DIR seed N       N products with kStartStock each, then exits
-//   tendaro_fault_writer DIR sell RANDOM  sells and voids until killed
+//   tendaro_fault_writer DIR sell RANDOM  sells, voids and refunds until killed
 //
 // Lines written: "seeded", "ready", "sale KEY PRODUCT:QTY,PRODUCT:QTY RECEIPT"
-// once createSale has returned, "void KEY" once voidSale has returned. The
-// till is number 7 of its business, so every sale takes a receipt number.
+// once createSale has returned, "void KEY" once voidSale has returned,
+// "refund KEY SALE RECEIPT" once createCreditNote has returned. The till is
+// number 7 of its business, so every sale and credit note takes a receipt
+// number.
 
 #include "api/ApiCatalogue.h"
 #include "api/ApiClient.h"
@@ -15,6 +17,7 @@
 #include "platform/NetworkState.h"
 #include "platform/SecretStore.h"
 #include "platform/SqlBridge.h"
+#include "records/TaxMath.h"
 #include "store/LocalShopStore.h"
 
 #include <QCoreApplication>
@@ -76,11 +79,36 @@ int main(int argc, char **argv)
         return 3;
     QRandomGenerator random(args[3].toUInt());
     QStringList sold; // completed in this run, to void from
+    QStringList returnable; // sales of this run with something left to give back
     say(QStringLiteral("ready"));
     for (;;) {
         const int pick = int(random.bounded(100));
-        if (pick < 15 && !sold.isEmpty()) {
+        if (pick >= 80 && !returnable.isEmpty()) {
+            const QString saleKey = returnable.at(random.bounded(returnable.size()));
+            QList<ReturnableLine> open;
+            for (const ReturnableLine &line : QCoro::waitFor(store.returnableLines(saleKey))) {
+                if (line.remaining() > 0)
+                    open << line;
+            }
+            if (open.isEmpty()) {
+                returnable.removeAll(saleKey);
+                continue;
+            }
+            const ReturnableLine &line = open.at(random.bounded(open.size()));
+            const qint64 quantity = 1000 * (1 + random.bounded(line.remaining() / 1000));
+            CreditNoteInput input;
+            input.sale_key = saleKey;
+            input.lines = {{line.line, double(quantity) / 1000, random.bounded(2) == 0}};
+            input.tenders
+                = {SalePayment {QStringLiteral("cash"), textFromCents(refundOfLine(line, quantity)->amount), {}}};
+            input.reason = QStringLiteral("changed_mind");
+            const CreditNote note = QCoro::waitFor(store.createCreditNote(input));
+            // Goods taken back: the sale can no longer be voided.
+            sold.removeAll(saleKey);
+            say(QStringLiteral("refund %1 %2 %3").arg(note.client_local_id, saleKey, note.receipt_number));
+        } else if (pick < 15 && !sold.isEmpty()) {
             const QString key = sold.takeAt(random.bounded(sold.size()));
+            returnable.removeAll(key);
             QCoro::waitFor(store.voidSale(key));
             say(QStringLiteral("void ") + key);
         } else if (pick < 25 && !sold.isEmpty()) {
@@ -104,6 +132,7 @@ int main(int argc, char **argv)
             input.payment_method = QStringLiteral("cash");
             const Sale sale = QCoro::waitFor(store.createSale(input));
             sold << sale.client_local_id;
+            returnable << sale.client_local_id;
             say(QStringLiteral("sale %1 %2 %3")
                     .arg(sale.client_local_id, lines.join(QLatin1Char(',')), sale.receipt_number));
         }

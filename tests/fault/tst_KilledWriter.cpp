@@ -44,10 +44,10 @@ int envOr(const char *name, int fallback)
 
 } // namespace
 
-// A writer process sells and voids on a real database and is killed at
+// A writer process sells, voids and refunds on a real database and is killed at
 // random moments; after each kill the database must hold every sale the
-// writer reported, whole, with its stock and outbox rows, and nothing half
-// written. TENDARO_FAULT_KILLS sets the number of kills (scripts/fault-kill).
+// writer reported, whole, with its stock and outbox rows, every credit note
+// likewise, and nothing half written. TENDARO_FAULT_KILLS sets the number of kills (scripts/fault-kill).
 class tst_KilledWriter : public QObject
 {
     Q_OBJECT
@@ -55,6 +55,7 @@ class tst_KilledWriter : public QObject
     QTemporaryDir m_dir;
     QHash<QString, ReportedSale> m_reported;
     QStringList m_reportedThisRound;
+    QHash<QString, QString> m_refunds; // credit note key -> its receipt number
     int m_voidsReported = 0;
     qsizetype m_salesOnDisk = 0;
 
@@ -74,6 +75,9 @@ class tst_KilledWriter : public QObject
                 }
                 m_reported.insert(parts[1], sale);
                 m_reportedThisRound << parts[1];
+            } else if (parts.value(0) == QLatin1String("refund") && parts.size() == 4) {
+                QVERIFY2(m_reported.contains(parts[2]), qPrintable(line));
+                m_refunds.insert(parts[1], parts[3]);
             } else if (parts.value(0) == QLatin1String("void") && parts.size() == 2) {
                 QVERIFY2(m_reported.contains(parts[1]), qPrintable(line));
                 m_reported[parts[1]].voided = true;
@@ -126,7 +130,13 @@ class tst_KilledWriter : public QObject
         QHash<QString, QString> receipts;
         for (const QVariantMap &row : bridge.select(db, "SELECT client_local_id, receipt_number FROM sales"))
             receipts.insert(row.value("client_local_id").toString(), row.value("receipt_number").toString());
-        QStringList numbers = receipts.values();
+        // Credit notes are numbered in the same series.
+        QHash<QString, QString> noteReceipts;
+        for (const QVariantMap &row : bridge.select(db, "SELECT client_local_id, receipt_number FROM credit_notes"))
+            noteReceipts.insert(row.value("client_local_id").toString(), row.value("receipt_number").toString());
+        for (auto it = m_refunds.cbegin(); it != m_refunds.cend(); ++it)
+            QVERIFY2(noteReceipts.value(it.key()) == it.value(), why("credit note lost or renumbered", it.key()));
+        QStringList numbers = receipts.values() + noteReceipts.values();
         numbers.sort();
         for (qsizetype i = 0; i < numbers.size(); ++i)
             QVERIFY2(numbers[i] == QStringLiteral("07-%1").arg(i + 1, 6, 10, QLatin1Char('0')), why("receipt", numbers[i]));
@@ -158,7 +168,32 @@ class tst_KilledWriter : public QObject
                     "AND s.client_local_id = queued.k) LIMIT 1");
         QVERIFY2(bad.isEmpty(), why("outbox rows without their sale", bad.value("k")));
 
-        // Stock is the seeded figure less every completed sale.
+        // Every credit note waits to be sent, once, and none gives back more
+        // of a line than its sale sold.
+        bad = first(
+            "SELECT c.client_local_id AS k FROM credit_notes c WHERE (SELECT COUNT(*) FROM outbox o "
+            "WHERE o.entity = 'credit_note' AND o.action = 'create' AND o.client_local_id = c.client_local_id) <> 1 "
+            "LIMIT 1");
+        QVERIFY2(bad.isEmpty(), why("credit note without its one create row", bad.value("k")));
+        bad = first("SELECT o.client_local_id AS k FROM outbox o WHERE o.entity = 'credit_note' AND NOT EXISTS "
+                    "(SELECT 1 FROM credit_notes c WHERE c.client_local_id = o.client_local_id) LIMIT 1");
+        QVERIFY2(bad.isEmpty(), why("outbox row without its credit note", bad.value("k")));
+        bad = first(
+            "SELECT c.sale_key || ' line ' || json_extract(j.value, '$.line') AS k FROM credit_notes c, "
+            "json_each(c.body_json, '$.items') j JOIN sales s ON s.client_local_id = c.sale_key "
+            "GROUP BY c.sale_key, json_extract(j.value, '$.line') HAVING SUM(json_extract(j.value, '$.quantity')) > "
+            "MAX(json_extract(s.items_json, '$[' || json_extract(j.value, '$.line') || '].quantity')) LIMIT 1");
+        QVERIFY2(bad.isEmpty(), why("more given back than sold of", bad.value("k")));
+
+        // Stock is the seeded figure less every completed sale, plus what
+        // credit notes put back on the shelf.
+        QHash<QString, double> restocked;
+        for (const QVariantMap &row : bridge.select(db,
+                 "SELECT json_extract(j.value, '$.product_client_local_id') AS product, "
+                 "SUM(json_extract(j.value, '$.quantity')) AS back FROM credit_notes c, json_each(c.body_json, "
+                 "'$.items') j "
+                 "WHERE json_extract(j.value, '$.restock') GROUP BY product"))
+            restocked.insert(row.value("product").toString(), row.value("back").toDouble());
         QHash<QString, double> sold;
         for (const QVariantMap &row : bridge.select(db,
                  "SELECT json_extract(j.value, '$.product_client_local_id') AS product, "
@@ -167,7 +202,8 @@ class tst_KilledWriter : public QObject
             sold.insert(row.value("product").toString(), row.value("sold").toDouble());
         for (const QVariantMap &row : bridge.select(db, "SELECT client_local_id, stock_qty FROM products")) {
             const QString key = row.value("client_local_id").toString();
-            QVERIFY2(row.value("stock_qty").toDouble() == kStartStock - sold.value(key), why("stock of", key));
+            QVERIFY2(row.value("stock_qty").toDouble() == kStartStock - sold.value(key) + restocked.value(key),
+                why("stock of", key));
         }
         bridge.close();
     }
@@ -211,9 +247,9 @@ private Q_SLOTS:
                 qInfo("%d kills, %lld sales on disk, %.1f s", round, qint64(m_salesOnDisk), double(clock.elapsed()) / 1000);
         }
         qInfo("%d kills in %.1f s (writer alive %.1f s in all): %lld sales reported, %d voids reported, "
-              "%lld sales on disk, none lost or half written",
+              "%lld credit notes reported, %lld sales on disk, none lost or half written",
             kills, double(clock.elapsed()) / 1000, double(aliveMs) / 1000, qint64(m_reported.size()), m_voidsReported,
-            qint64(m_salesOnDisk));
+            qint64(m_refunds.size()), qint64(m_salesOnDisk));
     }
 };
 
