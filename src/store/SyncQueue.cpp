@@ -14,7 +14,10 @@ bool canSetAside(const SyncQueueState &state, qint64 outboxId)
     if (state.waiting.isEmpty())
         return false;
     const QueuedChange &head = state.waiting.first();
-    return head.id == outboxId && refusesTheChange(head.errorStatus);
+    // A credit note refused for giving back more than remains is refused
+    // again however often it goes: no later pull makes more of the sale left.
+    const bool refusedRefund = head.entity == QLatin1String("credit_note") && head.errorStatus == 409;
+    return head.id == outboxId && (refusesTheChange(head.errorStatus) || refusedRefund);
 }
 
 QString recordNameOf(const QJsonObject &payload)

@@ -471,6 +471,11 @@ private Q_SLOTS:
         QCOMPARE(waiting[0].value("entity").toString(), QStringLiteral("credit_note"));
         QCOMPARE(waiting[0].value("error_status").toInt(), 409);
         QVERIFY(waiting[0].value("error").toString().contains("0 of 3 is left to give back"));
+
+        // Sent again it would be refused again: it may be set aside, and the rest goes on.
+        run(till.store->setAside(waiting[0].value("id").toLongLong()));
+        run(till.store->sync());
+        QCOMPARE(run(till.store->syncQueue()).setAside.value(0).entity, QStringLiteral("credit_note"));
     }
 
     // Pulled: another till's note counts against what is left here, this

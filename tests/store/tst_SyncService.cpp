@@ -291,6 +291,64 @@ private Q_SLOTS:
         QCOMPARE(onService, printed);
     }
 
+    // Two tills give back the same goods of one sale offline: the service
+    // takes the first credit note and refuses the second, which the second
+    // till keeps to show and may set aside; stock ends right everywhere.
+    void twoTillsRefundingOneSaleOfflineGiveItBackOnce()
+    {
+        Till first(m_service->baseUrl());
+        first.signUp("0711222777");
+        Till second(m_service->baseUrl());
+        second.useSession(first);
+        run(first.store->sync()); // numbered, so that the receipt has a number to scan
+        const Product sugar
+            = run(first.store->createProduct({{"name", "Sukari 2kg"}, {"price", "250.00"}, {"stock_qty", 10}}));
+        SaleInput input;
+        input.items = {SaleItem {sugar.id, sugar.client_local_id, sugar.name, 3, "250.00"}};
+        input.payment_method = "cash";
+        const Sale sale = run(first.store->createSale(input));
+        run(first.store->sync());
+        run(second.store->sync());
+
+        first.network.setOnline(false);
+        second.network.setOnline(false);
+        const auto giveBack = [&sale](Till &till) {
+            CreditNoteInput refund;
+            refund.sale_key = sale.receipt_number;
+            refund.lines = {{0, 2, true}};
+            refund.tenders = {SalePayment {"cash", "500.00", {}}};
+            refund.reason = "wrong_item";
+            return run(till.store->createCreditNote(refund));
+        };
+        giveBack(first);
+        giveBack(second);
+
+        first.network.setOnline(true);
+        second.network.setOnline(true);
+        const QString firstFailure = syncFailure(*first.store);
+        if (firstFailure.contains("404") || firstFailure.contains("not found", Qt::CaseInsensitive))
+            QSKIP("This service takes no credit notes yet.");
+        QCOMPARE(firstFailure, QString());
+        QVERIFY(!syncFailure(*second.store).isEmpty());
+        const SyncQueueState queue = run(second.store->syncQueue());
+        QCOMPARE(queue.waiting.size(), 1);
+        QCOMPARE(queue.waiting[0].entity, QStringLiteral("credit_note"));
+        QCOMPARE(queue.waiting[0].errorStatus, std::optional<int>(409));
+        QVERIFY2(queue.waiting[0].error.contains("left to give back"), qPrintable(queue.waiting[0].error));
+
+        run(second.store->setAside(queue.waiting[0].id));
+        run(second.store->sync());
+        run(first.store->sync());
+        const auto stockOf
+            = [](Till &till) { return run(till.store->lookupProducts("Sukari", {})).value(0).stock_qty; };
+        QCOMPARE(run(first.api.listProducts({})).rows.value(0).stock_qty, 9.0);
+        QCOMPARE(stockOf(first), 9.0);
+        QCOMPARE(stockOf(second), 9.0);
+        // Each till counts the first note: one of the three is left to give back.
+        QCOMPARE(run(first.store->returnableLines(sale.receipt_number)).value(0).remaining(), 1000);
+        QCOMPARE(m_service->service().db().rows("SELECT id FROM credit_notes").size(), 1);
+    }
+
     void aRefusedChangeIsSetAsideSentAgainAndNeverLost()
     {
         Till till(m_service->baseUrl());
