@@ -498,6 +498,13 @@ private Q_SLOTS:
         other.insert("receipt_number", "02-000004");
         other.remove("sale_client_local_id"); // named by the service's id only
         other.insert("sale_id", "S2");
+        // This till's own number on a note it no longer had (its database
+        // restored from an older copy), for another sale.
+        QJsonObject restored = other;
+        restored.insert("id", "S10");
+        restored.insert("client_local_id", "cn-before-the-copy");
+        restored.insert("receipt_number", "01-000009");
+        restored.insert("sale_id", "S77");
         QJsonObject back = own.toJson();
         back.insert("id", "S3");
         const QJsonObject product {{"id", "S1"}, {"client_local_id", sugar.client_local_id}, {"name", sugar.name},
@@ -506,12 +513,14 @@ private Q_SLOTS:
             {"changes",
                 QJsonArray {QJsonObject {{"entity_type", "credit_note"}, {"payload", other}},
                     QJsonObject {{"entity_type", "credit_note"}, {"payload", back}},
+                    QJsonObject {{"entity_type", "credit_note"}, {"payload", restored}},
                     QJsonObject {{"entity_type", "product"}, {"payload", product}}}}};
         LocalDatabase db(till.bridge, till.address);
         SyncEngine(db, till.api, till.network).mergeChanges("b1", changes);
 
-        const QList<QVariantMap> notes = till.sql("SELECT * FROM credit_notes ORDER BY made_here, client_local_id");
-        QCOMPARE(notes.size(), 3);
+        const QList<QVariantMap> notes
+            = till.sql("SELECT * FROM credit_notes ORDER BY made_here, client_local_id DESC");
+        QCOMPARE(notes.size(), 4);
         QCOMPARE(notes[0].value("client_local_id").toString(), QStringLiteral("cn-other-till"));
         QCOMPARE(notes[0].value("made_here").toInt(), 0);
         QCOMPARE(notes[0].value("sale_key").toString(), sale.client_local_id);
@@ -531,6 +540,7 @@ private Q_SLOTS:
         QCOMPARE(run(till.store->returnableLines(sale.receipt_number)).value(0).remaining(), 0);
         QCOMPARE(failureOf(till.store->createCreditNote(refund(sale, {{0, 1, true}}, "250.00"))),
             QStringLiteral("Nothing of Sukari 2kg is left to give back."));
+        QCOMPARE(till.sell({item(sugar, 1, "250.00")}).receipt_number, QStringLiteral("01-000010"));
     }
 };
 

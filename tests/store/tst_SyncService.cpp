@@ -347,6 +347,10 @@ private Q_SLOTS:
         // Each till counts the first note: one of the three is left to give back.
         QCOMPARE(run(first.store->returnableLines(sale.receipt_number)).value(0).remaining(), 1000);
         QCOMPARE(m_service->service().db().rows("SELECT id FROM credit_notes").size(), 1);
+        // The second till knows the first till's note, under the sale it gave back of.
+        const QList<QVariantMap> pulled = second.sql("SELECT sale_key FROM credit_notes WHERE made_here = 0");
+        QCOMPARE(pulled.size(), 1);
+        QCOMPARE(pulled[0].value("sale_key").toString(), sale.client_local_id);
     }
 
     void aRefusedChangeIsSetAsideSentAgainAndNeverLost()
