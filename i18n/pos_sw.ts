@@ -548,6 +548,10 @@
         <source>Open shift</source>
         <translation>Fungua zamu</translation>
     </message>
+    <message>
+        <source>Change business</source>
+        <translation>Badilisha biashara</translation>
+    </message>
 </context>
 <context>
     <name>ShortcutHelp</name>

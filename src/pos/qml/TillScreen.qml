@@ -112,6 +112,7 @@ FocusScope {
     ShiftGate {
         till: till
         onBackOffice: screen.backOffice()
+        onChooseBusiness: header.openBusinessMenu()
     }
 
     CloseShiftDialog {
