@@ -137,6 +137,10 @@ FocusScope {
         form: till.discountForm
     }
 
+    TaxPinDialog {
+        form: till.taxPinForm
+    }
+
     ReceiptPrinterDialog {
         id: printerDialog
         objectName: "receiptPrinterDialog"
