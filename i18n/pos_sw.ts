@@ -586,6 +586,10 @@
         <source>Save to the customer</source>
         <translation>Hifadhi kwa mteja</translation>
     </message>
+    <message>
+        <source>Customer&apos;s KRA PIN</source>
+        <translation>PIN ya KRA ya mteja</translation>
+    </message>
 </context>
 <context>
     <name>TaxPinForm</name>

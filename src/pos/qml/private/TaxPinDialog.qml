@@ -13,7 +13,7 @@ FormModal {
 
     required property TaxPinForm form
 
-    title: qsTr("KRA PIN")
+    title: qsTr("Customer's KRA PIN")
     description: form.description
     preferredWidth: 420
     show: form.isOpen

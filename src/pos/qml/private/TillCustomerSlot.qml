@@ -48,7 +48,9 @@ ColumnLayout {
             size: Theme.controlHeightSmall
             text: root.till.customerTaxPin.length > 0 ? qsTr("Change PIN") : qsTr("Add KRA PIN")
             focusPolicy: Qt.TabFocus
-            rightPadding: hint.width + Theme.space16
+            // Room for the key cap, on whichever side it stands.
+            leftPadding: mirrored ? hint.width + Theme.space16 : Theme.space16
+            rightPadding: mirrored ? Theme.space16 : hint.width + Theme.space16
             onClicked: root.till.openTaxPin()
             KeyHint {
                 id: hint
