@@ -50,6 +50,7 @@ FormModal {
                 inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
                 font.capitalization: Font.AllUppercase
                 maximumLength: 24
+                hasError: dialog.form.error.length > 0
                 text: dialog.form.pin
                 onTextEdited: dialog.form.pin = text
                 KeyNavigation.tab: save.visible ? save : null
