@@ -138,6 +138,10 @@ FocusScope {
         form: till.discountForm
     }
 
+    TaxPinDialog {
+        form: till.taxPinForm
+    }
+
     ReceiptPrinterDialog {
         id: printerDialog
         objectName: "receiptPrinterDialog"
