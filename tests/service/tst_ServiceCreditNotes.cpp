@@ -365,6 +365,31 @@ private slots:
         QCOMPARE(found.at(0).toObject().value("tenders").toArray().at(0).toObject().value("method").toString(), "account");
     }
 
+    void aZReportsNetIsItsSalesLessDiscountsAndRefunds_data()
+    {
+        QTest::addColumn<QString>("refunds");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<int>("status");
+        QTest::newRow("from a till before refunds") << QString() << "90.00" << 201;
+        QTest::newRow("refunds off the net") << "30.00" << "60.00" << 201;
+        QTest::newRow("refunds left in the net") << "30.00" << "90.00" << 400;
+    }
+    void aZReportsNetIsItsSalesLessDiscountsAndRefunds()
+    {
+        QFETCH(QString, refunds);
+        QFETCH(QString, net);
+        QFETCH(int, status);
+        QJsonObject z{{"client_local_id", "z-1"}, {"number", "Z-01-0001"}, {"device_id", "dev-1"}, {"business_day", "2026-03-05"},
+                      {"issued_at", "2026-03-05T18:00:00.000Z"}, {"sequence", 1}, {"gross_sales", "100.00"}, {"discounts", "10.00"},
+                      {"net_sales", net}, {"vat_total", "0.00"}};
+        if (!refunds.isEmpty())
+            z.insert("refunds_total", refunds);
+        const ApiAnswer answer = m_till->post("/sync/z_report/", {{"action", "create"}, {"payload", z}});
+        QCOMPARE(answer.status, status);
+        if (status == 400)
+            QVERIFY2(answer.details().value("net_sales").toString().contains("30.00 of refunds"), answer.raw);
+    }
+
     void refundsAreForOwnersAndManagers()
     {
         QVERIFY(ServiceCore::permissionsFor("owner").contains("refundSale"));
