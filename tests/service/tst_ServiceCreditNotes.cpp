@@ -44,27 +44,29 @@ private:
         return m_till->post("/sync/credit_note/", {{"action", "create"}, {"payload", note}});
     }
 
-    double stockOf(const QString &product) { return m_till->get("/products/" + product + "/").object().value("stock_qty").toDouble(); }
+    double stockOf(const QString &product)
+    {
+        return m_till->get("/products/" + product + "/").object().value("stock_qty").toDouble();
+    }
 
     // Three lines: one with its own discount (band B), one with a share of the
     // cart's discount (band E), one sold by the kilo (band A). 1075.00 in all.
     QJsonObject sell(const QJsonValue &customer = QJsonValue::Null, const QString &method = QStringLiteral("cash"))
     {
         const QString localId = QStringLiteral("sale-%1").arg(++m_sales);
-        auto line = [](const QString &product, const QString &name, double quantity, const QString &price, const QString &discount,
-                       const QString &share, const QString &band) {
-            return QJsonObject{{"product_id", product}, {"product_name", name}, {"quantity", quantity}, {"unit_price", price},
-                               {"list_price", price},   {"discount", discount},  {"cart_share", share},  {"vat_band", band}};
+        auto line = [](const QString &product, const QString &name, double quantity, const QString &price,
+                        const QString &discount, const QString &share, const QString &band) {
+            return QJsonObject {{"product_id", product}, {"product_name", name}, {"quantity", quantity},
+                {"unit_price", price}, {"list_price", price}, {"discount", discount}, {"cart_share", share},
+                {"vat_band", band}};
         };
-        const QJsonObject sale{
-            {"client_local_id", localId},
-            {"customer_id", customer},
-            {"receipt_number", QStringLiteral("01-%1").arg(m_sales, 6, 10, QLatin1Char('0'))},
-            {"discount", "5.00"},
-            {"items", QJsonArray{line(m_sukari, "Sukari 2kg", 3, "250.00", "10.00", "0.00", "B"),
-                                 line(m_unga, "Unga", 2, "120.00", "0.00", "5.00", "E"),
-                                 line(m_nyanya, "Nyanya", 1.25, "80.00", "0.00", "0.00", "A")}},
-            {"payments", QJsonArray{QJsonObject{{"method", method}, {"amount", "1075.00"}}}}};
+        const QJsonObject sale {{"client_local_id", localId}, {"customer_id", customer},
+            {"receipt_number", QStringLiteral("01-%1").arg(m_sales, 6, 10, QLatin1Char('0'))}, {"discount", "5.00"},
+            {"items",
+                QJsonArray {line(m_sukari, "Sukari 2kg", 3, "250.00", "10.00", "0.00", "B"),
+                    line(m_unga, "Unga", 2, "120.00", "0.00", "5.00", "E"),
+                    line(m_nyanya, "Nyanya", 1.25, "80.00", "0.00", "0.00", "A")}},
+            {"payments", QJsonArray {QJsonObject {{"method", method}, {"amount", "1075.00"}}}}};
         const ApiAnswer sold = m_till->post("/sync/sale/", {{"action", "create"}, {"payload", sale}});
         [&] { QCOMPARE(sold.status, 201); }();
         return sold.object();
@@ -72,8 +74,8 @@ private:
 
     // A note as the till works it out: each line's refund by the sale's own
     // lines and the notes already given against it.
-    CreditNote noteFor(const QJsonObject &saleJson, const QList<QPair<int, double>> &lines, const QList<CreditNote> &earlier,
-                       const QString &method = QStringLiteral("cash"))
+    CreditNote noteFor(const QJsonObject &saleJson, const QList<QPair<int, double>> &lines,
+        const QList<CreditNote> &earlier, const QString &method = QStringLiteral("cash"))
     {
         const Sale sale = Sale::fromJson(saleJson);
         QList<ReturnableLine> returnable = returnableLines(sale, earlier);
@@ -115,7 +117,10 @@ private slots:
         m_till = std::make_unique<ApiTestClient>(*m_service);
         m_till->signUpWithBusiness("0711555777");
         auto product = [&](const QString &name, const QString &price) {
-            return m_till->post("/products/", {{"name", name}, {"price", price}, {"stock_qty", 20}}).object().value("id").toString();
+            return m_till->post("/products/", {{"name", name}, {"price", price}, {"stock_qty", 20}})
+                .object()
+                .value("id")
+                .toString();
         };
         m_sukari = product("Sukari 2kg", "250");
         m_unga = product("Unga", "120");
@@ -135,10 +140,14 @@ private slots:
         QTest::addColumn<double>("quantity");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("vat");
-        QTest::newRow("part of a discounted line") << 0 << 1.0 << "246.67" << "34.02";
-        QTest::newRow("all of a discounted line") << 0 << 3.0 << "740.00" << "102.07";
-        QTest::newRow("part of a line with a cart share") << 1 << 1.0 << "117.50" << "8.71";
-        QTest::newRow("half a kilo of a kg line, exempt") << 2 << 0.5 << "40.00" << "0.00";
+        QTest::newRow("part of a discounted line") << 0 << 1.0 << "246.67"
+                                                   << "34.02";
+        QTest::newRow("all of a discounted line") << 0 << 3.0 << "740.00"
+                                                  << "102.07";
+        QTest::newRow("part of a line with a cart share") << 1 << 1.0 << "117.50"
+                                                          << "8.71";
+        QTest::newRow("half a kilo of a kg line, exempt") << 2 << 0.5 << "40.00"
+                                                          << "0.00";
     }
     void aLineGivesBackItsShareOfWhatItWasSoldFor()
     {
@@ -158,7 +167,8 @@ private slots:
         greedy.tenders[0].amount = greedy.total;
         const ApiAnswer refused = pushNote(greedy.toJson());
         QCOMPARE(refused.status, 400);
-        QVERIFY2(refused.details().value("items").toString().startsWith(QStringLiteral("Line %1 (").arg(line + 1)), refused.raw);
+        QVERIFY2(refused.details().value("items").toString().startsWith(QStringLiteral("Line %1 (").arg(line + 1)),
+            refused.raw);
 
         const ApiAnswer stored = pushNote(note.toJson());
         QCOMPARE(stored.status, 201);
@@ -168,7 +178,7 @@ private slots:
         const ApiAnswer again = pushNote(note.toJson());
         QCOMPARE(again.status, 200);
         QCOMPARE(again.object().value("id"), stored.object().value("id"));
-        const QString product = QStringList{m_sukari, m_unga, m_nyanya}.at(line);
+        const QString product = QStringList {m_sukari, m_unga, m_nyanya}.at(line);
         const double sold = sale.value("items").toArray().at(line).toObject().value("quantity").toDouble();
         QCOMPARE(stockOf(product), 20 - sold + quantity);
     }
@@ -193,14 +203,15 @@ private slots:
                         continue;
                     // Often a unit, sometimes all that is left, sometimes more than that.
                     const int pick = random.bounded(4);
-                    const qint64 quantity = pick == 0 ? line.remaining() : pick == 1 ? line.remaining() + 1000 : qMin<qint64>(250, line.remaining());
+                    const qint64 quantity = pick == 0 ? line.remaining()
+                        : pick == 1                   ? line.remaining() + 1000
+                                                      : qMin<qint64>(250, line.remaining());
                     lines.append({line.line, double(quantity) / 1000.0});
                 }
                 if (lines.isEmpty())
                     continue;
-                const bool tooMuch = std::any_of(lines.begin(), lines.end(), [&](const auto &l) {
-                    return qRound64(l.second * 1000) > left.at(l.first).remaining();
-                });
+                const bool tooMuch = std::any_of(lines.begin(), lines.end(),
+                    [&](const auto &l) { return qRound64(l.second * 1000) > left.at(l.first).remaining(); });
                 CreditNote note = noteFor(sale, lines, taken);
                 const ApiAnswer answer = pushNote(note.toJson());
                 if (tooMuch) {
@@ -249,7 +260,7 @@ private slots:
         QCOMPARE(refused.status, 409);
         QCOMPARE(refused.code(), "REFUND_EXCEEDS_SALE");
         QCOMPARE(refused.error().value("message").toString(),
-                 "Line 1 (Sukari 2kg): 1 of 3 is left to give back; this credit note gives back 2.");
+            "Line 1 (Sukari 2kg): 1 of 3 is left to give back; this credit note gives back 2.");
         QCOMPARE(refused.details().value("items").toString(), refused.error().value("message").toString());
         QCOMPARE(stockOf(m_sukari), 19.0);
         QCOMPARE(m_service->service().db().count("SELECT COUNT(*) FROM credit_notes"), 1);
@@ -310,7 +321,10 @@ private slots:
         } else if (change == "reason") {
             note.insert("reason", "bored");
         } else if (change == "void") {
-            QCOMPARE(m_till->post("/sync/sale/", {{"action", "delete"}, {"payload", QJsonObject{{"id", sale.value("id")}}}}).status, 200);
+            QCOMPARE(
+                m_till->post("/sync/sale/", {{"action", "delete"}, {"payload", QJsonObject {{"id", sale.value("id")}}}})
+                    .status,
+                200);
         }
         tenders.replace(0, tender);
         note.insert("tenders", tenders);
@@ -327,7 +341,8 @@ private slots:
     // the customer owes; spoilt goods stay off the shelf.
     void refundsReachShiftsReportsAndAccounts()
     {
-        const QString shift = m_till->post("/sales/shifts/", {{"opening_float", "500"}}).object().value("id").toString();
+        const QString shift
+            = m_till->post("/sales/shifts/", {{"opening_float", "500"}}).object().value("id").toString();
         const QJsonObject sale = sell();
         CreditNote note = noteFor(sale, {{0, 1}, {2, 1.25}}, {});
         note.items[1].restock = false;
@@ -338,7 +353,8 @@ private slots:
         QCOMPARE(stockOf(m_sukari), 18.0);
         QCOMPARE(stockOf(m_nyanya), 18.75);
 
-        const QJsonObject closed = m_till->post("/sales/shifts/" + shift + "/close/", {{"closing_cash", "1228.33"}}).object();
+        const QJsonObject closed
+            = m_till->post("/sales/shifts/" + shift + "/close/", {{"closing_cash", "1228.33"}}).object();
         QCOMPARE(closed.value("expected_cash").toString(), "1228.33");
         QCOMPARE(closed.value("cash_difference").toString(), "0.00");
 
@@ -347,8 +363,10 @@ private slots:
         QCOMPARE(summary.value("total_refunds").toString(), "346.67");
         QCOMPARE(summary.value("net_sales").toString(), "728.33");
 
-        const QString customer =
-            m_till->post("/customers/", {{"name", "Njeri"}, {"is_credit_allowed", true}}).object().value("id").toString();
+        const QString customer = m_till->post("/customers/", {{"name", "Njeri"}, {"is_credit_allowed", true}})
+                                     .object()
+                                     .value("id")
+                                     .toString();
         const QJsonObject onCredit = sell(customer, QStringLiteral("credit"));
         QCOMPARE(m_till->get("/customers/" + customer + "/").object().value("balance").toString(), "1075.00");
         QCOMPARE(pushNote(noteFor(onCredit, {{1, 2}}, {}, QStringLiteral("account")).toJson()).status, 201);
@@ -362,7 +380,8 @@ private slots:
         search.addQueryItem("search", onCredit.value("receipt_number").toString());
         const QJsonArray found = m_till->get("/credit-notes/", search).list();
         QCOMPARE(found.size(), 1);
-        QCOMPARE(found.at(0).toObject().value("tenders").toArray().at(0).toObject().value("method").toString(), "account");
+        QCOMPARE(
+            found.at(0).toObject().value("tenders").toArray().at(0).toObject().value("method").toString(), "account");
     }
 
     void aZReportsNetIsItsSalesLessDiscountsAndRefunds_data()
@@ -371,17 +390,19 @@ private slots:
         QTest::addColumn<QString>("net");
         QTest::addColumn<int>("status");
         QTest::newRow("from a till before refunds") << QString() << "90.00" << 201;
-        QTest::newRow("refunds off the net") << "30.00" << "60.00" << 201;
-        QTest::newRow("refunds left in the net") << "30.00" << "90.00" << 400;
+        QTest::newRow("refunds off the net") << "30.00"
+                                             << "60.00" << 201;
+        QTest::newRow("refunds left in the net") << "30.00"
+                                                 << "90.00" << 400;
     }
     void aZReportsNetIsItsSalesLessDiscountsAndRefunds()
     {
         QFETCH(QString, refunds);
         QFETCH(QString, net);
         QFETCH(int, status);
-        QJsonObject z{{"client_local_id", "z-1"}, {"number", "Z-01-0001"}, {"device_id", "dev-1"}, {"business_day", "2026-03-05"},
-                      {"issued_at", "2026-03-05T18:00:00.000Z"}, {"sequence", 1}, {"gross_sales", "100.00"}, {"discounts", "10.00"},
-                      {"net_sales", net}, {"vat_total", "0.00"}};
+        QJsonObject z {{"client_local_id", "z-1"}, {"number", "Z-01-0001"}, {"device_id", "dev-1"},
+            {"business_day", "2026-03-05"}, {"issued_at", "2026-03-05T18:00:00.000Z"}, {"sequence", 1},
+            {"gross_sales", "100.00"}, {"discounts", "10.00"}, {"net_sales", net}, {"vat_total", "0.00"}};
         if (!refunds.isEmpty())
             z.insert("refunds_total", refunds);
         const ApiAnswer answer = m_till->post("/sync/z_report/", {{"action", "create"}, {"payload", z}});
@@ -395,7 +416,12 @@ private slots:
         QVERIFY(ServiceCore::permissionsFor("owner").contains("refundSale"));
         QVERIFY(ServiceCore::permissionsFor("manager").contains("refundSale"));
         QVERIFY(!ServiceCore::permissionsFor("sales_rep").contains("refundSale"));
-        QVERIFY(m_till->get("/members/permissions/me/").object().value("permissions").toObject().value("refundSale").toBool());
+        QVERIFY(m_till->get("/members/permissions/me/")
+                    .object()
+                    .value("permissions")
+                    .toObject()
+                    .value("refundSale")
+                    .toBool());
     }
 };
 
