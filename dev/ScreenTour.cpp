@@ -729,6 +729,15 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                       till.discountForm()->setReason(QStringLiteral("Damaged packet"));
                   }),
                   withTill([](TillModel &till) { till.discountForm()->dismiss(); })});
+    // The buyer's KRA PIN as typed; applied after, so that the cart and the receipt show it.
+    steps.append({QStringLiteral("till-tax-pin-dialog"), {}, {}, withTill([](TillModel &till) {
+                      till.openTaxPin();
+                      till.taxPinForm()->setPin(QStringLiteral("p051234567x"));
+                  }),
+                  withTill([](TillModel &till) { till.taxPinForm()->submit(); })});
+    // The customer slot with it, the cart's top in view.
+    steps.append({QStringLiteral("till-tax-pin"), {}, {},
+                  [](ScreenTour &t) { t.invoke(QStringLiteral("cartLines"), "positionViewAtBeginning"); }});
     // As a VAT-registered shop sees it: the VAT in the total too.
     steps.append({QStringLiteral("till-discounts"), {}, {}, [withTill](ScreenTour &t) {
                       BusinessProvider &businesses = t.app().context().businesses();

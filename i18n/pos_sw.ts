@@ -548,6 +548,10 @@
         <source>Open shift</source>
         <translation>Fungua zamu</translation>
     </message>
+    <message>
+        <source>Change business</source>
+        <translation>Badilisha biashara</translation>
+    </message>
 </context>
 <context>
     <name>ShortcutHelp</name>
@@ -565,6 +569,40 @@
     </message>
 </context>
 <context>
+    <name>TaxPinDialog</name>
+    <message>
+        <source>KRA PIN</source>
+        <translation>PIN ya KRA</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Tumia</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Ghairi</translation>
+    </message>
+    <message>
+        <source>A letter, 9 digits and a letter. Leave it empty for none.</source>
+        <translation>Herufi, tarakimu 9 na herufi. Iache tupu kama hakuna.</translation>
+    </message>
+    <message>
+        <source>Save to the customer</source>
+        <translation>Hifadhi kwa mteja</translation>
+    </message>
+    <message>
+        <source>Customer&apos;s KRA PIN</source>
+        <translation>PIN ya KRA ya mteja</translation>
+    </message>
+</context>
+<context>
+    <name>TaxPinForm</name>
+    <message>
+        <source>A KRA PIN is a letter, 9 digits and a letter, such as %1.</source>
+        <translation>PIN ya KRA ni herufi, tarakimu 9 na herufi, kama %1.</translation>
+    </message>
+</context>
+<context>
     <name>TillCustomerSlot</name>
     <message>
         <source>Customer</source>
@@ -573,6 +611,18 @@
     <message>
         <source>Walk-in customer · type a name or phone</source>
         <translation>Mteja wa papo hapo · andika jina au namba ya simu</translation>
+    </message>
+    <message>
+        <source>KRA PIN %1</source>
+        <translation>PIN ya KRA %1</translation>
+    </message>
+    <message>
+        <source>Change PIN</source>
+        <translation>Badilisha PIN</translation>
+    </message>
+    <message>
+        <source>Add KRA PIN</source>
+        <translation>Ongeza PIN ya KRA</translation>
     </message>
 </context>
 <context>
@@ -683,6 +733,10 @@
     <message>
         <source>Choose the line above / below</source>
         <translation>Chagua mstari wa juu / wa chini</translation>
+    </message>
+    <message>
+        <source>Customer&apos;s KRA PIN</source>
+        <translation>PIN ya KRA ya mteja</translation>
     </message>
 </context>
 <context>
@@ -1125,6 +1179,17 @@
     </message>
 </context>
 <context>
+    <name>tendaro::TaxPinForm</name>
+    <message>
+        <source>Printed on this sale&apos;s receipt.</source>
+        <translation>Huchapishwa kwenye risiti ya mauzo haya.</translation>
+    </message>
+    <message>
+        <source>For %1, printed on the receipt.</source>
+        <translation>Ya %1, huchapishwa kwenye risiti.</translation>
+    </message>
+</context>
+<context>
     <name>tendaro::TillCheckout</name>
     <message>
         <source>Change</source>
@@ -1204,6 +1269,10 @@
     <message>
         <source>Receipt %1 · %2</source>
         <translation>Risiti %1 · %2</translation>
+    </message>
+    <message>
+        <source>The KRA PIN was not saved to the customer: %1</source>
+        <translation>PIN ya KRA haikuhifadhiwa kwa mteja: %1</translation>
     </message>
 </context>
 <context>

@@ -266,6 +266,31 @@ std::vector<Migration> migrations()
             {On::Both, "CREATE UNIQUE INDEX IF NOT EXISTS z_reports_one_a_day ON z_reports (business_id, device_id, business_day)"},
         },
     });
+    list.push_back(Migration{
+        7,
+        "credit notes against sales",
+        {
+            // What was paid back by each method is kept beside the tenders, for the shifts and reports.
+            {On::Both, "CREATE TABLE IF NOT EXISTS credit_notes ("
+                       " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, client_local_id TEXT NOT NULL, sale_id TEXT NOT NULL,"
+                       " customer_id TEXT, user_id TEXT, shift_id TEXT, receipt_number TEXT NOT NULL DEFAULT '',"
+                       " total_cents BIGINT NOT NULL DEFAULT 0, vat_cents BIGINT NOT NULL DEFAULT 0,"
+                       " cash_cents BIGINT NOT NULL DEFAULT 0, mpesa_cents BIGINT NOT NULL DEFAULT 0,"
+                       " account_cents BIGINT NOT NULL DEFAULT 0, tenders TEXT NOT NULL DEFAULT '[]',"
+                       " reason TEXT NOT NULL DEFAULT '', reason_text TEXT NOT NULL DEFAULT '', cashier TEXT NOT NULL DEFAULT '',"
+                       " version BIGINT NOT NULL DEFAULT 0, created_at TEXT NOT NULL, stored_at TEXT NOT NULL,"
+                       " UNIQUE (business_id, client_local_id))"},
+            {On::Both, "CREATE INDEX IF NOT EXISTS credit_notes_sale ON credit_notes (sale_id)"},
+            {On::Both, "CREATE INDEX IF NOT EXISTS credit_notes_version ON credit_notes (business_id, version)"},
+            {On::Both, "CREATE INDEX IF NOT EXISTS credit_notes_shift ON credit_notes (shift_id)"},
+            {On::Both, "CREATE TABLE IF NOT EXISTS credit_note_items ("
+                       " id %ID%, credit_note_id TEXT NOT NULL, line BIGINT NOT NULL, product_id TEXT,"
+                       " product_client_local_id TEXT NOT NULL DEFAULT '', name TEXT NOT NULL DEFAULT '',"
+                       " quantity DOUBLE PRECISION NOT NULL, amount_cents BIGINT NOT NULL, vat_cents BIGINT NOT NULL,"
+                       " vat_band TEXT NOT NULL DEFAULT '', restock BIGINT NOT NULL DEFAULT 1)"},
+            {On::Both, "CREATE INDEX IF NOT EXISTS credit_note_items_note ON credit_note_items (credit_note_id)"},
+        },
+    });
     return list;
 }
 

@@ -111,6 +111,13 @@ QJsonObject summaryOf(ServiceCore &core, const QString &businessId, const Range 
                        {QStringLiteral("total_items_sold"), sales->value(QStringLiteral("items")).toDouble()},
                        {QStringLiteral("average_sale_value"), formatMoney(count ? clampCents(double(total) / double(count)) : 0)}};
     summary.insert(QStringLiteral("total_discounts"), formatMoney(discountsOf(core, businessId, range)));
+    // Credit notes count on the day they were given, whenever their sale was.
+    const qint64 refunds = clampCents(core.db.value(QStringLiteral("SELECT TOTAL(total_cents) FROM credit_notes WHERE business_id = $1 "
+                                                                   "AND created_at BETWEEN $2 AND $3"),
+                                                    {businessId, range.start, range.end})
+                                          .toDouble());
+    summary.insert(QStringLiteral("total_refunds"), formatMoney(refunds));
+    summary.insert(QStringLiteral("net_sales"), formatMoney(subtractCents(total, refunds)));
     return summary;
 }
 

@@ -42,6 +42,7 @@ Service::Service(ServiceConfig config, QObject *parent)
     addSalesRoutes(*m_router, core);
     addExpenseRoutes(*m_router, core);
     addZReportRoutes(*m_router, core);
+    addCreditNoteRoutes(*m_router, core);
     addSyncRoutes(*m_router, core);
     addReportRoutes(*m_router, core);
     addLegalRoutes(*m_router, core);

@@ -90,6 +90,7 @@ const QStringList &ServiceCore::permissionKeys()
         QStringLiteral("createProduct"),     QStringLiteral("deleteProduct"),      QStringLiteral("readProcurement"),
         QStringLiteral("manageProcurement"), QStringLiteral("approveProcurement"), QStringLiteral("viewOwnReports"),
         QStringLiteral("manageTeam"),        QStringLiteral("giveDiscount"),       QStringLiteral("overridePrice"),
+        QStringLiteral("refundSale"),
     };
     return keys;
 }

@@ -101,6 +101,7 @@ void addLegalRoutes(Router &router, ServiceCore &core);
 void addNotificationRoutes(Router &router, ServiceCore &core);
 void addProcurementRoutes(Router &router, ServiceCore &core);
 void addZReportRoutes(Router &router, ServiceCore &core);
+void addCreditNoteRoutes(Router &router, ServiceCore &core);
 
 // One past the highest Z report sequence the service has from the till.
 qint64 nextZReportSequence(ServiceCore &core, const QString &businessId, const QString &deviceId);

@@ -798,13 +798,21 @@ Reply createOnce(ServiceCore &core, const QString &entity, Context &context, con
     return created(create());
 }
 
+qint64 shiftCashRefunds(ServiceCore &core, const QVariantMap &shift)
+{
+    const QVariantMap refunds{{QStringLiteral("amount"),
+                               core.db.value(QStringLiteral("SELECT TOTAL(cash_cents) FROM credit_notes WHERE shift_id = $1"),
+                                             {shift.value(QStringLiteral("id"))})}};
+    return summedCents(refunds, "amount");
+}
+
 qint64 expectedShiftCash(ServiceCore &core, const QVariantMap &shift)
 {
     const QVariantMap cash{{QStringLiteral("amount"),
                             core.db.value(QStringLiteral("SELECT TOTAL(p.amount_cents) FROM sale_payments p JOIN sales s ON s.id = p.sale_id "
                                                          "WHERE s.shift_id = $1 AND s.status = 'completed' AND p.method = 'cash'"),
                                           {shift.value(QStringLiteral("id"))})}};
-    return addCents(integer(shift, "opening_float_cents"), summedCents(cash, "amount"));
+    return subtractCents(addCents(integer(shift, "opening_float_cents"), summedCents(cash, "amount")), shiftCashRefunds(core, shift));
 }
 
 QJsonObject shiftJson(ServiceCore &core, const QVariantMap &row)
@@ -830,7 +838,10 @@ QJsonObject shiftJson(ServiceCore &core, const QVariantMap &row)
             cash = amount;
     }
     const bool open = text(row, "status") == QLatin1String("open");
-    const qint64 expected = open ? addCents(integer(row, "opening_float_cents"), cash) : integer(row, "expected_cash_cents");
+    // Cash paid back over the counter left the drawer.
+    const qint64 cashRefunds = shiftCashRefunds(core, row);
+    const qint64 expected = open ? subtractCents(addCents(integer(row, "opening_float_cents"), cash), cashRefunds)
+                                 : integer(row, "expected_cash_cents");
     auto optionalMoney = [&](const char *column) -> QJsonValue {
         return isNull(row.value(QLatin1String(column))) ? QJsonValue(QJsonValue::Null) : QJsonValue(money(row, column));
     };
@@ -851,7 +862,8 @@ QJsonObject shiftJson(ServiceCore &core, const QVariantMap &row)
                        {QStringLiteral("sale_count"), double(integer(*totals, "sale_count"))},
                        {QStringLiteral("sales_total"), formatMoney(summedCents(*totals, "sales_total"))},
                        {QStringLiteral("payments"), payments},
-                       {QStringLiteral("payment_methods"), paymentMethods}};
+                       {QStringLiteral("payment_methods"), paymentMethods},
+                       {QStringLiteral("cash_refunds"), formatMoney(cashRefunds)}};
 }
 
 int lookupLimit(const Context &context)

@@ -59,8 +59,13 @@ std::optional<QJsonObject> storedByLocalId(ServiceCore &core, const QString &ent
 // Answers the stored record (200), or creates one with `create` (201).
 Reply createOnce(ServiceCore &core, const QString &entity, Context &context, const std::function<QJsonObject()> &create);
 
+// A credit note as the service keeps it, with its lines and tenders.
+QJsonObject creditNoteJson(ServiceCore &core, const QVariantMap &row);
+
 QJsonObject shiftJson(ServiceCore &core, const QVariantMap &row);
-// The opening float and the cash the shift's sales kept.
+// The cash the shift's credit notes paid back out of the drawer.
+qint64 shiftCashRefunds(ServiceCore &core, const QVariantMap &shift);
+// The opening float and the cash the shift's sales kept, less the cash paid back.
 qint64 expectedShiftCash(ServiceCore &core, const QVariantMap &shift);
 
 // A lookup's rows: names that start with the term first.

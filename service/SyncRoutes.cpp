@@ -175,6 +175,10 @@ const std::vector<ChangeKind> &changeKinds()
          kPurchaseOrderSelect, [](ServiceCore &core, const QVariantMap &row) { return purchaseOrderJson(core, row); }},
         {QStringLiteral("rfq"), QStringLiteral("rfqs"), QStringLiteral("readProcurement"), QStringLiteral("rfqs"), QStringLiteral("SELECT x.* FROM rfqs x"),
          [](ServiceCore &core, const QVariantMap &row) { return rfqJson(core, row); }},
+        // Last, so that the kinds' places in the cursors of before keep their meaning.
+        {QStringLiteral("credit_note"), QStringLiteral("credit_notes"), QStringLiteral("createSale"), QStringLiteral("credit_notes"),
+         QStringLiteral("SELECT x.* FROM credit_notes x"),
+         [](ServiceCore &core, const QVariantMap &row) { return creditNoteJson(core, row); }},
     };
     return kinds;
 }

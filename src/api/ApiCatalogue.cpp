@@ -304,6 +304,19 @@ QCoro::Task<Sale> ApiCatalogue::createSale(SaleInput input)
     co_return one<Sale>(answer);
 }
 
+QCoro::Task<Page<CreditNote>> ApiCatalogue::listCreditNotes(ListQuery query)
+{
+    co_return co_await m_client.requestPage<CreditNote>(QStringLiteral("/credit-notes/"), query, normaliser<CreditNote>());
+}
+
+QCoro::Task<QList<CreditNote>> ApiCatalogue::creditNotesOf(QString saleId)
+{
+    ListQuery query;
+    query.pageSize = 100;
+    query.filters.insert(QStringLiteral("sale"), saleId);
+    co_return (co_await listCreditNotes(query)).rows;
+}
+
 QCoro::Task<> ApiCatalogue::voidSale(QString id)
 {
     co_await m_client.del(QStringLiteral("/sales/%1/").arg(seg(id)));

@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "records/ImportFile.h"
 #include "records/ListHelpers.h"
+#include "records/CreditNote.h"
 #include "records/ListQuery.h"
 #include "records/Records.h"
 #include "records/SaleInput.h"
@@ -84,6 +85,9 @@ public:
     QCoro::Task<Page<Sale>> listSales(ListQuery query);
     QCoro::Task<Sale> createSale(SaleInput input);
     QCoro::Task<> voidSale(QString id);
+    // Credit notes: every one the service keeps (search by either receipt number), or a sale's.
+    QCoro::Task<Page<CreditNote>> listCreditNotes(ListQuery query);
+    QCoro::Task<QList<CreditNote>> creditNotesOf(QString saleId);
     QCoro::Task<std::optional<Shift>> currentShift();
     QCoro::Task<Shift> openShift(QString openingFloat, QString notes);
     QCoro::Task<Shift> closeShift(QString id, QString closingCash, QString notes);

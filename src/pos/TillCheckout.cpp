@@ -76,7 +76,7 @@ bool TillCheckout::canCharge() const
     return m_shift.usable() && !m_cart.isEmpty() && !m_charging && m_payments.covered() && m_payments.referencesValid();
 }
 
-SaleInput TillCheckout::saleInput(const std::optional<QVariantMap> &customer) const
+SaleInput TillCheckout::saleInput(const std::optional<QVariantMap> &customer, const std::optional<QString> &taxPin) const
 {
     SaleInput input;
     if (customer) {
@@ -85,6 +85,8 @@ SaleInput TillCheckout::saleInput(const std::optional<QVariantMap> &customer) co
         input.customer_name = customer->value(QStringLiteral("name")).toString();
         input.customer_tax_pin = customer->value(QStringLiteral("tax_pin")).toString().trimmed();
     }
+    if (taxPin)
+        input.customer_tax_pin = taxPin->trimmed();
     const BasketTotals &priced = m_cart.priced();
     for (qsizetype i = 0; i < m_cart.lines().size(); ++i) {
         const CartLine &line = m_cart.lines().at(i);
@@ -116,7 +118,8 @@ SaleInput TillCheckout::saleInput(const std::optional<QVariantMap> &customer) co
     return input;
 }
 
-QCoro::Task<std::optional<ChargedSale>> TillCheckout::charge(std::optional<QVariantMap> customer)
+QCoro::Task<std::optional<ChargedSale>> TillCheckout::charge(std::optional<QVariantMap> customer,
+                                                             std::optional<QString> taxPin)
 {
     if (!canCharge() || !m_store)
         co_return std::nullopt;
@@ -129,7 +132,7 @@ QCoro::Task<std::optional<ChargedSale>> TillCheckout::charge(std::optional<QVari
     ChargedSale charged;
     // Scans go on while the service answers: only these lines leave the cart.
     charged.lines = m_cart.lines();
-    charged.input = saleInput(customer);
+    charged.input = saleInput(customer, taxPin);
     charged.paymentMethod = m_payments.firstMethod();
     charged.change = std::max(0.0, m_payments.change());
 

@@ -80,10 +80,12 @@ public:
     // or nothing for a walk-in sale), each line with its list price, band,
     // discount and share of the cart's. The charged lines leave the cart and
     // the payments start again; nothing when it cannot be charged now or the
-    // store refused (errorReported says why).
-    QCoro::Task<std::optional<ChargedSale>> charge(std::optional<QVariantMap> customer);
+    // store refused (errorReported says why). A KRA PIN given for this sale
+    // goes on it in place of the customer's (empty: none).
+    QCoro::Task<std::optional<ChargedSale>> charge(std::optional<QVariantMap> customer,
+                                                   std::optional<QString> taxPin = std::nullopt);
     // What charge() would send now.
-    SaleInput saleInput(const std::optional<QVariantMap> &customer) const;
+    SaleInput saleInput(const std::optional<QVariantMap> &customer, const std::optional<QString> &taxPin = std::nullopt) const;
 
 Q_SIGNALS:
     void changed();

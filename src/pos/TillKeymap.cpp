@@ -71,6 +71,8 @@ const QList<TillKeymap::Entry> &TillKeymap::entries()
          {{Qt::Key_F6, {}, Modifiers::Shift, false, {QStringLiteral("Shift+F6")}}}},
         {Command::PriceOverride, QStringLiteral("priceOverride"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Change the line's price")),
          {{Qt::Key_F7, {}, Modifiers::Unshifted, false, {QStringLiteral("F7")}}}},
+        {Command::TaxPin, QStringLiteral("taxPin"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Customer's KRA PIN")),
+         {{Qt::Key_F3, {}, Modifiers::Unshifted, false, {QStringLiteral("F3")}}}},
         // Up or down by the key itself.
         {Command::ChooseLine, QStringLiteral("chooseLine"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Choose the line above / below")),
          {{Qt::Key_Up, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+↑")}},

@@ -16,7 +16,7 @@ class TillKeymap
 {
 public:
     enum class Command { FocusSearch, TopProduct, Cash, Mpesa, AddPayment, Charge, RemoveLastLine, ClearCart,
-                         LineDiscount, CartDiscount, PriceOverride, ChooseLine, Escape, ToggleHelp,
+                         LineDiscount, CartDiscount, PriceOverride, TaxPin, ChooseLine, Escape, ToggleHelp,
                          FullScreen, XReport };
 
     // What a binding asks of the modifiers: none held but Shift, Control (or

@@ -5,6 +5,7 @@
 #include "api/SessionStorage.h"
 #include "platform/KeyValueSettings.h"
 #include "records/Conversions.h"
+#include "records/Error.h"
 #include "records/LanguageNotice.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
@@ -13,6 +14,8 @@
 #include "shell/Shell.h"
 #include "store/ShopProvider.h"
 #include "store/ShopStore.h"
+
+#include <QJsonObject>
 
 
 namespace tendaro {
@@ -37,6 +40,7 @@ TillModel::TillModel(QObject *parent)
         m_shift.setNone();
     });
     connect(&m_printing, &TillPrinting::printDialogClosed, this, &TillModel::printDialogClosed);
+    connect(&m_taxPinForm, &TaxPinForm::applied, this, &TillModel::applyTaxPin);
     // A discount within the limit clears the line's complaint about one above it.
     connect(&m_cart, &CartModel::changed, this, [this] {
         if (!m_error.isEmpty() && m_error == m_discountProblem && m_discountForm.cartProblem().isEmpty())
@@ -286,6 +290,7 @@ void TillModel::clearCart()
 {
     m_cart.clear();
     m_payments.reset();
+    forgetSaleTaxPin();
     hideLastSale();
 }
 
@@ -309,7 +314,72 @@ void TillModel::setCustomer(const QVariant &customer)
     }
     if (next == m_customer)
         return;
+    const auto idOf = [](const std::optional<QVariantMap> &map) { return map ? map->value(QStringLiteral("id")).toString() : QString(); };
+    // A PIN given for one buyer is not the next one's.
+    if (!m_customer || !next || idOf(next) != idOf(m_customer))
+        m_saleTaxPin.reset();
     m_customer = next;
+    Q_EMIT customerChanged();
+}
+
+QString TillModel::customerTaxPin() const
+{
+    if (m_saleTaxPin)
+        return *m_saleTaxPin;
+    return m_customer ? m_customer->value(QStringLiteral("tax_pin")).toString().trimmed() : QString();
+}
+
+bool TillModel::openTaxPin()
+{
+    if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen() || m_taxPinForm.isOpen())
+        return false;
+    m_taxPinForm.start(customerTaxPin(), m_customer ? m_customer->value(QStringLiteral("name")).toString() : QString());
+    return true;
+}
+
+void TillModel::applyTaxPin(const QString &pin, bool saveToCustomer)
+{
+    m_saleTaxPin = pin;
+    const QString before = m_customer ? m_customer->value(QStringLiteral("tax_pin")).toString().trimmed() : QString();
+    // Only a PIN is kept on the record: an empty one leaves this sale without.
+    if (m_customer && saveToCustomer && !pin.isEmpty() && pin != before) {
+        m_customer->insert(QStringLiteral("tax_pin"), pin);
+        saveCustomerTaxPin(m_customer->value(QStringLiteral("id")).toString(), pin, before);
+    }
+    Q_EMIT customerChanged();
+}
+
+QCoro::Task<> TillModel::saveCustomerTaxPin(QString customerId, QString pin, QString before)
+{
+    QPointer<TillModel> self(this);
+    QPointer<ShopStore> store = m_store;
+    if (!store || customerId.isEmpty())
+        co_return;
+    QJsonObject changes;
+    changes.insert(QLatin1String("tax_pin"), pin);
+    QString failure;
+    try {
+        co_await store->updateCustomer(customerId, changes);
+        co_return;
+    } catch (...) {
+        failure = tendaro::errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    // The sale keeps the PIN; the record keeps what it had.
+    const QString key = QStringLiteral("tax_pin");
+    if (m_customer && m_customer->value(QStringLiteral("id")).toString() == customerId && m_customer->value(key).toString() == pin) {
+        m_customer->insert(key, before);
+        Q_EMIT customerChanged();
+    }
+    setError(tr("The KRA PIN was not saved to the customer: %1").arg(failure));
+}
+
+void TillModel::forgetSaleTaxPin()
+{
+    if (!m_saleTaxPin)
+        return;
+    m_saleTaxPin.reset();
     Q_EMIT customerChanged();
 }
 
@@ -326,9 +396,10 @@ QCoro::Task<> TillModel::chargeNow()
             co_return;
         }
     }
-    const std::optional<ChargedSale> charged = co_await m_checkout.charge(m_customer);
+    const std::optional<ChargedSale> charged = co_await m_checkout.charge(m_customer, m_saleTaxPin);
     if (!self || !charged)
         co_return;
+    forgetSaleTaxPin();
     ReceiptShop shop = m_business ? ReceiptShop::of(*m_business) : ReceiptShop();
     if (m_cashier)
         shop.cashier = displayName(m_cashier->full_name, m_cashier->name, QString());
@@ -400,14 +471,14 @@ QVariantMap TillModel::keyHints() const { return TillKeymap::hints(); }
 
 bool TillModel::openDiscount(int mode, int row)
 {
-    if (!m_shift.usable() || m_closeForm.isOpen())
+    if (!m_shift.usable() || m_closeForm.isOpen() || m_taxPinForm.isOpen())
         return false;
     return m_discountForm.start(mode, row);
 }
 
 bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTextField)
 {
-    if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen())
+    if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen() || m_taxPinForm.isOpen())
         return false;
     int digit = -1;
     const std::optional<TillKeymap::Command> command = TillKeymap::commandFor(key, modifiers, text, inTextField, &digit);
@@ -444,6 +515,8 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
         return openDiscount(DiscountForm::CartDiscount);
     case TillKeymap::Command::PriceOverride:
         return openDiscount(DiscountForm::PriceOverride);
+    case TillKeymap::Command::TaxPin:
+        return openTaxPin();
     case TillKeymap::Command::ChooseLine:
         m_cart.moveCurrent(key == Qt::Key_Up ? -1 : 1);
         return !m_cart.isEmpty();

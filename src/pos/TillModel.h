@@ -5,6 +5,7 @@
 #include "DiscountForm.h"
 #include "PaymentRows.h"
 #include "ShiftModel.h"
+#include "TaxPinForm.h"
 #include "TillCheckout.h"
 #include "TillPrinting.h"
 #include "TillSearch.h"
@@ -51,6 +52,7 @@ class TillModel : public QObject
     Q_PROPERTY(tendaro::ShiftModel *shift READ shift CONSTANT)
     Q_PROPERTY(tendaro::CloseShiftForm *closeForm READ closeForm CONSTANT)
     Q_PROPERTY(tendaro::DiscountForm *discountForm READ discountForm CONSTANT)
+    Q_PROPERTY(tendaro::TaxPinForm *taxPinForm READ taxPinForm CONSTANT)
 
     Q_PROPERTY(QString businessName READ businessName NOTIFY businessChanged)
     Q_PROPERTY(QStringList businessNames READ businessNames NOTIFY businessChanged)
@@ -65,6 +67,8 @@ class TillModel : public QObject
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
 
     Q_PROPERTY(QVariant customer READ customer WRITE setCustomer NOTIFY customerChanged)
+    // The KRA PIN the next sale carries: one given for it, else the customer's.
+    Q_PROPERTY(QString customerTaxPin READ customerTaxPin NOTIFY customerChanged)
 
     Q_PROPERTY(bool lastSaleVisible READ lastSaleVisible NOTIFY lastSaleChanged)
     Q_PROPERTY(QString lastSaleLine READ lastSaleLine NOTIFY lastSaleChanged)
@@ -104,6 +108,7 @@ public:
     ShiftModel *shift() { return &m_shift; }
     CloseShiftForm *closeForm() { return &m_closeForm; }
     DiscountForm *discountForm() { return &m_discountForm; }
+    TaxPinForm *taxPinForm() { return &m_taxPinForm; }
 
     QString businessName() const;
     QStringList businessNames() const;
@@ -122,6 +127,9 @@ public:
     QVariant customer() const;
     // A customer record's fields (id, server_id, name …), or nothing for a walk-in sale.
     void setCustomer(const QVariant &customer);
+    QString customerTaxPin() const;
+    // The KRA PIN dialog for the sale's buyer, walk-in or chosen.
+    Q_INVOKABLE bool openTaxPin();
 
     bool lastSaleVisible() const { return m_lastSale.has_value() && m_lastSaleShown; }
     std::optional<Sale> lastSale() const { return m_lastSale; }
@@ -178,12 +186,16 @@ private:
     void setError(const QString &text);
     void addProduct(const Product &product);
     void hideLastSale();
+    void applyTaxPin(const QString &pin, bool saveToCustomer);
+    QCoro::Task<> saveCustomerTaxPin(QString customerId, QString pin, QString before);
+    void forgetSaleTaxPin();
 
     CartModel m_cart;
     PaymentRows m_payments;
     ShiftModel m_shift;
     CloseShiftForm m_closeForm;
     DiscountForm m_discountForm{m_cart};
+    TaxPinForm m_taxPinForm;
     TillSearch m_search{m_cart};
     TillCheckout m_checkout{m_cart, m_payments, m_shift};
     TillPrinting m_printing;
@@ -203,6 +215,7 @@ private:
     QString m_error;
     QString m_discountProblem; // the error line's text when it is about a discount
     std::optional<QVariantMap> m_customer;
+    std::optional<QString> m_saleTaxPin; // given for this sale alone, in place of the customer's
 
     std::optional<Sale> m_lastSale;
     bool m_lastSaleShown = false;

@@ -22,6 +22,7 @@ inline constexpr auto kManageTeam = "manageTeam";
 inline constexpr auto kGiveDiscount = "giveDiscount";
 // A line's price other than the product's; below it, held to the same limit.
 inline constexpr auto kOverridePrice = "overridePrice";
+inline constexpr auto kRefundSale = "refundSale";
 } // namespace permission
 
 // Every key above, in that order.

@@ -143,6 +143,9 @@ private Q_SLOTS:
         QTest::newRow("notifications page size")
             << call([](ApiCatalogue &a) { return a.notifications(); }) << QByteArray("GET") << "/notifications/"
             << Query{{"page_size", "50"}} << kNoBody << false;
+        QTest::newRow("credit notes of a sale")
+            << call([](ApiCatalogue &a) { return a.creditNotesOf("s-7"); }) << QByteArray("GET") << "/credit-notes/"
+            << Query{{"sale", "s-7"}, {"page_size", "100"}} << kNoBody << false;
         QTest::newRow("pull asks for every entity")
             << call([](ApiCatalogue &a) { return a.pull("1970-01-01T00:00:00Z"); }) << QByteArray("GET")
             << "/sync/changes/"

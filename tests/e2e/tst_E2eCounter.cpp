@@ -243,6 +243,15 @@ private Q_SLOTS:
         QCOMPARE(till->cart()->cartDiscountReason(), QStringLiteral("Regular"));
         QCOMPARE(till->search()->searchText(), QString());
         QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+
+        // The buyer's KRA PIN the same way: F3, typed at once, Enter.
+        QVERIFY(keyAsPerson(QStringLiteral("F3")));
+        QVERIFY(typeAsPerson(QStringLiteral("p051234567x")));
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QTRY_VERIFY(!till->taxPinForm()->isOpen());
+        QCOMPARE(till->customerTaxPin(), QStringLiteral("P051234567X"));
+        QCOMPARE(till->search()->searchText(), QString());
+        QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
     }
 };
 

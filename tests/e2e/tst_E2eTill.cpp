@@ -1,5 +1,6 @@
 #include "E2eApp.h"
 #include "platform/SqlBridge.h"
+#include "pos/Receipt.h"
 #include "pos/ReceiptPrinter.h"
 #include "pos/TillModel.h"
 #include "pos/TillRules.h"
@@ -170,6 +171,66 @@ private Q_SLOTS:
         for (const SaleItem &item : saved->items)
             lines << QStringList{item.name, item.list_price, item.discount, item.cart_share, item.line_total, item.discount_reason}.join('|');
         QCOMPARE(lines, QStringList({"Sukari 1kg|165.00|16.50|9.37|139.13|", "Mandazi|10.00|0.00|0.63|9.37|"}));
+    }
+
+    // A business buying with cash asks for its KRA PIN on the receipt: F3,
+    // the PIN typed the moment the dialog opens, Enter; the slot shows it,
+    // the sale and its receipt carry it, and the next sale does not.
+    void aBuyersKraPinByKeys()
+    {
+        QTemporaryDir receipts;
+        ReceiptPrinter::setDefaultFactory([&] { return std::make_unique<PdfReceiptPrinter>(receipts.path()); });
+        const auto restore = qScopeGuard([] { ReceiptPrinter::setDefaultFactory({}); });
+        E2eApp e2e;
+        e2e.seedDemo();
+        QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
+        QVERIFY(e2e.signIn());
+        QVERIFY(e2e.acceptLegal());
+        openShiftByKeyboard(e2e);
+        if (QTest::currentTestFailed())
+            return;
+        auto *till = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
+        QVERIFY(till);
+        QTRY_VERIFY_WITH_TIMEOUT(productNamed(*till, QStringLiteral("Mandazi")), 20000);
+        e2e.type(productNamed(*till, QStringLiteral("Mandazi"))->barcode);
+        e2e.press(Qt::Key_Return);
+        QCOMPARE(till->cart()->count(), 1);
+        QCOMPARE(e2e.text(QStringLiteral("tillTaxPinButton")), QStringLiteral("Add KRA PIN"));
+
+        // Digits where a letter goes: said at once, and Escape leaves it as it was.
+        e2e.press(Qt::Key_F3);
+        e2e.type(QStringLiteral("1"));
+        QCOMPARE(e2e.focused()->objectName(), QStringLiteral("taxPinField"));
+        QVERIFY(!e2e.text(QStringLiteral("taxPinError")).isEmpty());
+        e2e.press(Qt::Key_Escape);
+        QTRY_VERIFY(!till->taxPinForm()->isOpen());
+        QCOMPARE(till->customerTaxPin(), QString());
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("tillSearchField"));
+        QTRY_VERIFY(!e2e.item(QStringLiteral("taxPinBody"))); // faded out
+
+        // In lower case, before the opening has finished and after.
+        e2e.press(Qt::Key_F3);
+        e2e.type(QStringLiteral("p05"));
+        QTest::qWait(400);
+        e2e.type(QStringLiteral("1234567x"));
+        QCOMPARE(e2e.focused()->objectName(), QStringLiteral("taxPinField"));
+        QVERIFY(!e2e.item(QStringLiteral("taxPinSave"))); // a walk-in sale: nobody to keep it on
+        QCOMPARE(e2e.text(QStringLiteral("taxPinError")), QString());
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY(!till->taxPinForm()->isOpen());
+        QCOMPARE(e2e.text(QStringLiteral("tillCustomerTaxPin")), QStringLiteral("KRA PIN P051234567X"));
+        QCOMPARE(till->search()->searchText(), QString());
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("tillSearchField"));
+
+        e2e.press(Qt::Key_F9);
+        QTRY_VERIFY_WITH_TIMEOUT(till->lastSale().has_value(), 10000);
+        QCOMPARE(till->lastSale()->customer_tax_pin, QStringLiteral("P051234567X"));
+        QStringList texts;
+        for (const ReceiptBlock &block : receiptBlocks(*till->receipt()))
+            texts << block.text;
+        QVERIFY2(texts.contains(QStringLiteral("Customer KRA PIN: P051234567X")), qPrintable(texts.join('|')));
+        QTRY_VERIFY(!e2e.item(QStringLiteral("tillCustomerTaxPin")));
+        QCOMPARE(till->customerTaxPin(), QString());
     }
 
     void aDayAtTheTill()

@@ -41,6 +41,8 @@ private Q_SLOTS:
         QTest::newRow("F6 in a field") << int(Qt::Key_F6) << 0 << "" << true << std::optional(Command::LineDiscount);
         QTest::newRow("Shift+F6") << int(Qt::Key_F6) << int(Qt::ShiftModifier) << "" << true << std::optional(Command::CartDiscount);
         QTest::newRow("Ctrl+F6") << int(Qt::Key_F6) << int(Qt::ControlModifier) << "" << false << none;
+        QTest::newRow("F3 in a field") << int(Qt::Key_F3) << 0 << "" << true << std::optional(Command::TaxPin);
+        QTest::newRow("Shift+F3") << int(Qt::Key_F3) << int(Qt::ShiftModifier) << "" << false << none;
         QTest::newRow("Shift+F7") << int(Qt::Key_F7) << int(Qt::ShiftModifier) << "" << false << none;
         QTest::newRow("Ctrl+Down in a field") << int(Qt::Key_Down) << int(Qt::ControlModifier) << "" << true
                                               << std::optional(Command::ChooseLine);

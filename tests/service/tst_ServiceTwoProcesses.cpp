@@ -350,6 +350,36 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) AS n FROM sales WHERE client_local_id LIKE 'early-%' AND status = 'void'"), 12);
     }
 
+    // Tills that each gave back part of one sale offline sync at once through
+    // both processes: the notes are weighed one after the other, so no more
+    // comes back than was sold.
+    void creditNotesForOneSaleThroughBothNeverGiveBackMore()
+    {
+        const QString product = newProduct("Maziwa", 100);
+        const QJsonObject sale = m_owner->post("/sales/", saleOf("refunded", product, 10)).object();
+        QCOMPARE(stockOf(product), 90.0);
+        QList<Sent> sent;
+        for (int i = 0; i < 10; ++i) {
+            const QJsonObject note{{"client_local_id", QString("cn-both-%1").arg(i)},
+                                   {"sale_id", sale.value("id")},
+                                   {"items", QJsonArray{QJsonObject{{"line", 0}, {"quantity", 2}, {"amount", "20.00"}, {"vat", "0.00"}, {"restock", true}}}},
+                                   {"tenders", QJsonArray{QJsonObject{{"method", "cash"}, {"amount", "20.00"}}}},
+                                   {"total", "20.00"}, {"vat", "0.00"}, {"reason", "expired"}};
+            sent << Sent{(i % 2 ? m_b : m_a)->base(), "POST", "/sync/credit_note/", {{"action", "create"}, {"payload", note}},
+                         m_owner->token, m_owner->businessId, {}};
+        }
+        const QList<Got> got = burst(sent);
+        int taken = 0;
+        for (const Got &answer : got) {
+            QVERIFY2(answer.status == 201 || (answer.status == 409 && answer.code == "REFUND_EXCEEDS_SALE"),
+                     qPrintable(QString::number(answer.status) + answer.code));
+            taken += answer.status == 201;
+        }
+        QCOMPARE(taken, 5);
+        QCOMPARE(count("SELECT COUNT(*) AS n FROM credit_notes WHERE client_local_id LIKE 'cn-both-%'"), 5);
+        QCOMPARE(stockOf(product), 100.0);
+    }
+
     void tillsRegisteringAtOnceGetDifferentNumbers()
     {
         QList<Sent> sent;

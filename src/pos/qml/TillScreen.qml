@@ -112,6 +112,7 @@ FocusScope {
     ShiftGate {
         till: till
         onBackOffice: screen.backOffice()
+        onChooseBusiness: header.openBusinessMenu()
     }
 
     CloseShiftDialog {
@@ -135,6 +136,10 @@ FocusScope {
 
     DiscountDialog {
         form: till.discountForm
+    }
+
+    TaxPinDialog {
+        form: till.taxPinForm
     }
 
     ReceiptPrinterDialog {

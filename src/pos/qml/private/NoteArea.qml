@@ -20,6 +20,10 @@ T.TextArea {
     horizontalAlignment: Text.AlignLeft
     Accessible.name: placeholderText
 
+    // A note holds no tab characters: Tab and Shift+Tab move on, as from any field.
+    Keys.onTabPressed: control.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onBacktabPressed: control.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+
     Text {
         x: control.leftPadding
         y: control.topPadding

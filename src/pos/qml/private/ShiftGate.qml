@@ -14,6 +14,7 @@ AppPopup {
     readonly property ShiftModel shift: till.shift
 
     signal backOffice()
+    signal chooseBusiness()
 
     parent: T.Overlay.overlay
     // Under the application's own dialogs (the legal documents come first).
@@ -79,6 +80,15 @@ AppPopup {
                             color: Theme.textMuted
                             Layout.fillWidth: true
                         }
+                    }
+                    // The header's choice of business lies under the gate.
+                    AppButton {
+                        objectName: "gateChangeBusiness"
+                        visible: gate.till.businessNames.length > 1
+                        variant: "ghost"
+                        size: Theme.controlHeightSmall
+                        text: qsTr("Change business")
+                        onClicked: gate.chooseBusiness()
                     }
                 }
 
@@ -186,7 +196,7 @@ AppPopup {
                             Accessible.name: qsTr("Note (optional)")
                             text: gate.shift.openingNote
                             onTextChanged: gate.shift.openingNote = text
-                            KeyNavigation.tab: openButton
+                            KeyNavigation.tab: openButton.enabled ? openButton : null
                         }
                     }
 

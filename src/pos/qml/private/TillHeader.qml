@@ -277,9 +277,16 @@ Rectangle {
         }
     }
 
+    // Also from the shift gate, which covers the header until a shift opens.
+    function openBusinessMenu(): void {
+        businessMenu.open()
+    }
+
     AppPopup {
         id: businessMenu
         parent: businessBox
+        // The keyboard comes with it, on the business in use.
+        focus: true
         y: businessBox.height + 4
         width: Math.max(220, businessBox.width)
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
@@ -291,14 +298,21 @@ Rectangle {
                     id: entry
                     required property int index
                     required property string modelData
+                    objectName: "tillBusinessEntry-" + index
                     width: businessMenu.availableWidth
                     implicitHeight: 44
                     hoverEnabled: true
+                    focus: index === root.till.businessIndex
                     text: modelData
-                    onClicked: {
+                    function choose(): void {
                         businessMenu.close()
-                        root.till.chooseBusiness(index)
+                        root.till.chooseBusiness(entry.index)
                     }
+                    onClicked: entry.choose()
+                    Keys.onReturnPressed: entry.choose()
+                    Keys.onEnterPressed: entry.choose()
+                    Keys.onDownPressed: entry.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onUpPressed: entry.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     background: Rectangle {
                         radius: Theme.radiusControl
                         color: entry.hovered ? Theme.hover : "transparent"
