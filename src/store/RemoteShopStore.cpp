@@ -109,6 +109,16 @@ QCoro::Task<Page<Sale>> RemoteShopStore::listSales(ListQuery query)
     co_return co_await m_api.listSales(std::move(query));
 }
 
+QCoro::Task<QList<CreditNote>> RemoteShopStore::creditNotesOf(QString saleKey)
+{
+    co_return co_await m_api.creditNotesOf(std::move(saleKey));
+}
+
+QCoro::Task<Page<CreditNote>> RemoteShopStore::listCreditNotes(ListQuery query)
+{
+    co_return co_await m_api.listCreditNotes(std::move(query));
+}
+
 QCoro::Task<Sale> RemoteShopStore::createSale(SaleInput input)
 {
     checkSaleAmounts(input);

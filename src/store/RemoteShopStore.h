@@ -36,6 +36,9 @@ public:
     QCoro::Task<Customer> updateCustomer(QString id, QJsonObject changes) override;
     QCoro::Task<> recordPayment(QString customerId, QString amount, QString paymentMethod, std::optional<QString> notes) override;
     QCoro::Task<Page<Sale>> listSales(ListQuery query) override;
+    // Credit notes are made on a till; the service's can still be read.
+    QCoro::Task<QList<CreditNote>> creditNotesOf(QString saleKey) override;
+    QCoro::Task<Page<CreditNote>> listCreditNotes(ListQuery query) override;
     QCoro::Task<Sale> createSale(SaleInput input) override;
     QCoro::Task<> voidSale(QString id) override;
     QCoro::Task<std::optional<Shift>> currentShift() override;
