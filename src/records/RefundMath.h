@@ -23,7 +23,8 @@ struct ReturnableLine
     qint64 returnedAmount = 0;
     qint64 returnedVat = 0;
 
-    qint64 remaining() const { return sold - returned; }
+    // Never below 0: a note refused elsewhere may still count here.
+    qint64 remaining() const { return returned >= sold ? 0 : sold - returned; }
 };
 
 // The sale's lines with what the credit notes took of each. A credit note's
