@@ -43,6 +43,8 @@ Reply pushZReport(ServiceCore &core, Context &context)
     const qint64 gross = fields.money(QStringLiteral("gross_sales"), true);
     const qint64 discounts = fields.money(QStringLiteral("discounts"), false, 0, true);
     const qint64 net = fields.money(QStringLiteral("net_sales"), true);
+    // Credit notes come off the net; a till that knows none sends nothing.
+    const qint64 refunds = fields.money(QStringLiteral("refunds_total"));
     const qint64 vat = fields.money(QStringLiteral("vat_total"));
     const QDate day = QDate::fromString(dayText, Qt::ISODate);
     if (!dayText.isEmpty() && (!day.isValid() || dayText.size() != 10))
@@ -51,10 +53,13 @@ Reply pushZReport(ServiceCore &core, Context &context)
         fields.error(QStringLiteral("sequence"), QStringLiteral("Must be a whole number from 1."));
     if (tillNumber && (*tillNumber < 1 || *tillNumber != double(qint64(*tillNumber))))
         fields.error(QStringLiteral("till_number"), QStringLiteral("Must be a whole number from 1."));
-    if (!fields.hasErrors() && gross - discounts != net)
+    if (!fields.hasErrors() && gross - discounts - refunds != net)
         fields.error(QStringLiteral("net_sales"),
-            QStringLiteral("The net %1 is not the gross %2 less %3 of discounts.")
-                .arg(formatMoney(net), formatMoney(gross), formatMoney(discounts)));
+            refunds == 0
+                ? QStringLiteral("The net %1 is not the gross %2 less %3 of discounts.")
+                      .arg(formatMoney(net), formatMoney(gross), formatMoney(discounts))
+                : QStringLiteral("The net %1 is not the gross %2 less %3 of discounts and %4 of refunds.")
+                      .arg(formatMoney(net), formatMoney(gross), formatMoney(discounts), formatMoney(refunds)));
     fields.check();
 
     const QString business = context.businessId();

@@ -156,6 +156,19 @@ CREATE TABLE IF NOT EXISTS z_report_prints (
     client_local_id TEXT NOT NULL,
     printed_at TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS credit_notes (
+    business_id TEXT NOT NULL,
+    client_local_id TEXT NOT NULL,
+    server_id TEXT,
+    sale_key TEXT NOT NULL,
+    receipt_number TEXT,
+    total TEXT NOT NULL,
+    created_at TEXT NOT NULL,
+    body_json TEXT NOT NULL,
+    made_here INTEGER NOT NULL DEFAULT 0,
+    z_report TEXT,
+    PRIMARY KEY (business_id, client_local_id)
+);
 )");
 }
 

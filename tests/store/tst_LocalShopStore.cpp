@@ -131,7 +131,7 @@ private Q_SLOTS:
         Till till;
         const QStringList tables{"products", "customers", "sales",      "expenses", "suppliers",
                                  "categories", "documents", "outbox", "outbox_set_aside", "sync_state",
-                                 "till_identity", "till_counters", "z_reports", "z_report_prints"};
+                                 "till_identity", "till_counters", "z_reports", "z_report_prints", "credit_notes"};
         QStringList created;
         for (const QVariantMap &row : till.sql("SELECT name FROM sqlite_master WHERE type = 'table' "
                                                "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))
