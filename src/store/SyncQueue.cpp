@@ -14,7 +14,11 @@ bool canSetAside(const SyncQueueState &state, qint64 outboxId)
     if (state.waiting.isEmpty())
         return false;
     const QueuedChange &head = state.waiting.first();
-    return head.id == outboxId && refusesTheChange(head.errorStatus);
+    // A credit note giving back more than remains stays refused whatever
+    // the next pull brings: other tills already gave those goods back.
+    const bool refusedCreditNote
+        = head.entity == QLatin1String("credit_note") && head.errorStatus == std::optional<int>(409);
+    return head.id == outboxId && (refusesTheChange(head.errorStatus) || refusedCreditNote);
 }
 
 QString recordNameOf(const QJsonObject &payload)

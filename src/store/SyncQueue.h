@@ -37,7 +37,8 @@ struct SyncQueueState
 // any server fault or no answer at all.
 bool refusesTheChange(std::optional<int> status);
 
-// A waiting change that may be set aside: the first in line, refused.
+// A waiting change that may be set aside: the first in line, refused (a
+// credit note's conflict included).
 bool canSetAside(const SyncQueueState &state, qint64 outboxId);
 
 // What the record is called, from its payload: name, title or legal name.
