@@ -894,6 +894,10 @@
         <source>Enter the cash you counted in the drawer.</source>
         <translation>Weka pesa uliyohesabu kwenye droo.</translation>
     </message>
+    <message>
+        <source>Cash refunds</source>
+        <translation>Marejesho ya pesa taslimu</translation>
+    </message>
 </context>
 <context>
     <name>tendaro::DiscountForm</name>

@@ -345,6 +345,22 @@
         <source>The report could not be written.</source>
         <translation>Ripoti haikuweza kuandikwa.</translation>
     </message>
+    <message>
+        <source>Refunds (%1)</source>
+        <translation>Marejesho ya pesa (%1)</translation>
+    </message>
+    <message>
+        <source>Cash paid back</source>
+        <translation>Pesa taslimu zilizorejeshwa</translation>
+    </message>
+    <message>
+        <source>M-Pesa paid back</source>
+        <translation>M-Pesa iliyorejeshwa</translation>
+    </message>
+    <message>
+        <source>To customers&apos; accounts</source>
+        <translation>Kwenye akaunti za wateja</translation>
+    </message>
 </context>
 <context>
     <name>ZReportsPanel</name>
@@ -461,6 +477,18 @@
     <message>
         <source>%1% off list prices</source>
         <translation>%1% chini ya bei za orodha</translation>
+    </message>
+    <message>
+        <source>Refunds</source>
+        <translation>Marejesho ya pesa</translation>
+    </message>
+    <message>
+        <source>Net sales</source>
+        <translation>Mauzo halisi</translation>
+    </message>
+    <message>
+        <source>Sales less refunds</source>
+        <translation>Mauzo bila marejesho ya pesa</translation>
     </message>
 </context>
 <context>

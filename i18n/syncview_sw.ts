@@ -190,5 +190,25 @@
         <source>Z report changed</source>
         <translation>Ripoti ya Z imebadilishwa</translation>
     </message>
+    <message>
+        <source>New credit note</source>
+        <translation>Hati mpya ya marejesho</translation>
+    </message>
+    <message>
+        <source>Credit note deleted</source>
+        <translation>Hati ya marejesho imefutwa</translation>
+    </message>
+    <message>
+        <source>Credit note changed</source>
+        <translation>Hati ya marejesho imebadilishwa</translation>
+    </message>
+    <message>
+        <source>The service refused this credit note: more would be given back than was sold. %1</source>
+        <translation>Huduma imekataa hati hii ya marejesho: ingerudisha zaidi ya kilichouzwa. %1</translation>
+    </message>
+    <message>
+        <source>For receipt #%1 · %2</source>
+        <translation>Kwa risiti #%1 · %2</translation>
+    </message>
 </context>
 </TS>

@@ -9,6 +9,8 @@
 
 #include <QVariantMap>
 
+#include <cmath>
+
 namespace tendaro {
 
 namespace {
@@ -72,6 +74,9 @@ QVariantList CloseShiftForm::summary() const
     rows << QVariantMap{{QStringLiteral("separator"), true}};
     rows << summaryRow(tr("Opening cash"), shift->opening_float);
     rows << summaryRow(tr("Cash sales"), shift->payments.value(QStringLiteral("cash"), QStringLiteral("0")));
+    // Only a service that knows credit notes says; the expected cash it sends is already less them.
+    if (const double refunds = shift->cash_refunds ? toNumber(QJsonValue(*shift->cash_refunds)) : 0; refunds != 0)
+        rows << summaryRow(tr("Cash refunds"), QString::number(-std::abs(refunds), 'f', 2));
     rows << summaryRow(tr("Expected in drawer"), shift->expected_cash.value_or(QStringLiteral("0")), false, true);
     if (m_closed)
         rows << summaryRow(tr("Counted"), m_closed->closing_cash.value_or(QStringLiteral("0")), false, true);

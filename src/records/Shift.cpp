@@ -25,6 +25,7 @@ Shift Shift::fromJson(const QJsonValue &value)
     shift.closing_cash = optionalText(source, "closing_cash");
     shift.expected_cash = optionalText(source, "expected_cash");
     shift.cash_difference = optionalText(source, "cash_difference");
+    shift.cash_refunds = optionalText(source, "cash_refunds");
     shift.closing_notes = text(source, "closing_notes");
     shift.sale_count = number(source, "sale_count");
     shift.sales_total = text(source, "sales_total", QStringLiteral("0"));
@@ -53,7 +54,7 @@ QJsonObject Shift::toJson() const
     QJsonObject paymentMap;
     for (auto it = payments.begin(); it != payments.end(); ++it)
         paymentMap.insert(it.key(), it.value());
-    return {
+    QJsonObject json {
         {QStringLiteral("id"), id},
         {QStringLiteral("user_id"), jsonOrNull(user_id)},
         {QStringLiteral("user_name"), user_name},
@@ -71,11 +72,18 @@ QJsonObject Shift::toJson() const
         {QStringLiteral("payments"), paymentMap},
         {QStringLiteral("payment_methods"), QJsonArray::fromStringList(payment_order)},
     };
+    if (cash_refunds)
+        json.insert(QStringLiteral("cash_refunds"), *cash_refunds);
+    return json;
 }
 
 QVariant Shift::userIdValue() const
 {
     return variantOrNull(user_id);
+}
+QVariant Shift::cashRefundsValue() const
+{
+    return variantOrNull(cash_refunds);
 }
 QVariant Shift::closedAtValue() const
 {

@@ -25,6 +25,7 @@ struct Shift
     Q_PROPERTY(QVariant closing_cash READ closingCashValue)
     Q_PROPERTY(QVariant expected_cash READ expectedCashValue)
     Q_PROPERTY(QVariant cash_difference READ cashDifferenceValue)
+    Q_PROPERTY(QVariant cash_refunds READ cashRefundsValue)
     Q_PROPERTY(QString closing_notes MEMBER closing_notes)
     Q_PROPERTY(double sale_count MEMBER sale_count)
     Q_PROPERTY(QString sales_total MEMBER sales_total)
@@ -42,6 +43,9 @@ public:
     std::optional<QString> closing_cash;
     std::optional<QString> expected_cash;
     std::optional<QString> cash_difference;
+    // Cash paid back on credit notes, already out of the expected cash;
+    // none from a service that does not say.
+    std::optional<QString> cash_refunds;
     QString closing_notes;
     double sale_count = 0;
     QString sales_total = QStringLiteral("0");
@@ -60,6 +64,7 @@ public:
     QVariant closingCashValue() const;
     QVariant expectedCashValue() const;
     QVariant cashDifferenceValue() const;
+    QVariant cashRefundsValue() const;
     QVariantMap paymentsValue() const;
 
     bool operator==(const Shift &) const = default;

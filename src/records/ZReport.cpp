@@ -102,7 +102,7 @@ QString money(const QJsonObject &source, const char *key)
 
 } // namespace
 
-ZFigures ZFigures::of(const QList<Sale> &sales)
+ZFigures ZFigures::of(const QList<Sale> &sales, const QList<CreditNote> &creditNotes)
 {
     ZFigures figures;
     qint64 gross = 0, net = 0, vat = 0, voided = 0;
@@ -159,9 +159,34 @@ ZFigures ZFigures::of(const QList<Sale> &sales)
             tenders[i] += paid[i];
     }
 
+    // What the credit notes paid back, by how. Whatever the tenders leave
+    // of a note's total went back in cash, as a sale without payments was
+    // paid by its method; a method the till does not know counts as cash too.
+    std::array<qint64, 3> back {}; // cash, M-Pesa, account
+    for (const CreditNote &note : creditNotes) {
+        const qint64 total = cents(note.total);
+        qint64 tendered = 0;
+        for (const SalePayment &tender : note.tenders) {
+            const qint64 amount = std::max<qint64>(0, cents(tender.amount));
+            const int to = tender.method == QLatin1String("mpesa") ? 1
+                : tender.method == QLatin1String("account")        ? 2
+                                                                   : 0;
+            back[to] += amount;
+            tendered += amount;
+        }
+        if (tendered < total)
+            back[0] += total - tendered;
+        ++figures.refund_count;
+    }
+    const qint64 refunded = back[0] + back[1] + back[2];
+
     figures.gross_sales = textFromCents(gross);
     figures.discounts = textFromCents(gross - net);
-    figures.net_sales = textFromCents(net);
+    figures.net_sales = textFromCents(net - refunded);
+    figures.refunds_total = textFromCents(refunded);
+    figures.refunds_cash = textFromCents(back[0]);
+    figures.refunds_mpesa = textFromCents(back[1]);
+    figures.refunds_account = textFromCents(back[2]);
     figures.vat_total = textFromCents(vat);
     for (int band = 0; band < 5; ++band) {
         if (!bandSold[band])
@@ -223,6 +248,11 @@ QJsonObject ZReport::toJson() const
         {QStringLiteral("void_count"), figures.void_count},
         {QStringLiteral("voids_total"), figures.voids_total},
         {QStringLiteral("voids"), voids},
+        {QStringLiteral("refund_count"), figures.refund_count},
+        {QStringLiteral("refunds_total"), figures.refunds_total},
+        {QStringLiteral("refunds_cash"), figures.refunds_cash},
+        {QStringLiteral("refunds_mpesa"), figures.refunds_mpesa},
+        {QStringLiteral("refunds_account"), figures.refunds_account},
     };
     const auto put = [&json](const char *key, const QString &value) {
         if (!value.isEmpty())
@@ -272,6 +302,12 @@ ZReport ZReport::fromJson(const QJsonValue &value)
         const QJsonObject person = entry.toObject();
         f.voids.append({text(person, "name"), int(detail::number(person, "count")), money(person, "amount")});
     }
+    // None from a till that knew no credit notes.
+    f.refund_count = int(detail::number(source, "refund_count"));
+    f.refunds_total = money(source, "refunds_total");
+    f.refunds_cash = money(source, "refunds_cash");
+    f.refunds_mpesa = money(source, "refunds_mpesa");
+    f.refunds_account = money(source, "refunds_account");
     report.opening_float = text(source, "opening_float");
     report.expected_cash = text(source, "expected_cash");
     report.counted_cash = text(source, "counted_cash");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CreditNote.h"
 #include "Sale.h"
 
 #include <QDate>
@@ -41,7 +42,7 @@ struct ZFigures
     int sale_count = 0;
     QString gross_sales = QStringLiteral("0.00"); // at list prices
     QString discounts = QStringLiteral("0.00"); // line, override and cart discounts
-    QString net_sales = QStringLiteral("0.00"); // what was charged: gross less discounts
+    QString net_sales = QStringLiteral("0.00"); // what was charged less what was given back
     QString vat_total = QStringLiteral("0.00");
     QList<ZBandTotal> vat_bands; // the bands that sold, in band order
     // How the net was paid: cash kept (change given back is not), M-Pesa
@@ -55,10 +56,18 @@ struct ZFigures
     QList<ZVoidTotal> voids; // by name
     QString first_sale_at; // the first and last sale's time, ISO; empty when none
     QString last_sale_at;
+    // The credit notes of the period and how they paid back: cash out of
+    // the drawer, M-Pesa from the shop's phone, off a customer's account.
+    int refund_count = 0;
+    QString refunds_total = QStringLiteral("0.00");
+    QString refunds_cash = QStringLiteral("0.00");
+    QString refunds_mpesa = QStringLiteral("0.00");
+    QString refunds_account = QStringLiteral("0.00");
 
-    // The figures of these sales. A line from a till that knew no prices,
-    // discounts or bands counts at its unit price, nothing off, band D.
-    static ZFigures of(const QList<Sale> &sales);
+    // The figures of these sales, less these credit notes. A line from a
+    // till that knew no prices, discounts or bands counts at its unit price,
+    // nothing off, band D.
+    static ZFigures of(const QList<Sale> &sales, const QList<CreditNote> &creditNotes = {});
 
     bool operator==(const ZFigures &) const = default;
 };

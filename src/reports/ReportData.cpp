@@ -46,6 +46,10 @@ ReportSummary ReportSummary::from(const QJsonValue &answer)
     summary.average = number(object, "average_sale_value");
     if (object.contains(QLatin1String("total_discounts")))
         summary.discounts = number(object, "total_discounts");
+    if (object.contains(QLatin1String("total_refunds")))
+        summary.refunds = number(object, "total_refunds");
+    if (object.contains(QLatin1String("net_sales")))
+        summary.netSales = number(object, "net_sales");
     return summary;
 }
 

@@ -22,6 +22,10 @@ struct ReportSummary
     double average = 0;
     // What discounts took off the sales; nothing from a service that does not say.
     std::optional<double> discounts;
+    // What credit notes gave back, and the sales less them; nothing from a
+    // service that knows no credit notes.
+    std::optional<double> refunds;
+    std::optional<double> netSales;
 
     static ReportSummary from(const QJsonValue &answer);
 };

@@ -256,6 +256,18 @@ void ReportsModel::rebuild()
                             now.sales > 0 ? tr("%1% off list prices").arg(formatOneDecimal(given / (now.sales + given) * 100)) : QString(),
                             changeLine(given, before.discounts.value_or(0), noun, ChangeLine::Money, false)));
     }
+    if (now.refunds) {
+        const double back = *now.refunds;
+        m_cards.append(card(QStringLiteral("refunds"), tr("Refunds"), formatKes(back, displayLocale()),
+                            now.sales > 0 ? tr("%1% of sales").arg(formatOneDecimal(back / now.sales * 100)) : QString(),
+                            changeLine(back, before.refunds.value_or(0), noun, ChangeLine::Money, false)));
+    }
+    if (now.netSales) {
+        m_cards.append(card(QStringLiteral("netSales"), tr("Net sales"), formatKes(*now.netSales, displayLocale()),
+                            tr("Sales less refunds"),
+                            changeLine(*now.netSales, before.netSales.value_or(0), noun, ChangeLine::Money, true),
+                            *now.netSales < 0));
+    }
 
     // Sales by day.
     QList<double> totals;

@@ -113,6 +113,17 @@ QList<ZPrintLine> zReportLines(const ZReport &report, const ZPrintShop &shop, bo
     out.row(say(QT_TRANSLATE_NOOP("ZReportPrint", "Sales")), QString::number(f.sale_count));
     out.row(say(QT_TRANSLATE_NOOP("ZReportPrint", "Gross sales")), amountOf(f.gross_sales));
     out.row(say(QT_TRANSLATE_NOOP("ZReportPrint", "Discounts")), amountOf(f.discounts));
+    // Goods taken back come off the net; a day without any prints as before.
+    if (f.refund_count > 0) {
+        out.row(say(QT_TRANSLATE_NOOP("ZReportPrint", "Refunds (%1)")).arg(f.refund_count), amountOf(f.refunds_total));
+        const auto paidBack = [&out](const char *label, const QString &money) {
+            if (toNumber(money) != 0)
+                out.row(say(label), amountOf(money), false, true);
+        };
+        paidBack(QT_TRANSLATE_NOOP("ZReportPrint", "Cash paid back"), f.refunds_cash);
+        paidBack(QT_TRANSLATE_NOOP("ZReportPrint", "M-Pesa paid back"), f.refunds_mpesa);
+        paidBack(QT_TRANSLATE_NOOP("ZReportPrint", "To customers' accounts"), f.refunds_account);
+    }
     out.row(say(QT_TRANSLATE_NOOP("ZReportPrint", "Net sales (KES)")), amountOf(f.net_sales), true);
     out.rule();
 

@@ -14,7 +14,7 @@ namespace {
 
 const QString kEntity = QStringLiteral("z_report");
 
-// The sales the next Z counts: made here, in no Z yet.
+// The sales and credit notes the next Z counts: made here, in no Z yet.
 const QString kOpenSales = QStringLiteral("business_id = $1 AND made_here = 1 AND z_report IS NULL");
 
 } // namespace
@@ -26,9 +26,15 @@ ZReport ZReportBook::draft(const QString &businessId, const ZCash &cash, const Q
         m_db.select(QStringLiteral("SELECT * FROM sales WHERE ") + kOpenSales + QStringLiteral(" ORDER BY created_at"),
             {businessId}))
         sales.append(LocalDatabase::saleFromRow(row));
+    QList<CreditNote> creditNotes;
+    for (const QVariantMap &row : m_db.select(QStringLiteral("SELECT body_json FROM credit_notes WHERE ") + kOpenSales
+                 + QStringLiteral(" ORDER BY created_at"),
+             {businessId}))
+        creditNotes.append(CreditNote::fromJson(
+            QJsonDocument::fromJson(row.value(QStringLiteral("body_json")).toString().toUtf8()).object()));
 
     ZReport report;
-    report.figures = ZFigures::of(sales);
+    report.figures = ZFigures::of(sales, creditNotes);
     const QDateTime now = Clock::instance().nowUtc();
     report.issued_at = nowIso();
     report.business_day = businessDayOf(now).toString(Qt::ISODate);
@@ -78,8 +84,9 @@ ZReport ZReportBook::issue(const QString &businessId, const ZCash &cash, const Q
                      "body_json) VALUES ($1, $2, $3, $4, $5, $6, $7)"),
         {businessId, report.client_local_id, report.number, report.sequence, report.business_day, report.issued_at,
             QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact))});
-    m_db.execute(
-        QStringLiteral("UPDATE sales SET z_report = $2 WHERE ") + kOpenSales, {businessId, report.client_local_id});
+    for (const QString &table : {QStringLiteral("sales"), QStringLiteral("credit_notes")})
+        m_db.execute(QStringLiteral("UPDATE %1 SET z_report = $2 WHERE ").arg(table) + kOpenSales,
+            {businessId, report.client_local_id});
     m_db.enqueue(businessId, kEntity, QStringLiteral("create"), report.client_local_id, json);
     transaction.commit();
     return report;

@@ -130,7 +130,9 @@ QString SyncModel::describe(const QString &entity, const QString &action)
         {QStringLiteral("supplier"),
          {QT_TR_NOOP("New supplier"), QT_TR_NOOP("Supplier deleted"), QT_TR_NOOP("Supplier changed")}},
         {QStringLiteral("z_report"),
-         {QT_TR_NOOP("Z report issued"), QT_TR_NOOP("Z report deleted"), QT_TR_NOOP("Z report changed")}}};
+         {QT_TR_NOOP("Z report issued"), QT_TR_NOOP("Z report deleted"), QT_TR_NOOP("Z report changed")}},
+        {QStringLiteral("credit_note"),
+         {QT_TR_NOOP("New credit note"), QT_TR_NOOP("Credit note deleted"), QT_TR_NOOP("Credit note changed")}}};
     const auto found = known.constFind(entity);
     if (found != known.cend()) {
         const Phrases &phrases = found.value();
@@ -145,6 +147,12 @@ QString SyncModel::describe(const QString &entity, const QString &action)
     return tr("%1 changed").arg(entity);
 }
 
+QString SyncModel::refusedCreditNoteLine(const QString &reason)
+{
+    // Another till gave back the same goods first: this note cannot be sent as it is.
+    return tr("The service refused this credit note: more would be given back than was sold. %1").arg(reason);
+}
+
 QVariantMap SyncModel::rowOf(const QueuedChange &change, bool head, const SyncQueueState &state, bool asideRow) const
 {
     QString record = change.recordName;
@@ -155,6 +163,13 @@ QVariantMap SyncModel::rowOf(const QueuedChange &change, bool head, const SyncQu
     }
     if (record.isEmpty() && change.entity == QLatin1String("z_report"))
         record = change.payload.value(QLatin1String("number")).toString();
+    const bool creditNote = change.entity == QLatin1String("credit_note");
+    if (record.isEmpty() && creditNote) {
+        // Which sale it gives back against matters more than its own number.
+        const QString sale = change.payload.value(QLatin1String("sale_receipt_number")).toString();
+        const QString amount = formatKes(change.payload.value(QLatin1String("total")).toVariant(), displayLocale());
+        record = sale.isEmpty() ? amount : tr("For receipt #%1 · %2").arg(sale, amount);
+    }
     const QString since = formatTime(change.since);
     const QString setAsideAt = formatTime(change.setAsideAt);
     const QString when = asideRow ? tr("Made %1  ·  set aside %2").arg(since, setAsideAt)
@@ -172,9 +187,10 @@ QVariantMap SyncModel::rowOf(const QueuedChange &change, bool head, const SyncQu
                        {QStringLiteral("error"), change.error},
                        {QStringLiteral("status"), status},
                        {QStringLiteral("errorLine"),
-                        change.error.isEmpty() ? QString()
-                        : status > 0           ? QStringLiteral("%1  ·  %2").arg(status).arg(change.error)
-                                               : change.error},
+                        change.error.isEmpty()       ? QString()
+                        : creditNote && status == 409 ? refusedCreditNoteLine(change.error)
+                        : status > 0                  ? QStringLiteral("%1  ·  %2").arg(status).arg(change.error)
+                                                      : change.error},
                        {QStringLiteral("head"), head},
                        {QStringLiteral("canSetAside"), action == SetAside},
                        {QStringLiteral("action"), action},

@@ -66,6 +66,8 @@ public:
 
     // "New sale", "Product changed", "Expense deleted"...
     static QString describe(const QString &entity, const QString &action);
+    // A credit note the service refused for giving back more than remains, in words.
+    static QString refusedCreditNoteLine(const QString &reason);
     // "1 try", "3 tries".
     static QString triesText(int attempts);
 

@@ -344,6 +344,30 @@ private Q_SLOTS:
         QCOMPARE(till.cart()->itemCount(), 2); // the cart stays under the gate
     }
 
+    // Cash paid back shows under the cash sales, and the expected cash is
+    // the service's, already less it; the X/Z cash is that same figure.
+    void cashRefundsShowAsTheServiceCountsThem()
+    {
+        TillFixture f;
+        ShiftStore store;
+        store.current = [] {
+            QJsonObject shift = kOpenShift;
+            shift.insert("cash_refunds", "120.00");
+            shift.insert("expected_cash", "2080.00");
+            return std::optional<Shift>(shiftFrom(shift));
+        };
+        TillModel &till = f.open(&store);
+        till.openCloseShift();
+        CloseShiftForm &form = *till.closeForm();
+        QTRY_VERIFY(form.hasFigures());
+        QCOMPARE(labels(form.summary()).mid(4), QStringList({"Opening cash KES 1,000.00", "Cash sales KES 1,200.00",
+                                                     "Cash refunds KES -120.00", "Expected in drawer KES 2,080.00"}));
+        QCOMPARE(form.cash().value("expected_cash").toString(), QStringLiteral("2080.00"));
+        form.setCounted("2080");
+        QCOMPARE(form.differenceText(), QStringLiteral("Balanced"));
+        QCOMPARE(Shift::fromJson(store.current()->toJson()).cash_refunds, std::optional<QString>("120.00"));
+    }
+
     void figuresThatCannotBeLoadedStopTheClose()
     {
         TillFixture f;

@@ -426,6 +426,46 @@ private Q_SLOTS:
         }
     }
 
+    // Refunds and net sales get their cards only from a service that answers them.
+    void refundsShowWhenTheServiceAnswersThem()
+    {
+        for (const bool answered : {true, false}) {
+            ScriptedReports store;
+            store.answer = [answered](const ScriptedReports::Call &call) -> QJsonValue {
+                if (call.kind != QLatin1String("summary"))
+                    return QJsonArray{};
+                QJsonObject summary{{"total_sales", "1000"}, {"total_transactions", 5}};
+                if (answered && call.start == QLatin1String("2026-02-15T21:00:00.000Z")) {
+                    summary.insert("total_refunds", "100.00");
+                    summary.insert("net_sales", "600.00");
+                } else if (answered) {
+                    summary.insert("total_refunds", "50.00");
+                    summary.insert("net_sales", "950.00");
+                }
+                return summary;
+            };
+            ReportsModel model;
+            model.setTimeZone(QTimeZone("Africa/Nairobi"));
+            model.setStore(&store);
+            model.refresh();
+            QTRY_VERIFY(model.hasResult());
+            QCOMPARE(model.cards().size(), answered ? 6 : 4);
+            if (!answered) {
+                QVERIFY(cardOf(model, "refunds").isEmpty());
+                continue;
+            }
+            const QVariantMap refunds = cardOf(model, "refunds");
+            QCOMPARE(refunds.value("label").toString(), QStringLiteral("Refunds"));
+            QCOMPARE(refunds.value("value").toString(), QStringLiteral("KES 50.00"));
+            QCOMPARE(refunds.value("note").toString(), QStringLiteral("5.0% of sales"));
+            QCOMPARE(refunds.value("changeTone").toInt(), int(Tone::Success)); // fewer refunds than before
+            const QVariantMap net = cardOf(model, "netSales");
+            QCOMPARE(net.value("label").toString(), QStringLiteral("Net sales"));
+            QCOMPARE(net.value("value").toString(), QStringLiteral("KES 950.00"));
+            QCOMPARE(net.value("changeTone").toInt(), int(Tone::Success));
+        }
+    }
+
     void theScreenModelOfOneAnswerSet()
     {
         ScriptedReports store;

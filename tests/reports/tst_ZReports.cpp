@@ -275,6 +275,36 @@ private Q_SLOTS:
         QVERIFY(saveZReportPdf(file, copy));
         QVERIFY(QFileInfo(file).size() > 1000);
     }
+
+    // A day with credit notes says what went back and how, before the net;
+    // a day without prints no refund lines at all.
+    void refundsPrintBeforeTheNet()
+    {
+        Sale sale;
+        SaleItem item;
+        item.quantity = 2;
+        item.unit_price = "100.00";
+        sale.items = {item};
+        CreditNote cash;
+        cash.total = "60.00";
+        cash.tenders = {{"cash", "60.00"}};
+        CreditNote account;
+        account.total = "25.00";
+        account.tenders = {{"account", "25.00"}};
+        ZReport x;
+        x.figures = ZFigures::of({sale}, {cash, account});
+        const QStringList texts = zReportTexts(zReportLines(x, {}, false));
+        const qsizetype refunds = texts.indexOf("Refunds (2)  85.00");
+        QVERIFY2(refunds > 0, qPrintable(texts.join(" | ")));
+        QCOMPARE(texts.mid(refunds + 1, 3),
+            (QStringList {"Cash paid back  60.00", "To customers' accounts  25.00", "Net sales (KES)  115.00"}));
+
+        x.figures = ZFigures::of({sale});
+        const QString plain = zReportTexts(zReportLines(x, {}, false)).join('\n');
+        QVERIFY(!plain.contains("Refunds"));
+        QVERIFY(!plain.contains("paid back"));
+        QVERIFY(plain.contains("Net sales (KES)  200.00"));
+    }
 };
 
 QTEST_MAIN(tst_ZReports)

@@ -50,6 +50,14 @@ Sale voided(const QString &by, SaleItem item)
     return s;
 }
 
+CreditNote refund(const QString &total, QList<SalePayment> tenders)
+{
+    CreditNote note;
+    note.total = total;
+    note.tenders = std::move(tenders);
+    return note;
+}
+
 } // namespace
 
 class tst_ZFigures : public QObject
@@ -156,6 +164,53 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         const ZFigures f = ZFigures::of({sale({plain(1, "100.00")}, payments, method)});
         QCOMPARE((QStringList {f.cash, f.mpesa_with_code, f.mpesa_without_code, f.other}), expected);
+    }
+
+    // Credit notes come off the net by how they paid back; what was sold,
+    // the discounts and the sales' tenders stay as they were.
+    void refunds_data()
+    {
+        QTest::addColumn<QList<CreditNote>>("notes");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QStringList>("back"); // total, cash, M-Pesa, account
+
+        QTest::newRow("none") << QList<CreditNote> {} << "190.00" << QStringList {"0.00", "0.00", "0.00", "0.00"};
+        QTest::newRow("one tender each") << QList<CreditNote> {refund("30.00", {{"cash", "30.00"}}),
+            refund("12.50", {{"mpesa", "12.50", "QK9"}}), refund("0.05", {{"account", "0.05"}})}
+                                         << "147.45" << QStringList {"42.55", "30.00", "12.50", "0.05"};
+        QTest::newRow("split, and no tenders means cash")
+            << QList<CreditNote> {refund("40.00", {{"cash", "15.00"}, {"account", "25.00"}}), refund("9.99", {})}
+            << "140.01" << QStringList {"49.99", "24.99", "0.00", "25.00"};
+        QTest::newRow("everything given back")
+            << QList<CreditNote> {refund("190.00", {{"cash", "100.00"}, {"mpesa", "90.00", "QK8"}})} << "0.00"
+            << QStringList {"190.00", "100.00", "90.00", "0.00"};
+    }
+    void refunds()
+    {
+        QFETCH(QList<CreditNote>, notes);
+        QFETCH(QString, net);
+        QFETCH(QStringList, back);
+        const ZFigures f = ZFigures::of(
+            {sale({line("B", 2, "100.00", "100.00", "10.00", "", "190.00", "26.21")}, {{"cash", "200.00"}})}, notes);
+        QCOMPARE(f.refund_count, int(notes.size()));
+        QCOMPARE(f.net_sales, net);
+        QCOMPARE((QStringList {f.refunds_total, f.refunds_cash, f.refunds_mpesa, f.refunds_account}), back);
+        QCOMPARE(f.gross_sales, QStringLiteral("200.00"));
+        QCOMPARE(f.discounts, QStringLiteral("10.00"));
+        QCOMPARE(f.vat_total, QStringLiteral("26.21"));
+        QCOMPARE(f.cash, QStringLiteral("190.00"));
+
+        // Written and read back; a Z from a till that knew no refunds reads as none.
+        ZReport report;
+        report.figures = f;
+        QCOMPARE(ZReport::fromJson(report.toJson()).figures, f);
+        QJsonObject old = report.toJson();
+        for (const char *key : {"refund_count", "refunds_total", "refunds_cash", "refunds_mpesa", "refunds_account"})
+            old.remove(QLatin1String(key));
+        const ZFigures read = ZReport::fromJson(old).figures;
+        QCOMPARE(read.refund_count, 0);
+        QCOMPARE(read.refunds_total, QStringLiteral("0.00"));
+        QCOMPARE(read.net_sales, net);
     }
 
     void readsBackWhatItWrites()

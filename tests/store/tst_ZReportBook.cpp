@@ -77,6 +77,21 @@ struct Till
         return run(store->createSale(input));
     }
     QString business() const { return *session.currentBusinessId(); }
+    // A credit note as the store keeps it: one this till made, or one pulled from another.
+    void keepCreditNote(const QString &id, const QString &total, const QList<SalePayment> &tenders, bool madeHere)
+    {
+        CreditNote note;
+        note.client_local_id = id;
+        note.sale_client_local_id = "sale-1";
+        note.total = total;
+        note.tenders = tenders;
+        note.created_at = nowIso();
+        bridge.execute(address,
+            "INSERT INTO credit_notes (business_id, client_local_id, sale_key, total, created_at, body_json, "
+            "made_here) VALUES ($1, $2, 'sale-1', $3, $4, $5, $6)",
+            {business(), id, total, note.created_at, QString::fromUtf8(QJsonDocument(note.toJson()).toJson()),
+                madeHere ? 1 : 0});
+    }
 };
 
 QString failureOf(QCoro::Task<ZReport> task)
@@ -187,6 +202,55 @@ private Q_SLOTS:
         QCOMPARE(run(till.store->listZReports()).value(0).prints, 2);
     }
 
+    // The till's own credit notes since its last Z come off the net, once;
+    // the service takes a Z whose net is the sales less them.
+    void aZCountsThisTillsCreditNotesSinceTheLastOne()
+    {
+        Till till(m_service->baseUrl());
+        till.signUp("0711222306");
+        till.network.setOnline(false);
+        till.sell(3, "100.00");
+        till.keepCreditNote("cn-1", "100.00", {{"cash", "100.00"}}, true);
+        till.keepCreditNote("cn-2", "50.00", {{"mpesa", "30.00", "QK1"}, {"account", "20.00"}}, true);
+        till.keepCreditNote("cn-other", "999.00", {{"cash", "999.00"}}, false); // another till's
+
+        const ZReport x = run(till.store->xReport({}, "Amina"));
+        QCOMPARE(x.figures.refund_count, 2);
+        QCOMPARE(x.figures.refunds_total, QStringLiteral("150.00"));
+        QCOMPARE(x.figures.refunds_cash, QStringLiteral("100.00"));
+        QCOMPARE(x.figures.refunds_mpesa, QStringLiteral("30.00"));
+        QCOMPARE(x.figures.refunds_account, QStringLiteral("20.00"));
+        QCOMPARE(x.figures.gross_sales, QStringLiteral("300.00"));
+        QCOMPARE(x.figures.net_sales, QStringLiteral("150.00"));
+        QCOMPARE(
+            till.sql("SELECT COUNT(*) AS n FROM credit_notes WHERE z_report IS NOT NULL").value(0).value("n").toInt(),
+            0);
+
+        const ZReport z = run(till.store->issueZReport({}, "Amina"));
+        QCOMPARE(z.figures, x.figures);
+        QCOMPARE(till.sql("SELECT client_local_id FROM credit_notes WHERE z_report = $1 ORDER BY client_local_id",
+                         {z.client_local_id})
+                     .size(),
+            2);
+        QVERIFY(till.sql("SELECT z_report FROM credit_notes WHERE client_local_id = 'cn-other'")
+                    .value(0)
+                    .value("z_report")
+                    .isNull());
+
+        till.network.setOnline(true);
+        run(till.store->sync());
+        const QJsonArray kept = unwrapData(run(till.client.get("/z-reports/"))).toArray();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ZReport::fromJson(kept[0]), z);
+
+        // The next day starts with none of them.
+        m_clock.set(m_clock.nowUtc().addDays(1));
+        till.keepCreditNote("cn-3", "10.00", {{"cash", "10.00"}}, true);
+        const ZReport next = run(till.store->xReport({}, "Amina"));
+        QCOMPARE(next.figures.refund_count, 1);
+        QCOMPARE(next.figures.net_sales, QStringLiteral("-10.00"));
+    }
+
     void anIssuedZCannotBeChangedOnTheTill()
     {
         Till till(m_service->baseUrl());
@@ -254,13 +318,22 @@ private Q_SLOTS:
         z.figures.gross_sales = "100.00";
         z.figures.discounts = "10.00";
         z.figures.net_sales = "95.00";
-        try {
-            run(till.api.push("z_report", {{"action", "create"}, {"payload", z.toJson()}}));
-            QFAIL("the service took it");
-        } catch (const ApiError &error) {
-            QCOMPARE(error.status(), std::optional<int>(400));
-            QVERIFY(error.details() && error.details()->contains("net_sales"));
-        }
+        const auto refused = [&till](const ZReport &report) {
+            try {
+                run(till.api.push("z_report", {{"action", "create"}, {"payload", report.toJson()}}));
+                QFAIL("the service took it");
+            } catch (const ApiError &error) {
+                QCOMPARE(error.status(), std::optional<int>(400));
+                QVERIFY(error.details() && error.details()->contains("net_sales"));
+            }
+        };
+        refused(z);
+        // Refunds count: a net that forgets them does not add up either.
+        z.figures.net_sales = "90.00";
+        z.figures.refund_count = 1;
+        z.figures.refunds_total = "5.00";
+        z.figures.refunds_cash = "5.00";
+        refused(z);
     }
 };
 

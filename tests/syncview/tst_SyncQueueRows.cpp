@@ -91,6 +91,38 @@ private Q_SLOTS:
         QTEST(row.value(QStringLiteral("actionText")).toString(), "actionText");
     }
 
+    // A credit note another till's refunds left no room for: named by its
+    // sale, the service's reason in words, and out of the way at the head.
+    void aRefusedCreditNoteSaysWhyAndCanBeSetAside()
+    {
+        QueuedChange change;
+        change.id = 9;
+        change.entity = QStringLiteral("credit_note");
+        change.action = QStringLiteral("create");
+        change.recordKey = QStringLiteral("cn-9");
+        change.payload = QJsonObject{{"sale_receipt_number", "03-000042"}, {"total", "250.00"}};
+        change.attempts = 1;
+        change.error = QStringLiteral("Line 2 (Sukari 2kg): 1 of 3 is left to give back; this credit note gives back 2.");
+        change.errorStatus = 409;
+        SyncQueueState state;
+        state.waiting.append(change);
+        const SyncModel model;
+        QVariantMap row = model.rowOf(change, true, state);
+        QCOMPARE(row.value(QStringLiteral("what")).toString(), QStringLiteral("New credit note"));
+        QCOMPARE(row.value(QStringLiteral("record")).toString(), QStringLiteral("For receipt #03-000042 · KES 250.00"));
+        QCOMPARE(row.value(QStringLiteral("errorLine")).toString(),
+                 QStringLiteral("The service refused this credit note: more would be given back than was sold. ")
+                     + change.error);
+        QCOMPARE(SyncModel::RowAction(row.value(QStringLiteral("action")).toInt()), SyncModel::SetAside);
+
+        // Any other conflict still waits for the next pull, and says its status.
+        change.entity = QStringLiteral("sale");
+        state.waiting = {change};
+        row = model.rowOf(change, true, state);
+        QCOMPARE(SyncModel::RowAction(row.value(QStringLiteral("action")).toInt()), SyncModel::NoAction);
+        QVERIFY(row.value(QStringLiteral("errorLine")).toString().startsWith(QStringLiteral("409  ·  ")));
+    }
+
     void withoutAStoreNothingWaits()
     {
         const SyncModel model;

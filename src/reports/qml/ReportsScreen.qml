@@ -10,7 +10,11 @@ import Tendaro.Reports
 ScreenFrame {
     id: root
 
-    readonly property int cardColumns: Shell.breakpoints.xlAndUp ? Math.max(4, dashboard.cards.length) : Shell.breakpoints.smAndUp ? 2 : 1
+    // Up to five cards share one row on a wide window; more (refunds and net
+    // sales) take two rows rather than squeezing every figure.
+    readonly property int cardColumns: Shell.breakpoints.xlAndUp
+                                       ? (dashboard.cards.length > 5 ? Math.ceil(dashboard.cards.length / 2) : Math.max(4, dashboard.cards.length))
+                                       : Shell.breakpoints.smAndUp ? 2 : 1
 
     objectName: "reportsScreen"
     title: qsTr("Reports")
