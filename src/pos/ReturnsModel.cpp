@@ -111,6 +111,7 @@ ReturnsModel::ReturnsModel(QObject *parent)
         if (!m_lines.isEmpty())
             Q_EMIT dataChanged(index(0), index(int(m_lines.size()) - 1));
     });
+    setPrinter(ReceiptPrinter::makeDefault());
     attachToApplication();
 }
 
