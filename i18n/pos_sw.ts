@@ -607,6 +607,18 @@
         <source>Receipts</source>
         <translation>Risiti</translation>
     </message>
+    <message>
+        <source>Credit notes</source>
+        <translation>Hati za marejesho</translation>
+    </message>
+    <message>
+        <source>tendaro-credit-notes</source>
+        <translation>tendaro-hati-za-marejesho</translation>
+    </message>
+    <message>
+        <source>No goods given back yet.</source>
+        <translation>Hakuna bidhaa zilizorudishwa bado.</translation>
+    </message>
 </context>
 <context>
     <name>ShiftGate</name>
@@ -1303,6 +1315,22 @@
     <message>
         <source>Completed</source>
         <translation>Imekamilika</translation>
+    </message>
+    <message>
+        <source>Credit note</source>
+        <translation>Hati ya marejesho</translation>
+    </message>
+    <message>
+        <source>For receipt</source>
+        <translation>Kwa risiti</translation>
+    </message>
+    <message>
+        <source>Paid back</source>
+        <translation>Iliyolipwa mteja</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Sababu</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,8 @@
 #include "pos/EscPos.h"
 #include "pos/Receipt.h"
 #include "pos/ReturnsModel.h"
+#include "pos/SalesModel.h"
+#include "tables/DataColumn.h"
 #include "records/Error.h"
 #include "records/TaxMath.h"
 #include "pos/ReceiptPrinter.h"
@@ -67,6 +69,12 @@ public:
     QCoro::Task<QList<ReturnableLine>> returnableLines(QString key) override
     {
         co_return tendaro::returnableLines(*saleOf(key), notes);
+    }
+    QCoro::Task<Page<CreditNote>> listCreditNotes(ListQuery) override
+    {
+        Page<CreditNote> page;
+        page.rows = notes;
+        co_return page;
     }
     QCoro::Task<CreditNote> createCreditNote(CreditNoteInput input) override
     {
@@ -276,6 +284,34 @@ private Q_SLOTS:
         QCOMPARE(r.at(0, ReturnsModel::QuantityRole), QStringLiteral("3"));
         QTest::qWait(100);
         QVERIFY(r.printer->printed().isEmpty());
+    }
+
+    // The Sales list's credit notes tab: each note by its number, the sale it
+    // gave back against (what the returns screen opens), how and why.
+    void theSalesListShowsCreditNotes()
+    {
+        Returns r;
+        r.find();
+        r.model.setQuantity(1, QStringLiteral("0.25"));
+        r.model.setReason(QStringLiteral("other"));
+        r.model.setReasonText(QStringLiteral("Too fatty"));
+        r.model.setMethod(QStringLiteral("mpesa"));
+        r.model.setMpesaCode(QStringLiteral("qwe123"));
+        run(r.model.payBackNow());
+        QCOMPARE(r.store.notes.size(), 1);
+        QCOMPARE(r.store.notes.first().tenders.first().reference, QStringLiteral("QWE123"));
+
+        SalesModel sales;
+        sales.setStore(&r.store);
+        sales.setShowingCreditNotes(true);
+        const QVariantMap row = r.store.notes.first().toJson().toVariantMap();
+        QStringList cells;
+        for (DataColumn *column : sales.creditNoteColumnList()) {
+            if (column->key() != QLatin1String("time"))
+                cells << column->displayTextOf(row);
+        }
+        QCOMPARE(cells, (QStringList{"03-000130", "03-000127", "0.25", "KES 225.00", "M-Pesa", "Other: Too fatty"}));
+        QCOMPARE(SalesModel::saleKeyOfCreditNote(row), QStringLiteral("03-000127"));
     }
 
     // Who may: the refund key, or the owner whatever the answer says.
