@@ -1250,10 +1250,6 @@
         <translation>Mauzo ya mteja wa papo hapo hayana akaunti ya mteja ya kulipia.</translation>
     </message>
     <message>
-        <source>The sale took %1 by %2; pay back the rest another way.</source>
-        <translation>Mauzo yalipokea %1 kwa %2; lipa kilichobaki kwa njia nyingine.</translation>
-    </message>
-    <message>
         <source>Type the M-Pesa code of the money sent back.</source>
         <translation>Andika namba ya M-Pesa ya pesa zilizorudishwa.</translation>
     </message>
@@ -1268,6 +1264,10 @@
     <message>
         <source>Credit note %1: %2 paid back by %3.</source>
         <translation>Hati ya marejesho %1: %2 zimelipwa kwa %3.</translation>
+    </message>
+    <message>
+        <source>Only %1 of what the sale took by %2 is left to pay back that way; pay back the rest another way.</source>
+        <translation>Zimebaki %1 tu za kile mauzo yalipokea kwa %2 za kulipa kwa njia hiyo; lipa kilichobaki kwa njia nyingine.</translation>
     </message>
 </context>
 <context>

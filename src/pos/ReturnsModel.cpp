@@ -408,7 +408,7 @@ qint64 ReturnsModel::methodLimit(const QString &method) const
         return 0;
     for (const auto &[known, amount] : returns::saleTenders(*m_sale)) {
         if (known == method)
-            return amount;
+            return std::max<qint64>(0, amount - m_paidBack.value(method));
     }
     // A way the sale was not paid: anything up to the sale's total.
     return m_anyMethod ? centsFromText(m_sale->total).value_or(0) : 0;
@@ -436,7 +436,7 @@ QString ReturnsModel::problem() const
         return tr("A walk-in sale has no customer's account to pay back to.");
     const qint64 limit = methodLimit(m_method);
     if (total > limit)
-        return tr("The sale took %1 by %2; pay back the rest another way.")
+        return tr("Only %1 of what the sale took by %2 is left to pay back that way; pay back the rest another way.")
             .arg(till::kesText(limit), returns::methodLabel(m_method));
     if (needsCode() && m_mpesaCode.isEmpty())
         return tr("Type the M-Pesa code of the money sent back.");
@@ -510,6 +510,17 @@ QCoro::Task<> ReturnsModel::findNow(QString numberOrId)
     } catch (...) {
         error = tendaro::errorText(std::current_exception());
     }
+    QHash<QString, qint64> paidBack;
+    if (sale && error.isEmpty() && store) {
+        // Without them the sale's own tenders are the limit, as before any refund.
+        try {
+            for (const CreditNote &note : co_await store->creditNotesOf(!sale->id.isEmpty() ? sale->id : sale->client_local_id)) {
+                for (const SalePayment &tender : note.tenders)
+                    paidBack[tender.method] += centsFromText(tender.amount).value_or(0);
+            }
+        } catch (...) {
+        }
+    }
     if (!self || !m_seq.isLatest(ticket))
         co_return;
     m_busy = false;
@@ -529,6 +540,7 @@ QCoro::Task<> ReturnsModel::findNow(QString numberOrId)
     }
     beginResetModel();
     m_sale = sale;
+    m_paidBack = paidBack;
     m_lines.clear();
     for (qsizetype i = 0; i < sale->items.size(); ++i) {
         Line line;

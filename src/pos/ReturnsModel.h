@@ -186,6 +186,8 @@ private:
     LatestAnswer m_seq;
 
     std::optional<Sale> m_sale;
+    // What earlier credit notes of the sale paid back, cents by method.
+    QHash<QString, qint64> m_paidBack;
     QList<Line> m_lines;
     QString m_reason;
     QString m_reasonText;

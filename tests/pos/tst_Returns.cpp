@@ -70,6 +70,7 @@ public:
     {
         co_return tendaro::returnableLines(*saleOf(key), notes);
     }
+    QCoro::Task<QList<CreditNote>> creditNotesOf(QString) override { co_return notes; }
     QCoro::Task<Page<CreditNote>> listCreditNotes(ListQuery) override
     {
         Page<CreditNote> page;
@@ -197,7 +198,8 @@ private Q_SLOTS:
                                              << "Say in a few words why the goods come back." << "KES 96.67";
         QTest::newRow("more than the sale took by M-Pesa")
             << "3" << "0.5" << "wrong_item" << "" << "mpesa" << false << "QWE123"
-            << "The sale took KES 310.00 by M-Pesa; pay back the rest another way." << "KES 740.00";
+            << "Only KES 310.00 of what the sale took by M-Pesa is left to pay back that way; pay back the rest another way."
+            << "KES 740.00";
         QTest::newRow("M-Pesa without its code") << "1" << "" << "expired" << "" << "mpesa" << false << ""
                                                  << "Type the M-Pesa code of the money sent back." << "KES 96.67";
         QTest::newRow("a kg line, by any way") << "" << "0,25" << "other" << "Too fatty" << "account" << true << ""
@@ -312,6 +314,16 @@ private Q_SLOTS:
         }
         QCOMPARE(cells, (QStringList{"03-000130", "03-000127", "0.25", "KES 225.00", "M-Pesa", "Other: Too fatty"}));
         QCOMPARE(SalesModel::saleKeyOfCreditNote(row), QStringLiteral("03-000127"));
+
+        // What the sale took by M-Pesa less what went back that way is what may still go back by it.
+        r.find();
+        r.model.setQuantity(0, QStringLiteral("1"));
+        r.model.setReason(QStringLiteral("damaged"));
+        r.model.setMethod(QStringLiteral("mpesa"));
+        r.model.setMpesaCode(QStringLiteral("ASD456"));
+        QVERIFY(r.model.problem().startsWith(QStringLiteral("Only KES 85.00 of what the sale took by M-Pesa")));
+        r.model.setMethod(QStringLiteral("cash"));
+        QVERIFY(r.model.canSubmit());
     }
 
     // Who may: the refund key, or the owner whatever the answer says.
