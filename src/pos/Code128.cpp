@@ -8,6 +8,7 @@ constexpr int kStartB = 104;
 constexpr int kStop = 106;
 
 // Bar, space, bar … widths in modules of each symbol value, 0 to 106.
+// clang-format off
 constexpr const char *kWidths[] = {
     "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213", "221312",
     "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132", "221231", "213212",
@@ -20,6 +21,7 @@ constexpr const char *kWidths[] = {
     "421211", "212141", "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
     "113141", "114131", "311141", "411131", "211412", "211214", "211232", "2331112",
 };
+// clang-format on
 
 } // namespace
 
@@ -27,7 +29,7 @@ QList<int> symbols(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    QList<int> values{kStartB};
+    QList<int> values {kStartB};
     int check = kStartB;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();

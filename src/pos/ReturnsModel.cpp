@@ -26,7 +26,7 @@ namespace returns {
 
 const char *reasonLabelSource(const QString &reason)
 {
-    static const QHash<QString, const char *> labels{
+    static const QHash<QString, const char *> labels {
         {QStringLiteral("damaged"), QT_TRANSLATE_NOOP("ReturnsModel", "Damaged")},
         {QStringLiteral("expired"), QT_TRANSLATE_NOOP("ReturnsModel", "Expired")},
         {QStringLiteral("wrong_item"), QT_TRANSLATE_NOOP("ReturnsModel", "Wrong item")},
@@ -130,7 +130,8 @@ void ReturnsModel::attachToApplication()
     };
     if (BusinessProvider *businesses = shell->businesses()) {
         QPointer<BusinessProvider> provider(businesses);
-        m_currentBusiness = [provider]() -> std::optional<Business> { return provider ? provider->business() : std::nullopt; };
+        m_currentBusiness
+            = [provider]() -> std::optional<Business> { return provider ? provider->business() : std::nullopt; };
         connect(businesses, &BusinessProvider::businessChanged, this, &ReturnsModel::changed);
     }
     if (AuthProvider *auth = shell->auth()) {
@@ -181,9 +182,9 @@ int ReturnsModel::rowCount(const QModelIndex &parent) const
 
 QHash<int, QByteArray> ReturnsModel::roleNames() const
 {
-    return {{NameRole, "name"},           {SoldTextRole, "soldText"}, {ReturnableTextRole, "returnableText"},
-            {ReturnableRole, "returnable"}, {QuantityRole, "quantity"}, {RestockRole, "restock"},
-            {AmountTextRole, "amountText"}, {LineErrorRole, "lineError"}};
+    return {{NameRole, "name"}, {SoldTextRole, "soldText"}, {ReturnableTextRole, "returnableText"},
+        {ReturnableRole, "returnable"}, {QuantityRole, "quantity"}, {RestockRole, "restock"},
+        {AmountTextRole, "amountText"}, {LineErrorRole, "lineError"}};
 }
 
 QVariant ReturnsModel::data(const QModelIndex &index, int role) const
@@ -197,8 +198,9 @@ QVariant ReturnsModel::data(const QModelIndex &index, int role) const
     case SoldTextRole:
         return tr("Sold %1 for %2").arg(quantityText(line.returnable.sold), till::kesText(line.returnable.soldAmount));
     case ReturnableTextRole:
-        return line.returnable.remaining() > 0 ? tr("Still returnable: %1").arg(quantityText(line.returnable.remaining()))
-                                               : tr("All given back");
+        return line.returnable.remaining() > 0
+            ? tr("Still returnable: %1").arg(quantityText(line.returnable.remaining()))
+            : tr("All given back");
     case ReturnableRole:
         return line.returnable.remaining() > 0;
     case QuantityRole:
@@ -242,7 +244,8 @@ QString ReturnsModel::saleDetail() const
 {
     if (!m_sale)
         return {};
-    const QString customer = m_sale->customer_name.trimmed().isEmpty() ? tr("Walk-in") : m_sale->customer_name.trimmed();
+    const QString customer
+        = m_sale->customer_name.trimmed().isEmpty() ? tr("Walk-in") : m_sale->customer_name.trimmed();
     QStringList parts;
     if (Shell *shell = Shell::instance(); shell && !m_sale->created_at.isEmpty())
         parts << shell->locale()->formatDateTime(m_sale->created_at);
@@ -256,14 +259,16 @@ bool ReturnsModel::nothingLeft() const
 {
     if (!m_sale)
         return false;
-    return std::none_of(m_lines.cbegin(), m_lines.cend(), [](const Line &line) { return line.returnable.remaining() > 0; });
+    return std::none_of(
+        m_lines.cbegin(), m_lines.cend(), [](const Line &line) { return line.returnable.remaining() > 0; });
 }
 
 QVariantList ReturnsModel::reasons() const
 {
     QVariantList list;
     for (const QString &reason : refundReasons())
-        list.append(QVariantMap{{QStringLiteral("label"), returns::reasonLabel(reason)}, {QStringLiteral("value"), reason}});
+        list.append(
+            QVariantMap {{QStringLiteral("label"), returns::reasonLabel(reason)}, {QStringLiteral("value"), reason}});
     return list;
 }
 
@@ -297,7 +302,8 @@ QVariantList ReturnsModel::methods() const
     }
     QVariantList list;
     for (const QString &method : offered)
-        list.append(QVariantMap{{QStringLiteral("label"), returns::methodLabel(method)}, {QStringLiteral("value"), method}});
+        list.append(
+            QVariantMap {{QStringLiteral("label"), returns::methodLabel(method)}, {QStringLiteral("value"), method}});
     return list;
 }
 
@@ -340,7 +346,8 @@ void ReturnsModel::chooseDefaultMethod()
         if (entry.toMap().value(QStringLiteral("value")).toString() == m_method)
             return;
     }
-    m_method = offered.isEmpty() ? QStringLiteral("cash") : offered.first().toMap().value(QStringLiteral("value")).toString();
+    m_method = offered.isEmpty() ? QStringLiteral("cash")
+                                 : offered.first().toMap().value(QStringLiteral("value")).toString();
 }
 
 std::optional<qint64> ReturnsModel::chosen(const Line &line) const
@@ -361,7 +368,8 @@ QString ReturnsModel::lineError(const Line &line) const
     if (!quantity)
         return tr("Type how many come back, as 1 or 0.5.");
     if (*quantity > line.returnable.remaining()) {
-        const QString name = line.item.name.isEmpty() ? QCoreApplication::translate("CartModel", "Item") : line.item.name;
+        const QString name
+            = line.item.name.isEmpty() ? QCoreApplication::translate("CartModel", "Item") : line.item.name;
         if (line.returnable.remaining() <= 0)
             return tr("All of %1 was given back already.").arg(name);
         return tr("Only %1 of %2 is left to give back.").arg(quantityText(line.returnable.remaining()), name);
@@ -514,7 +522,8 @@ QCoro::Task<> ReturnsModel::findNow(QString numberOrId)
     if (sale && error.isEmpty() && store) {
         // Without them the sale's own tenders are the limit, as before any refund.
         try {
-            for (const CreditNote &note : co_await store->creditNotesOf(!sale->id.isEmpty() ? sale->id : sale->client_local_id)) {
+            for (const CreditNote &note :
+                co_await store->creditNotesOf(!sale->id.isEmpty() ? sale->id : sale->client_local_id)) {
                 for (const SalePayment &tender : note.tenders)
                     paidBack[tender.method] += centsFromText(tender.amount).value_or(0);
             }
@@ -545,7 +554,7 @@ QCoro::Task<> ReturnsModel::findNow(QString numberOrId)
     for (qsizetype i = 0; i < sale->items.size(); ++i) {
         Line line;
         line.item = sale->items.at(i);
-        line.returnable = i < lines.size() ? lines.at(i) : ReturnableLine{};
+        line.returnable = i < lines.size() ? lines.at(i) : ReturnableLine {};
         m_lines.append(line);
     }
     endResetModel();
@@ -587,7 +596,8 @@ void ReturnsModel::returnAll(int row)
     if (row < 0 || row >= m_lines.size())
         return;
     const qint64 remaining = m_lines.at(row).returnable.remaining();
-    setQuantity(row, remaining > 0 ? QString::number(double(remaining) / 1000, 'f', remaining % 1000 ? 3 : 0) : QString());
+    setQuantity(
+        row, remaining > 0 ? QString::number(double(remaining) / 1000, 'f', remaining % 1000 ? 3 : 0) : QString());
 }
 
 QCoro::Task<> ReturnsModel::payBackNow()

@@ -1,14 +1,14 @@
 #include "pos/Code128.h"
 #include "pos/EscPos.h"
 #include "pos/Receipt.h"
+#include "pos/ReceiptPrinter.h"
 #include "pos/ReturnsModel.h"
 #include "pos/SalesModel.h"
-#include "tables/DataColumn.h"
 #include "records/Error.h"
 #include "records/TaxMath.h"
-#include "pos/ReceiptPrinter.h"
 #include "support/RunTask.h"
 #include "support/StubShopStore.h"
+#include "tables/DataColumn.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,7 +19,8 @@ using namespace tendaro::testing;
 
 namespace {
 
-SaleItem line(const char *name, double quantity, const char *unit, const char *total, const char *vat, const char *band = "B")
+SaleItem line(
+    const char *name, double quantity, const char *unit, const char *total, const char *vat, const char *band = "B")
 {
     SaleItem item;
     item.name = name;
@@ -43,7 +44,7 @@ Sale sale()
     record.customer_id = QStringLiteral("cust-1");
     record.customer_name = QStringLiteral("Wanjiru");
     record.items = {line("Sukari 2kg", 3, "100.00", "290.00", "40.00"), line("Nyama", 0.5, "900.00", "450.00", "62.07"),
-                    line("Unga", 1, "60.00", "60.00", "0.00", "A")};
+        line("Unga", 1, "60.00", "60.00", "0.00", "A")};
     record.total = QStringLiteral("800.00");
     record.payments = {{"cash", "500", {}}, {"mpesa", "310", "SLK4H7Q2XP"}};
     return record;
@@ -53,7 +54,7 @@ Sale sale()
 class RefundStore : public StubShopStore
 {
 public:
-    QList<Sale> sales{sale()};
+    QList<Sale> sales {sale()};
     QList<CreditNote> notes;
     QList<CreditNoteInput> asked;
 
@@ -89,9 +90,11 @@ public:
         note.sale_receipt_number = of.receipt_number;
         qint64 total = 0;
         for (const CreditNoteInput::Line &wanted : input.lines) {
-            const std::optional<LineRefund> refund = refundOfLine(lines.at(wanted.line), std::llround(wanted.quantity * 1000));
+            const std::optional<LineRefund> refund
+                = refundOfLine(lines.at(wanted.line), std::llround(wanted.quantity * 1000));
             if (!refund)
-                throw Error(QStringLiteral("Only so much of %1 is left to give back.").arg(of.items.at(wanted.line).name));
+                throw Error(
+                    QStringLiteral("Only so much of %1 is left to give back.").arg(of.items.at(wanted.line).name));
             CreditNoteItem item;
             item.line = wanted.line;
             item.name = of.items.at(wanted.line).name;
@@ -128,7 +131,8 @@ struct Returns
         business.role = role;
         model.setBusiness(business);
         model.setCashier(QStringLiteral("Amina Wanjiku"));
-        model.setPermissionCheck([mayRefund](const QString &key) { return key != QLatin1String("refundSale") || mayRefund; });
+        model.setPermissionCheck(
+            [mayRefund](const QString &key) { return key != QLatin1String("refundSale") || mayRefund; });
         auto fake = std::make_unique<PdfReceiptPrinter>(dir.path());
         printer = fake.get();
         model.setPrinter(std::move(fake));
@@ -150,8 +154,8 @@ private Q_SLOTS:
     void aSaleIsFoundWithWhatIsStillReturnable()
     {
         Returns r;
-        r.store.notes.append(CreditNote::fromJson(QJsonObject{
-            {"items", QJsonArray{QJsonObject{{"line", 0}, {"quantity", 2}, {"amount", "193.33"}, {"vat", "26.67"}}}}}));
+        r.store.notes.append(CreditNote::fromJson(QJsonObject {{"items",
+            QJsonArray {QJsonObject {{"line", 0}, {"quantity", 2}, {"amount", "193.33"}, {"vat", "26.67"}}}}}));
         r.find(QStringLiteral(" 03-000127 "));
         QVERIFY(r.model.hasSale());
         QCOMPARE(r.model.rowCount(), 3);
@@ -186,25 +190,70 @@ private Q_SLOTS:
         QTest::addColumn<QString>("problem");
         QTest::addColumn<QString>("total");
 
-        QTest::newRow("nothing chosen") << "" << "" << "damaged" << "" << "cash" << false << ""
-                                        << "Choose how many of each line come back." << "KES 0.00";
-        QTest::newRow("more than was sold") << "4" << "" << "damaged" << "" << "cash" << false << ""
-                                            << "Only 3 of Sukari 2kg is left to give back." << "KES 0.00";
-        QTest::newRow("not a number") << "two" << "" << "damaged" << "" << "cash" << false << ""
-                                      << "Type how many come back, as 1 or 0.5." << "KES 0.00";
-        QTest::newRow("no reason") << "1" << "" << "" << "" << "cash" << false << ""
-                                   << "Choose why the goods come back." << "KES 96.67";
-        QTest::newRow("other without words") << "1" << "" << "other" << "  " << "cash" << false << ""
-                                             << "Say in a few words why the goods come back." << "KES 96.67";
-        QTest::newRow("more than the sale took by M-Pesa")
-            << "3" << "0.5" << "wrong_item" << "" << "mpesa" << false << "QWE123"
-            << "Only KES 310.00 of what the sale took by M-Pesa is left to pay back that way; pay back the rest another way."
-            << "KES 740.00";
-        QTest::newRow("M-Pesa without its code") << "1" << "" << "expired" << "" << "mpesa" << false << ""
-                                                 << "Type the M-Pesa code of the money sent back." << "KES 96.67";
-        QTest::newRow("a kg line, by any way") << "" << "0,25" << "other" << "Too fatty" << "account" << true << ""
-                                               << "" << "KES 225.00";
-        QTest::newRow("payable") << "2" << "" << "changed_mind" << "" << "cash" << false << "" << "" << "KES 193.33";
+        QTest::newRow("nothing chosen") << ""
+                                        << ""
+                                        << "damaged"
+                                        << ""
+                                        << "cash" << false << ""
+                                        << "Choose how many of each line come back."
+                                        << "KES 0.00";
+        QTest::newRow("more than was sold") << "4"
+                                            << ""
+                                            << "damaged"
+                                            << ""
+                                            << "cash" << false << ""
+                                            << "Only 3 of Sukari 2kg is left to give back."
+                                            << "KES 0.00";
+        QTest::newRow("not a number") << "two"
+                                      << ""
+                                      << "damaged"
+                                      << ""
+                                      << "cash" << false << ""
+                                      << "Type how many come back, as 1 or 0.5."
+                                      << "KES 0.00";
+        QTest::newRow("no reason") << "1"
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "cash" << false << ""
+                                   << "Choose why the goods come back."
+                                   << "KES 96.67";
+        QTest::newRow("other without words") << "1"
+                                             << ""
+                                             << "other"
+                                             << "  "
+                                             << "cash" << false << ""
+                                             << "Say in a few words why the goods come back."
+                                             << "KES 96.67";
+        QTest::newRow("more than the sale took by M-Pesa") << "3"
+                                                           << "0.5"
+                                                           << "wrong_item"
+                                                           << ""
+                                                           << "mpesa" << false << "QWE123"
+                                                           << "Only KES 310.00 of what the sale took by M-Pesa is left "
+                                                              "to pay back that way; pay back the rest another way."
+                                                           << "KES 740.00";
+        QTest::newRow("M-Pesa without its code") << "1"
+                                                 << ""
+                                                 << "expired"
+                                                 << ""
+                                                 << "mpesa" << false << ""
+                                                 << "Type the M-Pesa code of the money sent back."
+                                                 << "KES 96.67";
+        QTest::newRow("a kg line, by any way") << ""
+                                               << "0,25"
+                                               << "other"
+                                               << "Too fatty"
+                                               << "account" << true << ""
+                                               << ""
+                                               << "KES 225.00";
+        QTest::newRow("payable") << "2"
+                                 << ""
+                                 << "changed_mind"
+                                 << ""
+                                 << "cash" << false << ""
+                                 << ""
+                                 << "KES 193.33";
     }
 
     void whatIsChosenMustBePayable()
@@ -253,7 +302,7 @@ private Q_SLOTS:
         QVERIFY(asked.lines.at(0).restock);
         QCOMPARE(asked.lines.at(1).line, 2);
         QVERIFY(!asked.lines.at(1).restock);
-        QCOMPARE(asked.tenders, (QList<SalePayment>{{"cash", "156.67", {}}}));
+        QCOMPARE(asked.tenders, (QList<SalePayment> {{"cash", "156.67", {}}}));
         QCOMPARE(asked.cashier, QStringLiteral("Amina Wanjiku"));
         QCOMPARE(r.model.doneText(), QStringLiteral("Credit note 03-000130: KES 156.67 paid back by Cash."));
         QVERIFY(!r.model.hasSale());
@@ -278,8 +327,8 @@ private Q_SLOTS:
         r.model.setQuantity(0, QStringLiteral("3"));
         r.model.setReason(QStringLiteral("damaged"));
         // Another till took two meanwhile, and this one has not heard.
-        r.store.notes.append(CreditNote::fromJson(QJsonObject{
-            {"items", QJsonArray{QJsonObject{{"line", 0}, {"quantity", 2}, {"amount", "193.33"}, {"vat", "26.67"}}}}}));
+        r.store.notes.append(CreditNote::fromJson(QJsonObject {{"items",
+            QJsonArray {QJsonObject {{"line", 0}, {"quantity", 2}, {"amount", "193.33"}, {"vat", "26.67"}}}}}));
         run(r.model.payBackNow());
         QVERIFY(r.model.hasSale());
         QCOMPARE(r.model.errorText(), QStringLiteral("Only so much of Sukari 2kg is left to give back."));
@@ -312,7 +361,7 @@ private Q_SLOTS:
             if (column->key() != QLatin1String("time"))
                 cells << column->displayTextOf(row);
         }
-        QCOMPARE(cells, (QStringList{"03-000130", "03-000127", "0.25", "KES 225.00", "M-Pesa", "Other: Too fatty"}));
+        QCOMPARE(cells, (QStringList {"03-000130", "03-000127", "0.25", "KES 225.00", "M-Pesa", "Other: Too fatty"}));
         QCOMPARE(SalesModel::saleKeyOfCreditNote(row), QStringLiteral("03-000127"));
 
         // What the sale took by M-Pesa less what went back that way is what may still go back by it.
@@ -360,8 +409,8 @@ private Q_SLOTS:
         CreditNote note;
         note.receipt_number = QStringLiteral("03-000131");
         note.sale_receipt_number = QStringLiteral("03-000127");
-        note.items = {CreditNoteItem::fromJson(QJsonObject{{"line", 0}, {"name", "Sukari 2kg"}, {"quantity", 1},
-                                                           {"amount", "96.67"}, {"vat", "13.33"}, {"vat_band", "B"}})};
+        note.items = {CreditNoteItem::fromJson(QJsonObject {{"line", 0}, {"name", "Sukari 2kg"}, {"quantity", 1},
+            {"amount", "96.67"}, {"vat", "13.33"}, {"vat_band", "B"}})};
         note.tenders = {{"mpesa", "96.67", "QWE123"}};
         note.reason = QStringLiteral("price_error");
         note.total = QStringLiteral("96.67");
@@ -371,14 +420,14 @@ private Q_SLOTS:
         const ReceiptData receipt = receiptFor(note, shop);
         const QStringList texts = layoutReceipt(receipt).texts();
         for (const char *expected : {"CREDIT NOTE", "Credit note #03-000131", "For receipt #03-000127", "96.67 B",
-                                     "PAID BACK (KES)", "M-Pesa code QWE123", "Reason: Price error", "13.33"})
+                 "PAID BACK (KES)", "M-Pesa code QWE123", "Reason: Price error", "13.33"})
             QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!texts.contains(QStringLiteral("Receipt #03-000131")));
         QCOMPARE(receipt.vatSummary().value(0).vat, 1333);
         // No barcode: scanning a credit note finds no sale.
         const ReceiptLayout layout = layoutReceipt(receipt);
         QVERIFY(std::none_of(layout.items.cbegin(), layout.items.cend(),
-                             [](const ReceiptLayout::Item &item) { return item.kind == ReceiptLayout::Item::Bars; }));
+            [](const ReceiptLayout::Item &item) { return item.kind == ReceiptLayout::Item::Bars; }));
     }
 
     // Every symbol is 11 modules of three bars and three spaces (the stop 13)
@@ -421,7 +470,7 @@ private Q_SLOTS:
         ReceiptData receipt = receiptFor(sale(), ReceiptShop());
         const ReceiptLayout layout = layoutReceipt(receipt);
         const auto bars = std::find_if(layout.items.cbegin(), layout.items.cend(),
-                                       [](const ReceiptLayout::Item &item) { return item.kind == ReceiptLayout::Item::Bars; });
+            [](const ReceiptLayout::Item &item) { return item.kind == ReceiptLayout::Item::Bars; });
         QVERIFY(bars != layout.items.cend());
         QCOMPARE(bars->text, code128::modules(QStringLiteral("03-000127")));
         QVERIFY(bars->rect.width() <= ReceiptLayout::pxFromMm(ReceiptLayout::kBlockWidthMm));
