@@ -891,6 +891,17 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                           model->setReason(QStringLiteral("damaged"));
                       }
                   }});
+    // The Sales list's credit notes tab.
+    steps.append({QStringLiteral("pos-sales-credit-notes"), QStringLiteral("/pos/sales"), {},
+                  [sales](ScreenTour &t) {
+                      if (SalesModel *model = sales(t))
+                          model->setShowingCreditNotes(true);
+                  },
+                  [sales](ScreenTour &t) {
+                      if (SalesModel *model = sales(t))
+                          model->setShowingCreditNotes(false);
+                  },
+                  0, [sales](ScreenTour &t) { return sales(t) && !sales(t)->creditNotes()->loading(); }});
     return steps;
 }
 

@@ -533,17 +533,16 @@ QCoro::Task<> ReturnsModel::findNow(QString numberOrId)
     if (!self || !m_seq.isLatest(ticket))
         co_return;
     m_busy = false;
-    if (!error.isEmpty() || !sale) {
+    const bool voided = sale && sale->status == QLatin1String("void");
+    if (!error.isEmpty() || !sale || voided) {
         beginResetModel();
         m_sale.reset();
         m_lines.clear();
         endResetModel();
-        m_error = !error.isEmpty() ? error : tr("No sale has the receipt number %1.").arg(key);
-        Q_EMIT changed();
-        co_return;
-    }
-    if (sale->status == QLatin1String("void")) {
-        m_error = tr("Receipt %1 was voided: there is nothing to give back.").arg(displayNumber(*sale));
+        if (voided)
+            m_error = tr("Receipt %1 was voided: there is nothing to give back.").arg(displayNumber(*sale));
+        else
+            m_error = !error.isEmpty() ? error : tr("No sale has the receipt number %1.").arg(key);
         Q_EMIT changed();
         co_return;
     }

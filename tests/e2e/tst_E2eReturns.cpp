@@ -8,7 +8,7 @@
 #include "store/ShopStore.h"
 #include "support/RunTask.h"
 
-#include <QScopeGuard>
+#include <QTemporaryDir>
 
 using namespace tendaro;
 using tendaro::testing::E2eApp;
@@ -51,49 +51,98 @@ class tst_E2eReturns : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void aLineComesBackForCash()
+    // Signed in, a shift opened by keyboard, and a sale of Sukari 1kg and
+    // Mandazi scanned and charged in cash.
+    static Sale sellTwo(E2eApp &e2e, TillModel **tillOut)
     {
-        QTemporaryDir receipts;
-        QList<PdfReceiptPrinter *> printers;
-        ReceiptPrinter::setDefaultFactory([&] {
-            auto pdf = std::make_unique<PdfReceiptPrinter>(receipts.filePath(QString::number(printers.size())));
-            printers << pdf.get();
+        e2e.seedDemo();
+        [&] {
+            QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
+            QVERIFY(e2e.signIn());
+            QVERIFY(e2e.acceptLegal());
+            QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
+            QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("openingCashField"));
+            e2e.type(QStringLiteral("2,000"));
+            e2e.press(Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("shiftGate")), 10000);
+            *tillOut = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
+            QVERIFY(*tillOut);
+            TillModel *till = *tillOut;
+            QTRY_VERIFY_WITH_TIMEOUT(productNamed(*till, QStringLiteral("Mandazi")), 20000);
+            const Product sukari = *productNamed(*till, QStringLiteral("Sukari 1kg"));
+            const Product mandazi = *productNamed(*till, QStringLiteral("Mandazi"));
+            for (const Product &product : {sukari, mandazi}) {
+                e2e.type(product.barcode);
+                e2e.press(Qt::Key_Return);
+            }
+            QTRY_COMPARE(till->cart()->count(), 2);
+            e2e.press(Qt::Key_F9);
+            QVERIFY(e2e.waitFor(QStringLiteral("lastSalePanel")));
+            QVERIFY(!till->lastSale()->receipt_number.isEmpty());
+        }();
+        return *tillOut && (*tillOut)->lastSale() ? *(*tillOut)->lastSale() : Sale {};
+    }
+
+    QTemporaryDir m_receipts;
+    QList<PdfReceiptPrinter *> m_printers;
+
+private Q_SLOTS:
+    // Receipts print to PDF files, never to a printer of the machine.
+    void init()
+    {
+        m_printers.clear();
+        ReceiptPrinter::setDefaultFactory([this] {
+            auto pdf = std::make_unique<PdfReceiptPrinter>(m_receipts.filePath(QString::number(m_printers.size())));
+            m_printers << pdf.get();
             return pdf;
         });
-        const auto restore = qScopeGuard([] { ReceiptPrinter::setDefaultFactory({}); });
+    }
+    void cleanup() { ReceiptPrinter::setDefaultFactory({}); }
+
+    // A receipt opened on the Sales list offers its goods back: the returns
+    // screen opens with its number.
+    void aReceiptOnTheSalesListLeadsToItsReturn()
+    {
+        E2eApp e2e;
+        TillModel *till = nullptr;
+        const Sale sale = sellTwo(e2e, &till);
+        if (QTest::currentTestFailed())
+            return;
+        e2e.router().navigate(QStringLiteral("/pos/sales"));
+        QVERIFY(e2e.waitForPath(QStringLiteral("/pos/sales")));
+        QVERIFY(e2e.waitFor(QStringLiteral("salesTable")));
+        e2e.click(e2e.waitFor(QStringLiteral("tableSearch")));
+        QTRY_VERIFY(e2e.focused() && e2e.focused()->objectName() == QLatin1String("tableSearch"));
+        e2e.type(sale.receipt_number);
+        QTRY_COMPARE(e2e.text(QStringLiteral("tableCount")), QStringLiteral("1 found"));
+        QQuickItem *rows = e2e.item(QStringLiteral("tableRows"));
+        for (int i = 0; i < 12 && !rows->property("onRows").toBool(); ++i)
+            e2e.press(Qt::Key_Tab);
+        QVERIFY(rows->property("onRows").toBool());
+        e2e.press(Qt::Key_Return);
+        QVERIFY(e2e.waitFor(QStringLiteral("receiptPaper")));
+        e2e.click(e2e.waitFor(QStringLiteral("receiptPreviewReturn")));
+        QVERIFY(e2e.waitForPath(QStringLiteral("/pos/returns")));
+        QVERIFY(e2e.waitFor(QStringLiteral("returnsNumberField")));
+        QCOMPARE(e2e.text(QStringLiteral("returnsNumberField")), sale.receipt_number);
+        QTRY_VERIFY(!e2e.item(QStringLiteral("receiptPaper")));
+    }
+
+    void aLineComesBackForCash()
+    {
+        QList<PdfReceiptPrinter *> &printers = m_printers;
 
         E2eApp e2e;
-        e2e.seedDemo();
-        QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
-        QVERIFY(e2e.signIn());
-        QVERIFY(e2e.acceptLegal());
-        QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
-        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("openingCashField"));
-        e2e.type(QStringLiteral("2,000"));
-        e2e.press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("shiftGate")), 10000);
-        auto *till = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
-        QVERIFY(till);
+        TillModel *till = nullptr;
+        const Sale sale = sellTwo(e2e, &till);
+        if (QTest::currentTestFailed())
+            return;
         ShopStore *store = e2e.context().shell().shop()->store();
         try {
             run(store->findSale(QStringLiteral("00-000000")));
         } catch (const Error &) {
             QSKIP("This till's store keeps no credit notes yet.");
         }
-
-        QTRY_VERIFY_WITH_TIMEOUT(productNamed(*till, QStringLiteral("Mandazi")), 20000);
-        const Product sukari = *productNamed(*till, QStringLiteral("Sukari 1kg"));
-        const Product mandazi = *productNamed(*till, QStringLiteral("Mandazi"));
-        for (const Product &product : {sukari, mandazi}) {
-            e2e.type(product.barcode);
-            e2e.press(Qt::Key_Return);
-        }
-        QTRY_COMPARE(till->cart()->count(), 2);
-        e2e.press(Qt::Key_F9);
-        QVERIFY(e2e.waitFor(QStringLiteral("lastSalePanel")));
-        const Sale sale = *till->lastSale();
-        QVERIFY(!sale.receipt_number.isEmpty());
         run(store->sync());
         const std::optional<double> before = expectedCash(e2e, *till);
         QVERIFY(before);

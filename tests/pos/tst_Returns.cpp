@@ -171,6 +171,8 @@ private Q_SLOTS:
         QCOMPARE(r.model.rowCount(), 0);
         QCOMPARE(r.model.errorText(), QStringLiteral("No sale has the receipt number 03-999999."));
 
+        r.find();
+        QVERIFY(r.model.hasSale());
         r.store.sales.first().status = QStringLiteral("void");
         r.find();
         QVERIFY(!r.model.hasSale());
