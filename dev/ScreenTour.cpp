@@ -13,6 +13,7 @@
 #include "reports/ZReportsModel.h"
 #include "pos/Receipt.h"
 #include "pos/ReceiptPrinter.h"
+#include "pos/ReturnsModel.h"
 #include "pos/SalesModel.h"
 #include "pos/TillModel.h"
 #include "session/AuthProvider.h"
@@ -34,6 +35,7 @@
 #include "platform/Clock.h"
 
 #include <QCoroTimer>
+#include <memory>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -872,6 +874,43 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                           model->preview()->close();
                   },
                   0, [sales](ScreenTour &t) { return sales(t) && sales(t)->preview()->isOpen(); }});
+    // The returns screen with that sale: one of its first line coming back, damaged.
+    const auto returns = [](ScreenTour &t) { return qobject_cast<ReturnsModel *>(t.find(QStringLiteral("returnsModel"))); };
+    const auto number = std::make_shared<QString>();
+    steps.append({QStringLiteral("pos-returns"), QStringLiteral("/pos/returns"), {},
+                  [returns, number](ScreenTour &t) {
+                      ReturnsModel *model = returns(t);
+                      if (!model || number->isEmpty())
+                          return;
+                      t.setValue(QStringLiteral("returnsNumberField"), "text", *number);
+                      model->find(*number);
+                  },
+                  {}, 0, [returns](ScreenTour &t) { return returns(t) && !returns(t)->busy(); }});
+    steps[steps.size() - 2].leave = [sales, number](ScreenTour &t) {
+        if (SalesModel *model = sales(t)) {
+            if (const std::optional<Sale> sale = model->preview()->sale())
+                *number = sale->receipt_number;
+            model->preview()->close();
+        }
+    };
+    steps.append({QStringLiteral("pos-returns-chosen"), {}, {},
+                  [returns](ScreenTour &t) {
+                      if (ReturnsModel *model = returns(t); model && model->hasSale()) {
+                          model->setQuantity(0, QStringLiteral("1"));
+                          model->setReason(QStringLiteral("damaged"));
+                      }
+                  }});
+    // The Sales list's credit notes tab.
+    steps.append({QStringLiteral("pos-sales-credit-notes"), QStringLiteral("/pos/sales"), {},
+                  [sales](ScreenTour &t) {
+                      if (SalesModel *model = sales(t))
+                          model->setShowingCreditNotes(true);
+                  },
+                  [sales](ScreenTour &t) {
+                      if (SalesModel *model = sales(t))
+                          model->setShowingCreditNotes(false);
+                  },
+                  0, [sales](ScreenTour &t) { return sales(t) && !sales(t)->creditNotes()->loading(); }});
     return steps;
 }
 

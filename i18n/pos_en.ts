@@ -21,4 +21,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>tendaro::ReturnsModel</name>
+    <message numerus="yes">
+        <source>%n line(s) come back</source>
+        <translation>
+            <numerusform>%n line comes back</numerusform>
+            <numerusform>%n lines come back</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -349,6 +349,30 @@
         <source>Total VAT</source>
         <translation>Jumla ya VAT</translation>
     </message>
+    <message>
+        <source>CREDIT NOTE</source>
+        <translation>HATI YA MAREJESHO</translation>
+    </message>
+    <message>
+        <source>Credit note #%1</source>
+        <translation>Hati ya marejesho #%1</translation>
+    </message>
+    <message>
+        <source>For receipt #%1</source>
+        <translation>Kwa risiti #%1</translation>
+    </message>
+    <message>
+        <source>PAID BACK (KES)</source>
+        <translation>ILIYOLIPWA MTEJA (KES)</translation>
+    </message>
+    <message>
+        <source>Customer&apos;s account</source>
+        <translation>Akaunti ya mteja</translation>
+    </message>
+    <message>
+        <source>Reason: %1</source>
+        <translation>Sababu: %1</translation>
+    </message>
 </context>
 <context>
     <name>ReceiptPreviewDialog</name>
@@ -367,6 +391,10 @@
     <message>
         <source>Reprint</source>
         <translation>Chapisha tena</translation>
+    </message>
+    <message>
+        <source>Return goods</source>
+        <translation>Rudisha bidhaa</translation>
     </message>
 </context>
 <context>
@@ -480,6 +508,88 @@
     </message>
 </context>
 <context>
+    <name>ReturnsModel</name>
+    <message>
+        <source>Damaged</source>
+        <translation>Imeharibika</translation>
+    </message>
+    <message>
+        <source>Expired</source>
+        <translation>Imepitwa na muda</translation>
+    </message>
+    <message>
+        <source>Wrong item</source>
+        <translation>Bidhaa isiyo sahihi</translation>
+    </message>
+    <message>
+        <source>Customer changed mind</source>
+        <translation>Mteja amebadili nia</translation>
+    </message>
+    <message>
+        <source>Price error</source>
+        <translation>Kosa la bei</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Nyingine</translation>
+    </message>
+    <message>
+        <source>Customer&apos;s account</source>
+        <translation>Akaunti ya mteja</translation>
+    </message>
+</context>
+<context>
+    <name>ReturnsScreen</name>
+    <message>
+        <source>Returns</source>
+        <translation>Marejesho</translation>
+    </message>
+    <message>
+        <source>Receipt number: type or scan it</source>
+        <translation>Namba ya risiti: iandike au iskani</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Tafuta</translation>
+    </message>
+    <message>
+        <source>Everything on this receipt was given back already.</source>
+        <translation>Kila kitu kwenye risiti hii kimesharudishwa.</translation>
+    </message>
+    <message>
+        <source>How many of %1 come back</source>
+        <translation>Ngapi za %1 zinarudi</translation>
+    </message>
+    <message>
+        <source>Return to stock</source>
+        <translation>Rudisha stokini</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Sababu</translation>
+    </message>
+    <message>
+        <source>Why, in a few words</source>
+        <translation>Kwa nini, kwa maneno machache</translation>
+    </message>
+    <message>
+        <source>Pay back</source>
+        <translation>Lipa mteja</translation>
+    </message>
+    <message>
+        <source>Another way than the sale&apos;s</source>
+        <translation>Njia nyingine isiyo ya mauzo</translation>
+    </message>
+    <message>
+        <source>M-Pesa code of the money sent back</source>
+        <translation>Namba ya M-Pesa ya pesa zilizorudishwa</translation>
+    </message>
+    <message>
+        <source>Pay back %1</source>
+        <translation>Lipa mteja %1</translation>
+    </message>
+</context>
+<context>
     <name>SalesScreen</name>
     <message>
         <source>Sales</source>
@@ -496,6 +606,18 @@
     <message>
         <source>Receipts</source>
         <translation>Risiti</translation>
+    </message>
+    <message>
+        <source>Credit notes</source>
+        <translation>Hati za marejesho</translation>
+    </message>
+    <message>
+        <source>tendaro-credit-notes</source>
+        <translation>tendaro-hati-za-marejesho</translation>
+    </message>
+    <message>
+        <source>No goods given back yet.</source>
+        <translation>Hakuna bidhaa zilizorudishwa bado.</translation>
     </message>
 </context>
 <context>
@@ -737,6 +859,10 @@
     <message>
         <source>Customer&apos;s KRA PIN</source>
         <translation>PIN ya KRA ya mteja</translation>
+    </message>
+    <message>
+        <source>Return goods</source>
+        <translation>Rudisha bidhaa</translation>
     </message>
 </context>
 <context>
@@ -1121,6 +1247,88 @@
     </message>
 </context>
 <context>
+    <name>tendaro::ReturnsModel</name>
+    <message>
+        <source>Sold %1 for %2</source>
+        <translation>Ziliuzwa %1 kwa %2</translation>
+    </message>
+    <message>
+        <source>Still returnable: %1</source>
+        <translation>Inayoweza kurudishwa: %1</translation>
+    </message>
+    <message>
+        <source>All given back</source>
+        <translation>Zote zimerudishwa</translation>
+    </message>
+    <message>
+        <source>Your role cannot give refunds. Ask a manager or the owner.</source>
+        <translation>Wadhifa wako hauwezi kurejesha pesa. Muulize meneja au mmiliki.</translation>
+    </message>
+    <message>
+        <source>Receipt %1</source>
+        <translation>Risiti %1</translation>
+    </message>
+    <message>
+        <source>Walk-in</source>
+        <translation>Mteja wa papo hapo</translation>
+    </message>
+    <message>
+        <source>Type how many come back, as 1 or 0.5.</source>
+        <translation>Andika ngapi zinarudi, kama 1 au 0.5.</translation>
+    </message>
+    <message>
+        <source>All of %1 was given back already.</source>
+        <translation>%1 yote imesharudishwa.</translation>
+    </message>
+    <message>
+        <source>Only %1 of %2 is left to give back.</source>
+        <translation>Zimebaki %1 tu za %2 za kurudisha.</translation>
+    </message>
+    <message>
+        <source>Choose how many of each line come back.</source>
+        <translation>Chagua ngapi za kila mstari zinarudi.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) come back</source>
+        <translation>
+            <numerusform>Mstari %n unarudi</numerusform>
+            <numerusform>Mistari %n inarudi</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Choose why the goods come back.</source>
+        <translation>Chagua kwa nini bidhaa zinarudi.</translation>
+    </message>
+    <message>
+        <source>Say in a few words why the goods come back.</source>
+        <translation>Sema kwa maneno machache kwa nini bidhaa zinarudi.</translation>
+    </message>
+    <message>
+        <source>A walk-in sale has no customer&apos;s account to pay back to.</source>
+        <translation>Mauzo ya mteja wa papo hapo hayana akaunti ya mteja ya kulipia.</translation>
+    </message>
+    <message>
+        <source>Type the M-Pesa code of the money sent back.</source>
+        <translation>Andika namba ya M-Pesa ya pesa zilizorudishwa.</translation>
+    </message>
+    <message>
+        <source>No sale has the receipt number %1.</source>
+        <translation>Hakuna mauzo yenye namba ya risiti %1.</translation>
+    </message>
+    <message>
+        <source>Receipt %1 was voided: there is nothing to give back.</source>
+        <translation>Risiti %1 ilifutwa: hakuna cha kurudisha.</translation>
+    </message>
+    <message>
+        <source>Credit note %1: %2 paid back by %3.</source>
+        <translation>Hati ya marejesho %1: %2 zimelipwa kwa %3.</translation>
+    </message>
+    <message>
+        <source>Only %1 of what the sale took by %2 is left to pay back that way; pay back the rest another way.</source>
+        <translation>Zimebaki %1 tu za kile mauzo yalipokea kwa %2 za kulipa kwa njia hiyo; lipa kilichobaki kwa njia nyingine.</translation>
+    </message>
+</context>
+<context>
     <name>tendaro::SalesModel</name>
     <message>
         <source>Receipt</source>
@@ -1165,6 +1373,22 @@
     <message>
         <source>Completed</source>
         <translation>Imekamilika</translation>
+    </message>
+    <message>
+        <source>Credit note</source>
+        <translation>Hati ya marejesho</translation>
+    </message>
+    <message>
+        <source>For receipt</source>
+        <translation>Kwa risiti</translation>
+    </message>
+    <message>
+        <source>Paid back</source>
+        <translation>Iliyolipwa mteja</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Sababu</translation>
     </message>
 </context>
 <context>

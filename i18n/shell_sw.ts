@@ -383,6 +383,10 @@
         <source>Sales</source>
         <translation>Mauzo</translation>
     </message>
+    <message>
+        <source>Returns</source>
+        <translation>Marejesho</translation>
+    </message>
 </context>
 <context>
     <name>NoAccessScreen</name>

@@ -105,6 +105,21 @@ private:
 
 } // namespace
 
+QByteArray barcode128(const QString &text)
+{
+    QByteArray data = "{B";
+    for (QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() > 126)
+            return {};
+        data += char(c.unicode());
+    }
+    if (data.size() > 255)
+        return {};
+    // Centred, 2 dots a module, 60 dots high, the number printed under it.
+    return align(1) + command({kGs, 'h', 60, kGs, 'w', 2, kGs, 'H', 2, kGs, 'k', 73, int(data.size())}) + data
+           + QByteArray(1, kLf) + align(0);
+}
+
 QByteArray initialise() { return command({kEsc, '@'}); }
 QByteArray codePage1252() { return command({kEsc, 't', 16}); }
 // Pin 2, 50 ms on, 500 ms off: what drawers on the common printers expect.
@@ -199,6 +214,9 @@ QByteArray receipt(const ReceiptData &receipt, const Options &options)
             w.raw(bold(true) + size(1, 2));
             w.row(block.text, block.amount, block.details);
             w.raw(size(1, 1) + bold(false));
+            break;
+        case ReceiptBlock::Barcode:
+            w.raw(barcode128(block.text));
             break;
         case ReceiptBlock::Table:
             w.raw(bold(true));

@@ -24,6 +24,9 @@ QByteArray initialise();
 QByteArray codePage1252();
 QByteArray drawerPulse();
 QByteArray feedAndCut();
+// Code 128 (code set B) of the text with its digits under it, centred;
+// nothing for a text code set B cannot hold.
+QByteArray barcode128(const QString &text);
 // Realtime status request: the printer answers one byte when it is there.
 QByteArray statusRequest();
 

@@ -1,10 +1,13 @@
 #include "Receipt.h"
 
+#include "Code128.h"
+#include "ReturnsModel.h"
 #include "TillCheckout.h"
 #include "TillRules.h"
 #include "platform/Clock.h"
 #include "records/Business.h"
 #include "records/Conversions.h"
+#include "records/CreditNote.h"
 #include "records/Sale.h"
 #include "records/TaxMath.h"
 #include "shell/Formatting.h"
@@ -167,6 +170,21 @@ public:
             y = std::max(y, top + lineHeight);
             m_y = y;
         }
+    }
+
+    // Code 128 centred, modules of at most 2 px, with its quiet zones inside the block.
+    void bars(const QString &text)
+    {
+        const QString modules = code128::modules(text);
+        if (modules.isEmpty())
+            return;
+        const double module = std::min(2.0, m_width / double(modules.size() + 20));
+        const double width = module * modules.size();
+        const double height = ReceiptLayout::pxFromMm(10);
+        m_y += ReceiptLayout::pxFromMm(2);
+        m_layout.items.append({ReceiptLayout::Item::Bars, QRectF(m_left + (m_width - width) / 2, m_y, width, height),
+                               modules, 0, false, false, false, true});
+        m_y += height + ReceiptLayout::pxFromMm(1);
     }
 
     void space(double mm) { m_y += ReceiptLayout::pxFromMm(mm); }
@@ -386,6 +404,37 @@ ReceiptData receiptFor(const Sale &sale, const ReceiptShop &shop)
     return receipt;
 }
 
+ReceiptData receiptFor(const CreditNote &note, const ReceiptShop &shop)
+{
+    ReceiptData receipt;
+    receipt.creditNote = true;
+    receipt.number = !note.receipt_number.isEmpty() ? note.receipt_number : note.client_local_id;
+    receipt.receiptNumbered = !note.receipt_number.isEmpty();
+    receipt.originalNumber = note.sale_receipt_number.isEmpty() ? note.sale_id : note.sale_receipt_number;
+    fillReceiptShop(receipt, shop);
+    if (!note.cashier.isEmpty())
+        receipt.cashier = note.cashier;
+    receipt.createdAt = !note.created_at.isEmpty() ? note.created_at : nowIso();
+    qint64 total = 0;
+    for (const CreditNoteItem &item : note.items) {
+        ReceiptData::Line line;
+        line.name = item.name.isEmpty() ? QStringLiteral("Item") : item.name;
+        line.quantity = item.quantity;
+        line.total = centsFromText(item.amount).value_or(0);
+        line.vat = centsFromText(item.vat).value_or(0);
+        line.unitPrice = item.quantity > 0 ? amountOfCents(*line.total) / item.quantity : 0;
+        line.band = item.vat_band;
+        total += *line.total;
+        receipt.lines.append(line);
+    }
+    receipt.total = amountOfCents(total);
+    for (const SalePayment &tender : note.tenders)
+        receipt.tenders.append({tender.method, till::readAmount(tender.amount), tender.reference});
+    receipt.reason = note.reason;
+    receipt.reasonText = note.reason_text.trimmed();
+    return receipt;
+}
+
 QString receiptMoney(qint64 cents)
 {
     return cents < 0 ? QStringLiteral("−") + formatAmount(amountOfCents(-cents)) : formatAmount(amountOfCents(cents));
@@ -468,7 +517,15 @@ QList<ReceiptBlock> receiptBlocks(const ReceiptData &receipt)
     if (!receipt.mpesaPaybill.isEmpty())
         add(B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "Paybill %1")).arg(receipt.mpesaPaybill));
     add(B::Centred, receiptDate(receipt.createdAt));
-    add(receipt.receiptNumbered ? B::Number : B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "Receipt #%1")).arg(receipt.number));
+    if (receipt.creditNote) {
+        add(B::Banner, say(QT_TRANSLATE_NOOP("Receipt", "CREDIT NOTE")));
+        add(receipt.receiptNumbered ? B::Number : B::Centred,
+            say(QT_TRANSLATE_NOOP("Receipt", "Credit note #%1")).arg(receipt.number));
+        add(B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "For receipt #%1")).arg(receipt.originalNumber));
+    } else {
+        add(receipt.receiptNumbered ? B::Number : B::Centred,
+            say(QT_TRANSLATE_NOOP("Receipt", "Receipt #%1")).arg(receipt.number));
+    }
     if (!receipt.cashier.isEmpty())
         add(B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "Served by %1")).arg(receipt.cashier));
     if (!receipt.customer.isEmpty())
@@ -478,7 +535,8 @@ QList<ReceiptBlock> receiptBlocks(const ReceiptData &receipt)
     add(B::Rule);
 
     for (const ReceiptData::Line &line : receipt.lines) {
-        QString amount = receiptMoney(line.grossCents());
+        // A credit note's line is what it gives back, its share of any discount already off.
+        QString amount = receiptMoney(receipt.creditNote ? line.totalCents() : line.grossCents());
         // KRA's receipts mark each line's amount with its band.
         if (receipt.vatRegistered)
             amount += QLatin1Char(' ') + (line.band.isEmpty() ? QStringLiteral("D") : line.band);
@@ -500,11 +558,21 @@ QList<ReceiptBlock> receiptBlocks(const ReceiptData &receipt)
     if (receipt.cartDiscount > 0)
         add(B::Row, say(QT_TRANSLATE_NOOP("Receipt", "Cart discount")), receiptMoney(-receipt.cartDiscount),
             receipt.cartDiscountReason.isEmpty() ? QStringList() : QStringList{receipt.cartDiscountReason});
-    add(B::Total, say(QT_TRANSLATE_NOOP("Receipt", "TOTAL (KES)")), formatAmount(receipt.total));
+    add(B::Total,
+        receipt.creditNote ? say(QT_TRANSLATE_NOOP("Receipt", "PAID BACK (KES)")) : say(QT_TRANSLATE_NOOP("Receipt", "TOTAL (KES)")),
+        formatAmount(receipt.total));
     for (const ReceiptData::Tender &tender : receipt.tenders) {
         const QString detail = tenderDetail(tender, receipt.words);
-        add(B::Row, receiptMethodText(tender.method, receipt.words), formatAmount(tender.amount),
-            detail.isEmpty() ? QStringList() : QStringList{detail});
+        const QString method = tender.method == QLatin1String("account")
+                                   ? say(QT_TRANSLATE_NOOP("Receipt", "Customer's account"))
+                                   : receiptMethodText(tender.method, receipt.words);
+        add(B::Row, method, formatAmount(tender.amount), detail.isEmpty() ? QStringList() : QStringList{detail});
+    }
+    if (receipt.creditNote && !receipt.reason.isEmpty()) {
+        const char *source = returns::reasonLabelSource(receipt.reason);
+        const QString reason = source ? receipt.words.text("ReturnsModel", source) : receipt.reason;
+        add(B::Row, say(QT_TRANSLATE_NOOP("Receipt", "Reason: %1")).arg(reason), {},
+            receipt.reasonText.isEmpty() ? QStringList() : QStringList{receipt.reasonText});
     }
     if (receipt.tenders.isEmpty())
         add(B::Row, say(QT_TRANSLATE_NOOP("Receipt", "Paid by")), receiptMethodText(receipt.paymentMethod, receipt.words));
@@ -525,6 +593,9 @@ QList<ReceiptBlock> receiptBlocks(const ReceiptData &receipt)
         add(B::Rule);
     }
 
+    // Scanned at the returns screen to find the sale again.
+    if (receipt.receiptNumbered && !receipt.creditNote)
+        add(B::Barcode, receipt.number);
     add(B::Centred, say(QT_TRANSLATE_NOOP("Receipt", "Thank you for shopping with us!")));
     add(B::Footnote, say(QT_TRANSLATE_NOOP("Receipt", "Powered by Tendaro")));
     if (receipt.copy)
@@ -564,6 +635,9 @@ ReceiptLayout layoutReceipt(const ReceiptData &receipt)
             b.centred(block.text, kBodyPx, true);
             b.table(block.rows);
             break;
+        case ReceiptBlock::Barcode:
+            b.bars(block.text);
+            break;
         }
     }
     return b.finish();
@@ -580,6 +654,14 @@ void paintReceipt(QPainter &painter, const ReceiptLayout &layout)
             painter.setPen(pen);
             const double y = item.rect.top() + 0.5;
             painter.drawLine(QPointF(item.rect.left(), y), QPointF(item.rect.right(), y));
+            continue;
+        }
+        if (item.kind == ReceiptLayout::Item::Bars) {
+            const double module = item.text.isEmpty() ? 0 : item.rect.width() / item.text.size();
+            for (qsizetype i = 0; i < item.text.size(); ++i) {
+                if (item.text.at(i) == QLatin1Char('1'))
+                    painter.fillRect(QRectF(item.rect.left() + i * module, item.rect.top(), module, item.rect.height()), Qt::black);
+            }
             continue;
         }
         painter.setFont(receiptFont(item.pixelSize, item.bold));

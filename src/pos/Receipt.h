@@ -17,6 +17,7 @@ namespace tendaro {
 
 struct Business;
 struct ChargedSale;
+struct CreditNote;
 struct Sale;
 
 // The words of a receipt in the language chosen for receipts, whatever the
@@ -107,6 +108,12 @@ struct ReceiptData
     qint64 cartDiscount = 0; // cents, already shared over the lines
     QString cartDiscountReason = {};
     bool copy = false; // a reprint: "COPY" at the top and the bottom
+    // Goods taken back: "CREDIT NOTE" for the sale of originalNumber, the
+    // lines as given back, the tenders paid back, and why.
+    bool creditNote = false;
+    QString originalNumber = {};
+    QString reason = {}; // as stored: "damaged" …
+    QString reasonText = {};
 
     bool operator==(const ReceiptData &) const = default;
 
@@ -124,7 +131,7 @@ struct ReceiptLayout
 
     struct Item
     {
-        enum Kind { Text, Rule };
+        enum Kind { Text, Rule, Bars }; // Bars: text holds the modules, '1' a bar
         Kind kind = Text;
         QRectF rect;
         QString text;
@@ -166,6 +173,8 @@ ReceiptData receiptFor(const ChargedSale &charged, const ReceiptShop &shop);
 // The receipt of a saved sale, as the store keeps it: its items, payments,
 // discounts and bands.
 ReceiptData receiptFor(const Sale &sale, const ReceiptShop &shop);
+// The credit note's paper: what it gave back of which sale and how.
+ReceiptData receiptFor(const CreditNote &note, const ReceiptShop &shop);
 
 // Cents as the receipt writes money: "1,234.50"; "−50.00" for what comes off.
 QString receiptMoney(qint64 cents);
@@ -186,6 +195,7 @@ struct ReceiptBlock
         Row, // text, the amount at the end, muted details under the text
         Total,
         Table, // text as its heading; rows of a label and two figures
+        Barcode, // text as Code 128, for the returns screen's scanner
     };
     Kind kind = Centred;
     QString text;

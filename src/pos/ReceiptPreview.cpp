@@ -128,4 +128,13 @@ void ReceiptPreview::setSaveMessage(const QString &message, bool failed)
     Q_EMIT saveMessageChanged();
 }
 
+QString ReceiptPreview::returnKey() const
+{
+    if (!m_sale || m_sale->status == QLatin1String("void"))
+        return {};
+    if (!m_sale->receipt_number.isEmpty())
+        return m_sale->receipt_number;
+    return !m_sale->id.isEmpty() ? m_sale->id : m_sale->client_local_id;
+}
+
 } // namespace tendaro

@@ -34,6 +34,8 @@ class ReceiptPreview : public QObject
     // What became of the last "Save PDF": the file saved, or why not.
     Q_PROPERTY(QString saveMessage READ saveMessage NOTIFY saveMessageChanged)
     Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY saveMessageChanged)
+    // What the returns screen finds the sale by; empty for a voided sale.
+    Q_PROPERTY(QString returnKey READ returnKey NOTIFY changed)
 
 public:
     explicit ReceiptPreview(QObject *parent = nullptr);
@@ -55,6 +57,7 @@ public:
     QString plainText() const { return texts().join(QLatin1Char('\n')); }
     TillPrinting *printing() { return &m_printing; }
     QString saveMessage() const { return m_saveMessage; }
+    QString returnKey() const;
     bool saveFailed() const { return m_saveFailed; }
 
     Q_INVOKABLE void reprint();

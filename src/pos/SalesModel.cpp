@@ -1,5 +1,6 @@
 #include "SalesModel.h"
 
+#include "ReturnsModel.h"
 #include "TillRules.h"
 #include "api/SessionStorage.h"
 #include "records/Conversions.h"
@@ -22,6 +23,7 @@ namespace tendaro {
 SalesModel::SalesModel(QObject *parent)
     : QObject(parent)
     , m_list(new ServerList(this))
+    , m_creditNotes(new ServerList(this))
 {
     m_list->setOperation(QStringLiteral("listSales"));
     m_list->setOrdering(QStringLiteral("-created_at"));
@@ -35,14 +37,15 @@ SalesModel::SalesModel(QObject *parent)
     time->setField(QStringLiteral("created_at"));
     time->setSortKey(QStringLiteral("created_at"));
     time->setWidth(160);
-    time->setRenderFunction([](const QVariantMap &row) {
+    const auto timeText = [](const QVariantMap &row) {
         const QString iso = row.value(QStringLiteral("created_at")).toString();
         if (iso.isEmpty())
             return emptyDash();
         if (Shell *shell = Shell::instance())
             return shell->locale()->formatDateTime(iso);
         return receiptDate(iso);
-    });
+    };
+    time->setRenderFunction(timeText);
     auto *customer = addColumn(QStringLiteral("customer"), QT_TR_NOOP("Customer"));
     customer->setField(QStringLiteral("customer_name"));
     customer->setRenderFunction([](const QVariantMap &row) {
@@ -79,9 +82,53 @@ SalesModel::SalesModel(QObject *parent)
             row.value(QStringLiteral("status")).toString() == QLatin1String("void") ? Tone::Error : Tone::Success);
     });
 
+    m_creditNotes->setOperation(QStringLiteral("listCreditNotes"));
+    m_creditNotes->setOrdering(QStringLiteral("-created_at"));
+    const auto note = [](const QVariantMap &row) { return creditNoteOfRow(row); };
+    auto *noteNumber = addCreditNoteColumn(QStringLiteral("receipt"), QT_TR_NOOP("Credit note"));
+    noteNumber->setKind(DataColumn::Strong);
+    noteNumber->setWidth(140);
+    noteNumber->setRenderFunction([note](const QVariantMap &row) {
+        const CreditNote record = note(row);
+        return !record.receipt_number.isEmpty() ? record.receipt_number : record.client_local_id;
+    });
+    auto *noteTime = addCreditNoteColumn(QStringLiteral("time"), QT_TR_NOOP("Time"));
+    noteTime->setField(QStringLiteral("created_at"));
+    noteTime->setSortKey(QStringLiteral("created_at"));
+    noteTime->setWidth(160);
+    noteTime->setRenderFunction(timeText);
+    auto *forSale = addCreditNoteColumn(QStringLiteral("sale"), QT_TR_NOOP("For receipt"));
+    forSale->setWidth(140);
+    forSale->setRenderFunction([](const QVariantMap &row) { return saleKeyOfCreditNote(row); });
+    auto *noteItems = addCreditNoteColumn(QStringLiteral("items"), QT_TR_NOOP("Items"));
+    noteItems->setAlign(QStringLiteral("end"));
+    noteItems->setWidth(70);
+    noteItems->setRenderFunction([note](const QVariantMap &row) {
+        double units = 0;
+        for (const CreditNoteItem &item : note(row).items)
+            units += item.quantity;
+        return formatCount(units, displayLocale());
+    });
+    auto *noteTotal = addCreditNoteColumn(QStringLiteral("total"), QT_TR_NOOP("Paid back"));
+    noteTotal->setKind(DataColumn::Amount);
+    noteTotal->setWidth(120);
+    noteTotal->setRenderFunction(
+        [](const QVariantMap &row) { return formatKes(row.value(QStringLiteral("total")), displayLocale()); });
+    auto *noteTenders = addCreditNoteColumn(QStringLiteral("payment"), QT_TR_NOOP("Payment"));
+    noteTenders->setWidth(160);
+    noteTenders->setRenderFunction([note](const QVariantMap &row) { return tendersText(note(row)); });
+    auto *reason = addCreditNoteColumn(QStringLiteral("reason"), QT_TR_NOOP("Reason"));
+    reason->setRenderFunction([note](const QVariantMap &row) {
+        const CreditNote record = note(row);
+        const QString label = returns::reasonLabel(record.reason);
+        return record.reason_text.isEmpty() ? label : QStringLiteral("%1: %2").arg(label, record.reason_text);
+    });
+
     onLanguageChange(this, [this] {
         for (qsizetype i = 0; i < m_columns.size(); ++i)
             m_columns.at(i)->setHeader(tr(m_headers.at(i)));
+        for (qsizetype i = 0; i < m_creditNoteColumns.size(); ++i)
+            m_creditNoteColumns.at(i)->setHeader(tr(m_creditNoteHeaders.at(i)));
     });
     attachToApplication();
 }
@@ -110,6 +157,48 @@ DataColumn *SalesModel::addColumn(const QString &key, const char *header)
     return column;
 }
 
+DataColumn *SalesModel::addCreditNoteColumn(const QString &key, const char *header)
+{
+    auto *column = new DataColumn(key, tr(header), this);
+    m_creditNoteColumns.append(column);
+    m_creditNoteHeaders.append(header);
+    return column;
+}
+
+void SalesModel::setShowingCreditNotes(bool showing)
+{
+    if (showing == m_showingCreditNotes)
+        return;
+    m_showingCreditNotes = showing;
+    if (showing)
+        m_creditNotes->setStore(m_store.data());
+    Q_EMIT showingCreditNotesChanged();
+}
+
+CreditNote SalesModel::creditNoteOfRow(const QVariantMap &row)
+{
+    return CreditNote::fromJson(QJsonObject::fromVariantMap(row));
+}
+
+QString SalesModel::saleKeyOfCreditNote(const QVariantMap &row)
+{
+    const CreditNote note = creditNoteOfRow(row);
+    if (!note.sale_receipt_number.isEmpty())
+        return note.sale_receipt_number;
+    return !note.sale_id.isEmpty() ? note.sale_id : note.sale_client_local_id;
+}
+
+QString SalesModel::tendersText(const CreditNote &note)
+{
+    QStringList methods;
+    for (const SalePayment &tender : note.tenders) {
+        const QString method = returns::methodLabel(tender.method);
+        if (!methods.contains(method))
+            methods << method;
+    }
+    return methods.isEmpty() ? emptyDash() : methods.join(QStringLiteral(" + "));
+}
+
 QObject *SalesModel::storeObject() const
 {
     return m_store.data();
@@ -122,6 +211,8 @@ void SalesModel::setStore(QObject *store)
         return;
     m_store = shopStore;
     m_list->setStore(shopStore);
+    if (m_showingCreditNotes)
+        m_creditNotes->setStore(shopStore);
     Q_EMIT storeChanged();
 }
 

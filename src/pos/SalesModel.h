@@ -2,6 +2,7 @@
 
 #include "ReceiptPreview.h"
 #include "records/Business.h"
+#include "records/CreditNote.h"
 #include "records/Sale.h"
 
 #include <QList>
@@ -34,6 +35,10 @@ class SalesModel : public QObject
     Q_PROPERTY(tendaro::ServerList *list READ list CONSTANT)
     Q_PROPERTY(QQmlListProperty<tendaro::DataColumn> columns READ columns CONSTANT)
     Q_PROPERTY(tendaro::ReceiptPreview *preview READ preview CONSTANT)
+    // The credit notes given against the sales, newest first, on their own tab.
+    Q_PROPERTY(tendaro::ServerList *creditNotes READ creditNotes CONSTANT)
+    Q_PROPERTY(QQmlListProperty<tendaro::DataColumn> creditNoteColumns READ creditNoteColumns CONSTANT)
+    Q_PROPERTY(bool showingCreditNotes READ showingCreditNotes WRITE setShowingCreditNotes NOTIFY showingCreditNotesChanged)
 
 public:
     explicit SalesModel(QObject *parent = nullptr);
@@ -49,6 +54,17 @@ public:
     QQmlListProperty<DataColumn> columns() { return {this, &m_columns}; }
     const QList<DataColumn *> &columnList() const { return m_columns; }
     ReceiptPreview *preview() { return &m_preview; }
+    ServerList *creditNotes() const { return m_creditNotes; }
+    QQmlListProperty<DataColumn> creditNoteColumns() { return {this, &m_creditNoteColumns}; }
+    const QList<DataColumn *> &creditNoteColumnList() const { return m_creditNoteColumns; }
+    bool showingCreditNotes() const { return m_showingCreditNotes; }
+    // The credit notes' list asks the store only once it is shown.
+    void setShowingCreditNotes(bool showing);
+    static CreditNote creditNoteOfRow(const QVariantMap &row);
+    // What the returns screen finds a credit note's sale by.
+    Q_INVOKABLE static QString saleKeyOfCreditNote(const QVariantMap &row);
+    // "Cash", "M-Pesa + Customer's account".
+    static QString tendersText(const CreditNote &note);
 
     // A row of the list as the sale it shows.
     static Sale saleOfRow(const QVariantMap &row);
@@ -65,15 +81,21 @@ public:
 
 Q_SIGNALS:
     void storeChanged();
+    void showingCreditNotesChanged();
 
 private:
     void attachToApplication();
     DataColumn *addColumn(const QString &key, const char *header);
+    DataColumn *addCreditNoteColumn(const QString &key, const char *header);
 
     QPointer<ShopStore> m_store;
     ServerList *m_list;
     QList<DataColumn *> m_columns;
     QList<const char *> m_headers;
+    ServerList *m_creditNotes;
+    QList<DataColumn *> m_creditNoteColumns;
+    QList<const char *> m_creditNoteHeaders;
+    bool m_showingCreditNotes = false;
     ReceiptPreview m_preview;
     std::optional<Business> m_business;
     std::function<std::optional<Business>()> m_currentBusiness;

@@ -83,6 +83,8 @@ const QList<TillKeymap::Entry> &TillKeymap::entries()
          {{Qt::Key_Question, QStringLiteral("?"), Modifiers::Plain, true, {QStringLiteral("?")}}}},
         {Command::XReport, QStringLiteral("xReport"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "X report")),
          {{Qt::Key_F10, {}, Modifiers::Any, false, {QStringLiteral("F10")}}}},
+        {Command::Returns, QStringLiteral("returns"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Return goods")),
+         {{Qt::Key_R, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+R")}}}},
         // The window's own key, listed here so the help tells of it.
         {Command::FullScreen, QStringLiteral("fullScreen"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Full screen")),
          {{Qt::Key_F11, {}, Modifiers::Any, false, {QStringLiteral("F11")}}}},

@@ -538,6 +538,9 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
     case TillKeymap::Command::XReport:
         Q_EMIT xReportRequested();
         return true;
+    case TillKeymap::Command::Returns:
+        Q_EMIT navigate(QStringLiteral("/pos/returns"));
+        return true;
     }
     return false;
 }

@@ -22,6 +22,8 @@ const QList<RouteInfo> &routeTable()
             K::Till},
         {QStringLiteral("/pos/sales"), QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "Sales")), QStringLiteral("SalesScreen"),
             K::FrameScreen},
+        {QStringLiteral("/pos/returns"), QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "Returns")),
+            QStringLiteral("ReturnsScreen"), K::FrameScreen},
         {QStringLiteral("/stock/products"), QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "Products")),
             QStringLiteral("ProductsScreen"), K::FrameScreen},
         {QStringLiteral("/stock/count"), QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "Stock take")),

@@ -72,6 +72,8 @@ ListOperation storeListOperation(ShopStore *store, const QString &name)
         return bind(store, &ShopStore::listCustomers);
     if (name == QLatin1String("listSales"))
         return bind(store, &ShopStore::listSales);
+    if (name == QLatin1String("listCreditNotes"))
+        return bind(store, &ShopStore::listCreditNotes);
     if (name == QLatin1String("listExpenses"))
         return bind(store, &ShopStore::listExpenses);
     if (name == QLatin1String("listSuppliers"))
@@ -94,7 +96,7 @@ QStringList storeListOperationNames()
     return {QStringLiteral("listProducts"), QStringLiteral("listCategories"), QStringLiteral("listCustomers"),
             QStringLiteral("listSales"),    QStringLiteral("listExpenses"),   QStringLiteral("listSuppliers"),
             QStringLiteral("listRequisitions"), QStringLiteral("listOrders"), QStringLiteral("listClaims"),
-            QStringLiteral("listRfqs"),     QStringLiteral("listMembers")};
+            QStringLiteral("listRfqs"),     QStringLiteral("listMembers"),    QStringLiteral("listCreditNotes")};
 }
 
 } // namespace tendaro

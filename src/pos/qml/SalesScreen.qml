@@ -5,12 +5,23 @@ import Tendaro.Tables
 import Tendaro.Pos
 
 // The sales made: found by receipt number, customer or product; a row
-// opens its receipt to print again or save as a PDF.
+// opens its receipt to print again, save as a PDF or return its goods. The
+// credit notes given against them on a tab of their own.
 ScreenFrame {
     id: root
     objectName: "salesScreen"
 
     title: qsTr("Sales")
+
+    actions: [
+        SegmentedControl {
+            objectName: "salesTabs"
+            prefix: "salesTab"
+            options: [{ label: qsTr("Receipts"), value: "sales" }, { label: qsTr("Credit notes"), value: "creditNotes" }]
+            current: sales.showingCreditNotes ? "creditNotes" : "sales"
+            onActivated: value => sales.showingCreditNotes = value === "creditNotes"
+        }
+    ]
 
     SalesModel {
         id: sales
@@ -22,6 +33,7 @@ ScreenFrame {
         id: table
         objectName: "salesTable"
         anchors.fill: parent
+        visible: !sales.showingCreditNotes
         title: qsTr("Receipts")
         filename: qsTr("tendaro-sales")
         empty: qsTr("No sales yet.")
@@ -31,6 +43,21 @@ ScreenFrame {
         onRowActivated: row => sales.openSale(row)
         // A receipt number is typed or scanned straight away.
         Component.onCompleted: Qt.callLater(table.focusSearch)
+    }
+
+    // Its list asks the store once the tab is chosen.
+    PageDataTable {
+        objectName: "creditNotesTable"
+        anchors.fill: parent
+        visible: sales.showingCreditNotes
+        title: qsTr("Credit notes")
+        filename: qsTr("tendaro-credit-notes")
+        empty: qsTr("No goods given back yet.")
+        server: sales.creditNotes
+        rowKey: "client_local_id"
+        columns: sales.creditNoteColumns
+        // A credit note opens its sale on the returns screen: what is left to give back.
+        onRowActivated: row => Shell.router.navigate("/pos/returns?sale=" + encodeURIComponent(sales.saleKeyOfCreditNote(row)))
     }
 
     // Closed, it gives the keyboard back to the row it was opened from.

@@ -27,6 +27,7 @@ FocusScope {
         onFocusSearchRequested: products.focusSearch()
         onSearchTyped: products.focusSearchAtEnd()
         onXReportRequested: dayReports.showX(till.shift.cash())
+        onNavigate: path => Shell.router.navigate(path)
         // Without a window manager nothing gives the window the keyboard back.
         onPrintDialogClosed: {
             if (screen.Window.window)

@@ -14,7 +14,7 @@ AppDialog {
     objectName: "receiptPreviewDialog"
     title: dialog.preview.title
     subtitle: qsTr("Prints again as a copy")
-    preferredWidth: 420
+    preferredWidth: 520
     // Opened and closed by the preview, so a second sale opens it again.
     readonly property bool shown: dialog.preview.open
     onShownChanged: shown ? open() : close()
@@ -72,6 +72,18 @@ AppDialog {
             variant: "ghost"
             text: qsTr("Close")
             onClicked: dialog.close()
+        },
+        AppButton {
+            objectName: "receiptPreviewReturn"
+            variant: "outline"
+            iconName: "undo"
+            visible: dialog.preview.returnKey.length > 0
+            text: qsTr("Return goods")
+            onClicked: {
+                const key = dialog.preview.returnKey
+                dialog.close()
+                Shell.router.navigate("/pos/returns?sale=" + encodeURIComponent(key))
+            }
         },
         AppButton {
             objectName: "receiptPreviewPdf"
