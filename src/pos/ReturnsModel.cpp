@@ -1,10 +1,13 @@
 #include "ReturnsModel.h"
 
+#include "records/PermissionKeys.h"
+
 #include "Receipt.h"
 #include "TillRules.h"
 #include "api/SessionStorage.h"
 #include "records/Error.h"
 #include "records/LanguageNotice.h"
+#include "records/PermissionKeys.h"
 #include "records/TaxMath.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
@@ -225,7 +228,7 @@ bool ReturnsModel::allowed() const
     // The owner may do anything in the business, as with discounts.
     if (business && business->role == QLatin1String("owner"))
         return true;
-    return !m_can || m_can(QString::fromLatin1(returns::kRefundSale));
+    return !m_can || m_can(QString::fromLatin1(permission::kRefundSale));
 }
 
 QString ReturnsModel::notAllowedText() const

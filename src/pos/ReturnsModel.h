@@ -22,8 +22,6 @@ class ShopStore;
 
 namespace returns {
 
-inline constexpr auto kRefundSale = "refundSale";
-
 // A reason as stored, in the screen's words; its English source (context
 // "ReturnsModel"), else null.
 QString reasonLabel(const QString &reason);
