@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// KRA's codes for the online sales control unit, kept in one place: the ones
+// that could not be checked against KRA's own tables are marked so, and the
+// service's README lists them.
+namespace tendaro::service::etims {
+
+// Receipt types: a sale, a credit note (refund).
+inline const QString kReceiptSale = QStringLiteral("S");
+inline const QString kReceiptRefund = QStringLiteral("R");
+// Sales type "N" (normal) and sales status "02" (approved): the only ones a
+// counter sale takes.
+inline const QString kSalesTypeNormal = QStringLiteral("N");
+inline const QString kSalesStatusApproved = QStringLiteral("02");
+// The answer code of a success.
+inline const QString kResultOk = QStringLiteral("000");
+
+// Unconfirmed: the codes the fake refuses with. KRA's list was not at hand,
+// so these are ours, in KRA's three-digit form.
+inline const QString kResultMissingField = QStringLiteral("910");
+inline const QString kResultBadFormat = QStringLiteral("911");
+inline const QString kResultBadArithmetic = QStringLiteral("912");
+inline const QString kResultOutOfSequence = QStringLiteral("913");
+inline const QString kResultUnknownOriginal = QStringLiteral("914");
+inline const QString kResultDuplicate = QStringLiteral("915");
+inline const QString kResultBadKey = QStringLiteral("916");
+inline const QString kResultRefused = QStringLiteral("999");
+
+// The tax bands, in the order KRA lists their sums.
+inline const QString kBandLetters = QStringLiteral("ABCDE");
+
+// A band's rate in whole percent (A exempt, B 16, C zero-rated, D non-VAT, E 8).
+int bandRate(QChar band);
+
+// The payment type code for how a sale was paid: 01 cash, 02 credit,
+// 03 cash and credit, 05 card, 06 mobile money, 07 other.
+QString paymentTypeCode(const QStringList &methods);
+bool isPaymentTypeCode(const QString &code);
+
+// The refund reason code for a credit note's reason. Unconfirmed: the mapping
+// of our reasons onto KRA's list (01 to 13).
+QString refundReasonCode(const QString &reason);
+bool isRefundReasonCode(const QString &code);
+
+} // namespace tendaro::service::etims
