@@ -291,6 +291,21 @@ std::vector<Migration> migrations()
             {On::Both, "CREATE INDEX IF NOT EXISTS credit_note_items_note ON credit_note_items (credit_note_id)"},
         },
     });
+    list.push_back(Migration{
+        8,
+        "KRA invoice numbers of sales and credit notes",
+        {
+            // The last number each branch of a business handed out.
+            {On::Both, "CREATE TABLE IF NOT EXISTS etims_invoice_numbers ("
+                       " business_id TEXT NOT NULL, branch_id TEXT NOT NULL, last_number BIGINT NOT NULL DEFAULT 0,"
+                       " PRIMARY KEY (business_id, branch_id))"},
+            // Which document took which number: one each, never shared.
+            {On::Both, "CREATE TABLE IF NOT EXISTS etims_invoices ("
+                       " business_id TEXT NOT NULL, branch_id TEXT NOT NULL, invoice_number BIGINT NOT NULL,"
+                       " document_kind TEXT NOT NULL, document_id TEXT NOT NULL, numbered_at TEXT NOT NULL,"
+                       " PRIMARY KEY (business_id, branch_id, invoice_number), UNIQUE (document_kind, document_id))"},
+        },
+    });
     return list;
 }
 

@@ -1,7 +1,9 @@
 #include "Database.h"
+#include "TestService.h"
 #include "etims/EtimsCodes.h"
 #include "etims/EtimsDocument.h"
 #include "etims/FakeKra.h"
+#include "etims/InvoiceNumbers.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -10,6 +12,8 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <thread>
 
 using namespace tendaro::service;
 using namespace tendaro::service::etims;
@@ -62,6 +66,8 @@ private slots:
     void fakeRefuses();
     void lostAnswerResentGetsTheSameSignature();
     void answerGivenTwiceRepeatsTheFirst();
+    void eachDocumentKeepsOneNumberOfItsBranch();
+    void twoProcessesNeverShareANumber();
 
 private:
     QJsonObject sale(qint64 number)
@@ -76,13 +82,16 @@ private:
         quint16 port, const QJsonObject &body, QJsonObject *answer, const QString &key = kKey);
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestDatabase> m_postgres;
     std::unique_ptr<Database> m_db;
 };
 
 void tst_ServiceEtims::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_db = std::make_unique<Database>(m_dir->path());
+    if (TestDatabase::available())
+        m_postgres = std::make_unique<TestDatabase>();
+    m_db = std::make_unique<Database>(m_dir->path(), m_postgres ? m_postgres->connection() : QString());
     // 2 × 150.00 less 10.00 off the line and 5.00 of the cart's discount (B),
     // 60.00 less 3.00 of the cart's discount (E), 3 × 200.00 exempt (A).
     m_db->exec(QStringLiteral(
@@ -119,6 +128,7 @@ void tst_ServiceEtims::init()
 void tst_ServiceEtims::cleanup()
 {
     m_db.reset();
+    m_postgres.reset();
     m_dir.reset();
 }
 
@@ -310,7 +320,8 @@ QNetworkReply::NetworkError tst_ServiceEtims::post(
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    *answer = QJsonDocument::fromJson(reply->readAll()).object();
+    *answer
+        = reply->error() == QNetworkReply::NoError ? QJsonDocument::fromJson(reply->readAll()).object() : QJsonObject();
     reply->deleteLater();
     return reply->error();
 }
@@ -358,6 +369,50 @@ void tst_ServiceEtims::answerGivenTwiceRepeatsTheFirst()
     QCOMPARE(kra.handle(creditNote(2, 1)), first);
     QCOMPARE(kra.signedCount(), 1);
     QCOMPARE(data(kra.handle(creditNote(2, 1))).value("curRcptNo").toInteger(), 2);
+}
+
+void tst_ServiceEtims::eachDocumentKeepsOneNumberOfItsBranch()
+{
+    QCOMPARE(invoiceNumber(*m_db, "b", "00", DocumentKind::Sale, "sale-1"), 1);
+    QCOMPARE(invoiceNumber(*m_db, "b", "00", DocumentKind::CreditNote, "note-1"), 2);
+    // Asked again, a document gets the number it took, and takes no other.
+    QCOMPARE(invoiceNumber(*m_db, "b", "00", DocumentKind::Sale, "sale-1"), 1);
+    QCOMPARE(invoiceNumber(*m_db, "b", "00", DocumentKind::Sale, "sale-2"), 3);
+    // Each branch and each business counts on its own.
+    QCOMPARE(invoiceNumber(*m_db, "b", "01", DocumentKind::Sale, "sale-3"), 1);
+    QCOMPARE(invoiceNumber(*m_db, "other", "00", DocumentKind::Sale, "sale-4"), 1);
+
+    // A number taken in a transaction that is rolled back is taken again, leaving no gap.
+    {
+        Database::Lease lease(*m_db);
+        m_db->begin();
+        QCOMPARE(invoiceNumber(*m_db, "b", "00", DocumentKind::Sale, "sale-5"), 4);
+        m_db->rollback();
+    }
+    QCOMPARE(invoiceNumber(*m_db, "b", "00", DocumentKind::Sale, "sale-6"), 4);
+    QCOMPARE(m_db->count("SELECT COUNT(*) FROM etims_invoices WHERE document_id = 'sale-5'"), 0);
+}
+
+void tst_ServiceEtims::twoProcessesNeverShareANumber()
+{
+    // Two connections of their own each, as two service processes have.
+    constexpr int kEach = 40;
+    auto take = [this](const QString &prefix) {
+        Database db(m_dir->path(), m_postgres ? m_postgres->connection() : QString());
+        for (int index = 0; index < kEach; ++index)
+            invoiceNumber(db, "b", "00", DocumentKind::Sale, prefix + QString::number(index));
+    };
+    std::thread first(take, QStringLiteral("a-"));
+    std::thread second(take, QStringLiteral("b-"));
+    first.join();
+    second.join();
+    const auto rows
+        = m_db->rows("SELECT invoice_number FROM etims_invoices WHERE business_id = 'b' ORDER BY invoice_number");
+    QCOMPARE(rows.size(), 2 * kEach);
+    for (int index = 0; index < rows.size(); ++index)
+        QCOMPARE(rows.at(index).value("invoice_number").toLongLong(), index + 1);
+    QCOMPARE(
+        m_db->value("SELECT last_number FROM etims_invoice_numbers WHERE business_id = 'b'").toLongLong(), 2 * kEach);
 }
 
 QTEST_GUILESS_MAIN(tst_ServiceEtims)
