@@ -115,6 +115,14 @@
         <source>e.g. Damaged packet</source>
         <translation>k.m. Pakiti imeharibika</translation>
     </message>
+    <message>
+        <source>KES</source>
+        <translation>KES</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
 </context>
 <context>
     <name>DiscountForm</name>
@@ -506,6 +514,14 @@
         <source>Receipt language</source>
         <translation>Lugha ya risiti</translation>
     </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Kiswahili</source>
+        <translation>Kiswahili</translation>
+    </message>
 </context>
 <context>
     <name>ReturnsModel</name>
@@ -715,6 +731,10 @@
     <message>
         <source>Customer&apos;s KRA PIN</source>
         <translation>PIN ya KRA ya mteja</translation>
+    </message>
+    <message>
+        <source>P051234567X</source>
+        <translation>P051234567X</translation>
     </message>
 </context>
 <context>

@@ -265,6 +265,10 @@
         <source>The business&apos;s settings show once the till reaches the service.</source>
         <translation>Mipangilio ya biashara itaonekana kaunta ikifikia huduma.</translation>
     </message>
+    <message>
+        <source>P051234567X</source>
+        <translation>P051234567X</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>

@@ -260,7 +260,7 @@ Item {
                         AppTextField {
                             objectName: "businessTaxPinField"
                             text: settings.form.tax_pin
-                            placeholderText: "P051234567X"
+                            placeholderText: qsTr("P051234567X")
                             font.capitalization: Font.AllUppercase
                             hasError: root.errorOf("tax_pin").length > 0
                             onTextEdited: settings.form.tax_pin = text

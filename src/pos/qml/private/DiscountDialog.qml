@@ -70,7 +70,7 @@ FormModal {
                 visible: dialog.form.percentAllowed
                 prefix: "discountKind"
                 size: Theme.tillControlHeight
-                options: [{ label: "KES", value: false }, { label: "%", value: true }]
+                options: [{ label: qsTr("KES"), value: false }, { label: qsTr("%"), value: true }]
                 current: dialog.form.percent
                 onActivated: (chosen) => {
                     dialog.form.percent = chosen

@@ -222,7 +222,7 @@ AppDialog {
                     id: languageChoices
                     anchors.left: parent.left
                     namePrefix: "receiptLanguage-"
-                    options: [{ value: "en", text: "English" }, { value: "sw", text: "Kiswahili" }]
+                    options: [{ value: "en", text: qsTr("English") }, { value: "sw", text: qsTr("Kiswahili") }]
                     current: form.receiptLanguage
                     onChosen: value => form.receiptLanguage = value
                 }

@@ -45,7 +45,7 @@ FormModal {
                 objectName: "taxPinField"
                 focus: true
                 size: Theme.tillControlHeight
-                placeholderText: "P051234567X"
+                placeholderText: qsTr("P051234567X")
                 Accessible.name: qsTr("KRA PIN")
                 inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
                 font.capitalization: Font.AllUppercase
