@@ -306,6 +306,55 @@ std::vector<Migration> migrations()
                        " PRIMARY KEY (business_id, branch_id, invoice_number), UNIQUE (document_kind, document_id))"},
         },
     });
+    list.push_back(Migration{
+        9,
+        "KRA eTIMS settings and the invoice outbox",
+        {
+            // Per business, on the service only: the communication key is
+            // sealed (see etims/EtimsSettings) and never leaves it.
+            {On::Both, "CREATE TABLE IF NOT EXISTS etims_settings ("
+                       " business_id TEXT PRIMARY KEY, environment TEXT NOT NULL DEFAULT 'off',"
+                       " tin TEXT NOT NULL DEFAULT '', branch_id TEXT NOT NULL DEFAULT '00',"
+                       " device_serial TEXT NOT NULL DEFAULT '', base_url TEXT NOT NULL DEFAULT '',"
+                       " pending_text TEXT NOT NULL DEFAULT '', cmc_key_sealed TEXT NOT NULL DEFAULT '',"
+                       " control_unit_id TEXT NOT NULL DEFAULT '', initialised_at TEXT NOT NULL DEFAULT '',"
+                       " last_test_at TEXT NOT NULL DEFAULT '', last_test_ok BIGINT NOT NULL DEFAULT 0,"
+                       " last_test_code TEXT NOT NULL DEFAULT '', last_test_message TEXT NOT NULL DEFAULT '',"
+                       " updated_at TEXT NOT NULL DEFAULT '')"},
+            // Every sale and credit note to sign, in the order they reached the
+            // service (id); numbered only when its turn to be sent comes.
+            {On::Both, "CREATE TABLE IF NOT EXISTS etims_documents ("
+                       " id %ID%, business_id TEXT NOT NULL, branch_id TEXT NOT NULL,"
+                       " document_kind TEXT NOT NULL, document_id TEXT NOT NULL,"
+                       " state TEXT NOT NULL DEFAULT 'queued', invoice_number BIGINT, body TEXT NOT NULL DEFAULT '',"
+                       " attempts BIGINT NOT NULL DEFAULT 0, queued_at TEXT NOT NULL, numbered_at TEXT NOT NULL DEFAULT '',"
+                       " last_try_at TEXT NOT NULL DEFAULT '', signed_at TEXT NOT NULL DEFAULT '',"
+                       " result_code TEXT NOT NULL DEFAULT '', result_message TEXT NOT NULL DEFAULT '',"
+                       " control_unit_id TEXT NOT NULL DEFAULT '', receipt_number BIGINT NOT NULL DEFAULT 0,"
+                       " total_receipt_number BIGINT NOT NULL DEFAULT 0, internal_data TEXT NOT NULL DEFAULT '',"
+                       " signature TEXT NOT NULL DEFAULT '', sdc_date_time TEXT NOT NULL DEFAULT '',"
+                       " verification_url TEXT NOT NULL DEFAULT '', stock_state TEXT NOT NULL DEFAULT '',"
+                       " UNIQUE (document_kind, document_id))"},
+            {On::Both, "CREATE INDEX IF NOT EXISTS etims_documents_turn ON etims_documents (business_id, branch_id, state, id)"},
+            // Which process sends a branch's invoices, until when: one at a time.
+            {On::Both, "CREATE TABLE IF NOT EXISTS etims_senders ("
+                       " business_id TEXT NOT NULL, branch_id TEXT NOT NULL, holder TEXT NOT NULL DEFAULT '',"
+                       " lease_until TEXT NOT NULL DEFAULT '', PRIMARY KEY (business_id, branch_id))"},
+            // A product's KRA item code, kept for good once given.
+            {On::Both, "CREATE TABLE IF NOT EXISTS etims_items ("
+                       " business_id TEXT NOT NULL, product_id TEXT NOT NULL, item_code TEXT NOT NULL,"
+                       " item_class TEXT NOT NULL DEFAULT '', registered_at TEXT NOT NULL DEFAULT '',"
+                       " PRIMARY KEY (business_id, product_id), UNIQUE (business_id, item_code))"},
+            // Other numbers KRA wants one after another (item codes, stock movements).
+            {On::Both, "CREATE TABLE IF NOT EXISTS etims_sequences ("
+                       " business_id TEXT NOT NULL, name TEXT NOT NULL, last_value BIGINT NOT NULL DEFAULT 0,"
+                       " PRIMARY KEY (business_id, name))"},
+            // KRA's code lists and item classes, as last fetched.
+            {On::Both, "CREATE TABLE IF NOT EXISTS etims_code_lists ("
+                       " business_id TEXT NOT NULL, list TEXT NOT NULL, body TEXT NOT NULL DEFAULT '',"
+                       " fetched_at TEXT NOT NULL DEFAULT '', PRIMARY KEY (business_id, list))"},
+        },
+    });
     return list;
 }
 

@@ -47,6 +47,16 @@ struct ServiceConfig
     int maxConnections = 128;
     // Idle and stalled connections are closed after this long.
     int idleTimeoutSeconds = 30;
+
+    // KRA eTIMS: run a fake KRA of our own on loopback, for businesses whose
+    // environment is "fake" (demos and tests; never a real gateway).
+    bool etimsFake = false;
+    // How often the invoice outbox looks for work besides being woken.
+    int etimsPollMilliseconds = 2000;
+    // How long one process keeps a branch's sending to itself unless it renews.
+    int etimsLeaseSeconds = 30;
+    // One request to KRA that takes longer counts as unanswered.
+    int etimsTimeoutMilliseconds = 15000;
 };
 
 } // namespace tendaro::service

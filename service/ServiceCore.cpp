@@ -1,5 +1,7 @@
 #include "ServiceCore.h"
 
+#include "etims/EtimsSettings.h"
+
 #include "Crypto.h"
 #include "platform/Clock.h"
 
@@ -47,6 +49,7 @@ ServiceCore::ServiceCore(ServiceConfig configuration)
     , db(config.dataDir, config.database, config.poolSize)
     , signingKey(config.secret.isEmpty() ? loadOrCreateSecret(config) : config.secret)
     , sms(std::make_unique<SmsOutboxFile>(config.dataDir))
+    , etimsSealKey(etims::sealingKey(signingKey))
     , decoyPasswordHash(crypto::decoyPasswordHash(config.passwordIterations))
 {
 }

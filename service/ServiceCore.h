@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -54,6 +55,10 @@ public:
     Database db;
     QByteArray signingKey;
     std::unique_ptr<SmsGateway> sms;
+    // eTIMS: the loopback address of this process's fake KRA (empty when it
+    // runs none) and the key that seals KRA's communication keys at rest.
+    QUrl etimsFakeUrl;
+    QByteArray etimsSealKey;
     // Failed sign-ins per phone number and per client address.
     SignInThrottle phoneSignIns{QStringLiteral("phone"), {5, 30, 3600}};
     SignInThrottle addressSignIns{QStringLiteral("address"), {20, 30, 3600}};

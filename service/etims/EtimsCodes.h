@@ -30,6 +30,16 @@ inline const QString kResultDuplicate = QStringLiteral("915");
 inline const QString kResultBadKey = QStringLiteral("916");
 inline const QString kResultRefused = QStringLiteral("999");
 
+// Unconfirmed: KRA's addresses of the OSCU interface, from integrators'
+// guides, not KRA's own document. An owner's setting overrides them.
+inline const QString kSandboxBaseUrl = QStringLiteral("https://etims-api-sbx.kra.go.ke/etims-api");
+inline const QString kProductionBaseUrl = QStringLiteral("https://etims-api.kra.go.ke/etims-api");
+
+// Unconfirmed: what a receipt's QR code holds, KRA's receipt check page
+// with the PIN, the branch and the receipt signature run together.
+inline const QString kVerificationUrl
+    = QStringLiteral("https://etims.kra.go.ke/common/link/etims/receipt/indexEtimsReceiptData?Data=");
+
 // The tax bands, in the order KRA lists their sums.
 inline const QString kBandLetters = QStringLiteral("ABCDE");
 

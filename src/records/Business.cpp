@@ -25,6 +25,8 @@ Business Business::fromJson(const QJsonValue &value)
     business.mpesa_till = text(source, "mpesa_till");
     business.mpesa_paybill = text(source, "mpesa_paybill");
     business.role = text(source, "role");
+    business.etims_enabled = source.value(QLatin1String("etims_enabled")).toBool(false);
+    business.etims_pending_text = text(source, "etims_pending_text");
     const QJsonObject limits = source.value(QLatin1String("discount_limits")).toObject();
     for (auto it = limits.begin(); it != limits.end(); ++it)
         if (it.value().isDouble())
@@ -52,6 +54,9 @@ QJsonObject Business::toJson() const
     put("mpesa_till", mpesa_till);
     put("mpesa_paybill", mpesa_paybill);
     put("role", role);
+    put("etims_pending_text", etims_pending_text);
+    if (etims_enabled)
+        object.insert(QStringLiteral("etims_enabled"), true);
     if (!discount_limits.isEmpty()) {
         QJsonObject limits;
         for (auto it = discount_limits.begin(); it != discount_limits.end(); ++it)

@@ -22,6 +22,8 @@ struct Business
     Q_PROPERTY(QString mpesa_till MEMBER mpesa_till)
     Q_PROPERTY(QString mpesa_paybill MEMBER mpesa_paybill)
     Q_PROPERTY(QString role MEMBER role)
+    Q_PROPERTY(bool etims_enabled MEMBER etims_enabled)
+    Q_PROPERTY(QString etims_pending_text MEMBER etims_pending_text)
 
 public:
     QString id;
@@ -36,6 +38,10 @@ public:
     QString mpesa_till = {}; // the M-Pesa till (Buy Goods) number printed on receipts
     QString mpesa_paybill = {}; // or its paybill number
     QString role = {}; // the signed-in user's role here: "owner", "manager", "sales_rep"
+    // The service signs this business's sales with KRA (eTIMS), and what a
+    // receipt printed before the signature says instead; empty: the till's own words.
+    bool etims_enabled = false;
+    QString etims_pending_text = {};
     // The largest discount, in whole percent, each role may give; a role not
     // listed may give none, and the owner any.
     QMap<QString, int> discount_limits = {};

@@ -65,6 +65,7 @@ CreditNote CreditNote::fromJson(const QJsonValue &value)
     note.cashier = text(source, "cashier");
     note.receipt_number = text(source, "receipt_number");
     note.created_at = text(source, "created_at");
+    note.etims = EtimsStatus::fromJson(source.value(QLatin1String("etims")));
     return note;
 }
 
@@ -91,6 +92,8 @@ QJsonObject CreditNote::toJson() const
         {QStringLiteral("receipt_number"), receipt_number},
         {QStringLiteral("created_at"), created_at},
     };
+    if (!etims.isEmpty())
+        object.insert(QStringLiteral("etims"), etims.toJson());
     writeTo(object);
     return object;
 }

@@ -58,6 +58,7 @@ struct CreditNote : LocalIds
     Q_PROPERTY(QString cashier MEMBER cashier)
     Q_PROPERTY(QString receipt_number MEMBER receipt_number)
     Q_PROPERTY(QString created_at MEMBER created_at)
+    Q_PROPERTY(tendaro::EtimsStatus etims MEMBER etims)
 
 public:
     // The sale as the till knew it: its server id when known, else its own.
@@ -76,6 +77,7 @@ public:
     QString cashier = {};
     QString receipt_number = {};
     QString created_at = {};
+    EtimsStatus etims = {}; // KRA's invoice of it, as the service last said
 
     static CreditNote fromJson(const QJsonValue &source);
     QJsonObject toJson() const;

@@ -91,6 +91,7 @@ Sale Sale::fromJson(const QJsonValue &value)
     sale.discount_reason = text(source, "discount_reason");
     sale.customer_tax_pin = text(source, "customer_tax_pin");
     sale.voided_by = text(source, "voided_by");
+    sale.etims = EtimsStatus::fromJson(source.value(QLatin1String("etims")));
     return sale;
 }
 
@@ -121,6 +122,8 @@ QJsonObject Sale::toJson() const
     put("discount_reason", discount_reason);
     put("customer_tax_pin", customer_tax_pin);
     put("voided_by", voided_by);
+    if (!etims.isEmpty())
+        object.insert(QStringLiteral("etims"), etims.toJson());
     writeTo(object);
     return object;
 }

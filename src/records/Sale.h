@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EtimsStatus.h"
 #include "LocalIds.h"
 
 #include <QJsonObject>
@@ -88,6 +89,7 @@ struct Sale : LocalIds
     Q_PROPERTY(QString discount_reason MEMBER discount_reason)
     Q_PROPERTY(QString customer_tax_pin MEMBER customer_tax_pin)
     Q_PROPERTY(QString voided_by MEMBER voided_by)
+    Q_PROPERTY(tendaro::EtimsStatus etims MEMBER etims)
 
 public:
     std::optional<QString> customer_id; // nothing for a walk-in sale
@@ -105,6 +107,7 @@ public:
     QString discount_reason = {};
     QString customer_tax_pin = {}; // the customer's KRA PIN as given at the sale
     QString voided_by = {}; // who voided it, when void
+    EtimsStatus etims = {}; // KRA's invoice of it, as the service last said
 
     static Sale fromJson(const QJsonValue &source);
     QJsonObject toJson() const;

@@ -298,9 +298,11 @@ const QStringList kCustomerColumns{"business_id",       "client_local_id", "serv
                                    "tax_pin"};
 const QStringList kSaleColumns{"business_id", "client_local_id", "server_id", "customer_id", "customer_name", "items_json",
                                "payments_json", "payment_method", "total", "status", "created_at",
-                               "receipt_number", "discount", "discount_reason", "customer_tax_pin", "voided_by"};
+                               "receipt_number", "discount", "discount_reason", "customer_tax_pin", "voided_by",
+                               "etims_json"};
 // What a pull from a peer that knows none of them leaves as the till had it.
-const QStringList kSaleFilled{"receipt_number", "discount", "discount_reason", "customer_tax_pin", "voided_by"};
+const QStringList kSaleFilled{"receipt_number", "discount", "discount_reason", "customer_tax_pin", "voided_by",
+                              "etims_json"};
 const QStringList kExpenseColumns{"business_id", "client_local_id", "server_id", "title", "description",
                                   "category",    "amount",          "payment_method", "created_at"};
 const QStringList kSupplierColumns{"business_id", "client_local_id", "server_id", "legal_name", "phone",
@@ -334,7 +336,9 @@ QVariantList saleValues(const QString &businessId, const Sale &record)
     return {businessId, rowKey(record), textOrNull(record.server_id), textOrNull(record.customer_id),
             record.customer_name, itemsJson(record.items), paymentsJson(record.payments), record.payment_method,
             record.total, record.status, record.created_at.isEmpty() ? nowIso() : record.created_at,
-            record.receipt_number, record.discount, record.discount_reason, record.customer_tax_pin, record.voided_by};
+            record.receipt_number, record.discount, record.discount_reason, record.customer_tax_pin, record.voided_by,
+            record.etims.isEmpty() ? QString()
+                                   : QString::fromUtf8(QJsonDocument(record.etims.toJson()).toJson(QJsonDocument::Compact))};
 }
 
 } // namespace
@@ -686,6 +690,9 @@ Sale LocalDatabase::saleFromRow(const QVariantMap &row)
     object.remove(QStringLiteral("payments_json"));
     object.insert(QStringLiteral("items"), parseList(row.value(QStringLiteral("items_json"))));
     object.insert(QStringLiteral("payments"), parseList(row.value(QStringLiteral("payments_json"))));
+    object.remove(QStringLiteral("etims_json"));
+    object.insert(QStringLiteral("etims"),
+                  QJsonDocument::fromJson(row.value(QStringLiteral("etims_json")).toString().toUtf8()).object());
     return Sale::fromJson(object);
 }
 

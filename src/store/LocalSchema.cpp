@@ -59,6 +59,7 @@ CREATE TABLE IF NOT EXISTS sales (
     voided_by TEXT,
     made_here INTEGER NOT NULL DEFAULT 0,
     z_report TEXT,
+    etims_json TEXT,
     PRIMARY KEY (business_id, client_local_id)
 );
 CREATE TABLE IF NOT EXISTS expenses (
@@ -232,7 +233,9 @@ QList<AddedColumn> localAddedColumns()
             QStringLiteral("UPDATE sales SET made_here = 1 WHERE server_id IS NULL OR client_local_id IN "
                            "(SELECT client_local_id FROM outbox WHERE entity = 'sale')")},
         // The Z report that counted the sale; none yet for every sale from before.
-        {QStringLiteral("sales"), QStringLiteral("z_report"), QStringLiteral("z_report TEXT"), QString()}};
+        {QStringLiteral("sales"), QStringLiteral("z_report"), QStringLiteral("z_report TEXT"), QString()},
+        // KRA's invoice of the sale as the service last said, as JSON.
+        {QStringLiteral("sales"), QStringLiteral("etims_json"), QStringLiteral("etims_json TEXT"), QString()}};
 }
 
 QStringList schemaStatements(const QString &schema)

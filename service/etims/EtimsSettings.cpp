@@ -1,0 +1,246 @@
+#include "EtimsSettings.h"
+
+#include "Database.h"
+#include "EtimsCodes.h"
+#include "KraClient.h"
+
+#include "../Crypto.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QMessageAuthenticationCode>
+#include <QStringList>
+
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace tendaro::service::etims {
+
+QString environmentName(Environment environment)
+{
+    switch (environment) {
+    case Environment::Off:
+        return QStringLiteral("off");
+    case Environment::Fake:
+        return QStringLiteral("fake");
+    case Environment::Sandbox:
+        return QStringLiteral("sandbox");
+    case Environment::Production:
+        return QStringLiteral("production");
+    }
+    return QStringLiteral("off");
+}
+
+std::optional<Environment> parseEnvironment(const QString &name)
+{
+    for (Environment environment :
+         {Environment::Off, Environment::Fake, Environment::Sandbox, Environment::Production})
+        if (environmentName(environment) == name)
+            return environment;
+    return std::nullopt;
+}
+
+QJsonObject Settings::publicJson() const
+{
+    return QJsonObject{
+        {QStringLiteral("environment"), environmentName(environment)},
+        {QStringLiteral("tax_pin"), tin},
+        {QStringLiteral("branch_id"), branchId},
+        {QStringLiteral("device_serial"), deviceSerial},
+        {QStringLiteral("base_url"), baseUrl},
+        {QStringLiteral("pending_text"), pendingText},
+        {QStringLiteral("initialised"), !communicationKey.isEmpty()},
+        {QStringLiteral("control_unit_id"), controlUnitId},
+        {QStringLiteral("initialised_at"), initialisedAt},
+        {QStringLiteral("last_test_at"), lastTestAt},
+        {QStringLiteral("last_test_ok"), lastTestOk},
+        {QStringLiteral("last_test_code"), lastTestCode},
+        {QStringLiteral("last_test_message"), lastTestMessage},
+    };
+}
+
+QByteArray sealingKey(const QByteArray &signingKey)
+{
+    return QMessageAuthenticationCode::hash(QByteArrayLiteral("tendaro etims communication keys v1"), signingKey,
+                                            QCryptographicHash::Sha256);
+}
+
+namespace {
+
+constexpr int kNonceBytes = 12;
+constexpr int kTagBytes = 16;
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+} // namespace
+
+QString seal(const QByteArray &key, const QString &secret)
+{
+    if (secret.isEmpty())
+        return {};
+    const QByteArray plain = secret.toUtf8();
+    const QByteArray nonce = crypto::randomBytes(kNonceBytes);
+    QByteArray cipher(plain.size(), '\0');
+    QByteArray tag(kTagBytes, '\0');
+    CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int written = 0;
+    int more = 0;
+    const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
+    const auto *nonceBytes = reinterpret_cast<const unsigned char *>(nonce.constData());
+    if (!context || key.size() != 32
+        || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, keyBytes, nonceBytes) != 1
+        || EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char *>(cipher.data()), &written,
+                             reinterpret_cast<const unsigned char *>(plain.constData()), int(plain.size()))
+               != 1
+        || EVP_EncryptFinal_ex(context.get(), reinterpret_cast<unsigned char *>(cipher.data()) + written, &more) != 1
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, tag.data()) != 1)
+        throw std::runtime_error("could not seal a secret");
+    cipher.resize(written + more);
+    return QStringLiteral("v1:%1:%2").arg(QString::fromLatin1(nonce.toBase64()),
+                                          QString::fromLatin1((cipher + tag).toBase64()));
+}
+
+std::optional<QString> unseal(const QByteArray &key, const QString &sealed)
+{
+    if (sealed.isEmpty())
+        return QString();
+    const QStringList parts = sealed.split(QLatin1Char(':'));
+    if (parts.size() != 3 || parts[0] != QLatin1String("v1") || key.size() != 32)
+        return std::nullopt;
+    const QByteArray nonce = QByteArray::fromBase64(parts[1].toLatin1());
+    const QByteArray both = QByteArray::fromBase64(parts[2].toLatin1());
+    if (nonce.size() != kNonceBytes || both.size() < kTagBytes)
+        return std::nullopt;
+    const QByteArray cipher = both.left(both.size() - kTagBytes);
+    QByteArray tag = both.right(kTagBytes);
+    QByteArray plain(cipher.size(), '\0');
+    CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int written = 0;
+    int more = 0;
+    if (!context
+        || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr,
+                              reinterpret_cast<const unsigned char *>(key.constData()),
+                              reinterpret_cast<const unsigned char *>(nonce.constData()))
+               != 1
+        || EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char *>(plain.data()), &written,
+                             reinterpret_cast<const unsigned char *>(cipher.constData()), int(cipher.size()))
+               != 1
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) != 1
+        || EVP_DecryptFinal_ex(context.get(), reinterpret_cast<unsigned char *>(plain.data()) + written, &more) != 1)
+        return std::nullopt;
+    plain.resize(written + more);
+    return QString::fromUtf8(plain);
+}
+
+namespace {
+
+Settings fromRow(const QVariantMap &row, const QByteArray &sealKey)
+{
+    Settings settings;
+    const auto text = [&row](const char *key) { return row.value(QLatin1String(key)).toString(); };
+    settings.businessId = text("business_id");
+    settings.environment = parseEnvironment(text("environment")).value_or(Environment::Off);
+    settings.tin = text("tin");
+    settings.branchId = text("branch_id");
+    settings.deviceSerial = text("device_serial");
+    settings.baseUrl = text("base_url");
+    settings.pendingText = text("pending_text");
+    // A key sealed under another secret is as good as none: initialise again.
+    settings.communicationKey = unseal(sealKey, text("cmc_key_sealed")).value_or(QString());
+    settings.controlUnitId = text("control_unit_id");
+    settings.initialisedAt = text("initialised_at");
+    settings.lastTestAt = text("last_test_at");
+    settings.lastTestOk = row.value(QStringLiteral("last_test_ok")).toLongLong() != 0;
+    settings.lastTestCode = text("last_test_code");
+    settings.lastTestMessage = text("last_test_message");
+    return settings;
+}
+
+} // namespace
+
+Settings loadSettings(Database &db, const QByteArray &sealKey, const QString &businessId)
+{
+    const auto row = db.row(QStringLiteral("SELECT * FROM etims_settings WHERE business_id = $1"), {businessId});
+    if (!row) {
+        Settings settings;
+        settings.businessId = businessId;
+        return settings;
+    }
+    return fromRow(*row, sealKey);
+}
+
+void saveSettings(Database &db, const QByteArray &sealKey, const Settings &settings)
+{
+    db.exec(QStringLiteral(
+                "INSERT INTO etims_settings (business_id, environment, tin, branch_id, device_serial, base_url, "
+                "pending_text, cmc_key_sealed, control_unit_id, initialised_at, last_test_at, last_test_ok, "
+                "last_test_code, last_test_message, updated_at) "
+                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15) "
+                "ON CONFLICT (business_id) DO UPDATE SET environment = excluded.environment, tin = excluded.tin, "
+                "branch_id = excluded.branch_id, device_serial = excluded.device_serial, base_url = excluded.base_url, "
+                "pending_text = excluded.pending_text, cmc_key_sealed = excluded.cmc_key_sealed, "
+                "control_unit_id = excluded.control_unit_id, initialised_at = excluded.initialised_at, "
+                "last_test_at = excluded.last_test_at, last_test_ok = excluded.last_test_ok, "
+                "last_test_code = excluded.last_test_code, last_test_message = excluded.last_test_message, "
+                "updated_at = excluded.updated_at"),
+            {settings.businessId, environmentName(settings.environment), settings.tin, settings.branchId,
+             settings.deviceSerial, settings.baseUrl, settings.pendingText, seal(sealKey, settings.communicationKey),
+             settings.controlUnitId, settings.initialisedAt, settings.lastTestAt, settings.lastTestOk ? 1 : 0,
+             settings.lastTestCode, settings.lastTestMessage,
+             QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
+}
+
+QList<Settings> enabledSettings(Database &db, const QByteArray &sealKey)
+{
+    QList<Settings> list;
+    for (const QVariantMap &row :
+         db.rows(QStringLiteral("SELECT * FROM etims_settings WHERE environment <> 'off' ORDER BY business_id")))
+        list.append(fromRow(row, sealKey));
+    return list;
+}
+
+QJsonObject initialisationBody(const Settings &settings)
+{
+    return QJsonObject{{QStringLiteral("tin"), settings.tin},
+                       {QStringLiteral("bhfId"), settings.branchId},
+                       {QStringLiteral("dvcSrlNo"), settings.deviceSerial}};
+}
+
+bool applyInitialisation(Settings &settings, const KraAnswer &answer, qint64 *lastInvoiceNumber)
+{
+    if (lastInvoiceNumber)
+        *lastInvoiceNumber = 0;
+    if (!answer.ok())
+        return false;
+    const QJsonObject info = answer.data.value(QLatin1String("info")).toObject();
+    const QString key = info.value(QLatin1String("cmcKey")).toString();
+    const QString unit = info.value(QLatin1String("sdcId")).toString();
+    if (key.isEmpty() || unit.isEmpty())
+        return false;
+    settings.communicationKey = key;
+    settings.controlUnitId = unit;
+    settings.initialisedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    if (lastInvoiceNumber) {
+        const QJsonValue last = info.value(QLatin1String("lastSaleInvcNo"));
+        *lastInvoiceNumber = last.isString() ? last.toString().toLongLong() : qint64(last.toDouble());
+    }
+    return true;
+}
+
+QUrl baseUrlOf(const Settings &settings, const QUrl &fakeUrl)
+{
+    switch (settings.environment) {
+    case Environment::Off:
+        return {};
+    case Environment::Fake:
+        return fakeUrl;
+    case Environment::Sandbox:
+        return QUrl(settings.baseUrl.isEmpty() ? kSandboxBaseUrl : settings.baseUrl);
+    case Environment::Production:
+        return QUrl(settings.baseUrl.isEmpty() ? kProductionBaseUrl : settings.baseUrl);
+    }
+    return {};
+}
+
+} // namespace tendaro::service::etims
