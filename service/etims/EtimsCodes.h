@@ -30,6 +30,11 @@ inline const QString kResultDuplicate = QStringLiteral("915");
 inline const QString kResultBadKey = QStringLiteral("916");
 inline const QString kResultUnknownItem = QStringLiteral("917");
 inline const QString kResultRefused = QStringLiteral("999");
+// Unconfirmed: KRA's answer to a search that found nothing new, which still
+// shows the connection and the key work.
+inline const QString kResultNoSearchResult = QStringLiteral("001");
+// The code lists asked since this date bring everything (a ping asks for them).
+inline const QString kCodeListsSince = QStringLiteral("20180101000000");
 
 // The OSCU operations, the last segment of each request's address.
 inline const QString kOpInitialise = QStringLiteral("selectInitOsdcInfo");

@@ -505,6 +505,12 @@ QJsonObject FakeKra::saveStockMaster(const QJsonObject &body, const QString &bra
     return ok();
 }
 
+void FakeKra::resume(const Branch &branch, qint64 lastInvoiceNumber)
+{
+    qint64 &last = m_lastNumber[branch.tin + QLatin1Char('/') + branch.bhfId];
+    last = qMax(last, lastInvoiceNumber);
+}
+
 QList<QJsonObject> FakeKra::items(const Branch &branch) const
 {
     const QString key = branch.tin + QLatin1Char('/') + branch.bhfId;

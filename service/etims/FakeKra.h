@@ -63,6 +63,9 @@ public:
     void setRequireItemRegistration(bool require) { m_requireItems = require; }
 
     QString communicationKey() const { return m_key; }
+    // Goes on from a branch's last signed invoice, as after a restart of the
+    // fake (it keeps nothing on disk).
+    void resume(const Branch &branch, qint64 lastInvoiceNumber);
 
     QString controlUnitId() const { return m_controlUnitId; }
     int signedCount() const { return m_signedCount; }

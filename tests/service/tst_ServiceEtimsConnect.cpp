@@ -1,4 +1,9 @@
+#include "ApiTestClient.h"
+
+#include "Database.h"
+#include "TestService.h"
 #include "etims/EtimsCodes.h"
+#include "etims/EtimsSettings.h"
 #include "etims/FakeKra.h"
 
 #include <QEventLoop>
@@ -6,6 +11,8 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace tendaro::service;
@@ -99,7 +106,23 @@ private slots:
     void registeredItemsOnlyWhenRequired();
     void scriptedFaultsMeetEveryOperation();
 
+    void sealedKeysOpenOnlyWithTheirKey();
+    void settingsRoundTripForTheOwnerOnly();
+    void settingsRefused_data();
+    void settingsRefused();
+    void testConnectionInitialisesWithTheFake();
+    void testConnectionWithoutKra_data();
+    void testConnectionWithoutKra();
+
 private:
+    struct Shop
+    {
+        std::unique_ptr<TestService> service;
+        std::unique_ptr<ApiTestClient> owner;
+        QString path;
+    };
+    static Shop shop(int timeoutMilliseconds = 15000);
+
     static QJsonObject post(quint16 port, const QString &operation, const QJsonObject &body, const QString &key);
 };
 
@@ -328,6 +351,239 @@ void tst_ServiceEtimsConnect::scriptedFaultsMeetEveryOperation()
     QVERIFY(kra.items(kBranch).isEmpty());
     QCOMPARE(kra.requests(kOpSaveItem), 2);
     QCOMPARE(kra.requests(), 6);
+}
+
+tst_ServiceEtimsConnect::Shop tst_ServiceEtimsConnect::shop(int timeoutMilliseconds)
+{
+    Shop shop;
+    shop.service = std::make_unique<TestService>([timeoutMilliseconds](ServiceConfig &config) {
+        config.etimsFake = true;
+        config.etimsTimeoutMilliseconds = timeoutMilliseconds;
+    });
+    shop.owner = std::make_unique<ApiTestClient>(*shop.service);
+    shop.owner->signUpWithBusiness("0711222333", "Duka");
+    shop.path = QStringLiteral("/businesses/%1/etims/").arg(shop.owner->businessId);
+    return shop;
+}
+
+void tst_ServiceEtimsConnect::sealedKeysOpenOnlyWithTheirKey()
+{
+    const QByteArray key = sealingKey(QByteArrayLiteral("one service's signing key"));
+    const QByteArray other = sealingKey(QByteArrayLiteral("another service's signing key"));
+    QCOMPARE(key.size(), 32);
+    QVERIFY(key != other);
+    const QString secret = QStringLiteral("cmc-3f9a-KEY");
+    const QString sealed = seal(key, secret);
+    QVERIFY(!sealed.contains(secret));
+    QVERIFY(seal(key, secret) != sealed); // a fresh nonce each time
+    QCOMPARE(unseal(key, sealed), std::optional<QString>(secret));
+    QCOMPARE(unseal(other, sealed), std::nullopt);
+    QCOMPARE(seal(key, {}), QString());
+    QCOMPARE(unseal(key, {}), std::optional<QString>(QString()));
+
+    // One bit changed anywhere, or a part cut off, opens nothing.
+    const QStringList parts = sealed.split(':');
+    QByteArray cipher = QByteArray::fromBase64(parts.at(2).toLatin1());
+    cipher[0] = char(cipher.at(0) ^ 1);
+    QCOMPARE(unseal(key, parts.at(0) + ':' + parts.at(1) + ':' + QString::fromLatin1(cipher.toBase64())), std::nullopt);
+    QByteArray nonce = QByteArray::fromBase64(parts.at(1).toLatin1());
+    nonce[0] = char(nonce.at(0) ^ 1);
+    QCOMPARE(unseal(key, parts.at(0) + ':' + QString::fromLatin1(nonce.toBase64()) + ':' + parts.at(2)), std::nullopt);
+    QCOMPARE(unseal(key, parts.at(0) + ':' + parts.at(1)), std::nullopt);
+    QCOMPARE(unseal(key, "v2:" + parts.at(1) + ':' + parts.at(2)), std::nullopt);
+}
+
+void tst_ServiceEtimsConnect::settingsRoundTripForTheOwnerOnly()
+{
+    Shop s = shop();
+    ApiTestClient &owner = *s.owner;
+    owner.patch(QStringLiteral("/businesses/%1/").arg(owner.businessId), {{"tax_pin", "P051234567X"}});
+
+    // Never set up: off, starting from the business's PIN.
+    const QJsonObject defaults = owner.get(s.path).object();
+    QCOMPARE(defaults["environment"].toString(), QStringLiteral("off"));
+    QCOMPARE(defaults["tax_pin"].toString(), QStringLiteral("P051234567X"));
+    QCOMPARE(defaults["branch_id"].toString(), QStringLiteral("00"));
+    QCOMPARE(defaults["initialised"].toBool(), false);
+    QCOMPARE(owner.get("/businesses/").list().at(0)["etims_enabled"].toBool(), false);
+
+    const QJsonObject wanted {{"environment", "sandbox"}, {"tax_pin", " p051234567x "}, {"branch_id", "01"},
+        {"device_serial", "DUKA-TILL-1"}, {"base_url", "https://etims-sbx.example.go.ke/etims-api"},
+        {"pending_text", "KRA invoice to follow"}};
+    const ApiAnswer saved = owner.put(s.path, wanted);
+    QCOMPARE(saved.status, 200);
+    QCOMPARE(owner.get(s.path).object(), saved.object());
+    QCOMPARE(saved.object()["environment"].toString(), QStringLiteral("sandbox"));
+    QCOMPARE(saved.object()["tax_pin"].toString(), QStringLiteral("P051234567X"));
+    QCOMPARE(saved.object()["branch_id"].toString(), QStringLiteral("01"));
+    QCOMPARE(saved.object()["device_serial"].toString(), QStringLiteral("DUKA-TILL-1"));
+    QCOMPARE(saved.object()["base_url"].toString(), QStringLiteral("https://etims-sbx.example.go.ke/etims-api"));
+    QCOMPARE(saved.object()["pending_text"].toString(), QStringLiteral("KRA invoice to follow"));
+    const QJsonObject listed = owner.get("/businesses/").list().at(0).toObject();
+    QCOMPARE(listed["etims_enabled"].toBool(), true);
+    QCOMPARE(listed["etims_pending_text"].toString(), QStringLiteral("KRA invoice to follow"));
+
+    // A field left out keeps its value; an empty pending text leaves the till its own words.
+    const ApiAnswer changed = owner.put(s.path, {{"pending_text", ""}});
+    QCOMPARE(changed.object()["device_serial"].toString(), QStringLiteral("DUKA-TILL-1"));
+    QVERIFY(!owner.get("/businesses/").list().at(0).toObject().contains("etims_pending_text"));
+    const ApiAnswer off = owner.put(s.path, {{"environment", "off"}, {"device_serial", ""}});
+    QCOMPARE(off.status, 200);
+    QCOMPARE(owner.patch(QStringLiteral("/businesses/%1/").arg(owner.businessId), {{"name", "Duka Two"}})
+                 .object()["etims_enabled"]
+                 .toBool(),
+        false);
+
+    // A manager runs the shop but not its link to KRA.
+    owner.post(QStringLiteral("/businesses/%1/invitations/").arg(owner.businessId),
+        {{"phone_number", "0722333444"}, {"role", "manager"}});
+    ApiTestClient manager(*s.service);
+    manager.signUp("0722333444");
+    manager.post(
+        "/invitations/" + manager.get("/invitations/pending/").list().at(0).toObject().value("id").toString() + "/accept/");
+    manager.businessId = owner.businessId;
+    for (const ApiAnswer &answer :
+        {manager.get(s.path), manager.put(s.path, wanted), manager.post(s.path + QStringLiteral("test/"))}) {
+        QCOMPARE(answer.status, 403);
+        QCOMPARE(answer.error()["message"].toString(), QStringLiteral("Only the owner can change the eTIMS settings."));
+    }
+    QCOMPARE(owner.get(s.path).object()["environment"].toString(), QStringLiteral("off"));
+}
+
+void tst_ServiceEtimsConnect::settingsRefused_data()
+{
+    QTest::addColumn<QJsonObject>("change");
+    QTest::addColumn<QString>("field");
+    const QJsonObject good {{"environment", "production"}, {"tax_pin", "P051234567X"}, {"branch_id", "00"},
+        {"device_serial", "DUKA-TILL-1"}, {"base_url", ""}};
+    const auto with = [&good](const char *key, const QJsonValue &value) {
+        QJsonObject body = good;
+        body.insert(QLatin1String(key), value);
+        return body;
+    };
+    QTest::newRow("unknown environment") << with("environment", "cloud") << "environment";
+    QTest::newRow("PIN of 8 digits") << with("tax_pin", "P05123456X") << "tax_pin";
+    QTest::newRow("PIN without a last letter") << with("tax_pin", "P0512345678") << "tax_pin";
+    QTest::newRow("no PIN while on") << with("tax_pin", "") << "tax_pin";
+    QTest::newRow("branch of one digit") << with("branch_id", "0") << "branch_id";
+    QTest::newRow("branch of letters") << with("branch_id", "HQ") << "branch_id";
+    QTest::newRow("no device serial") << with("device_serial", " ") << "device_serial";
+    QTest::newRow("plain http") << with("base_url", "http://etims-api.kra.go.ke/etims-api") << "base_url";
+    QTest::newRow("not an address") << with("base_url", "etims-api.kra.go.ke") << "base_url";
+    QTest::newRow("fake without a serial") << QJsonObject {{"environment", "fake"}, {"tax_pin", "P051234567X"}}
+                                           << "device_serial";
+}
+
+void tst_ServiceEtimsConnect::settingsRefused()
+{
+    QFETCH(QJsonObject, change);
+    QFETCH(QString, field);
+    Shop s = shop();
+    const ApiAnswer answer = s.owner->put(s.path, change);
+    QCOMPARE(answer.status, 400);
+    QCOMPARE(answer.code(), QStringLiteral("VALIDATION_ERROR"));
+    QVERIFY2(answer.details().contains(field), answer.raw.constData());
+    QCOMPARE(answer.details().size(), 1);
+    QCOMPARE(s.owner->get(s.path).object()["environment"].toString(), QStringLiteral("off"));
+}
+
+void tst_ServiceEtimsConnect::testConnectionInitialisesWithTheFake()
+{
+    Shop s = shop();
+    ApiTestClient &owner = *s.owner;
+    FakeKra *kra = s.service->service().fakeKra();
+    QVERIFY(kra);
+    const QString key = kra->communicationKey();
+    QVERIFY(!key.isEmpty());
+    QVERIFY(owner.put(s.path, {{"environment", "fake"}, {"tax_pin", "P051234567X"}, {"device_serial", "DUKA-TILL-1"}})
+                .status
+        == 200);
+
+    const ApiAnswer first = owner.post(s.path + QStringLiteral("test/"));
+    QCOMPARE(first.status, 200);
+    QCOMPARE(first.object()["ok"].toBool(), true);
+    QCOMPARE(first.object()["code"].toString(), kResultOk);
+    QCOMPARE(first.object()["control_unit_id"].toString(), kra->controlUnitId());
+    QVERIFY(!first.object()["message"].toString().isEmpty());
+    QCOMPARE(kra->requests(kOpInitialise), 1);
+    QCOMPARE(kra->devices().value("P051234567X/00"), QStringLiteral("DUKA-TILL-1"));
+
+    const QJsonObject stored = owner.get(s.path).object();
+    QCOMPARE(stored["initialised"].toBool(), true);
+    QCOMPARE(stored["control_unit_id"].toString(), kra->controlUnitId());
+    QCOMPARE(stored["last_test_ok"].toBool(), true);
+    QVERIFY(!stored["last_test_at"].toString().isEmpty());
+
+    // Initialised: the next test only asks a code list, with the key.
+    const ApiAnswer second = owner.post(s.path + QStringLiteral("test/"));
+    QCOMPARE(second.object()["ok"].toBool(), true);
+    QCOMPARE(kra->requests(kOpInitialise), 1);
+    QCOMPARE(kra->requests(kOpCodeList), 1);
+
+    // The key is held sealed: in no answer, not readable in the table.
+    for (const ApiAnswer &answer :
+        {first, second, owner.get(s.path), owner.get("/businesses/"), owner.get("/sync/changes/")})
+        QVERIFY2(!answer.raw.contains(key.toUtf8()), answer.raw.constData());
+    Database &db = s.service->service().db();
+    const auto row = db.row(QStringLiteral("SELECT * FROM etims_settings WHERE business_id = $1"), {owner.businessId});
+    QVERIFY(row);
+    for (auto it = row->begin(); it != row->end(); ++it)
+        QVERIFY2(!it.value().toString().contains(key), qPrintable(it.key()));
+    QCOMPARE(loadSettings(db, s.service->service().core().etimsSealKey, owner.businessId).communicationKey, key);
+
+    // Another device serial is another device: initialise again.
+    const QJsonObject moved = owner.put(s.path, {{"device_serial", "DUKA-TILL-2"}}).object();
+    QCOMPARE(moved["initialised"].toBool(), false);
+    QCOMPARE(moved["control_unit_id"].toString(), QString());
+    QCOMPARE(moved["last_test_at"].toString(), QString());
+    QCOMPARE(owner.post(s.path + QStringLiteral("test/")).object()["ok"].toBool(), true);
+    QCOMPARE(kra->requests(kOpInitialise), 2);
+
+    // KRA's refusal comes back in its words, and is kept as the last test.
+    kra->script(FakeKra::Next::Refuse, QStringLiteral("999"), QStringLiteral("Try again later"));
+    const QJsonObject refused = owner.post(s.path + QStringLiteral("test/")).object();
+    QCOMPARE(refused["ok"].toBool(), false);
+    QCOMPARE(refused["code"].toString(), QStringLiteral("999"));
+    QVERIFY(refused["message"].toString().contains("Try again later"));
+    QCOMPARE(owner.get(s.path).object()["last_test_ok"].toBool(), false);
+    QCOMPARE(owner.get(s.path).object()["last_test_code"].toString(), QStringLiteral("999"));
+    // Still initialised: a refused ping does not throw the key away.
+    QCOMPARE(owner.get(s.path).object()["initialised"].toBool(), true);
+}
+
+void tst_ServiceEtimsConnect::testConnectionWithoutKra_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("nothing listens") << false;
+    QTest::newRow("connects, never answers") << true;
+}
+
+void tst_ServiceEtimsConnect::testConnectionWithoutKra()
+{
+    QFETCH(bool, listening);
+    Shop s = shop(400);
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = silent.serverPort();
+    if (!listening)
+        silent.close();
+    s.service->service().core().etimsFakeUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    s.owner->put(s.path, {{"environment", "fake"}, {"tax_pin", "P051234567X"}, {"device_serial", "DUKA-TILL-1"}});
+
+    QElapsedTimer clock;
+    clock.start();
+    const ApiAnswer answer = s.owner->post(s.path + QStringLiteral("test/"));
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.object()["ok"].toBool(), false);
+    QCOMPARE(answer.object()["code"].toString(), QString());
+    const QString message = answer.object()["message"].toString();
+    QVERIFY(message.startsWith(listening ? QStringLiteral("KRA did not answer in time")
+                                         : QStringLiteral("KRA could not be reached")));
+    QVERIFY(clock.elapsed() < 5000);
+    const QJsonObject stored = s.owner->get(s.path).object();
+    QCOMPARE(stored["last_test_ok"].toBool(), false);
+    QCOMPARE(stored["last_test_message"].toString(), message);
+    QCOMPARE(stored["initialised"].toBool(), false);
 }
 
 QTEST_GUILESS_MAIN(tst_ServiceEtimsConnect)
