@@ -114,6 +114,7 @@ private slots:
     void testConnectionInitialisesWithTheFake();
     void testConnectionWithoutKra_data();
     void testConnectionWithoutKra();
+    void waitingForKraHoldsUpNoOtherRequest();
     void demoShopsUseTheFake();
 
 private:
@@ -587,6 +588,37 @@ void tst_ServiceEtimsConnect::testConnectionWithoutKra()
     QCOMPARE(stored["last_test_ok"].toBool(), false);
     QCOMPARE(stored["last_test_message"].toString(), message);
     QCOMPARE(stored["initialised"].toBool(), false);
+}
+
+void tst_ServiceEtimsConnect::waitingForKraHoldsUpNoOtherRequest()
+{
+    Shop s = shop(3000);
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    s.service->service().core().etimsFakeUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()));
+    s.owner->put(s.path, {{"environment", "fake"}, {"tax_pin", "P051234567X"}, {"device_serial", "DUKA-TILL-1"}});
+
+    QNetworkAccessManager network;
+    QUrl url = s.service->baseUrl();
+    url.setPath(url.path() + s.path + QStringLiteral("test/"));
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("Authorization", "Bearer " + s.owner->token.toUtf8());
+    std::unique_ptr<QNetworkReply> test(network.post(request, QByteArray("{}")));
+    // Under way: KRA has the connection.
+    QTRY_VERIFY(silent.hasPendingConnections());
+
+    // While the test waits on KRA, the service goes on answering.
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(s.owner->get(s.path).status, 200);
+    QCOMPARE(s.owner->get("/businesses/").status, 200);
+    QVERIFY(clock.elapsed() < 1500);
+    QVERIFY(!test->isFinished());
+
+    QTRY_VERIFY_WITH_TIMEOUT(test->isFinished(), 10000);
+    const QJsonObject answer = QJsonDocument::fromJson(test->readAll()).object().value("data").toObject();
+    QCOMPARE(answer["ok"].toBool(), false);
 }
 
 void tst_ServiceEtimsConnect::demoShopsUseTheFake()
