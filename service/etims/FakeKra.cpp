@@ -497,8 +497,11 @@ QJsonObject FakeKra::saveStockMaster(const QJsonObject &body, const QString &bra
     const QString code = body.value(QStringLiteral("itemCd")).toString();
     if (code.isEmpty())
         return refusal(kResultMissingField, QStringLiteral("itemCd is required"));
-    if (!body.value(QStringLiteral("rsdQty")).isDouble())
+    const QJsonValue quantity = body.value(QStringLiteral("rsdQty"));
+    if (quantity.isUndefined() || quantity.isNull())
         return refusal(kResultMissingField, QStringLiteral("rsdQty is required"));
+    if (!quantity.isDouble())
+        return refusal(kResultBadFormat, QStringLiteral("rsdQty must be a quantity"));
     if (m_requireItems && !m_items.value(branch).contains(code))
         return refusal(kResultUnknownItem, QStringLiteral("itemCd %1 is not registered").arg(code));
     m_stockMaster[branch].insert(code, body.value(QStringLiteral("rsdQty")).toDouble());
