@@ -18,6 +18,10 @@ class Router;
 struct Route;
 class ServiceCore;
 
+namespace mpesa {
+class FakeDaraja;
+}
+
 // The reference REST service: routes under /api/v1 over its database. On
 // SQLite, requests are served one at a time on the thread that made the
 // service; on PostgreSQL, as many at once as the pool has connections, each
@@ -40,6 +44,8 @@ public:
 
     ServiceCore &core();
     Database &db();
+    // The fake Daraja this process runs (--mpesa fake); null when none.
+    mpesa::FakeDaraja *fakeDaraja() const { return m_fakeDaraja.get(); }
 
 private:
     struct Call;
@@ -57,6 +63,7 @@ private:
 
     std::unique_ptr<ServiceCore> m_core;
     std::unique_ptr<Router> m_router;
+    std::unique_ptr<mpesa::FakeDaraja> m_fakeDaraja;
     QThreadPool m_workers;
     QThreadPool m_requests; // PostgreSQL only
     std::unique_ptr<HttpServer> m_server;

@@ -16,6 +16,10 @@
 
 namespace tendaro::service {
 
+namespace mpesa {
+class FakeDaraja;
+}
+
 enum class Access {
     Public,   // anyone; a valid token is still read when present
     User,     // a signed-in caller
@@ -59,6 +63,11 @@ public:
     // runs none) and the key that seals KRA's communication keys at rest.
     QUrl etimsFakeUrl;
     QByteArray etimsSealKey;
+    // M-Pesa: this process's fake Daraja and its loopback address (none when
+    // it runs none), and the service's own address, which the fake calls back.
+    mpesa::FakeDaraja *mpesaFake = nullptr;
+    QUrl mpesaFakeUrl;
+    QUrl selfUrl;
     // Failed sign-ins per phone number and per client address.
     SignInThrottle phoneSignIns{QStringLiteral("phone"), {5, 30, 3600}};
     SignInThrottle addressSignIns{QStringLiteral("address"), {20, 30, 3600}};
@@ -107,6 +116,7 @@ void addNotificationRoutes(Router &router, ServiceCore &core);
 void addProcurementRoutes(Router &router, ServiceCore &core);
 void addZReportRoutes(Router &router, ServiceCore &core);
 void addCreditNoteRoutes(Router &router, ServiceCore &core);
+void addMpesaRoutes(Router &router, ServiceCore &core);
 
 // One past the highest Z report sequence the service has from the till.
 qint64 nextZReportSequence(ServiceCore &core, const QString &businessId, const QString &deviceId);
