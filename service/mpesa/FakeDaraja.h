@@ -56,6 +56,8 @@ public:
     // calls back, 0700000002 pays twice the callback.
     static Outcome outcomeForPhone(const QString &msisdn);
     void setTokenSeconds(int seconds) { m_tokenSeconds = seconds; }
+    // Every token given out stops working, as when Daraja revokes them early.
+    void revokeTokens() { m_tokens.clear(); }
 
     // Serves on loopback; returns the port, 0 when it could not bind.
     quint16 listen();

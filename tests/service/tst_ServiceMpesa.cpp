@@ -57,6 +57,9 @@ private slots:
 
     void requestEndsAsTheCustomerAnswers_data();
     void requestEndsAsTheCustomerAnswers();
+    void settingsRefused_data();
+    void settingsRefused();
+    void tokenIsKeptAndReplacedWhenRefused();
     void requestRefusedBeforeDaraja_data();
     void requestRefusedBeforeDaraja();
     void duplicateCallbackChangesNothing();
@@ -348,6 +351,48 @@ void tst_ServiceMpesa::requestEndsAsTheCustomerAnswers()
     QCOMPARE(unclaimed.at(0).toObject().value("trans_id").toString(), receipt);
     QCOMPARE(unclaimed.at(0).toObject().value("amount").toString(), paidAmount);
     QCOMPARE(unclaimed.at(0).toObject().value("request_id").toString(), id);
+}
+
+void tst_ServiceMpesa::settingsRefused_data()
+{
+    QTest::addColumn<QJsonObject>("body");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("environment") << QJsonObject {{"environment", "live"}} << "environment";
+    QTest::newRow("short code") << QJsonObject {{"short_code", "51234a"}} << "short_code";
+    QTest::newRow("kind") << QJsonObject {{"short_code_type", "shop"}} << "short_code_type";
+    QTest::newRow("address") << QJsonObject {{"base_url", "ftp://example.co.ke"}} << "base_url";
+    QTest::newRow("paybill to another number")
+        << QJsonObject {{"short_code_type", "paybill"}, {"party_b", "7654321"}} << "party_b";
+    QTest::newRow("on without a number") << QJsonObject {{"environment", "sandbox"}, {"short_code", ""}}
+                                         << "short_code";
+}
+
+void tst_ServiceMpesa::settingsRefused()
+{
+    QFETCH(QJsonObject, body);
+    QFETCH(QString, field);
+    const QString path = QStringLiteral("/businesses/%1/mpesa/").arg(m_api->businessId);
+    const QJsonObject before = m_api->get(path).object();
+    const ApiAnswer refused = m_api->put(path, body);
+    QCOMPARE(refused.status, 400);
+    QVERIFY2(refused.details().contains(field), refused.raw.constData());
+    QCOMPARE(m_api->get(path).object(), before);
+}
+
+void tst_ServiceMpesa::tokenIsKeptAndReplacedWhenRefused()
+{
+    fake().script(FakeDaraja::Outcome {0, 60000, false, 1, 0});
+    fake().script(FakeDaraja::Outcome {0, 60000, false, 1, 0});
+    fake().script(FakeDaraja::Outcome {0, 60000, false, 1, 0});
+    const int issued = fake().tokensIssued();
+    QCOMPARE(request(QStringLiteral("sale-1")).status, 201);
+    QCOMPARE(request(QStringLiteral("sale-2")).status, 201);
+    // The token of the URL registration served both requests.
+    QCOMPARE(fake().tokensIssued(), issued);
+    fake().revokeTokens();
+    QCOMPARE(request(QStringLiteral("sale-3")).status, 201);
+    QCOMPARE(fake().tokensIssued(), issued + 1);
+    QCOMPARE(fake().pushesAccepted(), 3);
 }
 
 void tst_ServiceMpesa::requestRefusedBeforeDaraja_data()
