@@ -351,6 +351,38 @@ QCoro::Task<TillRegistration> ApiCatalogue::registerTill(QString deviceId)
     co_return tillRegistration(unwrapData(answer).toObject());
 }
 
+QCoro::Task<MpesaRequest> ApiCatalogue::requestMpesaPayment(QString sale, QString phone, QString amount)
+{
+    const QJsonObject body{{QStringLiteral("sale"), sale}, {QStringLiteral("phone"), phone}, {QStringLiteral("amount"), amount}};
+    const QJsonValue answer = co_await m_client.post(QStringLiteral("/mpesa/requests/"), body);
+    co_return one<MpesaRequest>(answer);
+}
+
+QCoro::Task<MpesaRequest> ApiCatalogue::mpesaRequest(QString id, bool check)
+{
+    QueryItems query;
+    if (check)
+        query.append({QStringLiteral("check"), QStringLiteral("1")});
+    const QJsonValue answer = co_await m_client.get(QStringLiteral("/mpesa/requests/%1/").arg(seg(id)), query);
+    co_return one<MpesaRequest>(answer);
+}
+
+QCoro::Task<QList<MpesaPayment>> ApiCatalogue::mpesaPayments(bool unclaimedOnly)
+{
+    QueryItems query{{QStringLiteral("page_size"), QStringLiteral("100")}};
+    if (unclaimedOnly)
+        query.append({QStringLiteral("unclaimed"), QStringLiteral("1")});
+    const QJsonValue answer = co_await m_client.get(QStringLiteral("/mpesa/payments/"), query);
+    co_return many<MpesaPayment>(answer);
+}
+
+QCoro::Task<MpesaPayment> ApiCatalogue::claimMpesaPayment(QString transId, QString sale)
+{
+    const QJsonObject body{{QStringLiteral("sale"), sale}};
+    const QJsonValue answer = co_await m_client.post(QStringLiteral("/mpesa/payments/%1/claim/").arg(seg(transId)), body);
+    co_return one<MpesaPayment>(answer);
+}
+
 QCoro::Task<std::optional<Shift>> ApiCatalogue::currentShift()
 {
     const QJsonValue answer = co_await m_client.get(QStringLiteral("/sales/shifts/current/"));

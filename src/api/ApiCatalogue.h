@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApiClient.h"
+#include "records/MpesaRequest.h"
 #include "records/ImportFile.h"
 #include "records/ListHelpers.h"
 #include "records/CreditNote.h"
@@ -93,6 +94,15 @@ public:
     QCoro::Task<Shift> closeShift(QString id, QString closingCash, QString notes);
     // The same device id always gets the same number in a business.
     QCoro::Task<TillRegistration> registerTill(QString deviceId);
+
+    // M-Pesa through the service: a payment request to the customer's phone
+    // for the sale in progress (its client id), its state (check: ask M-Pesa
+    // again), the payments to the shop's number of the last day, and taking
+    // one for a sale (ApiError 409 when another sale has it).
+    QCoro::Task<MpesaRequest> requestMpesaPayment(QString sale, QString phone, QString amount);
+    QCoro::Task<MpesaRequest> mpesaRequest(QString id, bool check);
+    QCoro::Task<QList<MpesaPayment>> mpesaPayments(bool unclaimedOnly);
+    QCoro::Task<MpesaPayment> claimMpesaPayment(QString transId, QString sale);
 
     // Expenses.
     QCoro::Task<Page<Expense>> listExpenses(ListQuery query);

@@ -29,6 +29,7 @@ TillModel::TillModel(QObject *parent)
         m_closeForm.setCartHasLines(!m_cart.isEmpty());
     });
     connect(&m_payments, &PaymentRows::referenceEntered, this, &TillModel::checkReference);
+    connect(&m_payments, &PaymentRows::referenceEntered, &m_mpesa, &MpesaTill::verify);
     connect(&m_shift, &ShiftModel::opened, this, &TillModel::focusSearchRequested);
     connect(&m_search, &TillSearch::productChosen, this, &TillModel::addProduct);
     connect(&m_search, &TillSearch::errorReported, this, &TillModel::setError);
@@ -104,6 +105,7 @@ void TillModel::setStore(ShopStore *store)
     m_checkout.setStore(store);
     m_shift.setStore(store);
     m_closeForm.setStore(store);
+    m_mpesa.setStore(store);
     if (m_opened)
         open();
 }
@@ -113,6 +115,7 @@ void TillModel::setShop(ShopProvider *shop)
     if (m_shop)
         disconnect(m_shop, nullptr, this, nullptr);
     m_shop = shop;
+    m_mpesa.setOnlineCheck([shop = QPointer<ShopProvider>(shop)] { return !shop || shop->status() != QLatin1String("offline"); });
     if (m_shop) {
         m_syncStatus = m_shop->status();
         connect(m_shop, &ShopProvider::syncStatusChanged, this, [this] {
@@ -289,6 +292,8 @@ void TillModel::addProduct(const Product &product)
 void TillModel::clearCart()
 {
     m_cart.clear();
+    m_mpesa.closePhone();
+    m_mpesa.closePicker();
     m_payments.reset();
     forgetSaleTaxPin();
     hideLastSale();
@@ -319,6 +324,7 @@ void TillModel::setCustomer(const QVariant &customer)
     if (!m_customer || !next || idOf(next) != idOf(m_customer))
         m_saleTaxPin.reset();
     m_customer = next;
+    m_mpesa.setCustomerPhone(m_customer ? m_customer->value(QStringLiteral("phone")).toString() : QString());
     Q_EMIT customerChanged();
 }
 
@@ -476,9 +482,36 @@ bool TillModel::openDiscount(int mode, int row)
     return m_discountForm.start(mode, row);
 }
 
+int TillModel::mpesaRowFor(int row)
+{
+    if (row >= 0)
+        return row;
+    row = m_mpesa.openMpesaRow();
+    if (row < 0 && m_payments.count() == 1 && !m_payments.rows().first().locked && !m_payments.waiting()) {
+        m_payments.setMethod(0, QStringLiteral("mpesa"));
+        row = 0;
+    }
+    return row;
+}
+
+bool TillModel::requestMpesa(int row)
+{
+    if (!m_shift.usable() || m_cart.isEmpty())
+        return false;
+    return m_mpesa.openRequest(mpesaRowFor(row));
+}
+
+bool TillModel::pickMpesaPayment(int row)
+{
+    if (!m_shift.usable())
+        return false;
+    return m_mpesa.openPicker(mpesaRowFor(row));
+}
+
 bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTextField)
 {
-    if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen() || m_taxPinForm.isOpen())
+    if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen() || m_taxPinForm.isOpen() || m_mpesa.phoneOpen()
+        || m_mpesa.pickerOpen())
         return false;
     int digit = -1;
     const std::optional<TillKeymap::Command> command = TillKeymap::commandFor(key, modifiers, text, inTextField, &digit);
@@ -540,6 +573,12 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
         return true;
     case TillKeymap::Command::Returns:
         Q_EMIT navigate(QStringLiteral("/pos/returns"));
+        return true;
+    case TillKeymap::Command::RequestMpesa:
+        requestMpesa();
+        return true;
+    case TillKeymap::Command::MpesaPayments:
+        pickMpesaPayment();
         return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include "CartModel.h"
 #include "CloseShiftForm.h"
 #include "DiscountForm.h"
+#include "MpesaTill.h"
 #include "PaymentRows.h"
 #include "ShiftModel.h"
 #include "TaxPinForm.h"
@@ -53,6 +54,7 @@ class TillModel : public QObject
     Q_PROPERTY(tendaro::CloseShiftForm *closeForm READ closeForm CONSTANT)
     Q_PROPERTY(tendaro::DiscountForm *discountForm READ discountForm CONSTANT)
     Q_PROPERTY(tendaro::TaxPinForm *taxPinForm READ taxPinForm CONSTANT)
+    Q_PROPERTY(tendaro::MpesaTill *mpesa READ mpesa CONSTANT)
 
     Q_PROPERTY(QString businessName READ businessName NOTIFY businessChanged)
     Q_PROPERTY(QStringList businessNames READ businessNames NOTIFY businessChanged)
@@ -109,6 +111,11 @@ public:
     CloseShiftForm *closeForm() { return &m_closeForm; }
     DiscountForm *discountForm() { return &m_discountForm; }
     TaxPinForm *taxPinForm() { return &m_taxPinForm; }
+    MpesaTill *mpesa() { return &m_mpesa; }
+    // "Request payment" and the picker of payments to the shop for a row, -1
+    // for the first M-Pesa row (the only row made M-Pesa when it is cash).
+    Q_INVOKABLE bool requestMpesa(int row = -1);
+    Q_INVOKABLE bool pickMpesaPayment(int row = -1);
 
     QString businessName() const;
     QStringList businessNames() const;
@@ -189,6 +196,7 @@ private:
     void applyTaxPin(const QString &pin, bool saveToCustomer);
     QCoro::Task<> saveCustomerTaxPin(QString customerId, QString pin, QString before);
     void forgetSaleTaxPin();
+    int mpesaRowFor(int row);
 
     CartModel m_cart;
     PaymentRows m_payments;
@@ -199,6 +207,7 @@ private:
     TillSearch m_search{m_cart};
     TillCheckout m_checkout{m_cart, m_payments, m_shift};
     TillPrinting m_printing;
+    MpesaTill m_mpesa{m_payments};
 
     QPointer<ShopStore> m_store;
     QPointer<ShopProvider> m_shop;

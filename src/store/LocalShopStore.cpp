@@ -1363,6 +1363,26 @@ QCoro::Task<QStringList> LocalShopStore::myPermissions()
     return online(&ApiCatalogue::myPermissions);
 }
 
+QCoro::Task<MpesaRequest> LocalShopStore::requestMpesaPayment(QString sale, QString phone, QString amount)
+{
+    return online(&ApiCatalogue::requestMpesaPayment, sale, phone, amount);
+}
+
+QCoro::Task<MpesaRequest> LocalShopStore::mpesaRequest(QString id, bool check)
+{
+    return online(&ApiCatalogue::mpesaRequest, id, check);
+}
+
+QCoro::Task<QList<MpesaPayment>> LocalShopStore::mpesaPayments(bool unclaimedOnly)
+{
+    return online(&ApiCatalogue::mpesaPayments, unclaimedOnly);
+}
+
+QCoro::Task<MpesaPayment> LocalShopStore::claimMpesaPayment(QString transId, QString sale)
+{
+    return online(&ApiCatalogue::claimMpesaPayment, transId, sale);
+}
+
 QCoro::Task<Business> LocalShopStore::updateBusiness(QString id, QJsonObject changes)
 {
     return online(&ApiCatalogue::updateBusiness, id, changes);

@@ -20,6 +20,38 @@ namespace {
 }
 } // namespace
 
+QCoro::Task<MpesaRequest> ShopStore::requestMpesaPayment(QString sale, QString phone, QString amount)
+{
+    Q_UNUSED(sale);
+    Q_UNUSED(phone);
+    Q_UNUSED(amount);
+    throw NeedsConnectionError();
+    co_return {};
+}
+
+QCoro::Task<MpesaRequest> ShopStore::mpesaRequest(QString id, bool check)
+{
+    Q_UNUSED(id);
+    Q_UNUSED(check);
+    throw NeedsConnectionError();
+    co_return {};
+}
+
+QCoro::Task<QList<MpesaPayment>> ShopStore::mpesaPayments(bool unclaimedOnly)
+{
+    Q_UNUSED(unclaimedOnly);
+    throw NeedsConnectionError();
+    co_return {};
+}
+
+QCoro::Task<MpesaPayment> ShopStore::claimMpesaPayment(QString transId, QString sale)
+{
+    Q_UNUSED(transId);
+    Q_UNUSED(sale);
+    throw NeedsConnectionError();
+    co_return {};
+}
+
 QCoro::Task<std::optional<Sale>> ShopStore::findSale(QString numberOrId)
 {
     Q_UNUSED(numberOrId);

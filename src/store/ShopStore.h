@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/MpesaRequest.h"
 #include "records/CreditNote.h"
 #include "records/ImportFile.h"
 #include "records/ListHelpers.h"
@@ -176,6 +177,13 @@ public:
     // object or a list (sales by day, top products), as the server sent it.
     virtual QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end) = 0;
     virtual QCoro::Task<QStringList> myPermissions() = 0;
+
+    // M-Pesa through the service, always online (NeedsConnectionError
+    // without it); see ApiCatalogue.
+    virtual QCoro::Task<MpesaRequest> requestMpesaPayment(QString sale, QString phone, QString amount);
+    virtual QCoro::Task<MpesaRequest> mpesaRequest(QString id, bool check);
+    virtual QCoro::Task<QList<MpesaPayment>> mpesaPayments(bool unclaimedOnly);
+    virtual QCoro::Task<MpesaPayment> claimMpesaPayment(QString transId, QString sale);
 
     // Synchronisation. The remote store answers 0, nothing, and does nothing.
     virtual QCoro::Task<int> pendingCount() = 0;
