@@ -210,6 +210,7 @@ void MpesaTill::sendRequest()
 
 QCoro::Task<> MpesaTill::send(int key, QString phone, QString amount)
 {
+    const QString shown = m_phone.trimmed();
     QPointer<MpesaTill> self(this);
     QPointer<ShopStore> store = m_store;
     const QString sale = m_rows.saleKey();
@@ -271,7 +272,7 @@ QCoro::Task<> MpesaTill::send(int key, QString phone, QString amount)
         r.requestId = request->id;
         r.mpesaState = QLatin1String(PaymentRows::kRequestWaiting);
         r.secondsLeft = m_waitSeconds;
-        r.mpesaText = tr("Waiting for the customer to enter the M-Pesa PIN on %1.").arg(request->phone.isEmpty() ? phone : request->phone);
+        r.mpesaText = tr("Waiting for the customer to enter the M-Pesa PIN on %1.").arg(shown);
     });
     apply(key, *request, false);
     updateTimers();

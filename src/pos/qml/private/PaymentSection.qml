@@ -292,7 +292,7 @@ ColumnLayout {
 
                 // Asking the customer's phone, or taking a payment already made to the shop.
                 RowLayout {
-                    visible: paymentRow.takesReference && !paymentRow.locked && !paymentRow.asking
+                    visible: paymentRow.takesReference && !paymentRow.locked && !paymentRow.asking && !paymentRow.verified
                     spacing: Theme.space8
                     Layout.fillWidth: true
                     AppButton {
@@ -312,15 +312,13 @@ ColumnLayout {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
-                    AppButton {
+                    IconButton {
                         objectName: "mpesaPaymentsButton" + paymentRow.index
-                        variant: "ghost"
                         iconName: "receipt_long"
-                        text: qsTr("Payments to the shop")
+                        label: qsTr("Payments to the shop")
                         size: Theme.controlHeight
                         focusPolicy: Qt.TabFocus
                         onClicked: root.till.pickMpesaPayment(paymentRow.index)
-                        Layout.fillWidth: true
                     }
                 }
             }
