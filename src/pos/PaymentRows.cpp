@@ -99,6 +99,8 @@ QVariant PaymentRows::data(const QModelIndex &index, int role) const
     }
     case PickedRole:
         return row.locked && row.mpesaState.isEmpty();
+    case CodeLockedRole:
+        return row.locked && !row.transId.isEmpty();
     default:
         return {};
     }
@@ -114,7 +116,8 @@ QHash<int, QByteArray> PaymentRows::roleNames() const
             {RequestStateRole, "requestState"}, {RequestTextRole, "requestText"},
             {RequestToneRole, "requestTone"}, {CountdownRole, "countdown"},
             {LockedRole, "locked"},           {VerifiedRole, "verified"},
-            {AmountWarningRole, "amountWarning"}, {PickedRole, "picked"}};
+            {AmountWarningRole, "amountWarning"}, {PickedRole, "picked"},
+            {CodeLockedRole, "codeLocked"}};
 }
 
 void PaymentRows::setTotal(double total)
@@ -229,7 +232,7 @@ void PaymentRows::setReference(int row, const QString &code)
     QString upper = code.toUpper();
     upper.remove(QLatin1Char(' '));
     if (row < 0 || row >= m_rows.size() || m_rows.at(row).reference == upper
-        || (m_rows.at(row).locked && !m_rows.at(row).reference.isEmpty()))
+        || (m_rows.at(row).locked && !m_rows.at(row).transId.isEmpty()))
         return;
     PaymentRow &edited = m_rows[row];
     edited.reference = upper;

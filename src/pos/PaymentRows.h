@@ -74,6 +74,7 @@ public:
         VerifiedRole,
         AmountWarningRole,
         PickedRole, // locked by a payment chosen from the list, which can be let go
+        CodeLockedRole, // the code came from M-Pesa itself
     };
 
     // The states of a payment request on a row: on its way, waiting on the

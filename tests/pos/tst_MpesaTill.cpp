@@ -253,6 +253,11 @@ private Q_SLOTS:
         QCOMPARE(seen("GET", "/mpesa/requests/").constLast().query.queryItemValue("check"), QStringLiteral("1"));
         QCOMPARE(rows().rows().at(0).amount, QStringLiteral("500.00"));
         QVERIFY(role(0, "requestText").toString().contains("type it here")); // the query gives no code
+        // Typed from the customer's message, key by key, it stays open to the end.
+        rows().setReference(0, "QAB1");
+        rows().setReference(0, "QAB1CD2EF3");
+        QCOMPARE(rows().rows().at(0).reference, QStringLiteral("QAB1CD2EF3"));
+        QCOMPARE(rows().rows().at(0).amount, QStringLiteral("500.00"));
     }
 
     // Cancel: the till stops asking and the row takes a code or another request.

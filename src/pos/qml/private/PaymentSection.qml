@@ -67,6 +67,7 @@ ColumnLayout {
                 required property bool verified
                 required property string amountWarning
                 required property bool picked
+                required property bool codeLocked
                 readonly property bool asking: requestState === "waiting" || requestState === "sending"
 
                 spacing: Theme.space4
@@ -177,7 +178,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     AppTextField {
                         objectName: "mpesaCodeField" + paymentRow.index
-                        readOnly: paymentRow.locked && paymentRow.reference.length > 0
+                        readOnly: paymentRow.codeLocked
                         size: Theme.controlHeight
                         placeholderText: qsTr("M-Pesa code (optional)")
                         Accessible.name: qsTr("M-Pesa code for payment method %1").arg(paymentRow.index + 1)
