@@ -16,9 +16,15 @@ namespace tendaro {
 
 namespace {
 
-bool inMpesaState(const PaymentRow &row, const char *state) { return row.mpesaState == QLatin1String(state); }
+bool inMpesaState(const PaymentRow &row, const char *state)
+{
+    return row.mpesaState == QLatin1String(state);
+}
 
-QString mpesaKes(const QString &amount) { return formatKes(till::readAmount(amount), displayLocale()); }
+QString mpesaKes(const QString &amount)
+{
+    return formatKes(till::readAmount(amount), displayLocale());
+}
 
 // What M-Pesa's answer means for the cashier, in plain words.
 QString mpesaEndedText(const MpesaRequest &request)
@@ -41,8 +47,9 @@ QString mpesaEndedText(const MpesaRequest &request)
     // Still pending when the till stops waiting reads as no answer too.
     if (request.state != QLatin1String("failed"))
         return MpesaTill::tr("No answer from the customer's phone. Check again, or type the M-Pesa code.");
-    return request.result_text.isEmpty() ? MpesaTill::tr("M-Pesa did not take the payment.")
-                                         : MpesaTill::tr("M-Pesa did not take the payment: %1").arg(request.result_text);
+    return request.result_text.isEmpty()
+        ? MpesaTill::tr("M-Pesa did not take the payment.")
+        : MpesaTill::tr("M-Pesa did not take the payment: %1").arg(request.result_text);
 }
 
 QString mpesaUnavailableText()
@@ -52,7 +59,10 @@ QString mpesaUnavailableText()
 
 } // namespace
 
-int MpesaPaymentList::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_payments.size()); }
+int MpesaPaymentList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_payments.size());
+}
 
 QVariant MpesaPaymentList::data(const QModelIndex &index, int role) const
 {
@@ -80,8 +90,8 @@ QVariant MpesaPaymentList::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> MpesaPaymentList::roleNames() const
 {
-    return {{NameRole, "name"}, {PhoneRole, "phone"}, {AmountRole, "amount"},
-            {TimeRole, "time"}, {CodeRole, "code"},   {LabelRole, "label"}};
+    return {{NameRole, "name"}, {PhoneRole, "phone"}, {AmountRole, "amount"}, {TimeRole, "time"}, {CodeRole, "code"},
+        {LabelRole, "label"}};
 }
 
 void MpesaPaymentList::setPayments(QList<MpesaPayment> payments)
@@ -102,7 +112,9 @@ QString MpesaPaymentList::timeText(const MpesaPayment &payment)
 }
 
 MpesaTill::MpesaTill(PaymentRows &rows, QObject *parent)
-    : QObject(parent), m_rows(rows), m_received(this)
+    : QObject(parent)
+    , m_rows(rows)
+    , m_received(this)
 {
     m_pollTimer.setInterval(kPollMs);
     m_tickTimer.setInterval(1000);
@@ -141,7 +153,10 @@ void MpesaTill::setPhone(const QString &phone)
     Q_EMIT phoneChanged();
 }
 
-double MpesaTill::requestAmount(int row) const { return m_rows.amountOf(row); }
+double MpesaTill::requestAmount(int row) const
+{
+    return m_rows.amountOf(row);
+}
 
 QString MpesaTill::amountText() const
 {
@@ -150,7 +165,10 @@ QString MpesaTill::amountText() const
     return tr("Ask %1 by M-Pesa").arg(formatKes(requestAmount(m_phoneRow), displayLocale()));
 }
 
-int MpesaTill::openMpesaRow() const { return m_rows.firstMpesaRow(); }
+int MpesaTill::openMpesaRow() const
+{
+    return m_rows.firstMpesaRow();
+}
 
 void MpesaTill::markUnavailable(int row, const QString &text)
 {
@@ -199,8 +217,9 @@ void MpesaTill::sendRequest()
     else if (amount < 1)
         m_phoneError = tr("Type this row's amount first.");
     else if (std::fabs(amount - std::round(amount)) > PaymentRows::kCoverMargin)
-        m_phoneError = tr("M-Pesa takes whole shillings: make the amount %1 or %2.")
-                           .arg(formatKes(std::floor(amount), displayLocale()), formatKes(std::ceil(amount), displayLocale()));
+        m_phoneError
+            = tr("M-Pesa takes whole shillings: make the amount %1 or %2.")
+                  .arg(formatKes(std::floor(amount), displayLocale()), formatKes(std::ceil(amount), displayLocale()));
     if (!m_phoneError.isEmpty()) {
         Q_EMIT phoneChanged();
         return;
@@ -236,9 +255,11 @@ QCoro::Task<> MpesaTill::send(int key, QString phone, QString amount)
     } catch (const ApiError &error) {
         const QString code = error.code();
         if (error.status() == 404 || code == QLatin1String("MPESA_OFF") || code == QLatin1String("MPESA_UNAVAILABLE"))
-            unavailable = tr("This shop takes no M-Pesa requests through the service. Type the customer's M-Pesa code.");
+            unavailable
+                = tr("This shop takes no M-Pesa requests through the service. Type the customer's M-Pesa code.");
         else if (code == QLatin1String("MPESA_NOT_READY"))
-            unavailable = tr("The shop's M-Pesa settings are not finished; the owner completes them. Type the customer's M-Pesa code meanwhile.");
+            unavailable = tr("The shop's M-Pesa settings are not finished; the owner completes them. Type the "
+                             "customer's M-Pesa code meanwhile.");
         else if (error.details() && error.details()->contains(QStringLiteral("phone")))
             problem = tr("Enter a Safaricom number: 07…, 01…, +254… or 254….");
         else if (error.details() && error.details()->contains(QStringLiteral("amount")))
@@ -285,7 +306,8 @@ void MpesaTill::apply(int key, const MpesaRequest &request, bool final)
         return;
     const PaymentRow &row = m_rows.rows().at(at);
     // A request the cashier gave up on, or another one since, says nothing here.
-    if (row.requestId != request.id || !(inMpesaState(row, PaymentRows::kRequestWaiting) || inMpesaState(row, PaymentRows::kRequestNoAnswer)))
+    if (row.requestId != request.id
+        || !(inMpesaState(row, PaymentRows::kRequestWaiting) || inMpesaState(row, PaymentRows::kRequestNoAnswer)))
         return;
     const bool decided = request.finished() || (request.state == QLatin1String("no_answer") && request.result_code);
     if (request.state == QLatin1String("paid")) {
@@ -302,13 +324,14 @@ void MpesaTill::apply(int key, const MpesaRequest &request, bool final)
             if (request.amount_differs)
                 r.mpesaText = tr("Paid %1 of the %2 asked.").arg(mpesaKes(paid), mpesaKes(request.amount));
             else if (request.receipt_number.isEmpty())
-                r.mpesaText = tr("Paid %1. M-Pesa's code comes in the customer's message: type it here.").arg(mpesaKes(paid));
+                r.mpesaText
+                    = tr("Paid %1. M-Pesa's code comes in the customer's message: type it here.").arg(mpesaKes(paid));
             else
                 r.mpesaText = tr("Paid %1 · %2").arg(mpesaKes(paid), request.receipt_number);
         });
     } else if (decided || final) {
         const char *state = request.state == QLatin1String("cancelled") ? PaymentRows::kRequestCancelled
-                          : request.state == QLatin1String("failed")    ? PaymentRows::kRequestFailed
+            : request.state == QLatin1String("failed")                  ? PaymentRows::kRequestFailed
                                                                         : PaymentRows::kRequestNoAnswer;
         m_rows.edit(at, [&](PaymentRow &r) {
             r.mpesaState = QLatin1String(state);
@@ -397,7 +420,8 @@ void MpesaTill::cancelRequest(int row)
         return;
     m_rows.edit(row, [](PaymentRow &r) {
         r.mpesaState = QLatin1String(PaymentRows::kRequestGivenUp);
-        r.mpesaText = tr("Stopped waiting. If the customer pays after all, pick the payment from Payments to the shop.");
+        r.mpesaText
+            = tr("Stopped waiting. If the customer pays after all, pick the payment from Payments to the shop.");
         r.locked = false;
         r.secondsLeft = 0;
     });
@@ -409,7 +433,8 @@ void MpesaTill::checkAgain(int row)
     if (row < 0 || row >= m_rows.count())
         return;
     const PaymentRow &payment = m_rows.rows().at(row);
-    if (!inMpesaState(payment, PaymentRows::kRequestNoAnswer) || payment.requestId.isEmpty() || m_polling.contains(payment.key))
+    if (!inMpesaState(payment, PaymentRows::kRequestNoAnswer) || payment.requestId.isEmpty()
+        || m_polling.contains(payment.key))
         return;
     m_rows.edit(row, [](PaymentRow &r) { r.mpesaText = tr("Asking M-Pesa how the payment stands…"); });
     poll(payment.key, true);
@@ -423,7 +448,8 @@ bool MpesaTill::openPicker(int row)
     if (payment.method != QLatin1String("mpesa") || payment.locked || m_rows.waiting())
         return false;
     if (!m_store || !online()) {
-        markUnavailable(row, tr("The payments to the shop come from the service. Type the customer's M-Pesa code instead."));
+        markUnavailable(
+            row, tr("The payments to the shop come from the service. Type the customer's M-Pesa code instead."));
         return false;
     }
     m_pickerRow = row;
@@ -457,7 +483,7 @@ QCoro::Task<> MpesaTill::loadPicker()
     m_received.setPayments(payments);
     m_pickerLoading = false;
     m_pickerText = !problem.isEmpty() ? problem
-                 : payments.isEmpty() ? tr("No payment to the shop's number in the last day waits for a sale.")
+        : payments.isEmpty()          ? tr("No payment to the shop's number in the last day waits for a sale.")
                                       : QString();
     Q_EMIT pickerChanged();
 }

@@ -25,7 +25,11 @@ struct MpesaRequest
     QString checkout_request_id;
 
     static MpesaRequest fromJson(const QJsonValue &source);
-    bool finished() const { return state == QLatin1String("paid") || state == QLatin1String("cancelled") || state == QLatin1String("failed"); }
+    bool finished() const
+    {
+        return state == QLatin1String("paid") || state == QLatin1String("cancelled")
+            || state == QLatin1String("failed");
+    }
 };
 
 // A payment to the shop's own number that the service heard of.

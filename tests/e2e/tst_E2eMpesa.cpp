@@ -24,7 +24,7 @@ private Q_SLOTS:
         // The duka, where the till opens, takes M-Pesa at a till number of its own.
         service::ServiceCore &core = e2e.service().service().core();
         core.db.exec(QStringLiteral("UPDATE businesses SET settings = $1 WHERE name = $2"),
-                     {QStringLiteral(R"({"mpesa_till":"5654321"})"), QStringLiteral("Amina's Duka")});
+            {QStringLiteral(R"({"mpesa_till":"5654321"})"), QStringLiteral("Amina's Duka")});
         QCOMPARE(service::mpesa::seedDemoSettings(core), 2);
         e2e.service().service().fakeDaraja()->script({0, 300, true, 1, 0});
 
@@ -74,8 +74,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(till->lastSale().has_value(), 10000);
         QCOMPARE(till->receipt()->tenders.value(0).reference, paid.reference);
         const QString saleKey = till->lastSale()->client_local_id;
-        const std::optional<QVariantMap> payment
-            = core.db.row(QStringLiteral("SELECT claimed_by_sale FROM mpesa_payments WHERE trans_id = $1"), {paid.reference});
+        const std::optional<QVariantMap> payment = core.db.row(
+            QStringLiteral("SELECT claimed_by_sale FROM mpesa_payments WHERE trans_id = $1"), {paid.reference});
         QVERIFY(payment);
         QCOMPARE(payment->value(QStringLiteral("claimed_by_sale")).toString(), saleKey);
     }

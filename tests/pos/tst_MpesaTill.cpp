@@ -4,9 +4,9 @@
 #include "platform/KeyValueSettings.h"
 #include "platform/SecretStore.h"
 #include "pos/MpesaTill.h"
+#include "pos/ReceiptPrinter.h"
 #include "pos/TillModel.h"
 #include "store/RemoteShopStore.h"
-#include "pos/ReceiptPrinter.h"
 #include "support/ScriptedServer.h"
 
 #include <QJsonArray>
@@ -19,18 +19,18 @@ using namespace tendaro::testing;
 namespace {
 
 QJsonObject request(const QString &state, const QJsonValue &code = QJsonValue::Null, const QString &receipt = {},
-                    const QJsonValue &paid = QJsonValue::Null)
+    const QJsonValue &paid = QJsonValue::Null)
 {
-    return {{"id", "rq1"},         {"sale", "sale-x"},       {"phone", "254712345678"}, {"amount", "500.00"},
-            {"state", state},      {"result_code", code},    {"result_text", "Daraja's words"},
-            {"receipt_number", receipt}, {"paid_amount", paid}, {"amount_differs", false}};
+    return {{"id", "rq1"}, {"sale", "sale-x"}, {"phone", "254712345678"}, {"amount", "500.00"}, {"state", state},
+        {"result_code", code}, {"result_text", "Daraja's words"}, {"receipt_number", receipt}, {"paid_amount", paid},
+        {"amount_differs", false}};
 }
 
 QJsonObject payment(const QString &code, const QString &amount, const QJsonValue &claimedBy = QJsonValue::Null)
 {
-    return {{"trans_id", code},   {"amount", amount},          {"phone", "254712***678"}, {"first_name", "Wanjiru"},
-            {"bill_ref", ""},     {"trans_time", "20270103101500"}, {"claimed", !claimedBy.isNull()},
-            {"claimed_by_sale", claimedBy}};
+    return {{"trans_id", code}, {"amount", amount}, {"phone", "254712***678"}, {"first_name", "Wanjiru"},
+        {"bill_ref", ""}, {"trans_time", "20270103101500"}, {"claimed", !claimedBy.isNull()},
+        {"claimed_by_sale", claimedBy}};
 }
 
 } // namespace
@@ -78,9 +78,9 @@ class tst_MpesaTill : public QObject
     ScriptedReply answer(const SeenRequest &r)
     {
         if (r.path == "/sales/shifts/current/")
-            return ScriptedReply::json(200, QJsonObject{{"id", "sh1"}, {"status", "open"}});
+            return ScriptedReply::json(200, QJsonObject {{"id", "sh1"}, {"status", "open"}});
         if (r.path.startsWith("/products"))
-            return ScriptedReply::json(200, QJsonObject{{"results", QJsonArray()}});
+            return ScriptedReply::json(200, QJsonObject {{"results", QJsonArray()}});
         if (r.method == "POST" && r.path == "/sales/") {
             QJsonObject sale = r.json().toObject();
             sale.insert("id", "srv-1");
@@ -95,7 +95,7 @@ class tst_MpesaTill : public QObject
             return claimStatus == 200 ? ScriptedReply::json(200, payment("QAB1CD2EF3", "500.00", "sale-x"))
                                       : ScriptedReply::error(claimStatus, "MPESA_PAYMENT_CLAIMED", "taken");
         if (r.path == "/mpesa/payments/")
-            return ScriptedReply::json(200, QJsonObject{{"data", payments}});
+            return ScriptedReply::json(200, QJsonObject {{"data", payments}});
         return ScriptedReply::error(404, "NOT_FOUND", "no such route");
     }
     // A till with one product of KES 500 in the cart, its shift open.
@@ -159,14 +159,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("msisdn");
-        QTest::newRow("07") << "0712345678" << "254712345678";
-        QTest::newRow("01 with spaces") << "0112 345 678" << "254112345678";
-        QTest::newRow("+254 with dashes") << "+254-712-345-678" << "254712345678";
-        QTest::newRow("254") << "254712345678" << "254712345678";
-        QTest::newRow("landline") << "0201234567" << "";
-        QTest::newRow("one digit short") << "071234567" << "";
-        QTest::newRow("another country") << "+255712345678" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("07") << "0712345678"
+                            << "254712345678";
+        QTest::newRow("01 with spaces") << "0112 345 678"
+                                        << "254112345678";
+        QTest::newRow("+254 with dashes") << "+254-712-345-678"
+                                          << "254712345678";
+        QTest::newRow("254") << "254712345678"
+                             << "254712345678";
+        QTest::newRow("landline") << "0201234567"
+                                  << "";
+        QTest::newRow("one digit short") << "071234567"
+                                         << "";
+        QTest::newRow("another country") << "+255712345678"
+                                         << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void phoneNormalised()
     {
@@ -182,13 +190,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("says");
         QTest::addColumn<bool>("locked");
-        QTest::newRow("paid") << request("paid", 0, "QAB1CD2EF3", "500.00") << "paid" << "Paid KES 500.00 · QAB1CD2EF3" << true;
-        QTest::newRow("cancelled") << request("cancelled", 1032) << "cancelled" << "The customer cancelled the request on the phone." << false;
-        QTest::newRow("insufficient funds") << request("failed", 1) << "failed" << "balance is too low" << false;
-        QTest::newRow("wrong PIN") << request("failed", 2001) << "failed" << "wrong M-Pesa PIN" << false;
-        QTest::newRow("busy") << request("failed", 1001) << "failed" << "busy with another M-Pesa request" << false;
-        QTest::newRow("phone unreachable") << request("no_answer", 1037) << "no_answer" << "could not be reached" << false;
-        QTest::newRow("another code") << request("failed", 17) << "failed" << "Daraja's words" << false;
+        QTest::newRow("paid") << request("paid", 0, "QAB1CD2EF3", "500.00") << "paid"
+                              << "Paid KES 500.00 · QAB1CD2EF3" << true;
+        QTest::newRow("cancelled") << request("cancelled", 1032) << "cancelled"
+                                   << "The customer cancelled the request on the phone." << false;
+        QTest::newRow("insufficient funds") << request("failed", 1) << "failed"
+                                            << "balance is too low" << false;
+        QTest::newRow("wrong PIN") << request("failed", 2001) << "failed"
+                                   << "wrong M-Pesa PIN" << false;
+        QTest::newRow("busy") << request("failed", 1001) << "failed"
+                              << "busy with another M-Pesa request" << false;
+        QTest::newRow("phone unreachable") << request("no_answer", 1037) << "no_answer"
+                                           << "could not be reached" << false;
+        QTest::newRow("another code") << request("failed", 17) << "failed"
+                                      << "Daraja's words" << false;
     }
     void requestEndsAsTheCustomerAnswers()
     {
@@ -197,7 +212,7 @@ private Q_SLOTS:
         QFETCH(QString, says);
         QFETCH(bool, locked);
         states = {request("pending"), request("pending"), ended};
-        till->setCustomer(QVariantMap{{"id", "c1"}, {"name", "Wanjiru"}, {"phone", "0712 345 678"}});
+        till->setCustomer(QVariantMap {{"id", "c1"}, {"name", "Wanjiru"}, {"phone", "0712 345 678"}});
         QVERIFY(till->requestMpesa());
         QCOMPARE(mpesa().phone(), QStringLiteral("0712 345 678")); // the customer's, to start from
         mpesa().sendRequest();
@@ -231,7 +246,8 @@ private Q_SLOTS:
         till->charge();
         QTRY_VERIFY(till->lastSale());
         QCOMPARE(till->lastSale()->client_local_id, saleKey);
-        QCOMPARE(seen("POST", "/mpesa/payments/QAB1CD2EF3/claim/").value(0).json().toObject().value("sale").toString(), saleKey);
+        QCOMPARE(seen("POST", "/mpesa/payments/QAB1CD2EF3/claim/").value(0).json().toObject().value("sale").toString(),
+            saleKey);
         QCOMPARE(till->lastSale()->payments.value(0).reference, QStringLiteral("QAB1CD2EF3"));
         QVERIFY(rows().currentSaleKey().isEmpty()); // the next sale is another
     }
@@ -282,10 +298,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("says");
-        QTest::newRow("offline") << true << 0 << "" << "needs the service";
-        QTest::newRow("older service") << false << 404 << "NOT_FOUND" << "takes no M-Pesa requests";
-        QTest::newRow("M-Pesa off") << false << 409 << "MPESA_OFF" << "takes no M-Pesa requests";
-        QTest::newRow("settings unfinished") << false << 409 << "MPESA_NOT_READY" << "owner completes them";
+        QTest::newRow("offline") << true << 0 << ""
+                                 << "needs the service";
+        QTest::newRow("older service") << false << 404 << "NOT_FOUND"
+                                       << "takes no M-Pesa requests";
+        QTest::newRow("M-Pesa off") << false << 409 << "MPESA_OFF"
+                                    << "takes no M-Pesa requests";
+        QTest::newRow("settings unfinished") << false << 409 << "MPESA_NOT_READY"
+                                             << "owner completes them";
     }
     void noServiceForRequests()
     {
@@ -314,8 +334,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("says");
-        QTest::newRow("not Safaricom") << "0201234567" << "" << "Enter a Safaricom number";
-        QTest::newRow("cents") << "0712345678" << "499.50" << "KES 499.00 or KES 500.00";
+        QTest::newRow("not Safaricom") << "0201234567"
+                                       << ""
+                                       << "Enter a Safaricom number";
+        QTest::newRow("cents") << "0712345678"
+                               << "499.50"
+                               << "KES 499.00 or KES 500.00";
     }
     void phoneEntryRefusesWhatMpesaWouldNot()
     {
@@ -339,7 +363,8 @@ private Q_SLOTS:
         QVERIFY(till->pickMpesaPayment());
         QCOMPARE(rows().rows().at(0).method, QStringLiteral("mpesa")); // the lone cash row turned M-Pesa
         QTRY_COMPARE(mpesa().received()->count(), 2);
-        QCOMPARE(mpesa().received()->data(mpesa().received()->index(0), MpesaPaymentList::TimeRole).toString(), QStringLiteral("10:15"));
+        QCOMPARE(mpesa().received()->data(mpesa().received()->index(0), MpesaPaymentList::TimeRole).toString(),
+            QStringLiteral("10:15"));
         QVERIFY(seen("GET", "/mpesa/payments/").value(0).query.hasQueryItem("unclaimed"));
         mpesa().pick(0);
         QVERIFY(!mpesa().pickerOpen());
@@ -377,12 +402,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("verified");
         QTest::addColumn<QString>("amountWarning");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("same amount") << payment("QAB1CD2EF3", "500.00") << true << "" << "";
+        QTest::newRow("same amount") << payment("QAB1CD2EF3", "500.00") << true << ""
+                                     << "";
         QTest::newRow("other amount") << payment("QAB1CD2EF3", "450.00") << true
-                                      << "M-Pesa says KES 450.00, the row says KES 500.00" << "";
+                                      << "M-Pesa says KES 450.00, the row says KES 500.00"
+                                      << "";
         QTest::newRow("taken by another sale") << payment("QAB1CD2EF3", "500.00", "sale-other") << false << ""
                                                << "Another sale already took this M-Pesa payment.";
-        QTest::newRow("not received") << payment("QZZ9YY8XX7", "500.00") << false << "" << "";
+        QTest::newRow("not received") << payment("QZZ9YY8XX7", "500.00") << false << ""
+                                      << "";
     }
     void typedCodeChecked()
     {
