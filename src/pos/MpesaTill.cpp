@@ -21,6 +21,18 @@ bool inMpesaState(const PaymentRow &row, const char *state)
     return row.mpesaState == QLatin1String(state);
 }
 
+// Paid by the status query, whose answer has no code: a callback later may bring it.
+bool awaitingCode(const PaymentRow &row)
+{
+    return inMpesaState(row, PaymentRows::kRequestPaid) && row.transId.isEmpty() && !row.requestId.isEmpty();
+}
+
+// The service is asked about the row now and then.
+bool beingAsked(const PaymentRow &row)
+{
+    return (inMpesaState(row, PaymentRows::kRequestWaiting) || awaitingCode(row)) && row.secondsLeft > 0;
+}
+
 QString mpesaKes(const QString &amount)
 {
     return formatKes(till::readAmount(amount), displayLocale());
@@ -307,7 +319,8 @@ void MpesaTill::apply(int key, const MpesaRequest &request, bool final)
     const PaymentRow &row = m_rows.rows().at(at);
     // A request the cashier gave up on, or another one since, says nothing here.
     if (row.requestId != request.id
-        || !(inMpesaState(row, PaymentRows::kRequestWaiting) || inMpesaState(row, PaymentRows::kRequestNoAnswer)))
+        || !(inMpesaState(row, PaymentRows::kRequestWaiting) || inMpesaState(row, PaymentRows::kRequestNoAnswer)
+            || (awaitingCode(row) && !request.receipt_number.isEmpty())))
         return;
     const bool decided = request.finished() || (request.state == QLatin1String("no_answer") && request.result_code);
     if (request.state == QLatin1String("paid")) {
@@ -321,6 +334,7 @@ void MpesaTill::apply(int key, const MpesaRequest &request, bool final)
             r.verified = true;
             r.mpesaAmount = paid;
             r.locked = true;
+            r.secondsLeft = !request.receipt_number.isEmpty() ? 0 : r.secondsLeft > 0 ? r.secondsLeft : m_waitSeconds;
             if (request.amount_differs)
                 r.mpesaText = tr("Paid %1 of the %2 asked.").arg(mpesaKes(paid), mpesaKes(request.amount));
             else if (request.receipt_number.isEmpty())
@@ -348,12 +362,12 @@ void MpesaTill::tick()
     const QList<PaymentRow> rows = m_rows.rows();
     for (int i = 0; i < rows.size(); ++i) {
         const PaymentRow &row = rows.at(i);
-        if (!inMpesaState(row, PaymentRows::kRequestWaiting) || row.secondsLeft <= 0)
+        if (!beingAsked(row))
             continue;
         const int left = row.secondsLeft - 1;
         m_rows.edit(i, [left](PaymentRow &r) { r.secondsLeft = left; });
         // The phone's prompt is over: one last ask, M-Pesa's own included.
-        if (left == 0)
+        if (left == 0 && inMpesaState(row, PaymentRows::kRequestWaiting))
             poll(row.key, true);
     }
     updateTimers();
@@ -362,7 +376,7 @@ void MpesaTill::tick()
 void MpesaTill::pollAll()
 {
     for (const PaymentRow &row : m_rows.rows()) {
-        if (inMpesaState(row, PaymentRows::kRequestWaiting) && row.secondsLeft > 0 && !row.requestId.isEmpty())
+        if (beingAsked(row) && !row.requestId.isEmpty())
             poll(row.key, false);
     }
 }
@@ -401,7 +415,7 @@ void MpesaTill::updateTimers()
 {
     bool waiting = false;
     for (const PaymentRow &row : m_rows.rows())
-        waiting = waiting || (inMpesaState(row, PaymentRows::kRequestWaiting) && row.secondsLeft > 0);
+        waiting = waiting || beingAsked(row);
     if (waiting && !m_tickTimer.isActive()) {
         m_tickTimer.start();
         m_pollTimer.start();

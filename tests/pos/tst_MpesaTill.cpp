@@ -270,10 +270,18 @@ private Q_SLOTS:
         QCOMPARE(rows().rows().at(0).amount, QStringLiteral("500.00"));
         QVERIFY(role(0, "requestText").toString().contains("type it here")); // the query gives no code
         // Typed from the customer's message, key by key, it stays open to the end.
+        mpesa().setTiming(20, 200, 3);
         rows().setReference(0, "QAB1");
         rows().setReference(0, "QAB1CD2EF3");
         QCOMPARE(rows().rows().at(0).reference, QStringLiteral("QAB1CD2EF3"));
         QCOMPARE(rows().rows().at(0).amount, QStringLiteral("500.00"));
+        // M-Pesa's late callback brings the code itself.
+        states = {request("paid", 0, "QZZ9YY8XX7", "500.00")};
+        QTRY_COMPARE(rows().rows().at(0).reference, QStringLiteral("QZZ9YY8XX7"));
+        QVERIFY(role(0, "codeLocked").toBool());
+        const qsizetype asked = seen("GET", "/mpesa/requests/").size();
+        QTest::qWait(150);
+        QCOMPARE(seen("GET", "/mpesa/requests/").size(), asked);
     }
 
     // Cancel: the till stops asking and the row takes a code or another request.
