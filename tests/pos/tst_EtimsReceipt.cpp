@@ -429,6 +429,109 @@ private Q_SLOTS:
         QVERIFY(!page.isNull());
         QCOMPARE(scannedQr(page), QStringList {verificationUrl()});
     }
+
+    // The receipt printed at the sale says the invoice follows; once the
+    // pull has brought KRA's signature, "Print again" prints the signed
+    // invoice, and so does the sales list's reprint of it.
+    void printAgainCarriesTheSignedInvoice()
+    {
+        TillFixture f;
+        f.product("Tea", "20.00", 10);
+        TillModel &till = f.open();
+        Business business;
+        business.id = QStringLiteral("b1");
+        business.name = QStringLiteral("Duka la Mama");
+        business.etims_enabled = true;
+        till.setBusiness(business, business.id);
+        till.search()->addByKeyHint(1);
+        run(till.chargeNow());
+        QTRY_COMPARE(f.printer->printed().size(), 1);
+        QVERIFY(layoutReceipt(f.printer->printed().first()).texts().contains("KRA invoice to follow"));
+
+        // Printed again before the service has signed: still the line.
+        till.printing()->printReceipt();
+        QCOMPARE(f.printer->printed().size(), 2);
+        QVERIFY(f.printer->printed().last().copy);
+        QVERIFY(f.printer->printed().last().etims.isEmpty());
+
+        QJsonObject pulled = till.lastSale()->toJson();
+        pulled.insert("id", "S2");
+        pulled.insert("etims", signedEtims());
+        LocalDatabase db(f.bridge, f.address);
+        db.execute("DELETE FROM outbox"); // sent: a pull lays the service's copy over it
+        SyncEngine(db, f.api, f.network)
+            .mergeChanges("b1",
+                QJsonObject {{"cursor", "c1"},
+                    {"changes", QJsonArray {QJsonObject {{"entity_type", "sale"}, {"payload", pulled}}}}});
+        const QString row = till.lastSale()->client_local_id;
+        QCOMPARE(f.sql("SELECT count(*) AS n FROM sales").value(0).value("n").toInt(), 1);
+
+        till.printing()->printReceipt();
+        QCOMPARE(f.printer->printed().size(), 3);
+        const ReceiptData again = f.printer->printed().last();
+        QVERIFY(again.copy);
+        QVERIFY(again.etims.isSigned());
+        QCOMPARE(again.etims.verification_url, verificationUrl());
+        const QStringList texts = layoutReceipt(again).texts();
+        QVERIFY(texts.contains("SCU information"));
+        QVERIFY(!texts.contains("KRA invoice to follow"));
+        QCOMPARE(again.documentKey, row);
+
+        // The sales list's row read before the pull: the preview reads the sale again.
+        SalesModel sales;
+        sales.setBusiness(business);
+        auto pdf = std::make_unique<PdfReceiptPrinter>(f.dir.filePath("reprints"));
+        PdfReceiptPrinter *reprints = pdf.get();
+        sales.preview()->setPrinter(std::move(pdf));
+        sales.setStore(f.store.get());
+        Sale stale = *till.lastSale();
+        QVERIFY(stale.etims.isEmpty());
+        sales.openSale(stale);
+        QVERIFY(sales.preview()->texts().contains("SCU information"));
+        QCOMPARE(qrItems(sales.preview()->layout()).size(), 1);
+        sales.preview()->reprint();
+        QCOMPARE(reprints->printed().size(), 1);
+        QVERIFY(reprints->printed().first().etims.isSigned());
+    }
+
+    // A credit note is printed again from its refund with KRA's invoice of
+    // it, found among its sale's notes.
+    void aCreditNoteReprintFindsItsSignature()
+    {
+        TillFixture f;
+        f.product("Tea", "20.00", 10);
+        TillModel &till = f.open();
+        till.search()->addByKeyHint(1);
+        run(till.chargeNow());
+        CreditNoteInput input;
+        input.sale_key = till.lastSale()->client_local_id;
+        input.lines = {{0, 1, true}};
+        input.tenders = {SalePayment {"cash", "20.00", {}}};
+        input.reason = "damaged";
+        const CreditNote note = run(f.store->createCreditNote(input));
+        const ReceiptData receipt = receiptFor(note, shop(true));
+        QVERIFY(awaitsEtims(receipt));
+        QCOMPARE(run(storedEtims(f.store.get(), receipt)), std::optional<EtimsStatus>(EtimsStatus {}));
+
+        QJsonObject pulled = note.toJson();
+        pulled.insert("id", "S3");
+        pulled.insert("etims", signedEtims());
+        LocalDatabase db(f.bridge, f.address);
+        db.execute("DELETE FROM outbox");
+        SyncEngine(db, f.api, f.network)
+            .mergeChanges("b1",
+                QJsonObject {{"cursor", "c1"},
+                    {"changes", QJsonArray {QJsonObject {{"entity_type", "credit_note"}, {"payload", pulled}}}}});
+        const std::optional<EtimsStatus> stored = run(storedEtims(f.store.get(), receipt));
+        QVERIFY(stored && stored->isSigned());
+        QCOMPARE(stored->signature, kSignature);
+
+        // Another note of the sale is not this one; no store says nothing.
+        ReceiptData other = receipt;
+        other.documentKey = QStringLiteral("cn-elsewhere");
+        QCOMPARE(run(storedEtims(f.store.get(), other)), std::nullopt);
+        QCOMPARE(run(storedEtims(nullptr, receipt)), std::nullopt);
+    }
 };
 
 QTEST_MAIN(tst_EtimsReceipt)
