@@ -37,7 +37,8 @@ constexpr int kBodyPx = 11;
 constexpr int kNamePx = 15;
 constexpr int kMutedPx = 10;
 constexpr int kTotalPx = 13;
-constexpr double kQrModuleMm = 0.75;
+// Three CSS pixels a module, so that a screen at 100 % draws whole pixels.
+constexpr double kQrModuleMm = 0.8;
 
 // Text is measured at the layout's own unit, 96 dots to the inch.
 const QPaintDevice *measuringDevice()
@@ -760,6 +761,26 @@ ReceiptLayout layoutReceipt(const ReceiptData &receipt)
     return b.finish();
 }
 
+namespace {
+
+// Where a QR code of that many modules goes in its square: each module a
+// whole number of the device's pixels, from a pixel's corner, so that no
+// module comes out thinner than its neighbours or grey at the edge.
+QRectF qrTarget(const QTransform &device, const QRectF &square, int modules)
+{
+    const double scale = device.m11();
+    double module = square.width() / modules;
+    if (scale <= 0 || device.isRotating() || std::floor(module * scale) < 1)
+        return square;
+    module = std::floor(module * scale) / scale;
+    const double side = module * modules;
+    const QPointF corner = device.map(QPointF(square.center().x() - side / 2, square.top() + (square.height() - side) / 2));
+    const QPointF snapped = device.inverted().map(QPointF(std::round(corner.x()), std::round(corner.y())));
+    return QRectF(snapped, QSizeF(side, side));
+}
+
+} // namespace
+
 void paintReceipt(QPainter &painter, const ReceiptLayout &layout)
 {
     painter.fillRect(QRectF(0, 0, layout.width, layout.height), Qt::white);
@@ -782,13 +803,11 @@ void paintReceipt(QPainter &painter, const ReceiptLayout &layout)
             continue;
         }
         if (item.kind == ReceiptLayout::Item::Qr) {
-            // One pixel a module, scaled without smoothing: sharp edges on
-            // paper, in a PDF and on screen alike.
             const QImage image = QrCode::encode(item.text.toUtf8()).toImage();
             if (!image.isNull()) {
                 painter.save();
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-                painter.drawImage(item.rect, image);
+                painter.drawImage(qrTarget(painter.deviceTransform(), item.rect, image.width()), image);
                 painter.restore();
             }
             continue;

@@ -401,15 +401,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("dpi");
         QTest::newRow("screen") << 96.0;
+        QTest::newRow("preview scaled up") << 150.0;
         QTest::newRow("thermal head") << 203.0;
     }
     void thePaintedQrCodeScans()
     {
         QFETCH(double, dpi);
         const ReceiptData receipt = receiptFor(soldSale(signedEtims()), shop(true));
-        QCOMPARE(scannedQr(paper(receipt, dpi)), QStringList {verificationUrl()});
+        const QImage image = paper(receipt, dpi);
+        QCOMPARE(scannedQr(image), QStringList{verificationUrl()});
+        // Crisp: every module whole pixels of black or white, none grey at its edge.
+        const QRectF square = qrItems(layoutReceipt(receipt)).first()->rect;
+        const QRect pixels(QPoint(qFloor(square.left() * dpi / 96), qFloor(square.top() * dpi / 96)),
+                           QPoint(qCeil(square.right() * dpi / 96), qCeil(square.bottom() * dpi / 96)));
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                const int grey = qGray(image.pixel(x, y));
+                QVERIFY2(grey == 0 || grey == 255, qPrintable(QStringLiteral("%1 at %2,%3").arg(grey).arg(x).arg(y)));
+            }
+        }
         const ReceiptData note = receiptFor(creditNote(signedEtims(verificationUrl(200))), shop(true));
-        QCOMPARE(scannedQr(paper(note, dpi)), QStringList {verificationUrl(200)});
+        QCOMPARE(scannedQr(paper(note, dpi)), QStringList{verificationUrl(200)});
     }
 
     void thePdfQrCodeScans()
