@@ -763,20 +763,27 @@ ReceiptLayout layoutReceipt(const ReceiptData &receipt)
 
 namespace {
 
-// Where a QR code of that many modules goes in its square: each module a
-// whole number of the device's pixels, from a pixel's corner, so that no
-// module comes out thinner than its neighbours or grey at the edge.
-QRectF qrTarget(const QTransform &device, const QRectF &square, int modules)
+// Where a QR code's modules go in its square, the quiet zone around them
+// left as paper: each module a whole number of the device's pixels, from a
+// pixel's corner, so that none comes out thinner than its neighbours or
+// grey at its edge. The nearest whole number when that grows the symbol
+// by little enough for its quiet zone to take, else the one below.
+QRectF qrTarget(const QTransform &device, const QRectF &square, int symbolModules)
 {
+    const int modules = symbolModules + 2 * QrCode::kQuietZone;
     const double scale = device.m11();
-    double module = square.width() / modules;
-    if (scale <= 0 || device.isRotating() || std::floor(module * scale) < 1)
-        return square;
-    module = std::floor(module * scale) / scale;
-    const double side = module * modules;
-    const QPointF corner = device.map(QPointF(square.center().x() - side / 2, square.top() + (square.height() - side) / 2));
+    const double exact = square.width() / modules * scale; // device pixels a module
+    double pixels = std::round(exact);
+    if (pixels > exact * 1.05)
+        pixels = std::floor(exact);
+    const double side = square.width() * symbolModules / modules;
+    const QPointF centre = square.center();
+    if (scale <= 0 || device.isRotating() || pixels < 1)
+        return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
+    const double snappedSide = pixels / scale * symbolModules;
+    const QPointF corner = device.map(QPointF(centre.x() - snappedSide / 2, centre.y() - snappedSide / 2));
     const QPointF snapped = device.inverted().map(QPointF(std::round(corner.x()), std::round(corner.y())));
-    return QRectF(snapped, QSizeF(side, side));
+    return QRectF(snapped, QSizeF(snappedSide, snappedSide));
 }
 
 } // namespace
@@ -803,11 +810,12 @@ void paintReceipt(QPainter &painter, const ReceiptLayout &layout)
             continue;
         }
         if (item.kind == ReceiptLayout::Item::Qr) {
-            const QImage image = QrCode::encode(item.text.toUtf8()).toImage();
+            const QrCode code = QrCode::encode(item.text.toUtf8());
+            const QImage image = code.toImage(1, 0);
             if (!image.isNull()) {
                 painter.save();
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-                painter.drawImage(qrTarget(painter.deviceTransform(), item.rect, image.width()), image);
+                painter.drawImage(qrTarget(painter.deviceTransform(), item.rect, code.size()), image);
                 painter.restore();
             }
             continue;

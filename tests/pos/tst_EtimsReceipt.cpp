@@ -3,6 +3,7 @@
 #include "pos/EscPos.h"
 #include "pos/QrCode.h"
 #include "pos/Receipt.h"
+#include "pos/ReceiptPaper.h"
 #include "pos/SalesModel.h"
 #include "pos/TillPrinting.h"
 #include "records/Business.h"
@@ -16,6 +17,8 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QStandardPaths>
 
 #include <zbar.h>
@@ -409,11 +412,11 @@ private Q_SLOTS:
         QFETCH(double, dpi);
         const ReceiptData receipt = receiptFor(soldSale(signedEtims()), shop(true));
         const QImage image = paper(receipt, dpi);
-        QCOMPARE(scannedQr(image), QStringList{verificationUrl()});
+        QCOMPARE(scannedQr(image), QStringList {verificationUrl()});
         // Crisp: every module whole pixels of black or white, none grey at its edge.
         const QRectF square = qrItems(layoutReceipt(receipt)).first()->rect;
         const QRect pixels(QPoint(qFloor(square.left() * dpi / 96), qFloor(square.top() * dpi / 96)),
-                           QPoint(qCeil(square.right() * dpi / 96), qCeil(square.bottom() * dpi / 96)));
+            QPoint(qCeil(square.right() * dpi / 96), qCeil(square.bottom() * dpi / 96)));
         for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
             for (int x = pixels.left(); x <= pixels.right(); ++x) {
                 const int grey = qGray(image.pixel(x, y));
@@ -421,7 +424,24 @@ private Q_SLOTS:
             }
         }
         const ReceiptData note = receiptFor(creditNote(signedEtims(verificationUrl(200))), shop(true));
-        QCOMPARE(scannedQr(paper(note, dpi)), QStringList{verificationUrl(200)});
+        QCOMPARE(scannedQr(paper(note, dpi)), QStringList {verificationUrl(200)});
+    }
+
+    // The sales list's preview paints the paper in a window, scaled to its width.
+    void thePreviewShowsTheQrCode()
+    {
+        ReceiptPreview preview;
+        preview.show(soldSale(signedEtims()), shop(true));
+        QQuickWindow window;
+        window.resize(420, 1100);
+        ReceiptPaper sheet(window.contentItem());
+        sheet.setWidth(390);
+        sheet.setX(15);
+        sheet.setPreview(&preview);
+        sheet.setHeight(sheet.implicitHeight());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(scannedQr(window.grabWindow()), QStringList {verificationUrl()});
     }
 
     void thePdfQrCodeScans()
