@@ -768,22 +768,29 @@ namespace {
 // pixel's corner, so that none comes out thinner than its neighbours or
 // grey at its edge. The nearest whole number when that grows the symbol
 // by little enough for its quiet zone to take, else the one below.
-QRectF qrTarget(const QTransform &device, const QRectF &square, int symbolModules)
+struct QrPlace
+{
+    QRectF rect;
+    int pixels = 1; // the device's pixels a module, 0 when they cannot be whole
+};
+
+QrPlace qrPlace(const QTransform &device, const QRectF &square, int symbolModules)
 {
     const int modules = symbolModules + 2 * QrCode::kQuietZone;
     const double scale = device.m11();
-    const double exact = square.width() / modules * scale; // device pixels a module
+    const double exact = square.width() / modules * scale;
     double pixels = std::round(exact);
     if (pixels > exact * 1.05)
         pixels = std::floor(exact);
-    const double side = square.width() * symbolModules / modules;
     const QPointF centre = square.center();
-    if (scale <= 0 || device.isRotating() || pixels < 1)
-        return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
-    const double snappedSide = pixels / scale * symbolModules;
-    const QPointF corner = device.map(QPointF(centre.x() - snappedSide / 2, centre.y() - snappedSide / 2));
+    if (scale <= 0 || device.isRotating() || pixels < 1) {
+        const double side = square.width() * symbolModules / modules;
+        return {QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), 0};
+    }
+    const double side = pixels / scale * symbolModules;
+    const QPointF corner = device.map(QPointF(centre.x() - side / 2, centre.y() - side / 2));
     const QPointF snapped = device.inverted().map(QPointF(std::round(corner.x()), std::round(corner.y())));
-    return QRectF(snapped, QSizeF(snappedSide, snappedSide));
+    return {QRectF(snapped, QSizeF(side, side)), int(pixels)};
 }
 
 } // namespace
@@ -811,11 +818,17 @@ void paintReceipt(QPainter &painter, const ReceiptLayout &layout)
         }
         if (item.kind == ReceiptLayout::Item::Qr) {
             const QrCode code = QrCode::encode(item.text.toUtf8());
-            const QImage image = code.toImage(1, 0);
-            if (!image.isNull()) {
+            if (!code.isNull()) {
+                const QrPlace place = qrPlace(painter.deviceTransform(), item.rect, code.size());
+                // Drawn pixel for pixel on a screen or a printer's raster; a
+                // PDF gets enough pixels a module that a viewer's smoothing
+                // blurs no edge.
+                const QImage image = code.toImage(std::clamp(place.pixels, 1, 12), 0);
                 painter.save();
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-                painter.drawImage(qrTarget(painter.deviceTransform(), item.rect, code.size()), image);
+                // A PDF would keep it as a JPEG otherwise, its ringing greying the modules' edges.
+                painter.setRenderHint(QPainter::LosslessImageRendering, true);
+                painter.drawImage(place.rect, image);
                 painter.restore();
             }
             continue;

@@ -453,6 +453,10 @@ private Q_SLOTS:
         PdfReceiptPrinter printer(dir.path());
         printer.print(receiptFor(soldSale(signedEtims()), shop(true)));
         QCOMPARE(printer.files().size(), 1);
+        QFile pdf(printer.files().first());
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        // Kept without loss: a JPEG's ringing would grey the modules' edges.
+        QVERIFY(!pdf.readAll().contains("/DCTDecode"));
         const QString png = dir.filePath(QStringLiteral("page"));
         QCOMPARE(
             QProcess::execute(pdftoppm, {"-r", "203", "-gray", "-png", "-singlefile", printer.files().first(), png}),
