@@ -549,7 +549,7 @@ QString etimsPendingDefault(const ReceiptWords &words)
     return words.text("Receipt", QT_TRANSLATE_NOOP("Receipt", "KRA invoice to follow"));
 }
 
-QString grouped(const QString &code)
+QString groupedCode(const QString &code)
 {
     const QString plain = code.trimmed();
     // A code that comes with its own separators is printed as it came.
@@ -587,8 +587,8 @@ QList<ReceiptBlock> etimsBlocks(const ReceiptData &receipt)
                                        : QString::number(etims.receipt_number);
             field(say(QT_TRANSLATE_NOOP("Receipt", "CU invoice no.")), number);
         }
-        field(say(QT_TRANSLATE_NOOP("Receipt", "Internal data")), grouped(etims.internal_data));
-        field(say(QT_TRANSLATE_NOOP("Receipt", "Receipt signature")), grouped(etims.signature));
+        field(say(QT_TRANSLATE_NOOP("Receipt", "Internal data")), groupedCode(etims.internal_data));
+        field(say(QT_TRANSLATE_NOOP("Receipt", "Receipt signature")), groupedCode(etims.signature));
         if (!etims.verification_url.trimmed().isEmpty())
             blocks.append({B::Qr, etims.verification_url.trimmed(), {}, {}, {}});
         blocks.append({B::Rule, {}, {}, {}, {}});

@@ -230,7 +230,7 @@ QList<ReceiptBlock> etimsBlocks(const ReceiptData &receipt);
 // The program's own line for an invoice KRA has not signed yet.
 QString etimsPendingDefault(const ReceiptWords &words = {});
 // KRA's long codes as read out, in groups of four: "ABCD-EFGH-IJ".
-QString grouped(const QString &code);
+QString groupedCode(const QString &code);
 
 // The line under a payment: its M-Pesa code, if any.
 QString tenderDetail(const ReceiptData::Tender &tender, const ReceiptWords &words = {});
