@@ -581,10 +581,11 @@ QList<ReceiptBlock> etimsBlocks(const ReceiptData &receipt)
             field(say(QT_TRANSLATE_NOOP("Receipt", "Time")), englishLocale().toString(local, QStringLiteral("HH:mm:ss")));
         }
         field(say(QT_TRANSLATE_NOOP("Receipt", "SCU ID")), etims.control_unit_id.trimmed());
+        // As Kenyan receipts print it: the control unit, then KRA's receipt number of it.
         if (etims.receipt_number > 0) {
-            const QString number = etims.total_receipt_number > 0
-                                       ? QStringLiteral("%1/%2").arg(etims.receipt_number).arg(etims.total_receipt_number)
-                                       : QString::number(etims.receipt_number);
+            const QString unit = etims.control_unit_id.trimmed();
+            const QString number = unit.isEmpty() ? QString::number(etims.receipt_number)
+                                                  : QStringLiteral("%1/%2").arg(unit).arg(etims.receipt_number);
             field(say(QT_TRANSLATE_NOOP("Receipt", "CU invoice no.")), number);
         }
         field(say(QT_TRANSLATE_NOOP("Receipt", "Internal data")), groupedCode(etims.internal_data));

@@ -308,7 +308,7 @@ private Q_SLOTS:
         // The long codes go under their labels.
         QCOMPARE(lines.mid(at, 8),
             QStringList({"SCU information", "Date 05/12/2026", "Time 09:05:41", "SCU ID KRACU0100000001",
-                "CU invoice no. 152/153", "Internal data", "TE5B-GHPZ-RYJK-7XWQ-4MUD-2N6S-CA",
+                "CU invoice no. KRACU0100000001/152", "Internal data", "TE5B-GHPZ-RYJK-7XWQ-4MUD-2N6S-CA",
                 "Receipt signature V249-J6SD-GQ7R-XA2M"}));
         QVERIFY(!texts.contains("Invoice to follow"));
         QVERIFY(!texts.contains("KRA invoice to follow"));
@@ -389,7 +389,7 @@ private Q_SLOTS:
         QVERIFY(slip.indexOf(sequence) < slip.indexOf("Thank you"));
 
         // A label and its value share a line when both fit, else the value stands under it, to the right.
-        const QByteArray number = "CU invoice no." + QByteArray(columns - 14 - 7, ' ') + "152/153\n";
+        const QByteArray number = "CU invoice no." + QByteArray(columns - 14 - 19, ' ') + "KRACU0100000001/152\n";
         QVERIFY(slip.contains(number));
         const QByteArray grouped = "TE5B-GHPZ-RYJK-7XWQ-4MUD-2N6S-CA";
         if (columns == escpos::kNarrowColumns)
