@@ -4,6 +4,7 @@
 #include "LegalDocuments.h"
 #include "ServiceCore.h"
 #include "etims/FakeKra.h"
+#include "etims/InvoiceOutbox.h"
 
 #include <QJsonDocument>
 #include <QThread>
@@ -51,9 +52,12 @@ Service::Service(ServiceConfig config, QObject *parent)
     addLegalRoutes(*m_router, core);
     addNotificationRoutes(*m_router, core);
     addProcurementRoutes(*m_router, core);
+    etims::addEtimsOutboxRoutes(*m_router, core);
     ensureLegalDocuments(core);
     m_workers.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
     m_requests.setMaxThreadCount(core.db.concurrency());
+    m_outbox = std::make_unique<etims::InvoiceOutbox>(core, this);
+    m_outbox->start();
 }
 
 Service::~Service()
@@ -61,6 +65,7 @@ Service::~Service()
     // Waiting requests are answered 503; work still on a worker finishes, and
     // its continuation is dropped with this object.
     m_server.reset();
+    m_outbox.reset();
     m_requests.waitForDone();
     m_workers.waitForDone();
 }
@@ -141,7 +146,12 @@ Reply Service::attempt(Call &call, const std::function<Reply()> &body)
     for (int tries = 1;; ++tries) {
         try {
             Database::Lease lease(m_core->db);
-            return body();
+            etims::takeQueuedHere();
+            Reply reply = body();
+            // Committed by now: the outbox finds what the request queued.
+            if (etims::takeQueuedHere())
+                QMetaObject::invokeMethod(m_outbox.get(), &etims::InvoiceOutbox::wake, Qt::QueuedConnection);
+            return reply;
         } catch (const HttpError &error) {
             return errorReply(error);
         } catch (const DatabaseError &error) {
