@@ -259,6 +259,14 @@ void InvoiceOutbox::step(const Settings &given)
             finish(given);
             return;
         }
+        // Nothing to do is found without a write: an idle branch costs one read a poll.
+        if (m_core.db.rows(QStringLiteral("SELECT id FROM etims_documents WHERE business_id = $1 AND branch_id = $2 AND "
+                                          "(state IN ('queued', 'sending') OR (state = 'signed' AND stock_state = '')) LIMIT 1"),
+                           {settings.businessId, settings.branchId})
+                .isEmpty()) {
+            finish(given);
+            return;
+        }
         action = next(settings);
     } catch (const std::exception &error) {
         qWarning("tendaro-service: the invoice outbox could not take its next step: %s", error.what());

@@ -345,6 +345,32 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM etims_documents"), 1);
     }
 
+    void anUninitialisedDeviceTakesKrasKeyAndGoesOnFromItsLastInvoice()
+    {
+        // The device signed 41 invoices before (another system); the service has no key yet.
+        m_fake->resume({kShopPin, "00"}, 41);
+        ServiceCore &core = m_service->service().core();
+        pointAtFake(db(), core.etimsSealKey, m_owner->businessId, m_fakePort, QString());
+        QTest::qWait(100);
+        QCOMPARE(m_fake->requests(kOpInitialise), 0); // nothing to sign, nothing asked
+        // A sale at the counter goes the same way as a synced one.
+        const ApiAnswer sold = m_owner->post("/sales/", {{"items", QJsonArray{QJsonObject{{"product_id", m_owner->get("/products/").list().at(0)["id"]},
+                                                                                              {"quantity", 1}, {"unit_price", "250.00"}}}},
+                                                         {"payments", QJsonArray{QJsonObject{{"method", "cash"}, {"amount", "250.00"}}}}});
+        QCOMPARE(sold.status, 201);
+        QCOMPARE(sold.object()["etims"].toObject()["state"].toString(), QStringLiteral("waiting"));
+        m_shop->sell();
+        QTRY_COMPARE_WITH_TIMEOUT(count("SELECT COUNT(*) FROM etims_documents WHERE state = 'signed'"), 2, 10000);
+        QCOMPARE(m_fake->requests(kOpInitialise), 1);
+        const Settings settings = loadSettings(db(), core.etimsSealKey, m_owner->businessId);
+        QCOMPARE(settings.communicationKey, kKey);
+        QCOMPARE(settings.controlUnitId, m_fake->controlUnitId());
+        // Sealed at rest.
+        QVERIFY(!db().value("SELECT cmc_key_sealed FROM etims_settings").toString().contains(kKey));
+        QCOMPARE(db().value("SELECT MIN(invoice_number) FROM etims_documents").toInt(), 42);
+        QCOMPARE(db().value("SELECT last_number FROM etims_invoice_numbers").toInt(), 43);
+    }
+
     void lostAnswersSignNothingTwice_data()
     {
         QTest::addColumn<FakeKra::Next>("next");
