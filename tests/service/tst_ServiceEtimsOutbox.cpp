@@ -457,6 +457,37 @@ private slots:
         QCOMPARE(body.value("orgInvcNo").toInt(), 4);
     }
 
+    void whoFollowsTheDocuments_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a manager lists and resends") << "manager" << 200;
+        QTest::newRow("a cashier does not") << "sales_rep" << 403;
+    }
+    void whoFollowsTheDocuments()
+    {
+        QFETCH(QString, role);
+        QFETCH(int, status);
+        const QString shop = m_owner->businessId;
+        QCOMPARE(m_owner->post(QString("/businesses/%1/invitations/").arg(shop), {{"phone_number", "0722000999"}, {"role", role}}).status, 201);
+        ApiTestClient member(*m_service);
+        member.signUp("0722000999", "secret-pass-1", "Wanjiku");
+        member.businessId = shop;
+        const QString invitation = member.get("/invitations/pending/").list().at(0).toObject().value("id").toString();
+        QCOMPARE(member.post(QString("/invitations/%1/accept/").arg(invitation)).status, 200);
+
+        m_fake->script(FakeKra::Next::Refuse, QStringLiteral("999"), QStringLiteral("Refused for the test."));
+        const QString sale = m_shop->sell().value("id").toString();
+        QTRY_COMPARE_WITH_TIMEOUT(count("SELECT COUNT(*) FROM etims_documents WHERE state = 'refused'"), 1, 10000);
+        const QString base = "/businesses/" + shop + "/etims/documents/";
+        QCOMPARE(member.get(base, QUrlQuery{{"state", "refused"}}).status, status);
+        QCOMPARE(member.post(base + "sale/" + sale + "/resend/").status, status);
+        // Whoever sells sees where the invoice stands.
+        const QJsonArray pulled = member.get("/sync/changes/").object().value("sales").toArray();
+        const QString state = pulled.at(0).toObject().value("etims").toObject().value("state").toString();
+        QVERIFY(status == 200 ? state != QLatin1String("refused") : state == QLatin1String("refused"));
+    }
+
     void twoSendersOnOneDatabase()
     {
         if (!TestDatabase::available())
