@@ -22,6 +22,10 @@ class FakeKra;
 class InvoiceOutbox;
 }
 
+namespace mpesa {
+class FakeDaraja;
+}
+
 // The reference REST service: routes under /api/v1 over its database. On
 // SQLite, requests are served one at a time on the thread that made the
 // service; on PostgreSQL, as many at once as the pool has connections, each
@@ -46,6 +50,8 @@ public:
     Database &db();
     // The fake KRA this process runs for "fake" businesses; null without --etims fake.
     etims::FakeKra *fakeKra() { return m_fakeKra.get(); }
+    // The fake Daraja this process runs (--mpesa fake); null when none.
+    mpesa::FakeDaraja *fakeDaraja() const { return m_fakeDaraja.get(); }
 
 private:
     struct Call;
@@ -64,6 +70,7 @@ private:
     std::unique_ptr<ServiceCore> m_core;
     std::unique_ptr<etims::FakeKra> m_fakeKra;
     std::unique_ptr<Router> m_router;
+    std::unique_ptr<mpesa::FakeDaraja> m_fakeDaraja;
     QThreadPool m_workers;
     QThreadPool m_requests; // PostgreSQL only
     std::unique_ptr<HttpServer> m_server;
