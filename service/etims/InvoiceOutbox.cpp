@@ -87,6 +87,20 @@ bool holdLease(ServiceCore &core, const Settings &settings, const QString &holde
     return true;
 }
 
+// KRA no longer takes the device's key: dropped, so that the next step
+// initialises the device again. False for any other answer.
+bool dropStaleKey(ServiceCore &core, const Settings &settings, const KraAnswer &answer)
+{
+    if (!answer.answered || answer.code != kResultBadKey)
+        return false;
+    Settings stored = loadSettings(core.db, core.etimsSealKey, settings.businessId);
+    if (stored.communicationKey == settings.communicationKey && !stored.communicationKey.isEmpty()) {
+        stored.communicationKey.clear();
+        saveSettings(core.db, core.etimsSealKey, stored);
+    }
+    return true;
+}
+
 void releaseLease(ServiceCore &core, const Settings &settings, const QString &holder)
 {
     core.db.exec(QStringLiteral("UPDATE etims_senders SET lease_until = '' WHERE business_id = $1 AND branch_id = $2 AND holder = $3"),
@@ -520,6 +534,8 @@ void InvoiceOutbox::itemRegistered(const Settings &settings, const Action &actio
             if (answer.ok()) {
                 db.exec(QStringLiteral("UPDATE etims_items SET registered_at = $3 WHERE business_id = $1 AND product_id = $2"),
                         {settings.businessId, action.productId, m_core.now()});
+            } else if (dropStaleKey(m_core, settings, answer)) {
+                // Registered once the device is initialised again.
             } else if (answer.answered) {
                 // The sale cannot be signed with an item KRA refused: set aside with KRA's words.
                 const QString name = db.value(QStringLiteral("SELECT name FROM products WHERE id = $1"), {action.productId}).toString();
@@ -581,15 +597,35 @@ void InvoiceOutbox::answered(const Settings &settings, const Action &action, con
                     bumpVersion(db, action.documentKind, action.documentId);
                 return;
             }
-            if (answer.answered && answer.code == kResultBadKey) {
-                // The device's key, not the invoice: initialise again and send it as it was.
-                Settings stored = loadSettings(db, m_core.etimsSealKey, settings.businessId);
-                if (stored.communicationKey == settings.communicationKey) {
-                    stored.communicationKey.clear();
-                    saveSettings(db, m_core.etimsSealKey, stored);
+            // The number goes back to the branch (it was the last) for the next document.
+            const auto giveBack = [&] {
+                db.value(QStringLiteral("SELECT last_number FROM etims_invoice_numbers WHERE business_id = $1 AND branch_id = $2")
+                             + db.forUpdate(),
+                         {settings.businessId, settings.branchId});
+                db.exec(QStringLiteral("DELETE FROM etims_invoices WHERE document_kind = $1 AND document_id = $2"),
+                        {action.documentKind, action.documentId});
+                // Only the branch's last number goes back; any other stays a gap rather than be given twice.
+                db.exec(QStringLiteral("UPDATE etims_invoice_numbers SET last_number = last_number - 1 "
+                                       "WHERE business_id = $1 AND branch_id = $2 AND last_number = $3"),
+                        {settings.businessId, settings.branchId, action.invoiceNumber});
+                bumpVersion(db, action.documentKind, action.documentId);
+            };
+            const bool staleKey = dropStaleKey(m_core, settings, answer);
+            if (staleKey) {
+                // Never sent unanswered before, KRA surely holds nothing of it: it is numbered
+                // afresh after the initialisation, which may move the numbering on. Else it
+                // may have been signed, and goes again as it was.
+                if (db.count(QStringLiteral("SELECT attempts FROM etims_documents WHERE id = $1"), {action.row}) == 0
+                    && db.exec(QStringLiteral("UPDATE etims_documents SET state = 'queued', invoice_number = NULL, body = '', "
+                                              "result_message = $3 WHERE id = $1 AND state = 'sending' AND invoice_number = $2"),
+                               {action.row, action.invoiceNumber, answer.message})
+                               .rowsAffected
+                           > 0) {
+                    giveBack();
+                    return;
                 }
             }
-            if (!answer.answered || answer.code == kResultBadKey) {
+            if (!answer.answered || staleKey) {
                 db.exec(QStringLiteral("UPDATE etims_documents SET attempts = attempts + 1, last_try_at = $3, result_message = $4 "
                                        "WHERE id = $1 AND state = 'sending' AND invoice_number = $2"),
                         {action.row, action.invoiceNumber, now, answer.answered ? answer.message : answer.problem});
@@ -605,16 +641,7 @@ void InvoiceOutbox::answered(const Settings &settings, const Action &action, con
                 return;
             qWarning("tendaro-service: KRA refused invoice %lld of business %s: %s %s", action.invoiceNumber,
                      qPrintable(settings.businessId), qPrintable(answer.code), qPrintable(answer.message));
-            db.value(QStringLiteral("SELECT last_number FROM etims_invoice_numbers WHERE business_id = $1 AND branch_id = $2")
-                         + db.forUpdate(),
-                     {settings.businessId, settings.branchId});
-            db.exec(QStringLiteral("DELETE FROM etims_invoices WHERE document_kind = $1 AND document_id = $2"),
-                    {action.documentKind, action.documentId});
-            // Only the branch's last number goes back; any other stays a gap rather than be given twice.
-            db.exec(QStringLiteral("UPDATE etims_invoice_numbers SET last_number = last_number - 1 "
-                                   "WHERE business_id = $1 AND branch_id = $2 AND last_number = $3"),
-                    {settings.businessId, settings.branchId, action.invoiceNumber});
-            bumpVersion(db, action.documentKind, action.documentId);
+            giveBack();
         });
     } catch (const std::exception &error) {
         qWarning("tendaro-service: KRA's answer to invoice %lld could not be stored: %s", action.invoiceNumber, error.what());
@@ -625,8 +652,15 @@ void InvoiceOutbox::answered(const Settings &settings, const Action &action, con
 void InvoiceOutbox::stockSent(const Settings &settings, const Action &action, int part, const KraAnswer &answer)
 {
     BranchRun &run = m_runs[branchKey(settings)];
+    bool staleKey = false;
+    try {
+        Database::Lease lease(m_core.db);
+        staleKey = inTransaction(m_core.db, [&] { return dropStaleKey(m_core, settings, answer); });
+    } catch (const std::exception &error) {
+        qWarning("tendaro-service: the eTIMS key could not be dropped: %s", error.what());
+    }
     // An invoice's answer is not a stock movement's: one given twice answered another request.
-    if (!answer.answered || answer.data.contains(QLatin1String("rcptSign"))) {
+    if (!answer.answered || staleKey || answer.data.contains(QLatin1String("rcptSign"))) {
         // Later, and never before an invoice.
         ++run.failures;
         run.notBefore = m_core.nowDateTime().addMSecs(backoffMilliseconds(run.failures));

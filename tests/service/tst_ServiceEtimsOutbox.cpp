@@ -345,14 +345,29 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM etims_documents"), 1);
     }
 
-    void anUninitialisedDeviceTakesKrasKeyAndGoesOnFromItsLastInvoice()
+    void aDeviceTakesKrasKeyAndGoesOnFromItsLastInvoice_data()
     {
-        // The device signed 41 invoices before (another system); the service has no key yet.
+        QTest::addColumn<QString>("key");
+        QTest::newRow("no key yet") << QString();
+        QTest::newRow("a key KRA no longer takes") << QStringLiteral("an-old-key");
+    }
+    void aDeviceTakesKrasKeyAndGoesOnFromItsLastInvoice()
+    {
+        QFETCH(QString, key);
+        // The device signed 41 invoices before (another system).
         m_fake->resume({kShopPin, "00"}, 41);
+        if (!key.isEmpty()) {
+            // Items known from before, so that an invoice is the first to meet the old key.
+            m_fake->setRequireItemRegistration(false);
+            int sequence = 0;
+            for (const QJsonValue &product : m_owner->get("/products/").list())
+                db().exec("INSERT INTO etims_items (business_id, product_id, item_code, registered_at) VALUES ($1, $2, $3, 'before')",
+                          {m_owner->businessId, product["id"].toString(), QStringLiteral("KE2NTU%1").arg(++sequence, 7, 10, QLatin1Char('0'))});
+        }
         ServiceCore &core = m_service->service().core();
-        pointAtFake(db(), core.etimsSealKey, m_owner->businessId, m_fakePort, QString());
+        pointAtFake(db(), core.etimsSealKey, m_owner->businessId, m_fakePort, key);
         QTest::qWait(100);
-        QCOMPARE(m_fake->requests(kOpInitialise), 0); // nothing to sign, nothing asked
+        QCOMPARE(m_fake->requests(), 0); // nothing to sign, nothing asked
         // A sale at the counter goes the same way as a synced one.
         const ApiAnswer sold = m_owner->post("/sales/", {{"items", QJsonArray{QJsonObject{{"product_id", m_owner->get("/products/").list().at(0)["id"]},
                                                                                               {"quantity", 1}, {"unit_price", "250.00"}}}},
@@ -367,7 +382,10 @@ private slots:
         QCOMPARE(settings.controlUnitId, m_fake->controlUnitId());
         // Sealed at rest.
         QVERIFY(!db().value("SELECT cmc_key_sealed FROM etims_settings").toString().contains(kKey));
+        // With the old key the first sale was numbered 1 and refused for the key: it
+        // was numbered afresh after the initialisation, not sent again as 1.
         QCOMPARE(db().value("SELECT MIN(invoice_number) FROM etims_documents").toInt(), 42);
+        QCOMPARE(count("SELECT COUNT(*) FROM etims_invoices"), 2);
         QCOMPARE(db().value("SELECT last_number FROM etims_invoice_numbers").toInt(), 43);
     }
 
