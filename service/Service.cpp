@@ -85,8 +85,9 @@ Service::~Service()
     // Waiting requests are answered 503; work still on a worker finishes, and
     // its continuation is dropped with this object.
     m_server.reset();
-    m_outbox.reset();
     m_requests.waitForDone();
+    // After the requests, which may still wake it.
+    m_outbox.reset();
     // A worker waiting on the fake Daraja is answered at once instead of timing out.
     m_core->mpesaFake = nullptr;
     m_fakeDaraja.reset();
