@@ -47,32 +47,38 @@ QString kraDate(const QString &storedIso)
 QString itemCode(qint64 sequence)
 {
     return kItemOriginCountry + kItemTypeFinished + kItemPackagingUnit + kItemQuantityUnit
-           + QStringLiteral("%1").arg(sequence, 7, 10, QLatin1Char('0'));
+        + QStringLiteral("%1").arg(sequence, 7, 10, QLatin1Char('0'));
 }
 
 QJsonObject itemBody(Database &db, const Settings &settings, const QString &productId)
 {
     const auto product = db.row(QStringLiteral("SELECT * FROM products WHERE id = $1"), {productId});
-    QString code = db.value(QStringLiteral("SELECT item_code FROM etims_items WHERE business_id = $1 AND product_id = $2"),
-                            {settings.businessId, productId})
-                       .toString();
+    QString code
+        = db.value(QStringLiteral("SELECT item_code FROM etims_items WHERE business_id = $1 AND product_id = $2"),
+                {settings.businessId, productId})
+              .toString();
     if (code.isEmpty()) {
-        db.exec(QStringLiteral("INSERT INTO etims_sequences (business_id, name, last_value) VALUES ($1, 'item_code', 0) "
-                               "ON CONFLICT (business_id, name) DO NOTHING"),
-                {settings.businessId});
-        const qint64 next = db.value(QStringLiteral("SELECT last_value FROM etims_sequences WHERE business_id = $1 AND name = 'item_code'")
-                                         + db.forUpdate(),
-                                     {settings.businessId})
-                                .toLongLong()
-                            + 1;
-        db.exec(QStringLiteral("UPDATE etims_sequences SET last_value = $2 WHERE business_id = $1 AND name = 'item_code'"),
-                {settings.businessId, next});
+        db.exec(
+            QStringLiteral("INSERT INTO etims_sequences (business_id, name, last_value) VALUES ($1, 'item_code', 0) "
+                           "ON CONFLICT (business_id, name) DO NOTHING"),
+            {settings.businessId});
+        const qint64 next
+            = db.value(QStringLiteral(
+                           "SELECT last_value FROM etims_sequences WHERE business_id = $1 AND name = 'item_code'")
+                        + db.forUpdate(),
+                    {settings.businessId})
+                  .toLongLong()
+            + 1;
+        db.exec(
+            QStringLiteral("UPDATE etims_sequences SET last_value = $2 WHERE business_id = $1 AND name = 'item_code'"),
+            {settings.businessId, next});
         code = itemCode(next);
-        db.exec(QStringLiteral("INSERT INTO etims_items (business_id, product_id, item_code, item_class) VALUES ($1, $2, $3, $4)"),
-                {settings.businessId, productId, code, kItemClassDefault});
+        db.exec(QStringLiteral(
+                    "INSERT INTO etims_items (business_id, product_id, item_code, item_class) VALUES ($1, $2, $3, $4)"),
+            {settings.businessId, productId, code, kItemClassDefault});
     }
     const QString name = product ? itemText(*product, "name") : productId;
-    return QJsonObject{
+    return QJsonObject {
         {QStringLiteral("tin"), settings.tin},
         {QStringLiteral("bhfId"), settings.branchId},
         {QStringLiteral("itemCd"), code},
@@ -108,29 +114,34 @@ void takeStockNumber(Database &db, const Settings &settings, qint64 number)
 {
     db.exec(QStringLiteral("INSERT INTO etims_sequences (business_id, name, last_value) VALUES ($1, $2, 0) "
                            "ON CONFLICT (business_id, name) DO NOTHING"),
-            {settings.businessId, stockSequence(settings)});
-    db.exec(QStringLiteral("UPDATE etims_sequences SET last_value = $3 WHERE business_id = $1 AND name = $2 AND last_value < $3"),
-            {settings.businessId, stockSequence(settings), number});
+        {settings.businessId, stockSequence(settings)});
+    db.exec(QStringLiteral(
+                "UPDATE etims_sequences SET last_value = $3 WHERE business_id = $1 AND name = $2 AND last_value < $3"),
+        {settings.businessId, stockSequence(settings), number});
 }
 
-StockMovement stockMovement(Database &db, const Settings &settings, const QString &documentKind, const QString &documentId)
+StockMovement stockMovement(
+    Database &db, const Settings &settings, const QString &documentKind, const QString &documentId)
 {
-    const qint64 number = db.value(QStringLiteral("SELECT last_value FROM etims_sequences WHERE business_id = $1 AND name = $2"),
-                                   {settings.businessId, stockSequence(settings)})
-                              .toLongLong()
-                          + 1;
+    const qint64 number
+        = db.value(QStringLiteral("SELECT last_value FROM etims_sequences WHERE business_id = $1 AND name = $2"),
+                {settings.businessId, stockSequence(settings)})
+              .toLongLong()
+        + 1;
     const bool sale = documentKind == QLatin1String("sale");
-    const QString lines =
-        sale ? QStringLiteral("SELECT i.product_id, i.product_name AS name, i.quantity, i.unit_price_cents AS price_cents, "
-                              "i.line_total_cents AS total_cents, i.vat_band, e.item_code, p.stock_qty FROM sale_items i ")
-             : QStringLiteral("SELECT i.product_id, i.name, i.quantity, 0 AS price_cents, i.amount_cents AS total_cents, i.vat_band, "
-                              "e.item_code, p.stock_qty FROM credit_note_items i ");
+    const QString lines = sale
+        ? QStringLiteral("SELECT i.product_id, i.product_name AS name, i.quantity, i.unit_price_cents AS price_cents, "
+                         "i.line_total_cents AS total_cents, i.vat_band, e.item_code, p.stock_qty FROM sale_items i ")
+        : QStringLiteral(
+            "SELECT i.product_id, i.name, i.quantity, 0 AS price_cents, i.amount_cents AS total_cents, i.vat_band, "
+            "e.item_code, p.stock_qty FROM credit_note_items i ");
     const QString join = QStringLiteral("JOIN etims_items e ON e.business_id = $2 AND e.product_id = i.product_id "
                                         "LEFT JOIN products p ON p.id = i.product_id ");
-    const QString where = sale ? QStringLiteral("WHERE i.sale_id = $1 ORDER BY i.id") : QStringLiteral("WHERE i.credit_note_id = $1 AND i.restock <> 0 ORDER BY i.id");
+    const QString where = sale ? QStringLiteral("WHERE i.sale_id = $1 ORDER BY i.id")
+                               : QStringLiteral("WHERE i.credit_note_id = $1 AND i.restock <> 0 ORDER BY i.id");
     const QString created = db.value(sale ? QStringLiteral("SELECT created_at FROM sales WHERE id = $1")
                                           : QStringLiteral("SELECT created_at FROM credit_notes WHERE id = $1"),
-                                     {documentId})
+                                  {documentId})
                                 .toString();
     StockMovement movement;
     QJsonArray items;
@@ -139,52 +150,38 @@ StockMovement stockMovement(Database &db, const Settings &settings, const QStrin
     for (const QVariantMap &row : db.rows(lines + join + where, {documentId, settings.businessId})) {
         const double quantity = row.value(QStringLiteral("quantity")).toDouble();
         const qint64 total = itemNumber(row, "total_cents");
-        const qint64 price = itemNumber(row, "price_cents") > 0 ? itemNumber(row, "price_cents")
-                                                              : (quantity > 0 ? qint64(std::llround(double(total) / quantity)) : total);
+        const qint64 price = itemNumber(row, "price_cents") > 0
+            ? itemNumber(row, "price_cents")
+            : (quantity > 0 ? qint64(std::llround(double(total) / quantity)) : total);
         const QString band = bandLetter(itemText(row, "vat_band"));
         const qint64 lineTax = taxIn(total, bandRate(band.at(0)));
         taxable += total;
         tax += lineTax;
-        items.append(QJsonObject{{QStringLiteral("itemSeq"), items.size() + 1},
-                                 {QStringLiteral("itemCd"), itemText(row, "item_code")},
-                                 {QStringLiteral("itemClsCd"), kItemClassDefault},
-                                 {QStringLiteral("itemNm"), itemText(row, "name")},
-                                 {QStringLiteral("pkgUnitCd"), kItemPackagingUnit},
-                                 {QStringLiteral("pkg"), quantity},
-                                 {QStringLiteral("qtyUnitCd"), kItemQuantityUnit},
-                                 {QStringLiteral("qty"), quantity},
-                                 {QStringLiteral("prc"), amount(price)},
-                                 {QStringLiteral("splyAmt"), amount(total)},
-                                 {QStringLiteral("totDcAmt"), 0},
-                                 {QStringLiteral("taxblAmt"), amount(total)},
-                                 {QStringLiteral("taxTyCd"), band},
-                                 {QStringLiteral("taxAmt"), amount(lineTax)},
-                                 {QStringLiteral("totAmt"), amount(total)}});
-        movement.masters.append(QJsonObject{{QStringLiteral("tin"), settings.tin},
-                                            {QStringLiteral("bhfId"), settings.branchId},
-                                            {QStringLiteral("itemCd"), itemText(row, "item_code")},
-                                            {QStringLiteral("rsdQty"), qMax(0.0, row.value(QStringLiteral("stock_qty")).toDouble())},
-                                            {QStringLiteral("regrId"), QStringLiteral("tendaro")},
-                                            {QStringLiteral("regrNm"), QStringLiteral("tendaro")},
-                                            {QStringLiteral("modrId"), QStringLiteral("tendaro")},
-                                            {QStringLiteral("modrNm"), QStringLiteral("tendaro")}});
+        items.append(QJsonObject {{QStringLiteral("itemSeq"), items.size() + 1},
+            {QStringLiteral("itemCd"), itemText(row, "item_code")}, {QStringLiteral("itemClsCd"), kItemClassDefault},
+            {QStringLiteral("itemNm"), itemText(row, "name")}, {QStringLiteral("pkgUnitCd"), kItemPackagingUnit},
+            {QStringLiteral("pkg"), quantity}, {QStringLiteral("qtyUnitCd"), kItemQuantityUnit},
+            {QStringLiteral("qty"), quantity}, {QStringLiteral("prc"), amount(price)},
+            {QStringLiteral("splyAmt"), amount(total)}, {QStringLiteral("totDcAmt"), 0},
+            {QStringLiteral("taxblAmt"), amount(total)}, {QStringLiteral("taxTyCd"), band},
+            {QStringLiteral("taxAmt"), amount(lineTax)}, {QStringLiteral("totAmt"), amount(total)}});
+        movement.masters.append(QJsonObject {{QStringLiteral("tin"), settings.tin},
+            {QStringLiteral("bhfId"), settings.branchId}, {QStringLiteral("itemCd"), itemText(row, "item_code")},
+            {QStringLiteral("rsdQty"), qMax(0.0, row.value(QStringLiteral("stock_qty")).toDouble())},
+            {QStringLiteral("regrId"), QStringLiteral("tendaro")},
+            {QStringLiteral("regrNm"), QStringLiteral("tendaro")},
+            {QStringLiteral("modrId"), QStringLiteral("tendaro")},
+            {QStringLiteral("modrNm"), QStringLiteral("tendaro")}});
     }
-    movement.body = QJsonObject{{QStringLiteral("tin"), settings.tin},
-                                {QStringLiteral("bhfId"), settings.branchId},
-                                {QStringLiteral("sarNo"), number},
-                                {QStringLiteral("orgSarNo"), 0},
-                                {QStringLiteral("regTyCd"), kRegistrationAutomatic},
-                                {QStringLiteral("sarTyCd"), sale ? kStockOutSale : kStockInReturn},
-                                {QStringLiteral("ocrnDt"), kraDate(created)},
-                                {QStringLiteral("totItemCnt"), items.size()},
-                                {QStringLiteral("totTaxblAmt"), amount(taxable)},
-                                {QStringLiteral("totTaxAmt"), amount(tax)},
-                                {QStringLiteral("totAmt"), amount(taxable)},
-                                {QStringLiteral("regrId"), QStringLiteral("tendaro")},
-                                {QStringLiteral("regrNm"), QStringLiteral("tendaro")},
-                                {QStringLiteral("modrId"), QStringLiteral("tendaro")},
-                                {QStringLiteral("modrNm"), QStringLiteral("tendaro")},
-                                {QStringLiteral("itemList"), items}};
+    movement.body = QJsonObject {{QStringLiteral("tin"), settings.tin}, {QStringLiteral("bhfId"), settings.branchId},
+        {QStringLiteral("sarNo"), number}, {QStringLiteral("orgSarNo"), 0},
+        {QStringLiteral("regTyCd"), kRegistrationAutomatic},
+        {QStringLiteral("sarTyCd"), sale ? kStockOutSale : kStockInReturn},
+        {QStringLiteral("ocrnDt"), kraDate(created)}, {QStringLiteral("totItemCnt"), items.size()},
+        {QStringLiteral("totTaxblAmt"), amount(taxable)}, {QStringLiteral("totTaxAmt"), amount(tax)},
+        {QStringLiteral("totAmt"), amount(taxable)}, {QStringLiteral("regrId"), QStringLiteral("tendaro")},
+        {QStringLiteral("regrNm"), QStringLiteral("tendaro")}, {QStringLiteral("modrId"), QStringLiteral("tendaro")},
+        {QStringLiteral("modrNm"), QStringLiteral("tendaro")}, {QStringLiteral("itemList"), items}};
     return movement;
 }
 

@@ -31,7 +31,8 @@ struct StockMovement
     QJsonObject body;
     QList<QJsonObject> masters;
 };
-StockMovement stockMovement(Database &db, const Settings &settings, const QString &documentKind, const QString &documentId);
+StockMovement stockMovement(
+    Database &db, const Settings &settings, const QString &documentKind, const QString &documentId);
 // KRA took the movement numbered `number`.
 void takeStockNumber(Database &db, const Settings &settings, qint64 number);
 

@@ -72,18 +72,22 @@ void bumpVersion(Database &db, const QString &kind, const QString &documentId)
 bool holdLease(ServiceCore &core, const Settings &settings, const QString &holder)
 {
     Database &db = core.db;
-    db.exec(QStringLiteral("INSERT INTO etims_senders (business_id, branch_id, holder, lease_until) VALUES ($1, $2, '', '') "
-                           "ON CONFLICT (business_id, branch_id) DO NOTHING"),
-            {settings.businessId, settings.branchId});
-    const auto lease = db.row(QStringLiteral("SELECT holder, lease_until FROM etims_senders WHERE business_id = $1 AND branch_id = $2")
-                                  + db.forUpdate(),
-                              {settings.businessId, settings.branchId});
+    db.exec(QStringLiteral(
+                "INSERT INTO etims_senders (business_id, branch_id, holder, lease_until) VALUES ($1, $2, '', '') "
+                "ON CONFLICT (business_id, branch_id) DO NOTHING"),
+        {settings.businessId, settings.branchId});
+    const auto lease = db.row(
+        QStringLiteral("SELECT holder, lease_until FROM etims_senders WHERE business_id = $1 AND branch_id = $2")
+            + db.forUpdate(),
+        {settings.businessId, settings.branchId});
     const QString now = core.now();
-    if (lease && docText(*lease, "holder") != holder && !docText(*lease, "holder").isEmpty() && docText(*lease, "lease_until") > now)
+    if (lease && docText(*lease, "holder") != holder && !docText(*lease, "holder").isEmpty()
+        && docText(*lease, "lease_until") > now)
         return false;
-    db.exec(QStringLiteral("UPDATE etims_senders SET holder = $3, lease_until = $4 WHERE business_id = $1 AND branch_id = $2"),
-            {settings.businessId, settings.branchId, holder,
-             ServiceCore::iso(core.nowDateTime().addSecs(core.config.etimsLeaseSeconds))});
+    db.exec(QStringLiteral(
+                "UPDATE etims_senders SET holder = $3, lease_until = $4 WHERE business_id = $1 AND branch_id = $2"),
+        {settings.businessId, settings.branchId, holder,
+            ServiceCore::iso(core.nowDateTime().addSecs(core.config.etimsLeaseSeconds))});
     return true;
 }
 
@@ -103,22 +107,25 @@ bool dropStaleKey(ServiceCore &core, const Settings &settings, const KraAnswer &
 
 void releaseLease(ServiceCore &core, const Settings &settings, const QString &holder)
 {
-    core.db.exec(QStringLiteral("UPDATE etims_senders SET lease_until = '' WHERE business_id = $1 AND branch_id = $2 AND holder = $3"),
-                 {settings.businessId, settings.branchId, holder});
+    core.db.exec(
+        QStringLiteral(
+            "UPDATE etims_senders SET lease_until = '' WHERE business_id = $1 AND branch_id = $2 AND holder = $3"),
+        {settings.businessId, settings.branchId, holder});
 }
 
 // Products of the document that KRA does not know yet by their item code.
-QStringList unregisteredProducts(Database &db, const QString &businessId, const QString &kind, const QString &documentId)
+QStringList unregisteredProducts(
+    Database &db, const QString &businessId, const QString &kind, const QString &documentId)
 {
     const QString lines = kind == QLatin1String("sale")
-                              ? QStringLiteral("SELECT i.product_id FROM sale_items i WHERE i.sale_id = $1")
-                              : QStringLiteral("SELECT i.product_id FROM credit_note_items i WHERE i.credit_note_id = $1");
+        ? QStringLiteral("SELECT i.product_id FROM sale_items i WHERE i.sale_id = $1")
+        : QStringLiteral("SELECT i.product_id FROM credit_note_items i WHERE i.credit_note_id = $1");
     QStringList products;
-    for (const QVariantMap &row :
-         db.rows(lines + QStringLiteral(" AND i.product_id IS NOT NULL AND NOT EXISTS (SELECT 1 FROM etims_items e "
-                                        "WHERE e.business_id = $2 AND e.product_id = i.product_id AND e.registered_at <> '') "
-                                        "ORDER BY i.id"),
-                 {documentId, businessId}))
+    for (const QVariantMap &row : db.rows(lines
+                 + QStringLiteral(" AND i.product_id IS NOT NULL AND NOT EXISTS (SELECT 1 FROM etims_items e "
+                                  "WHERE e.business_id = $2 AND e.product_id = i.product_id AND e.registered_at <> '') "
+                                  "ORDER BY i.id"),
+             {documentId, businessId}))
         if (!products.contains(docText(row, "product_id")))
             products.append(docText(row, "product_id"));
     return products;
@@ -144,18 +151,22 @@ void noteQueuedHere()
 void queueDocument(ServiceCore &core, const QString &businessId, DocumentKind kind, const QString &documentId)
 {
     Database &db = core.db;
-    const auto settings = db.row(QStringLiteral("SELECT environment, branch_id FROM etims_settings WHERE business_id = $1"), {businessId});
-    if (!settings || docText(*settings, "environment") == QLatin1String("off") || docText(*settings, "environment").isEmpty())
+    const auto settings = db.row(
+        QStringLiteral("SELECT environment, branch_id FROM etims_settings WHERE business_id = $1"), {businessId});
+    if (!settings || docText(*settings, "environment") == QLatin1String("off")
+        || docText(*settings, "environment").isEmpty())
         return;
     if (kind == DocumentKind::CreditNote) {
-        const QString saleId = db.value(QStringLiteral("SELECT sale_id FROM credit_notes WHERE id = $1"), {documentId}).toString();
+        const QString saleId
+            = db.value(QStringLiteral("SELECT sale_id FROM credit_notes WHERE id = $1"), {documentId}).toString();
         if (!saleId.isEmpty())
             queueDocument(core, businessId, DocumentKind::Sale, saleId);
     }
-    const auto added = db.exec(QStringLiteral("INSERT INTO etims_documents (business_id, branch_id, document_kind, document_id, "
-                                              "state, queued_at) VALUES ($1, $2, $3, $4, 'queued', $5) "
-                                              "ON CONFLICT (document_kind, document_id) DO NOTHING"),
-                               {businessId, docText(*settings, "branch_id"), kindName(kind), documentId, core.now()});
+    const auto added
+        = db.exec(QStringLiteral("INSERT INTO etims_documents (business_id, branch_id, document_kind, document_id, "
+                                 "state, queued_at) VALUES ($1, $2, $3, $4, 'queued', $5) "
+                                 "ON CONFLICT (document_kind, document_id) DO NOTHING"),
+            {businessId, docText(*settings, "branch_id"), kindName(kind), documentId, core.now()});
     if (added.rowsAffected > 0) {
         bumpVersion(db, kindName(kind), documentId);
         t_queued = true;
@@ -164,24 +175,24 @@ void queueDocument(ServiceCore &core, const QString &businessId, DocumentKind ki
 
 QJsonObject etimsJson(ServiceCore &core, DocumentKind kind, const QString &documentId)
 {
-    const auto row = core.db.row(QStringLiteral("SELECT * FROM etims_documents WHERE document_kind = $1 AND document_id = $2"),
-                                 {kindName(kind), documentId});
+    const auto row
+        = core.db.row(QStringLiteral("SELECT * FROM etims_documents WHERE document_kind = $1 AND document_id = $2"),
+            {kindName(kind), documentId});
     if (!row)
         return {};
     const QString state = docText(*row, "state");
-    QJsonObject json{{QStringLiteral("state"), state == QLatin1String("signed") || state == QLatin1String("refused")
-                                                   ? state
-                                                   : QStringLiteral("waiting")}};
+    QJsonObject json {{QStringLiteral("state"),
+        state == QLatin1String("signed") || state == QLatin1String("refused") ? state : QStringLiteral("waiting")}};
     if (!isNull(row->value(QStringLiteral("invoice_number"))))
         json.insert(QStringLiteral("invoice_number"), double(docNumber(*row, "invoice_number")));
     if (state == QLatin1String("signed")) {
-        for (const auto &[key, column] : {std::pair{"control_unit_id", "control_unit_id"}, std::pair{"internal_data", "internal_data"},
-                                          std::pair{"signature", "signature"}, std::pair{"signed_at", "signed_at"},
-                                          std::pair{"verification_url", "verification_url"}})
+        for (const auto &[key, column] : {std::pair {"control_unit_id", "control_unit_id"},
+                 std::pair {"internal_data", "internal_data"}, std::pair {"signature", "signature"},
+                 std::pair {"signed_at", "signed_at"}, std::pair {"verification_url", "verification_url"}})
             if (!docText(*row, column).isEmpty())
                 json.insert(QLatin1String(key), docText(*row, column));
-        for (const auto &[key, column] :
-             {std::pair{"receipt_number", "receipt_number"}, std::pair{"total_receipt_number", "total_receipt_number"}})
+        for (const auto &[key, column] : {std::pair {"receipt_number", "receipt_number"},
+                 std::pair {"total_receipt_number", "total_receipt_number"}})
             if (docNumber(*row, column) > 0)
                 json.insert(QLatin1String(key), double(docNumber(*row, column)));
     }
@@ -209,7 +220,10 @@ struct InvoiceOutbox::Action
 };
 
 InvoiceOutbox::InvoiceOutbox(ServiceCore &core, QObject *parent)
-    : QObject(parent), m_core(core), m_kra(new KraClient(this)), m_holder(senderName(core))
+    : QObject(parent)
+    , m_core(core)
+    , m_kra(new KraClient(this))
+    , m_holder(senderName(core))
 {
     m_kra->setTimeout(core.config.etimsTimeoutMilliseconds);
     m_timer.setInterval(qMax(10, core.config.etimsPollMilliseconds));
@@ -269,14 +283,17 @@ void InvoiceOutbox::step(const Settings &given)
         Database::Lease lease(m_core.db);
         // Read afresh: the owner may have changed them, or another process initialised.
         const Settings settings = loadSettings(m_core.db, m_core.etimsSealKey, given.businessId);
-        if (!settings.enabled() || settings.branchId != given.branchId || baseUrlOf(settings, m_core.etimsFakeUrl).isEmpty()) {
+        if (!settings.enabled() || settings.branchId != given.branchId
+            || baseUrlOf(settings, m_core.etimsFakeUrl).isEmpty()) {
             finish(given);
             return;
         }
         // Nothing to do is found without a write: an idle branch costs one read a poll.
-        if (m_core.db.rows(QStringLiteral("SELECT id FROM etims_documents WHERE business_id = $1 AND branch_id = $2 AND "
-                                          "(state IN ('queued', 'sending') OR (state = 'signed' AND stock_state = '')) LIMIT 1"),
-                           {settings.businessId, settings.branchId})
+        if (m_core.db
+                .rows(QStringLiteral(
+                          "SELECT id FROM etims_documents WHERE business_id = $1 AND branch_id = $2 AND "
+                          "(state IN ('queued', 'sending') OR (state = 'signed' AND stock_state = '')) LIMIT 1"),
+                    {settings.businessId, settings.branchId})
                 .isEmpty()) {
             finish(given);
             return;
@@ -324,9 +341,10 @@ InvoiceOutbox::Action InvoiceOutbox::next(const Settings &settings)
         BranchRun &run = m_runs[branchKey(settings)];
         if (settings.communicationKey.isEmpty()) {
             // KRA hears from a business only once it has something to sign.
-            if (db.count(QStringLiteral("SELECT COUNT(*) FROM etims_documents WHERE business_id = $1 AND branch_id = $2 "
-                                        "AND state IN ('queued', 'sending')"),
-                         {settings.businessId, settings.branchId})
+            if (db.count(
+                    QStringLiteral("SELECT COUNT(*) FROM etims_documents WHERE business_id = $1 AND branch_id = $2 "
+                                   "AND state IN ('queued', 'sending')"),
+                    {settings.businessId, settings.branchId})
                 == 0)
                 return action;
             if (run.notBefore.isValid() && run.notBefore > now) {
@@ -350,8 +368,10 @@ InvoiceOutbox::Action InvoiceOutbox::next(const Settings &settings)
         };
 
         // A document sent without an answer goes again first, as it was.
-        const QString select = QStringLiteral("SELECT * FROM etims_documents WHERE business_id = $1 AND branch_id = $2 AND state = $3 ORDER BY id");
-        const QList<QVariantMap> sending = db.rows(select + QStringLiteral(" LIMIT 1"), {settings.businessId, settings.branchId, QStringLiteral("sending")});
+        const QString select = QStringLiteral(
+            "SELECT * FROM etims_documents WHERE business_id = $1 AND branch_id = $2 AND state = $3 ORDER BY id");
+        const QList<QVariantMap> sending = db.rows(
+            select + QStringLiteral(" LIMIT 1"), {settings.businessId, settings.branchId, QStringLiteral("sending")});
         if (!sending.isEmpty()) {
             const QVariantMap &row = sending.first();
             if (const auto until = waitFor(row)) {
@@ -359,7 +379,8 @@ InvoiceOutbox::Action InvoiceOutbox::next(const Settings &settings)
                 action.until = *until;
                 return action;
             }
-            db.exec(QStringLiteral("UPDATE etims_documents SET last_try_at = $2 WHERE id = $1"), {row.value(QStringLiteral("id")), m_core.now()});
+            db.exec(QStringLiteral("UPDATE etims_documents SET last_try_at = $2 WHERE id = $1"),
+                {row.value(QStringLiteral("id")), m_core.now()});
             action.kind = Action::Send;
             action.row = docNumber(row, "id");
             action.documentKind = docText(row, "document_kind");
@@ -369,15 +390,17 @@ InvoiceOutbox::Action InvoiceOutbox::next(const Settings &settings)
             return action;
         }
 
-        for (const QVariantMap &row : db.rows(select, {settings.businessId, settings.branchId, QStringLiteral("queued")})) {
+        for (const QVariantMap &row :
+            db.rows(select, {settings.businessId, settings.branchId, QStringLiteral("queued")})) {
             const QString kind = docText(row, "document_kind");
             const QString documentId = docText(row, "document_id");
             qint64 original = 0;
             if (kind == QLatin1String("credit_note")) {
                 // Against a signed sale only; until then it waits and the others go on.
-                const auto sale = db.row(QStringLiteral("SELECT d.state, d.invoice_number FROM credit_notes n JOIN etims_documents d "
-                                                        "ON d.document_kind = 'sale' AND d.document_id = n.sale_id WHERE n.id = $1"),
-                                         {documentId});
+                const auto sale = db.row(
+                    QStringLiteral("SELECT d.state, d.invoice_number FROM credit_notes n JOIN etims_documents d "
+                                   "ON d.document_kind = 'sale' AND d.document_id = n.sale_id WHERE n.id = $1"),
+                    {documentId});
                 if (!sale || docText(*sale, "state") != QLatin1String("signed"))
                     continue;
                 original = docNumber(*sale, "invoice_number");
@@ -395,20 +418,24 @@ InvoiceOutbox::Action InvoiceOutbox::next(const Settings &settings)
                 action.kind = Action::RegisterItem;
                 action.productId = products.first();
                 action.body = itemBody(db, settings, action.productId);
-                db.exec(QStringLiteral("UPDATE etims_documents SET last_try_at = $2 WHERE id = $1"), {action.row, m_core.now()});
+                db.exec(QStringLiteral("UPDATE etims_documents SET last_try_at = $2 WHERE id = $1"),
+                    {action.row, m_core.now()});
                 return action;
             }
             // The number, the body and 'sending' together: from here on it
             // goes out under this number whatever happens.
-            const DocumentKind documentKind = kind == QLatin1String("sale") ? DocumentKind::Sale : DocumentKind::CreditNote;
+            const DocumentKind documentKind
+                = kind == QLatin1String("sale") ? DocumentKind::Sale : DocumentKind::CreditNote;
             const qint64 number = invoiceNumber(db, settings.businessId, settings.branchId, documentKind, documentId);
             const QJsonObject body = documentKind == DocumentKind::Sale
-                                         ? saleDocument(db, documentId, number, settings.branch())
-                                         : creditNoteDocument(db, documentId, number, original, settings.branch());
+                ? saleDocument(db, documentId, number, settings.branch())
+                : creditNoteDocument(db, documentId, number, original, settings.branch());
             const QString now = m_core.now();
-            db.exec(QStringLiteral("UPDATE etims_documents SET state = 'sending', invoice_number = $2, body = $3, numbered_at = $4, "
-                                   "last_try_at = $4 WHERE id = $1"),
-                    {action.row, number, compact(body), now});
+            db.exec(
+                QStringLiteral(
+                    "UPDATE etims_documents SET state = 'sending', invoice_number = $2, body = $3, numbered_at = $4, "
+                    "last_try_at = $4 WHERE id = $1"),
+                {action.row, number, compact(body), now});
             bumpVersion(db, kind, documentId);
             action.kind = Action::Send;
             action.invoiceNumber = number;
@@ -419,14 +446,17 @@ InvoiceOutbox::Action InvoiceOutbox::next(const Settings &settings)
         // Stock movements once no invoice is ready to go.
         if (run.notBefore.isValid() && run.notBefore > now)
             return action;
-        for (const QVariantMap &row : db.rows(
-                 QStringLiteral("SELECT * FROM etims_documents WHERE business_id = $1 AND branch_id = $2 AND state = 'signed' "
-                                "AND stock_state = '' ORDER BY id LIMIT 20"),
-                 {settings.businessId, settings.branchId})) {
-            const StockMovement movement = stockMovement(db, settings, docText(row, "document_kind"), docText(row, "document_id"));
+        for (const QVariantMap &row :
+            db.rows(QStringLiteral(
+                        "SELECT * FROM etims_documents WHERE business_id = $1 AND branch_id = $2 AND state = 'signed' "
+                        "AND stock_state = '' ORDER BY id LIMIT 20"),
+                {settings.businessId, settings.branchId})) {
+            const StockMovement movement
+                = stockMovement(db, settings, docText(row, "document_kind"), docText(row, "document_id"));
             if (movement.body.value(QLatin1String("itemList")).toArray().isEmpty()) {
                 // Nothing of it moved on a shelf KRA knows of.
-                db.exec(QStringLiteral("UPDATE etims_documents SET stock_state = 'none' WHERE id = $1"), {row.value(QStringLiteral("id"))});
+                db.exec(QStringLiteral("UPDATE etims_documents SET stock_state = 'none' WHERE id = $1"),
+                    {row.value(QStringLiteral("id"))});
                 continue;
             }
             action.kind = Action::Stock;
@@ -455,24 +485,24 @@ void InvoiceOutbox::carryOut(const Settings &settings, const Action &action)
         return;
     case Action::RegisterItem:
         m_kra->call(base, kOpSaveItem, settings.branch(), settings.communicationKey, action.body,
-                    [self, settings, action](KraAnswer answer) {
-                        if (self)
-                            self->itemRegistered(settings, action, answer);
-                    });
+            [self, settings, action](KraAnswer answer) {
+                if (self)
+                    self->itemRegistered(settings, action, answer);
+            });
         return;
     case Action::Send:
         m_kra->call(base, kOpSale, settings.branch(), settings.communicationKey, action.body,
-                    [self, settings, action](KraAnswer answer) {
-                        if (self)
-                            self->answered(settings, action, answer);
-                    });
+            [self, settings, action](KraAnswer answer) {
+                if (self)
+                    self->answered(settings, action, answer);
+            });
         return;
     case Action::Stock:
         m_kra->call(base, kOpStockMovement, settings.branch(), settings.communicationKey, action.body,
-                    [self, settings, action](KraAnswer answer) {
-                        if (self)
-                            self->stockSent(settings, action, 0, answer);
-                    });
+            [self, settings, action](KraAnswer answer) {
+                if (self)
+                    self->stockSent(settings, action, 0, answer);
+            });
         return;
     case Action::Done:
     case Action::Wait:
@@ -489,8 +519,9 @@ void InvoiceOutbox::initialised(const Settings &settings, const KraAnswer &answe
     if (!applyInitialisation(fresh, answer, &last)) {
         ++run.failures;
         run.notBefore = m_core.nowDateTime().addMSecs(backoffMilliseconds(run.failures));
-        qWarning("tendaro-service: KRA did not initialise the eTIMS device of business %s: %s", qPrintable(settings.businessId),
-                 qPrintable(answer.answered ? answer.code + QLatin1Char(' ') + answer.message : answer.problem));
+        qWarning("tendaro-service: KRA did not initialise the eTIMS device of business %s: %s",
+            qPrintable(settings.businessId),
+            qPrintable(answer.answered ? answer.code + QLatin1Char(' ') + answer.message : answer.problem));
         step(settings);
         return;
     }
@@ -502,9 +533,9 @@ void InvoiceOutbox::initialised(const Settings &settings, const KraAnswer &answe
         inTransaction(db, [&] {
             // Only onto the settings it was asked for, and only once.
             Settings stored = loadSettings(db, m_core.etimsSealKey, settings.businessId);
-            if (stored.environment != settings.environment || stored.tin != settings.tin || stored.branchId != settings.branchId
-                || stored.deviceSerial != settings.deviceSerial || stored.baseUrl != settings.baseUrl
-                || !stored.communicationKey.isEmpty())
+            if (stored.environment != settings.environment || stored.tin != settings.tin
+                || stored.branchId != settings.branchId || stored.deviceSerial != settings.deviceSerial
+                || stored.baseUrl != settings.baseUrl || !stored.communicationKey.isEmpty())
                 return;
             stored.communicationKey = fresh.communicationKey;
             stored.controlUnitId = fresh.controlUnitId;
@@ -512,12 +543,14 @@ void InvoiceOutbox::initialised(const Settings &settings, const KraAnswer &answe
             saveSettings(db, m_core.etimsSealKey, stored);
             // KRA's sequence for the device may be ahead of ours (another
             // system signed for it before): go on from there.
-            db.exec(QStringLiteral("INSERT INTO etims_invoice_numbers (business_id, branch_id, last_number) VALUES ($1, $2, 0) "
-                                   "ON CONFLICT (business_id, branch_id) DO NOTHING"),
-                    {settings.businessId, settings.branchId});
-            db.exec(QStringLiteral("UPDATE etims_invoice_numbers SET last_number = $3 WHERE business_id = $1 AND branch_id = $2 "
-                                   "AND last_number < $3"),
-                    {settings.businessId, settings.branchId, last});
+            db.exec(QStringLiteral(
+                        "INSERT INTO etims_invoice_numbers (business_id, branch_id, last_number) VALUES ($1, $2, 0) "
+                        "ON CONFLICT (business_id, branch_id) DO NOTHING"),
+                {settings.businessId, settings.branchId});
+            db.exec(QStringLiteral(
+                        "UPDATE etims_invoice_numbers SET last_number = $3 WHERE business_id = $1 AND branch_id = $2 "
+                        "AND last_number < $3"),
+                {settings.businessId, settings.branchId, last});
         });
     } catch (const std::exception &error) {
         qWarning("tendaro-service: the eTIMS initialisation could not be stored: %s", error.what());
@@ -532,23 +565,28 @@ void InvoiceOutbox::itemRegistered(const Settings &settings, const Action &actio
         Database::Lease lease(db);
         inTransaction(db, [&] {
             if (answer.ok()) {
-                db.exec(QStringLiteral("UPDATE etims_items SET registered_at = $3 WHERE business_id = $1 AND product_id = $2"),
-                        {settings.businessId, action.productId, m_core.now()});
+                db.exec(QStringLiteral(
+                            "UPDATE etims_items SET registered_at = $3 WHERE business_id = $1 AND product_id = $2"),
+                    {settings.businessId, action.productId, m_core.now()});
             } else if (dropStaleKey(m_core, settings, answer)) {
                 // Registered once the device is initialised again.
             } else if (answer.answered) {
                 // The sale cannot be signed with an item KRA refused: set aside with KRA's words.
-                const QString name = db.value(QStringLiteral("SELECT name FROM products WHERE id = $1"), {action.productId}).toString();
-                if (db.exec(QStringLiteral("UPDATE etims_documents SET state = 'refused', result_code = $2, result_message = $3 "
-                                           "WHERE id = $1 AND state = 'queued'"),
-                            {action.row, answer.code, QStringLiteral("Item %1: %2").arg(name, answer.message)})
+                const QString name
+                    = db.value(QStringLiteral("SELECT name FROM products WHERE id = $1"), {action.productId})
+                          .toString();
+                if (db.exec(QStringLiteral(
+                                "UPDATE etims_documents SET state = 'refused', result_code = $2, result_message = $3 "
+                                "WHERE id = $1 AND state = 'queued'"),
+                          {action.row, answer.code, QStringLiteral("Item %1: %2").arg(name, answer.message)})
                         .rowsAffected
                     > 0)
                     bumpVersion(db, action.documentKind, action.documentId);
             } else {
-                db.exec(QStringLiteral("UPDATE etims_documents SET attempts = attempts + 1, last_try_at = $2, result_message = $3 "
-                                       "WHERE id = $1"),
-                        {action.row, m_core.now(), answer.problem});
+                db.exec(QStringLiteral(
+                            "UPDATE etims_documents SET attempts = attempts + 1, last_try_at = $2, result_message = $3 "
+                            "WHERE id = $1"),
+                    {action.row, m_core.now(), answer.problem});
             }
         });
     } catch (const std::exception &error) {
@@ -573,41 +611,46 @@ void InvoiceOutbox::answered(const Settings &settings, const Action &action, con
                 // KRA's answer does not name the invoice: one that repeats the
                 // signature of another document answered an earlier request.
                 if (signature.isEmpty()
-                    || db.count(QStringLiteral("SELECT COUNT(*) FROM etims_documents WHERE business_id = $1 AND branch_id = $2 "
-                                               "AND signature = $3 AND id <> $4"),
-                                {settings.businessId, settings.branchId, signature, action.row})
-                           > 0) {
+                    || db.count(QStringLiteral(
+                                    "SELECT COUNT(*) FROM etims_documents WHERE business_id = $1 AND branch_id = $2 "
+                                    "AND signature = $3 AND id <> $4"),
+                           {settings.businessId, settings.branchId, signature, action.row})
+                        > 0) {
                     db.exec(QStringLiteral("UPDATE etims_documents SET attempts = attempts + 1, last_try_at = $3 "
                                            "WHERE id = $1 AND state = 'sending' AND invoice_number = $2"),
-                            {action.row, action.invoiceNumber, now});
+                        {action.row, action.invoiceNumber, now});
                     return;
                 }
                 const auto signedRows = db.exec(
-                    QStringLiteral("UPDATE etims_documents SET state = 'signed', signed_at = $3, result_code = $4, result_message = $5, "
-                                   "control_unit_id = $6, receipt_number = $7, total_receipt_number = $8, internal_data = $9, "
-                                   "signature = $10, sdc_date_time = $11, verification_url = $12 "
-                                   "WHERE id = $1 AND state = 'sending' AND invoice_number = $2"),
+                    QStringLiteral(
+                        "UPDATE etims_documents SET state = 'signed', signed_at = $3, result_code = $4, result_message "
+                        "= $5, "
+                        "control_unit_id = $6, receipt_number = $7, total_receipt_number = $8, internal_data = $9, "
+                        "signature = $10, sdc_date_time = $11, verification_url = $12 "
+                        "WHERE id = $1 AND state = 'sending' AND invoice_number = $2"),
                     {action.row, action.invoiceNumber, now, answer.code, answer.message,
-                     data.value(QLatin1String("sdcId")).toString(),
-                     qint64(data.value(QLatin1String("curRcptNo")).toDouble()),
-                     qint64(data.value(QLatin1String("totRcptNo")).toDouble()), data.value(QLatin1String("intrlData")).toString(),
-                     signature, data.value(QLatin1String("sdcDateTime")).toString(),
-                     kVerificationUrl + settings.tin + settings.branchId + signature});
+                        data.value(QLatin1String("sdcId")).toString(),
+                        qint64(data.value(QLatin1String("curRcptNo")).toDouble()),
+                        qint64(data.value(QLatin1String("totRcptNo")).toDouble()),
+                        data.value(QLatin1String("intrlData")).toString(), signature,
+                        data.value(QLatin1String("sdcDateTime")).toString(),
+                        kVerificationUrl + settings.tin + settings.branchId + signature});
                 if (signedRows.rowsAffected > 0)
                     bumpVersion(db, action.documentKind, action.documentId);
                 return;
             }
             // The number goes back to the branch (it was the last) for the next document.
             const auto giveBack = [&] {
-                db.value(QStringLiteral("SELECT last_number FROM etims_invoice_numbers WHERE business_id = $1 AND branch_id = $2")
-                             + db.forUpdate(),
-                         {settings.businessId, settings.branchId});
+                db.value(QStringLiteral(
+                             "SELECT last_number FROM etims_invoice_numbers WHERE business_id = $1 AND branch_id = $2")
+                        + db.forUpdate(),
+                    {settings.businessId, settings.branchId});
                 db.exec(QStringLiteral("DELETE FROM etims_invoices WHERE document_kind = $1 AND document_id = $2"),
-                        {action.documentKind, action.documentId});
+                    {action.documentKind, action.documentId});
                 // Only the branch's last number goes back; any other stays a gap rather than be given twice.
                 db.exec(QStringLiteral("UPDATE etims_invoice_numbers SET last_number = last_number - 1 "
                                        "WHERE business_id = $1 AND branch_id = $2 AND last_number = $3"),
-                        {settings.businessId, settings.branchId, action.invoiceNumber});
+                    {settings.businessId, settings.branchId, action.invoiceNumber});
                 bumpVersion(db, action.documentKind, action.documentId);
             };
             const bool staleKey = dropStaleKey(m_core, settings, answer);
@@ -616,35 +659,40 @@ void InvoiceOutbox::answered(const Settings &settings, const Action &action, con
                 // afresh after the initialisation, which may move the numbering on. Else it
                 // may have been signed, and goes again as it was.
                 if (db.count(QStringLiteral("SELECT attempts FROM etims_documents WHERE id = $1"), {action.row}) == 0
-                    && db.exec(QStringLiteral("UPDATE etims_documents SET state = 'queued', invoice_number = NULL, body = '', "
-                                              "result_message = $3 WHERE id = $1 AND state = 'sending' AND invoice_number = $2"),
-                               {action.row, action.invoiceNumber, answer.message})
-                               .rowsAffected
-                           > 0) {
+                    && db.exec(QStringLiteral(
+                                   "UPDATE etims_documents SET state = 'queued', invoice_number = NULL, body = '', "
+                                   "result_message = $3 WHERE id = $1 AND state = 'sending' AND invoice_number = $2"),
+                             {action.row, action.invoiceNumber, answer.message})
+                            .rowsAffected
+                        > 0) {
                     giveBack();
                     return;
                 }
             }
             if (!answer.answered || staleKey) {
-                db.exec(QStringLiteral("UPDATE etims_documents SET attempts = attempts + 1, last_try_at = $3, result_message = $4 "
-                                       "WHERE id = $1 AND state = 'sending' AND invoice_number = $2"),
-                        {action.row, action.invoiceNumber, now, answer.answered ? answer.message : answer.problem});
+                db.exec(QStringLiteral(
+                            "UPDATE etims_documents SET attempts = attempts + 1, last_try_at = $3, result_message = $4 "
+                            "WHERE id = $1 AND state = 'sending' AND invoice_number = $2"),
+                    {action.row, action.invoiceNumber, now, answer.answered ? answer.message : answer.problem});
                 return;
             }
             // Refused: KRA signed nothing under the number, so it goes back to
             // the branch for the next document, and this one waits for a resend.
-            if (db.exec(QStringLiteral("UPDATE etims_documents SET state = 'refused', result_code = $3, result_message = $4, "
-                                       "invoice_number = NULL, last_try_at = $5 WHERE id = $1 AND state = 'sending' AND invoice_number = $2"),
-                        {action.row, action.invoiceNumber, answer.code, answer.message, now})
+            if (db.exec(QStringLiteral(
+                            "UPDATE etims_documents SET state = 'refused', result_code = $3, result_message = $4, "
+                            "invoice_number = NULL, last_try_at = $5 WHERE id = $1 AND state = 'sending' AND "
+                            "invoice_number = $2"),
+                      {action.row, action.invoiceNumber, answer.code, answer.message, now})
                     .rowsAffected
                 == 0)
                 return;
             qWarning("tendaro-service: KRA refused invoice %lld of business %s: %s %s", action.invoiceNumber,
-                     qPrintable(settings.businessId), qPrintable(answer.code), qPrintable(answer.message));
+                qPrintable(settings.businessId), qPrintable(answer.code), qPrintable(answer.message));
             giveBack();
         });
     } catch (const std::exception &error) {
-        qWarning("tendaro-service: KRA's answer to invoice %lld could not be stored: %s", action.invoiceNumber, error.what());
+        qWarning("tendaro-service: KRA's answer to invoice %lld could not be stored: %s", action.invoiceNumber,
+            error.what());
     }
     step(settings);
 }
@@ -679,10 +727,10 @@ void InvoiceOutbox::stockSent(const Settings &settings, const Action &action, in
     if (answer.ok() && part < action.masters.size()) {
         QPointer<InvoiceOutbox> self(this);
         m_kra->call(baseUrlOf(settings, m_core.etimsFakeUrl), kOpStockMaster, settings.branch(),
-                    settings.communicationKey, action.masters.at(part), [self, settings, action, part](KraAnswer next) {
-                        if (self)
-                            self->stockSent(settings, action, part + 1, next);
-                    });
+            settings.communicationKey, action.masters.at(part), [self, settings, action, part](KraAnswer next) {
+                if (self)
+                    self->stockSent(settings, action, part + 1, next);
+            });
         return;
     }
     try {
@@ -690,13 +738,13 @@ void InvoiceOutbox::stockSent(const Settings &settings, const Action &action, in
         // The remaining quantities are for KRA's records only: the movement is what counts.
         const bool moved = part > 0 || answer.ok();
         m_core.db.exec(QStringLiteral("UPDATE etims_documents SET stock_state = $2 WHERE id = $1 AND stock_state = ''"),
-                       {action.row, moved ? QStringLiteral("sent") : QStringLiteral("refused")});
+            {action.row, moved ? QStringLiteral("sent") : QStringLiteral("refused")});
     } catch (const std::exception &error) {
         qWarning("tendaro-service: a stock movement's answer could not be stored: %s", error.what());
     }
     if (!answer.ok() && part == 0)
-        qWarning("tendaro-service: KRA refused the stock movement of invoice %lld of business %s: %s %s", action.invoiceNumber,
-                 qPrintable(settings.businessId), qPrintable(answer.code), qPrintable(answer.message));
+        qWarning("tendaro-service: KRA refused the stock movement of invoice %lld of business %s: %s %s",
+            action.invoiceNumber, qPrintable(settings.businessId), qPrintable(answer.code), qPrintable(answer.message));
     step(settings);
 }
 

@@ -28,7 +28,8 @@ const QString kKey = QStringLiteral("outbox-communication-key");
 const QByteArray kSecret = "outbox-tests-sign-with-this-one-key!";
 
 // The business's settings, sending to the fake on loopback as if it were KRA's sandbox.
-void pointAtFake(Database &db, const QByteArray &sealKey, const QString &businessId, quint16 port, const QString &key = kKey)
+void pointAtFake(
+    Database &db, const QByteArray &sealKey, const QString &businessId, quint16 port, const QString &key = kKey)
 {
     Settings settings;
     settings.businessId = businessId;
@@ -46,7 +47,9 @@ void pointAtFake(Database &db, const QByteArray &sealKey, const QString &busines
 class SlowLink : public QObject
 {
 public:
-    SlowLink(quint16 target, int delay) : m_target(target), m_delay(delay)
+    SlowLink(quint16 target, int delay)
+        : m_target(target)
+        , m_delay(delay)
     {
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *client = m_server.nextPendingConnection()) {
@@ -82,7 +85,7 @@ public:
         environment.insert(QStringLiteral("TENDARO_SERVICE_SECRET"), QString::fromLatin1(kSecret));
         m_process.setProcessEnvironment(environment);
         m_process.setStandardErrorFile(dataDir + QStringLiteral("/service.log"), QIODevice::Append);
-        QStringList arguments{QStringLiteral("--data"), dataDir, QStringLiteral("--port"), QStringLiteral("0")};
+        QStringList arguments {QStringLiteral("--data"), dataDir, QStringLiteral("--port"), QStringLiteral("0")};
         if (!database.isEmpty())
             arguments << QStringLiteral("--database") << database;
         m_process.start(QStringLiteral(TENDARO_SERVICE_PROGRAM), arguments);
@@ -127,10 +130,10 @@ struct Stored
 QList<Stored> documents(Database &db)
 {
     QList<Stored> list;
-    for (const QVariantMap &row :
-         db.rows(QStringLiteral("SELECT document_kind, state, invoice_number, signature FROM etims_documents ORDER BY id")))
+    for (const QVariantMap &row : db.rows(
+             QStringLiteral("SELECT document_kind, state, invoice_number, signature FROM etims_documents ORDER BY id")))
         list.append({row.value("document_kind").toString(), row.value("state").toString(),
-                     row.value("invoice_number").toLongLong(), row.value("signature").toString()});
+            row.value("invoice_number").toLongLong(), row.value("signature").toString()});
     return list;
 }
 
@@ -156,19 +159,25 @@ void checkSignedInOrder(const QList<Stored> &stored, bool inQueueOrder = true)
 class Shop
 {
 public:
-    explicit Shop(ApiTestClient &client, QString till = QStringLiteral("01")) : m_client(&client), m_till(std::move(till)) {}
+    explicit Shop(ApiTestClient &client, QString till = QStringLiteral("01"))
+        : m_client(&client)
+        , m_till(std::move(till))
+    {
+    }
     // The same shop's till, now talking to another service process.
     void use(ApiTestClient &client) { m_client = &client; }
 
     void stock()
     {
         auto product = [&](const QString &name, const QString &price, const QString &band) {
-            return m_client->post("/products/", {{"name", name}, {"price", price}, {"stock_qty", 500}, {"vat_band", band}})
+            return m_client
+                ->post("/products/", {{"name", name}, {"price", price}, {"stock_qty", 500}, {"vat_band", band}})
                 .object()
                 .value("id")
                 .toString();
         };
-        m_products = {product("Sukari 2kg", "250.00", "B"), product("Mkate", "60.00", "E"), product("Unga 2kg", "180.00", "A")};
+        m_products = {
+            product("Sukari 2kg", "250.00", "B"), product("Mkate", "60.00", "E"), product("Unga 2kg", "180.00", "A")};
     }
 
     // A sale of two lines: 2 of one product and 1 of the next.
@@ -177,12 +186,12 @@ public:
         const int index = m_sales++;
         const QString first = m_products.at(index % 3);
         const QString second = m_products.at((index + 1) % 3);
-        const QJsonObject sale{
-            {"client_local_id", QStringLiteral("sale-%1-%2").arg(m_till).arg(index)},
+        const QJsonObject sale {{"client_local_id", QStringLiteral("sale-%1-%2").arg(m_till).arg(index)},
             {"receipt_number", QStringLiteral("%1-%2").arg(m_till).arg(index + 1, 6, 10, QLatin1Char('0'))},
-            {"items", QJsonArray{QJsonObject{{"product_id", first}, {"quantity", 2}, {"unit_price", "100.00"}},
-                                 QJsonObject{{"product_id", second}, {"quantity", 1}, {"unit_price", "50.00"}}}},
-            {"payments", QJsonArray{QJsonObject{{"method", index % 2 ? "mpesa" : "cash"}, {"amount", "250.00"}}}}};
+            {"items",
+                QJsonArray {QJsonObject {{"product_id", first}, {"quantity", 2}, {"unit_price", "100.00"}},
+                    QJsonObject {{"product_id", second}, {"quantity", 1}, {"unit_price", "50.00"}}}},
+            {"payments", QJsonArray {QJsonObject {{"method", index % 2 ? "mpesa" : "cash"}, {"amount", "250.00"}}}}};
         const ApiAnswer sold = m_client->post("/sync/sale/", {{"action", "create"}, {"payload", sale}});
         if (sold.status != 201)
             qWarning("sale not stored: %d %s", sold.status, sold.raw.constData());
@@ -194,16 +203,14 @@ public:
     {
         const QJsonObject line = sale.value("items").toArray().at(0).toObject();
         const QString amount = line.value("line_total").toString();
-        const QJsonObject note{{"client_local_id", QStringLiteral("note-%1-%2").arg(m_till).arg(++m_notes)},
-                               {"sale_id", sale.value("id").toString()},
-                               {"receipt_number", QStringLiteral("%1-R%2").arg(m_till).arg(m_notes)},
-                               {"reason", "damaged"},
-                               {"items", QJsonArray{QJsonObject{{"line", 0}, {"quantity", line.value("quantity").toDouble()},
-                                                                {"amount", amount}, {"vat", line.value("vat").toString()},
-                                                                {"restock", true}}}},
-                               {"tenders", QJsonArray{QJsonObject{{"method", "cash"}, {"amount", amount}}}},
-                               {"total", amount},
-                               {"vat", line.value("vat").toString()}};
+        const QJsonObject note {{"client_local_id", QStringLiteral("note-%1-%2").arg(m_till).arg(++m_notes)},
+            {"sale_id", sale.value("id").toString()},
+            {"receipt_number", QStringLiteral("%1-R%2").arg(m_till).arg(m_notes)}, {"reason", "damaged"},
+            {"items",
+                QJsonArray {QJsonObject {{"line", 0}, {"quantity", line.value("quantity").toDouble()},
+                    {"amount", amount}, {"vat", line.value("vat").toString()}, {"restock", true}}}},
+            {"tenders", QJsonArray {QJsonObject {{"method", "cash"}, {"amount", amount}}}}, {"total", amount},
+            {"vat", line.value("vat").toString()}};
         const ApiAnswer given = m_client->post("/sync/credit_note/", {{"action", "create"}, {"payload", note}});
         if (given.status != 201)
             qWarning("credit note not stored: %d %s", given.status, given.raw.constData());
@@ -243,8 +250,11 @@ class tst_ServiceEtimsOutbox : public QObject
     // moved: what the fake meets next is an invoice.
     QList<QJsonObject> warmUp()
     {
-        const QList<QJsonObject> sales{m_shop->sell(), m_shop->sell()};
-        [&] { QTRY_COMPARE_WITH_TIMEOUT(count("SELECT COUNT(*) FROM etims_documents WHERE stock_state = 'sent'"), 2, 10000); }();
+        const QList<QJsonObject> sales {m_shop->sell(), m_shop->sell()};
+        [&] {
+            QTRY_COMPARE_WITH_TIMEOUT(
+                count("SELECT COUNT(*) FROM etims_documents WHERE stock_state = 'sent'"), 2, 10000);
+        }();
         return sales;
     }
     QJsonObject etimsOf(const QString &kind, const QString &id)
@@ -300,14 +310,18 @@ private slots:
         QVERIFY(!sale.value("internal_data").toString().isEmpty());
         QVERIFY(!sale.value("signed_at").toString().isEmpty());
         QCOMPARE(sale.value("verification_url").toString(),
-                 kVerificationUrl + kShopPin + QStringLiteral("00") + sale.value("signature").toString());
+            kVerificationUrl + kShopPin + QStringLiteral("00") + sale.value("signature").toString());
         QVERIFY(!sale.contains("code"));
         const QJsonObject note = etimsOf("credit_note", notes.at(0).value("id").toString());
         QCOMPARE(note.value("state").toString(), QStringLiteral("signed"));
         QCOMPARE(note.value("invoice_number").toInt(), 4);
         // GET /sales/:id carries it too.
-        QCOMPARE(m_owner->get("/sales/" + sales.at(0).value("id").toString() + "/").object().value("etims").toObject().value("state"),
-                 QJsonValue("signed"));
+        QCOMPARE(m_owner->get("/sales/" + sales.at(0).value("id").toString() + "/")
+                     .object()
+                     .value("etims")
+                     .toObject()
+                     .value("state"),
+            QJsonValue("signed"));
 
         // Each product took one code of its own for good, and the invoices carry them.
         QCOMPARE(count("SELECT COUNT(*) FROM etims_items WHERE registered_at <> ''"), 3);
@@ -339,9 +353,11 @@ private slots:
         const QString cursor = m_owner->get("/sync/changes/").object().value("cursor").toString();
         QTRY_COMPARE_WITH_TIMEOUT(count("SELECT COUNT(*) FROM etims_documents WHERE state = 'signed'"), 1, 10000);
         // The signing bumped the sale's version: the next pull from the cursor brings it.
-        const QJsonArray changed = m_owner->get("/sync/changes/", QUrlQuery{{"since", cursor}}).object().value("sales").toArray();
+        const QJsonArray changed
+            = m_owner->get("/sync/changes/", QUrlQuery {{"since", cursor}}).object().value("sales").toArray();
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(changed.at(0).toObject().value("etims").toObject().value("state").toString(), QStringLiteral("signed"));
+        QCOMPARE(
+            changed.at(0).toObject().value("etims").toObject().value("state").toString(), QStringLiteral("signed"));
         QCOMPARE(count("SELECT COUNT(*) FROM etims_documents"), 1);
     }
 
@@ -361,17 +377,21 @@ private slots:
             m_fake->setRequireItemRegistration(false);
             int sequence = 0;
             for (const QJsonValue &product : m_owner->get("/products/").list())
-                db().exec("INSERT INTO etims_items (business_id, product_id, item_code, registered_at) VALUES ($1, $2, $3, 'before')",
-                          {m_owner->businessId, product["id"].toString(), QStringLiteral("KE2NTU%1").arg(++sequence, 7, 10, QLatin1Char('0'))});
+                db().exec("INSERT INTO etims_items (business_id, product_id, item_code, registered_at) VALUES ($1, $2, "
+                          "$3, 'before')",
+                    {m_owner->businessId, product["id"].toString(),
+                        QStringLiteral("KE2NTU%1").arg(++sequence, 7, 10, QLatin1Char('0'))});
         }
         ServiceCore &core = m_service->service().core();
         pointAtFake(db(), core.etimsSealKey, m_owner->businessId, m_fakePort, key);
         QTest::qWait(100);
         QCOMPARE(m_fake->requests(), 0); // nothing to sign, nothing asked
         // A sale at the counter goes the same way as a synced one.
-        const ApiAnswer sold = m_owner->post("/sales/", {{"items", QJsonArray{QJsonObject{{"product_id", m_owner->get("/products/").list().at(0)["id"]},
-                                                                                              {"quantity", 1}, {"unit_price", "250.00"}}}},
-                                                         {"payments", QJsonArray{QJsonObject{{"method", "cash"}, {"amount", "250.00"}}}}});
+        const ApiAnswer sold = m_owner->post("/sales/",
+            {{"items",
+                 QJsonArray {QJsonObject {{"product_id", m_owner->get("/products/").list().at(0)["id"]},
+                     {"quantity", 1}, {"unit_price", "250.00"}}}},
+                {"payments", QJsonArray {QJsonObject {{"method", "cash"}, {"amount", "250.00"}}}}});
         QCOMPARE(sold.status, 201);
         QCOMPARE(sold.object()["etims"].toObject()["state"].toString(), QStringLiteral("waiting"));
         m_shop->sell();
@@ -402,8 +422,8 @@ private slots:
         warmUp();
         m_fake->script(next);
         // The same sale pushed again (a till's retry) is queued once.
-        m_owner->post("/sync/sale/", {{"action", "create"},
-                                      {"payload", QJsonObject{{"client_local_id", "sale-01-0"}}}});
+        m_owner->post(
+            "/sync/sale/", {{"action", "create"}, {"payload", QJsonObject {{"client_local_id", "sale-01-0"}}}});
         for (int index = 0; index < 4; ++index)
             m_shop->sell();
         QTRY_COMPARE_WITH_TIMEOUT(count("SELECT COUNT(*) FROM etims_documents WHERE state = 'signed'"), 6, 15000);
@@ -425,8 +445,12 @@ private slots:
         sales = sales.mid(2);
         const QString refused = sales.at(1).value("id").toString();
         // Its number went to the next sale: KRA's sequence has no gap.
-        QCOMPARE(db().value("SELECT state FROM etims_documents WHERE document_id = $1", {refused}).toString(), QStringLiteral("refused"));
-        QCOMPARE(db().value("SELECT invoice_number FROM etims_documents WHERE document_id = $1", {sales.at(2).value("id")}).toInt(), 4);
+        QCOMPARE(db().value("SELECT state FROM etims_documents WHERE document_id = $1", {refused}).toString(),
+            QStringLiteral("refused"));
+        QCOMPARE(
+            db().value("SELECT invoice_number FROM etims_documents WHERE document_id = $1", {sales.at(2).value("id")})
+                .toInt(),
+            4);
         QCOMPARE(db().value("SELECT last_number FROM etims_invoice_numbers").toInt(), 5);
         const QJsonObject etims = etimsOf("sale", refused);
         QCOMPARE(etims.value("state").toString(), QStringLiteral("refused"));
@@ -435,7 +459,8 @@ private slots:
         QVERIFY(!etims.contains("invoice_number"));
 
         const QString base = "/businesses/" + m_owner->businessId + "/etims/documents/";
-        const QJsonArray listed = m_owner->get(base, QUrlQuery{{"state", "refused"}}).object().value("results").toArray();
+        const QJsonArray listed
+            = m_owner->get(base, QUrlQuery {{"state", "refused"}}).object().value("results").toArray();
         QCOMPARE(listed.size(), 1);
         QCOMPARE(listed.at(0).toObject().value("document_id").toString(), refused);
         QCOMPARE(listed.at(0).toObject().value("receipt_number").toString(), QStringLiteral("01-000004"));
@@ -448,7 +473,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(count("SELECT COUNT(*) FROM etims_documents WHERE state = 'signed'"), 6, 10000);
         QCOMPARE(etimsOf("sale", refused).value("invoice_number").toInt(), 6);
         QCOMPARE(m_fake->signedCount(), 6);
-        QVERIFY(m_owner->get(base, QUrlQuery{{"state", "refused"}}).object().value("results").toArray().isEmpty());
+        QVERIFY(m_owner->get(base, QUrlQuery {{"state", "refused"}}).object().value("results").toArray().isEmpty());
     }
 
     void aCreditNoteWaitsForItsSale()
@@ -461,16 +486,17 @@ private slots:
         const QJsonObject other = m_shop->sell();
         QTRY_COMPARE_WITH_TIMEOUT(count("SELECT COUNT(*) FROM etims_documents WHERE state = 'signed'"), 3, 10000);
         QTest::qWait(200);
-        QCOMPARE(etimsOf("credit_note", note.value("id").toString()).value("state").toString(), QStringLiteral("waiting"));
+        QCOMPARE(
+            etimsOf("credit_note", note.value("id").toString()).value("state").toString(), QStringLiteral("waiting"));
         QCOMPARE(etimsOf("sale", other.value("id").toString()).value("invoice_number").toInt(), 3);
 
-        m_owner->post("/businesses/" + m_owner->businessId + "/etims/documents/sale/" + sale.value("id").toString() + "/resend/");
+        m_owner->post(
+            "/businesses/" + m_owner->businessId + "/etims/documents/sale/" + sale.value("id").toString() + "/resend/");
         QTRY_COMPARE_WITH_TIMEOUT(count("SELECT COUNT(*) FROM etims_documents WHERE state = 'signed'"), 5, 10000);
         QCOMPARE(etimsOf("sale", sale.value("id").toString()).value("invoice_number").toInt(), 4);
         QCOMPARE(etimsOf("credit_note", note.value("id").toString()).value("invoice_number").toInt(), 5);
-        const QJsonObject body = QJsonDocument::fromJson(db().value("SELECT body FROM etims_documents WHERE document_kind = 'credit_note'")
-                                                             .toString()
-                                                             .toUtf8())
+        const QJsonObject body = QJsonDocument::fromJson(
+            db().value("SELECT body FROM etims_documents WHERE document_kind = 'credit_note'").toString().toUtf8())
                                      .object();
         QCOMPARE(body.value("orgInvcNo").toInt(), 4);
     }
@@ -487,7 +513,11 @@ private slots:
         QFETCH(QString, role);
         QFETCH(int, status);
         const QString shop = m_owner->businessId;
-        QCOMPARE(m_owner->post(QString("/businesses/%1/invitations/").arg(shop), {{"phone_number", "0722000999"}, {"role", role}}).status, 201);
+        QCOMPARE(m_owner
+                     ->post(QString("/businesses/%1/invitations/").arg(shop),
+                         {{"phone_number", "0722000999"}, {"role", role}})
+                     .status,
+            201);
         ApiTestClient member(*m_service);
         member.signUp("0722000999", "secret-pass-1", "Wanjiku");
         member.businessId = shop;
@@ -498,7 +528,7 @@ private slots:
         const QString sale = m_shop->sell().value("id").toString();
         QTRY_COMPARE_WITH_TIMEOUT(count("SELECT COUNT(*) FROM etims_documents WHERE state = 'refused'"), 1, 10000);
         const QString base = "/businesses/" + shop + "/etims/documents/";
-        QCOMPARE(member.get(base, QUrlQuery{{"state", "refused"}}).status, status);
+        QCOMPARE(member.get(base, QUrlQuery {{"state", "refused"}}).status, status);
         QCOMPARE(member.post(base + "sale/" + sale + "/resend/").status, status);
         // Whoever sells sees where the invoice stands.
         const QJsonArray pulled = member.get("/sync/changes/").object().value("sales").toArray();
@@ -584,7 +614,8 @@ private slots:
             shop.use(*next);
             owner = std::move(next);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(db.count("SELECT COUNT(*) FROM etims_documents WHERE state = 'signed'"), 3 * kRounds, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            db.count("SELECT COUNT(*) FROM etims_documents WHERE state = 'signed'"), 3 * kRounds, 60000);
         checkSignedInOrder(documents(db));
         QCOMPARE(m_fake->signedCount(), 3 * kRounds);
     }
