@@ -39,6 +39,8 @@ Reply listDocuments(ServiceCore &core, Context &context)
                  + where + QStringLiteral(" ORDER BY d.id LIMIT 1000"),
              {context.businessId()})) {
         const QString stored = row.value(QStringLiteral("state")).toString();
+        // KRA's words of a refusal, or why the last try went unanswered; a signed one has none.
+        const bool signedOne = stored == QLatin1String("signed");
         QJsonObject json {
             {QStringLiteral("kind"), row.value(QStringLiteral("document_kind")).toString()},
             {QStringLiteral("document_id"), row.value(QStringLiteral("document_id")).toString()},
@@ -47,8 +49,8 @@ Reply listDocuments(ServiceCore &core, Context &context)
             {QStringLiteral("state"),
                 stored == QLatin1String("queued") || stored == QLatin1String("sending") ? QStringLiteral("waiting")
                                                                                         : stored},
-            {QStringLiteral("code"), row.value(QStringLiteral("result_code")).toString()},
-            {QStringLiteral("message"), row.value(QStringLiteral("result_message")).toString()},
+            {QStringLiteral("code"), signedOne ? QString() : row.value(QStringLiteral("result_code")).toString()},
+            {QStringLiteral("message"), signedOne ? QString() : row.value(QStringLiteral("result_message")).toString()},
             {QStringLiteral("queued_at"), row.value(QStringLiteral("queued_at")).toString()},
         };
         results.append(json);
