@@ -11,6 +11,7 @@
 #include "records/Sale.h"
 #include "store/LocalDatabase.h"
 #include "store/SyncEngine.h"
+#include "support/QrScan.h"
 
 #include <QFile>
 #include <QImage>
@@ -21,7 +22,6 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 
-#include <zbar.h>
 
 using namespace tendaro;
 using namespace tendaro::testing;
@@ -119,31 +119,6 @@ QList<const ReceiptLayout::Item *> qrItems(const ReceiptLayout &layout)
             found << &item;
     }
     return found;
-}
-
-// What zbar reads as QR codes in the picture.
-QStringList scannedQr(const QImage &picture)
-{
-    using namespace zbar; // its C interface, which C++ sees in a namespace
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    QByteArray pixels;
-    pixels.reserve(qsizetype(grey.width()) * grey.height());
-    for (int y = 0; y < grey.height(); ++y)
-        pixels.append(reinterpret_cast<const char *>(grey.constScanLine(y)), grey.width());
-    zbar_image_scanner_t *scanner = zbar_image_scanner_create();
-    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
-    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
-    zbar_image_t *image = zbar_image_create();
-    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image, unsigned(grey.width()), unsigned(grey.height()));
-    zbar_image_set_data(image, pixels.constData(), unsigned(pixels.size()), nullptr);
-    zbar_scan_image(scanner, image);
-    QStringList texts;
-    for (const zbar_symbol_t *symbol = zbar_image_first_symbol(image); symbol; symbol = zbar_symbol_next(symbol))
-        texts << QString::fromUtf8(zbar_symbol_get_data(symbol), int(zbar_symbol_get_data_length(symbol)));
-    zbar_image_destroy(image);
-    zbar_image_scanner_destroy(scanner);
-    return texts;
 }
 
 // The receipt as the painter lays it on paper (the PDF, a system printer
@@ -446,8 +421,7 @@ private Q_SLOTS:
 
     void thePdfQrCodeScans()
     {
-        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-        if (pdftoppm.isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
             QSKIP("pdftoppm (poppler-utils) is not installed");
         QTemporaryDir dir;
         PdfReceiptPrinter printer(dir.path());
@@ -457,13 +431,9 @@ private Q_SLOTS:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         // Kept without loss: a JPEG's ringing would grey the modules' edges.
         QVERIFY(!pdf.readAll().contains("/DCTDecode"));
-        const QString png = dir.filePath(QStringLiteral("page"));
-        QCOMPARE(
-            QProcess::execute(pdftoppm, {"-r", "203", "-gray", "-png", "-singlefile", printer.files().first(), png}),
-            0);
-        QImage page(png + QStringLiteral(".png"));
-        QVERIFY(!page.isNull());
-        QCOMPARE(scannedQr(page), QStringList {verificationUrl()});
+        const std::optional<QImage> page = pdfPage(printer.files().first());
+        QVERIFY(page);
+        QCOMPARE(scannedQr(*page), QStringList {verificationUrl()});
     }
 
     // The receipt printed at the sale says the invoice follows; once the
