@@ -112,12 +112,9 @@ Reply enrol(ServiceCore &core, Context &context)
     return offload([match, given, stored] { *match = crypto::verifyPassword(given, stored); },
         [&core, match, userId, stored, tillId, phoneKey, addressKey]() -> Reply {
             // The password may have changed while it was checked.
-            const bool right = *match
-                && core.db
-                        .value(
-                            QStringLiteral("SELECT password_hash FROM users WHERE id = $1 AND is_active = 1"), {userId})
-                        .toString()
-                    == stored;
+            const QString sql = QStringLiteral("SELECT password_hash FROM users WHERE id = $1 AND is_active = 1");
+            const QString current = core.db.value(sql, {userId}).toString();
+            const bool right = *match && current == stored;
             const QDateTime now = core.nowDateTime();
             core.phoneSignIns.finish(core.db, phoneKey, !right, right, now);
             core.addressSignIns.finish(core.db, addressKey, !right, false, now);
