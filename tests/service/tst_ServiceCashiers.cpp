@@ -2,6 +2,7 @@
 
 #include "TestService.h"
 
+#include <QDirIterator>
 #include <QTest>
 
 #include <sodium.h>
@@ -147,6 +148,31 @@ private slots:
         QCOMPARE(m_owner->put(business() + "/members/me/pin/", {{"pin", pin}}).status, 200);
         QVERIFY(storedPinHash(m_ownerMemberId) != storedPinHash(memberId));
         QVERIFY(!answer.raw.contains("argon2"));
+    }
+
+    void aPinIsNeverInTheClear()
+    {
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; });
+        const QByteArray pin = "583920";
+        QCOMPARE(m_owner->put(business() + "/members/me/pin/", {{"pin", QString::fromLatin1(pin)}}).status, 200);
+        QCOMPARE(m_owner->put(business() + "/members/me/pin/", {{"pin", "58392x"}}).status, 400);
+        QCOMPARE(enrol(*m_owner, "secret-pass-1").status, 200);
+        QByteArray answers = m_owner->get(business() + "/tills/till-1/pins/").raw;
+        answers += m_owner->get(business() + "/members/").raw;
+        answers += m_owner->get("/businesses/").raw;
+        qInstallMessageHandler(previous);
+        QVERIFY(!answers.contains(pin));
+        QVERIFY(!messages.join('\n').contains(QString::fromLatin1(pin)));
+        // Nor in any file of the service's: its database, its journal, its outbox.
+        QDirIterator files(m_service->dataDir(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(pin), qPrintable(file.fileName()));
+        }
     }
 
     void ownerClearsAPin()
