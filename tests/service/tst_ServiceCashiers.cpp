@@ -394,6 +394,33 @@ private slots:
         QCOMPARE(m_owner->get(business() + "/activity/").object()["count"].toInt(), 0);
     }
 
+    // Sent all at once: on PostgreSQL the service answers them side by side.
+    void aRowSentSeveralTimesAtOnceIsStoredOnce()
+    {
+        const QByteArray body
+            = QJsonDocument(QJsonObject {{"action", "create"}, {"payload", activity("till-1", 1, m_ownerMemberId)}})
+                  .toJson(QJsonDocument::Compact);
+        QNetworkAccessManager network;
+        QList<int> statuses;
+        QUrl url = m_service->baseUrl();
+        url.setPath(url.path() + "/sync/activity/");
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setRawHeader("Authorization", "Bearer " + m_owner->token.toUtf8());
+        request.setRawHeader("X-Business-Id", m_owner->businessId.toUtf8());
+        for (int i = 0; i < 6; ++i) {
+            QNetworkReply *reply = network.post(request, body);
+            connect(reply, &QNetworkReply::finished, reply, [reply, &statuses] {
+                statuses << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                reply->deleteLater();
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(statuses.size(), 6, 20000);
+        std::sort(statuses.begin(), statuses.end());
+        QCOMPARE(statuses, (QList<int> {200, 200, 200, 200, 200, 201}));
+        QCOMPARE(m_owner->get(business() + "/activity/").object()["count"].toInt(), 1);
+    }
+
     void theDatabaseRefusesToChangeTheLog()
     {
         QCOMPARE(push(activity("till-1", 1, m_ownerMemberId)).status, 201);
