@@ -65,6 +65,7 @@ Service::Service(ServiceConfig config, QObject *parent)
     addProcurementRoutes(*m_router, core);
     etims::addEtimsOutboxRoutes(*m_router, core);
     addMpesaRoutes(*m_router, core);
+    addCashierRoutes(*m_router, core);
     ensureLegalDocuments(core);
     if (core.config.mpesaFake) {
         m_fakeDaraja = std::make_unique<mpesa::FakeDaraja>();
