@@ -392,6 +392,39 @@ std::vector<Migration> migrations()
             {On::Both, "CREATE INDEX IF NOT EXISTS mpesa_payments_recent ON mpesa_payments (business_id, received_at)"},
         },
     });
+    list.push_back(Migration{
+        11,
+        "cashiers' PINs, enrolled tills and the activity log",
+        {
+            // An Argon2id hash in libsodium's form; empty: no PIN.
+            {On::Both, "ALTER TABLE members ADD COLUMN pin_hash TEXT NOT NULL DEFAULT ''"},
+            {On::Both, "ALTER TABLE members ADD COLUMN pin_set_at TEXT NOT NULL DEFAULT ''"},
+            {On::Both, "ALTER TABLE tills ADD COLUMN enrolled_at TEXT NOT NULL DEFAULT ''"},
+            {On::Both, "ALTER TABLE tills ADD COLUMN enrolled_by TEXT NOT NULL DEFAULT ''"},
+            // Who did what on which till, as the till wrote it; a till's rows
+            // are numbered from 1 so that a missing one shows.
+            {On::Both, "CREATE TABLE IF NOT EXISTS activity_log ("
+                       " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, client_local_id TEXT NOT NULL,"
+                       " device_id TEXT NOT NULL, sequence BIGINT NOT NULL, member_id TEXT NOT NULL,"
+                       " member_name TEXT NOT NULL DEFAULT '', action TEXT NOT NULL, subject TEXT NOT NULL DEFAULT '',"
+                       " amount_cents BIGINT, details TEXT NOT NULL DEFAULT '{}', at TEXT NOT NULL,"
+                       " user_id TEXT, received_at TEXT NOT NULL,"
+                       " UNIQUE (business_id, client_local_id), UNIQUE (business_id, device_id, sequence))"},
+            {On::Both, "CREATE INDEX IF NOT EXISTS activity_log_time ON activity_log (business_id, at)"},
+            // Append-only, held by the database itself: no statement of any
+            // client changes or removes a row.
+            {On::Sqlite, "CREATE TRIGGER IF NOT EXISTS activity_log_no_update BEFORE UPDATE ON activity_log "
+                         "BEGIN SELECT RAISE(ABORT, 'the activity log is append-only'); END"},
+            {On::Sqlite, "CREATE TRIGGER IF NOT EXISTS activity_log_no_delete BEFORE DELETE ON activity_log "
+                         "BEGIN SELECT RAISE(ABORT, 'the activity log is append-only'); END"},
+            {On::Postgres, "CREATE OR REPLACE FUNCTION activity_log_append_only() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$ BEGIN RAISE EXCEPTION 'the activity log is append-only'; END $$"},
+            {On::Postgres, "CREATE TRIGGER activity_log_no_change BEFORE UPDATE OR DELETE ON activity_log "
+                           "FOR EACH ROW EXECUTE FUNCTION activity_log_append_only()"},
+            {On::Postgres, "CREATE TRIGGER activity_log_no_truncate BEFORE TRUNCATE ON activity_log "
+                           "FOR EACH STATEMENT EXECUTE FUNCTION activity_log_append_only()"},
+        },
+    });
     return list;
 }
 

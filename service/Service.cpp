@@ -4,6 +4,7 @@
 #include "LegalDocuments.h"
 #include "ServiceCore.h"
 #include "etims/FakeKra.h"
+#include "etims/InvoiceOutbox.h"
 #include "mpesa/FakeDaraja.h"
 #include "mpesa/MpesaRoutes.h"
 
@@ -62,7 +63,9 @@ Service::Service(ServiceConfig config, QObject *parent)
     addLegalRoutes(*m_router, core);
     addNotificationRoutes(*m_router, core);
     addProcurementRoutes(*m_router, core);
+    etims::addEtimsOutboxRoutes(*m_router, core);
     addMpesaRoutes(*m_router, core);
+    addCashierRoutes(*m_router, core);
     ensureLegalDocuments(core);
     if (core.config.mpesaFake) {
         m_fakeDaraja = std::make_unique<mpesa::FakeDaraja>();
@@ -74,6 +77,8 @@ Service::Service(ServiceConfig config, QObject *parent)
     }
     m_workers.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
     m_requests.setMaxThreadCount(core.db.concurrency());
+    m_outbox = std::make_unique<etims::InvoiceOutbox>(core, this);
+    m_outbox->start();
 }
 
 Service::~Service()
@@ -82,6 +87,8 @@ Service::~Service()
     // its continuation is dropped with this object.
     m_server.reset();
     m_requests.waitForDone();
+    // After the requests, which may still wake it.
+    m_outbox.reset();
     // A worker waiting on the fake Daraja is answered at once instead of timing out.
     m_core->mpesaFake = nullptr;
     m_fakeDaraja.reset();
@@ -166,7 +173,12 @@ Reply Service::attempt(Call &call, const std::function<Reply()> &body)
     for (int tries = 1;; ++tries) {
         try {
             Database::Lease lease(m_core->db);
-            return body();
+            etims::takeQueuedHere();
+            Reply reply = body();
+            // Committed by now: the outbox finds what the request queued.
+            if (etims::takeQueuedHere())
+                QMetaObject::invokeMethod(m_outbox.get(), &etims::InvoiceOutbox::wake, Qt::QueuedConnection);
+            return reply;
         } catch (const HttpError &error) {
             return errorReply(error);
         } catch (const DatabaseError &error) {

@@ -19,6 +19,7 @@ struct Route;
 class ServiceCore;
 namespace etims {
 class FakeKra;
+class InvoiceOutbox;
 }
 
 namespace mpesa {
@@ -74,6 +75,8 @@ private:
     QThreadPool m_requests; // PostgreSQL only
     std::unique_ptr<HttpServer> m_server;
     quint16 m_port = 0;
+    // Last, so that it goes first: its steps use the core.
+    std::unique_ptr<etims::InvoiceOutbox> m_outbox;
 };
 
 } // namespace tendaro::service

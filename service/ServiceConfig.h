@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PinHash.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QString>
@@ -26,6 +28,8 @@ struct ServiceConfig
 
     // PBKDF2 rounds for new password hashes; stored hashes carry their own count.
     int passwordIterations = 310000;
+    // Argon2id cost of new PIN hashes; each stored hash names its own.
+    pin::Cost pinHashCost;
 
     int accessTokenSeconds = 15 * 60;
     int refreshTokenDays = 30;

@@ -124,6 +124,10 @@ void addEtimsRoutes(Router &router, ServiceCore &core);
 // signed before, its address in core.etimsFakeUrl; null without.
 std::unique_ptr<etims::FakeKra> startFakeKra(ServiceCore &core);
 void addMpesaRoutes(Router &router, ServiceCore &core);
+// PINs, enrolled tills and the activity log.
+void addCashierRoutes(Router &router, ServiceCore &core);
+// One row of a till's activity log, pushed through sync; `syncAction` is the push's.
+Reply pushActivity(ServiceCore &core, Context &context, const QString &syncAction, const QJsonObject &payload);
 
 // One past the highest Z report sequence the service has from the till.
 qint64 nextZReportSequence(ServiceCore &core, const QString &businessId, const QString &deviceId);
