@@ -5,9 +5,9 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
-#include <QtQml/qqmlregistration.h>
 
 namespace tendaro {
 
