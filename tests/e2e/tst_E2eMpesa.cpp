@@ -21,10 +21,8 @@ private Q_SLOTS:
             config.mpesaQuerySeconds = 5;
         });
         e2e.seedDemo();
-        // The duka, where the till opens, takes M-Pesa at a till number of its own.
+        // Both demo shops, the duka where the till opens too, take M-Pesa at a till number.
         service::ServiceCore &core = e2e.service().service().core();
-        core.db.exec(QStringLiteral("UPDATE businesses SET settings = $1 WHERE name = $2"),
-            {QStringLiteral(R"({"mpesa_till":"5654321"})"), QStringLiteral("Amina's Duka")});
         QCOMPARE(service::mpesa::seedDemoSettings(core), 2);
         e2e.service().service().fakeDaraja()->script({0, 300, true, 1, 0});
 
