@@ -133,6 +133,30 @@
     </message>
 </context>
 <context>
+    <name>EtimsLook</name>
+    <message>
+        <source>Waiting for KRA</source>
+        <translation>Inasubiri KRA</translation>
+    </message>
+    <message>
+        <source>Signed by KRA</source>
+        <translation>Imesainiwa na KRA</translation>
+    </message>
+    <message>
+        <source>KRA&apos;s code %1</source>
+        <translation>Msimbo wa KRA %1</translation>
+    </message>
+    <message>
+        <source>%1 (code %2)</source>
+        <comment>KRA&apos;s reason and its code</comment>
+        <translation>%1 (msimbo %2)</translation>
+    </message>
+    <message>
+        <source>Refused by KRA</source>
+        <translation>Imekataliwa na KRA</translation>
+    </message>
+</context>
+<context>
     <name>GeneralSettingsModel</name>
     <message>
         <source>The shop is still opening. Try again in a moment.</source>

@@ -18,7 +18,38 @@ namespace {
 {
     throw Error(QCoreApplication::translate("ShopStore", "Refunds are made on a till, which keeps its credit notes."));
 }
+[[noreturn]] void noEtims()
+{
+    throw Error(QCoreApplication::translate("ShopStore", "KRA's invoices are handled by the service."));
+}
 } // namespace
+
+QCoro::Task<EtimsStatus> ShopStore::resendEtimsDocument(QString kind, QString id)
+{
+    Q_UNUSED(kind);
+    Q_UNUSED(id);
+    noEtims();
+    co_return {};
+}
+
+QCoro::Task<EtimsSetup> ShopStore::etimsSetup()
+{
+    noEtims();
+    co_return {};
+}
+
+QCoro::Task<EtimsSetup> ShopStore::saveEtimsSetup(EtimsSetup setup)
+{
+    Q_UNUSED(setup);
+    noEtims();
+    co_return {};
+}
+
+QCoro::Task<EtimsTestResult> ShopStore::testEtims()
+{
+    noEtims();
+    co_return {};
+}
 
 QCoro::Task<std::optional<Sale>> ShopStore::findSale(QString numberOrId)
 {
