@@ -11,6 +11,7 @@
 #include <openssl/rand.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 
 namespace tendaro::service::crypto {
@@ -131,6 +132,73 @@ std::optional<QJsonObject> verifyJwt(const QString &token, const QByteArray &key
     if (!claims.isObject())
         return std::nullopt;
     return claims.object();
+}
+
+namespace {
+
+constexpr int kSealNonceBytes = 12;
+constexpr int kSealTagBytes = 16;
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+} // namespace
+
+QString seal(const QByteArray &key, const QString &secret)
+{
+    if (secret.isEmpty())
+        return {};
+    const QByteArray plain = secret.toUtf8();
+    const QByteArray nonce = randomBytes(kSealNonceBytes);
+    QByteArray cipher(plain.size(), '\0');
+    QByteArray tag(kSealTagBytes, '\0');
+    CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int written = 0;
+    int more = 0;
+    const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
+    const auto *nonceBytes = reinterpret_cast<const unsigned char *>(nonce.constData());
+    if (!context || key.size() != 32
+        || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, keyBytes, nonceBytes) != 1
+        || EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char *>(cipher.data()), &written,
+                             reinterpret_cast<const unsigned char *>(plain.constData()), int(plain.size()))
+               != 1
+        || EVP_EncryptFinal_ex(context.get(), reinterpret_cast<unsigned char *>(cipher.data()) + written, &more) != 1
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kSealTagBytes, tag.data()) != 1)
+        throw std::runtime_error("could not seal a secret");
+    cipher.resize(written + more);
+    return QStringLiteral("v1:%1:%2").arg(QString::fromLatin1(nonce.toBase64()),
+                                          QString::fromLatin1((cipher + tag).toBase64()));
+}
+
+std::optional<QString> unseal(const QByteArray &key, const QString &sealed)
+{
+    if (sealed.isEmpty())
+        return QString();
+    const QStringList parts = sealed.split(QLatin1Char(':'));
+    if (parts.size() != 3 || parts[0] != QLatin1String("v1") || key.size() != 32)
+        return std::nullopt;
+    const QByteArray nonce = QByteArray::fromBase64(parts[1].toLatin1());
+    const QByteArray both = QByteArray::fromBase64(parts[2].toLatin1());
+    if (nonce.size() != kSealNonceBytes || both.size() < kSealTagBytes)
+        return std::nullopt;
+    const QByteArray cipher = both.left(both.size() - kSealTagBytes);
+    QByteArray tag = both.right(kSealTagBytes);
+    QByteArray plain(cipher.size(), '\0');
+    CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int written = 0;
+    int more = 0;
+    if (!context
+        || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr,
+                              reinterpret_cast<const unsigned char *>(key.constData()),
+                              reinterpret_cast<const unsigned char *>(nonce.constData()))
+               != 1
+        || EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char *>(plain.data()), &written,
+                             reinterpret_cast<const unsigned char *>(cipher.constData()), int(cipher.size()))
+               != 1
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kSealTagBytes, tag.data()) != 1
+        || EVP_DecryptFinal_ex(context.get(), reinterpret_cast<unsigned char *>(plain.data()) + written, &more) != 1)
+        return std::nullopt;
+    plain.resize(written + more);
+    return QString::fromUtf8(plain);
 }
 
 } // namespace tendaro::service::crypto

@@ -32,4 +32,10 @@ QString signJwt(const QJsonObject &claims, const QByteArray &key);
 // The claims when the signature and header are right; expiry is the caller's check.
 std::optional<QJsonObject> verifyJwt(const QString &token, const QByteArray &key);
 
+// A secret the service keeps at rest (a gateway's key): AES-256-GCM under a
+// 32-byte key, as "v1:<nonce>:<cipher+tag>" in base64; empty stays empty.
+QString seal(const QByteArray &key, const QString &secret);
+// Nothing when the text was not sealed with this key or was altered.
+std::optional<QString> unseal(const QByteArray &key, const QString &sealed);
+
 } // namespace tendaro::service::crypto

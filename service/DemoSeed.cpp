@@ -1,6 +1,7 @@
 #include "DemoSeed.h"
 
 #include "Crypto.h"
+#include "etims/EtimsSettings.h"
 
 #include <QRandomGenerator>
 
@@ -389,6 +390,28 @@ bool seedDemo(ServiceCore &core, const QString &password)
 
         seedSupermarket(core, owner);
         return true;
+    });
+}
+
+void seedDemoEtims(ServiceCore &core)
+{
+    Database &db = core.db;
+    inTransaction(db, [&] {
+        const QList<QVariantMap> shops = db.rows(QStringLiteral(
+            "SELECT b.id, b.tax_pin FROM businesses b JOIN members m ON m.business_id = b.id AND m.role = 'owner' "
+            "JOIN users u ON u.id = m.user_id WHERE u.phone = $1 "
+            "AND NOT EXISTS (SELECT 1 FROM etims_settings e WHERE e.business_id = b.id) ORDER BY b.created_at"),
+            {kDemoPhone});
+        for (const QVariantMap &shop : shops) {
+            etims::Settings settings;
+            settings.businessId = shop.value(QStringLiteral("id")).toString();
+            settings.environment = etims::Environment::Fake;
+            settings.tin = shop.value(QStringLiteral("tax_pin")).toString();
+            settings.branchId = QStringLiteral("00");
+            settings.deviceSerial
+                = QStringLiteral("TENDARO-DEMO-") + settings.businessId.left(8).toUpper();
+            etims::saveSettings(db, core.etimsSealKey, settings);
+        }
     });
 }
 

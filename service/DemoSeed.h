@@ -11,4 +11,9 @@ inline const QString kDemoPhone = QStringLiteral("0712345678");
 // returns false when they were already there.
 bool seedDemo(ServiceCore &core, const QString &password);
 
+// Points the demo shops without eTIMS settings at the service's fake KRA
+// (their own PIN, branch 00, a device serial each), not yet initialised: the
+// first invoice or the owner's connection test does that.
+void seedDemoEtims(ServiceCore &core);
+
 } // namespace tendaro::service

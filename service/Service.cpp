@@ -3,6 +3,7 @@
 #include "Crypto.h"
 #include "LegalDocuments.h"
 #include "ServiceCore.h"
+#include "etims/FakeKra.h"
 
 #include <QJsonDocument>
 #include <QThread>
@@ -43,6 +44,8 @@ Service::Service(ServiceConfig config, QObject *parent)
     addExpenseRoutes(*m_router, core);
     addZReportRoutes(*m_router, core);
     addCreditNoteRoutes(*m_router, core);
+    addEtimsRoutes(*m_router, core);
+    m_fakeKra = startFakeKra(core);
     addSyncRoutes(*m_router, core);
     addReportRoutes(*m_router, core);
     addLegalRoutes(*m_router, core);

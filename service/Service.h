@@ -17,6 +17,9 @@ class Database;
 class Router;
 struct Route;
 class ServiceCore;
+namespace etims {
+class FakeKra;
+}
 
 // The reference REST service: routes under /api/v1 over its database. On
 // SQLite, requests are served one at a time on the thread that made the
@@ -40,6 +43,8 @@ public:
 
     ServiceCore &core();
     Database &db();
+    // The fake KRA this process runs for "fake" businesses; null without --etims fake.
+    etims::FakeKra *fakeKra() { return m_fakeKra.get(); }
 
 private:
     struct Call;
@@ -56,6 +61,7 @@ private:
     qint64 bodyLimit(const QString &path, const QByteArray &contentType) const;
 
     std::unique_ptr<ServiceCore> m_core;
+    std::unique_ptr<etims::FakeKra> m_fakeKra;
     std::unique_ptr<Router> m_router;
     QThreadPool m_workers;
     QThreadPool m_requests; // PostgreSQL only

@@ -16,6 +16,10 @@
 
 namespace tendaro::service {
 
+namespace etims {
+class FakeKra;
+}
+
 enum class Access {
     Public,   // anyone; a valid token is still read when present
     User,     // a signed-in caller
@@ -107,6 +111,10 @@ void addNotificationRoutes(Router &router, ServiceCore &core);
 void addProcurementRoutes(Router &router, ServiceCore &core);
 void addZReportRoutes(Router &router, ServiceCore &core);
 void addCreditNoteRoutes(Router &router, ServiceCore &core);
+void addEtimsRoutes(Router &router, ServiceCore &core);
+// With config.etimsFake: a fake KRA on loopback, going on from the invoices
+// signed before, its address in core.etimsFakeUrl; null without.
+std::unique_ptr<etims::FakeKra> startFakeKra(ServiceCore &core);
 
 // One past the highest Z report sequence the service has from the till.
 qint64 nextZReportSequence(ServiceCore &core, const QString &businessId, const QString &deviceId);

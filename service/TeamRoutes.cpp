@@ -23,6 +23,11 @@ QJsonObject discountLimits(const QJsonObject &settings)
     return limits;
 }
 
+// What a till needs of the business's eTIMS settings, beside its own columns.
+const QString kEtimsColumns = QStringLiteral(
+    ", (SELECT e.environment FROM etims_settings e WHERE e.business_id = b.id) AS etims_environment"
+    ", (SELECT e.pending_text FROM etims_settings e WHERE e.business_id = b.id) AS etims_pending_text");
+
 QJsonObject businessJson(const QVariantMap &row)
 {
     QJsonObject object;
@@ -37,6 +42,12 @@ QJsonObject businessJson(const QVariantMap &row)
     object.insert(QStringLiteral("default_vat_band"), defaultVatBand(row));
     if (row.contains(QStringLiteral("role")))
         object.insert(QStringLiteral("role"), row.value(QStringLiteral("role")).toString());
+    // Only the fact that invoices go to KRA: the settings stay on the service.
+    const QString environment = row.value(QStringLiteral("etims_environment")).toString();
+    object.insert(QStringLiteral("etims_enabled"), !environment.isEmpty() && environment != QLatin1String("off"));
+    const QString pending = row.value(QStringLiteral("etims_pending_text")).toString();
+    if (!pending.isEmpty())
+        object.insert(QStringLiteral("etims_pending_text"), pending);
     return object;
 }
 
@@ -77,7 +88,7 @@ QJsonObject invitationJson(const QVariantMap &row, const QString &callerPhone = 
 Reply listBusinesses(ServiceCore &core, Context &context)
 {
     QJsonArray list;
-    for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT b.*, m.role FROM businesses b JOIN members m ON m.business_id = b.id "
+    for (const QVariantMap &row : core.db.rows(QStringLiteral("SELECT b.*, m.role") + kEtimsColumns + QStringLiteral(" FROM businesses b JOIN members m ON m.business_id = b.id "
                                                               "WHERE m.user_id = $1 AND m.status = 'active' ORDER BY b.created_at, b.id"),
                                                {context.userId()}))
         list.append(businessJson(row));
@@ -119,7 +130,7 @@ Reply createBusiness(ServiceCore &core, Context &context)
                                 "VALUES ($1, $2, $3, 'owner', $4, $4)"),
                  {core.newId(), id, context.userId(), now});
     return created(businessJson(*core.db.row(
-        QStringLiteral("SELECT b.*, 'owner' AS role FROM businesses b WHERE b.id = $1"), {id})));
+        QStringLiteral("SELECT b.*, 'owner' AS role") + kEtimsColumns + QStringLiteral(" FROM businesses b WHERE b.id = $1"), {id})));
 }
 
 // One limit as given: a whole percent from 0 to 100, as a number or its text.
@@ -235,7 +246,7 @@ Reply updateBusiness(ServiceCore &core, Context &context)
                                      : QStringLiteral("Receipts no longer show VAT."),
                     QStringLiteral("/settings/general"));
     }
-    return ok(businessJson(*core.db.row(QStringLiteral("SELECT b.*, m.role FROM businesses b JOIN members m ON m.business_id = b.id "
+    return ok(businessJson(*core.db.row(QStringLiteral("SELECT b.*, m.role") + kEtimsColumns + QStringLiteral(" FROM businesses b JOIN members m ON m.business_id = b.id "
                                                        "WHERE b.id = $1 AND m.user_id = $2"),
                                         {context.businessId(), context.userId()})));
 }

@@ -45,6 +45,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption exposeCodesOption(QStringLiteral("dev-expose-codes"),
                                                QStringLiteral("Local development only: answer verification codes in the registration "
                                                               "and resend answers."));
+    const QCommandLineOption etimsOption(QStringLiteral("etims"),
+                                         QStringLiteral("KRA eTIMS: \"fake\" runs a fake KRA of our own on loopback for businesses "
+                                                        "set to the fake environment (with --demo, both demo shops are)."),
+                                         QStringLiteral("MODE"));
     const QCommandLineOption publishOption(QStringLiteral("publish-legal"),
                                            QStringLiteral("Publish a new version of a legal document (terms or privacy) from --legal-file, then exit."),
                                            QStringLiteral("KIND"));
@@ -54,7 +58,7 @@ int main(int argc, char *argv[])
                                              QStringLiteral("DATE"));
     const QCommandLineOption optionalOption(QStringLiteral("legal-no-acceptance"), QStringLiteral("Publish without asking users to accept again."));
     parser.addOptions({dataOption, databaseOption, poolOption, portOption, listenOption, secretOption, demoOption, demoPasswordOption, exposeCodesOption,
-                       publishOption, fileOption, summaryOption, effectiveOption, optionalOption});
+                       etimsOption, publishOption, fileOption, summaryOption, effectiveOption, optionalOption});
     parser.process(app);
 
     ServiceConfig config;
@@ -93,6 +97,14 @@ int main(int argc, char *argv[])
     if (!poolOk || config.poolSize < 1 || config.poolSize > 64) {
         std::fprintf(stderr, "tendaro-service: --pool must be a number from 1 to 64\n");
         return 2;
+    }
+    if (parser.isSet(etimsOption)) {
+        const QString mode = parser.value(etimsOption).trimmed().toLower();
+        if (mode != QLatin1String("fake") && mode != QLatin1String("off")) {
+            std::fprintf(stderr, "tendaro-service: --etims must be fake or off\n");
+            return 2;
+        }
+        config.etimsFake = mode == QLatin1String("fake");
     }
     QDir().mkpath(config.dataDir);
 
@@ -140,6 +152,8 @@ int main(int argc, char *argv[])
         if (!chosen)
             password = QStringLiteral("tendaro-demo");
         const bool seeded = seedDemo(service.core(), password);
+        if (config.etimsFake)
+            seedDemoEtims(service.core());
         demoNote = QStringLiteral("demo owner: %1, password %2%3")
                        .arg(kDemoPhone, chosen ? QStringLiteral("as given") : password,
                             seeded ? QString() : QStringLiteral(" (shop already seeded; the first password stands)"));
@@ -149,6 +163,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("listening on %s\n", qPrintable(service.baseUrl().toString()));
+    if (config.etimsFake)
+        std::printf("fake KRA at %s\n", qPrintable(service.core().etimsFakeUrl.toString()));
     if (!demoNote.isEmpty())
         std::printf("%s\n", qPrintable(demoNote));
     std::fflush(stdout);

@@ -71,4 +71,22 @@ bool isRefundReasonCode(const QString &code)
     return code.size() == 2 && ok && number >= 1 && number <= 13;
 }
 
+bool isItemTypeCode(const QString &code)
+{
+    return code == QLatin1String("1") || code == QLatin1String("2") || code == QLatin1String("3");
+}
+
+bool isStockMovementType(const QString &code)
+{
+    static const QStringList codes {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+        QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("11"), QStringLiteral("12"),
+        QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("16")};
+    return codes.contains(code);
+}
+
+bool isRegistrationType(const QString &code)
+{
+    return code == QLatin1String("A") || code == QLatin1String("M");
+}
+
 } // namespace tendaro::service::etims

@@ -28,7 +28,40 @@ inline const QString kResultOutOfSequence = QStringLiteral("913");
 inline const QString kResultUnknownOriginal = QStringLiteral("914");
 inline const QString kResultDuplicate = QStringLiteral("915");
 inline const QString kResultBadKey = QStringLiteral("916");
+inline const QString kResultUnknownItem = QStringLiteral("917");
 inline const QString kResultRefused = QStringLiteral("999");
+// Unconfirmed: KRA's answer to a search that found nothing new, which still
+// shows the connection and the key work.
+inline const QString kResultNoSearchResult = QStringLiteral("001");
+// The code lists asked since this date bring everything (a ping asks for them).
+inline const QString kCodeListsSince = QStringLiteral("20180101000000");
+
+// The OSCU operations, the last segment of each request's address.
+inline const QString kOpInitialise = QStringLiteral("selectInitOsdcInfo");
+inline const QString kOpCodeList = QStringLiteral("selectCodeList");
+inline const QString kOpItemClasses = QStringLiteral("selectItemClsList");
+inline const QString kOpSaveItem = QStringLiteral("saveItem");
+inline const QString kOpSale = QStringLiteral("saveTrnsSalesOsdc");
+inline const QString kOpStockMovement = QStringLiteral("insertStockIO");
+inline const QString kOpStockMaster = QStringLiteral("saveStockMaster");
+
+// Unconfirmed: an item code's form, KRA's "KE1NTXU0000001": origin country
+// (2 letters), item type (1 raw material, 2 finished product, 3 service),
+// packaging unit (2 letters), quantity unit (1 to 3 letters), a 7-digit
+// sequence. That the fake also asks the code's parts to match the item's
+// orgnNatCd, itemTyCd, pkgUnitCd and qtyUnitCd is our reading.
+inline const QString kItemCodePattern = QStringLiteral("^([A-Z]{2})([1-3])([A-Z]{2})([A-Z]{1,3})([0-9]{7})$");
+bool isItemTypeCode(const QString &code);
+
+// Unconfirmed: the stock movement types (sarTyCd): 01 import, 02 purchase,
+// 03 return, 04 stock movement, 05 processing, 06 adjustment are stock in;
+// 11 sale, 12 return, 13 stock movement, 14 processing, 15 discarding,
+// 16 adjustment are stock out. Registration types (regTyCd): A automatic, M manual.
+inline const QString kStockOutSale = QStringLiteral("11");
+inline const QString kStockInReturn = QStringLiteral("03");
+inline const QString kRegistrationAutomatic = QStringLiteral("A");
+bool isStockMovementType(const QString &code);
+bool isRegistrationType(const QString &code);
 
 // Unconfirmed: KRA's addresses of the OSCU interface, from integrators'
 // guides, not KRA's own document. An owner's setting overrides them.

@@ -35,7 +35,7 @@ void KraClient::call(const QUrl &baseUrl, const QString &operation, const Branch
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         KraAnswer answer;
-        const QByteArray bytes = reply->readAll();
+        const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
         QJsonParseError parseError{};
         const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
         if (reply->error() != QNetworkReply::NoError && (bytes.isEmpty() || !document.isObject())) {
