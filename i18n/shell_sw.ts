@@ -155,6 +155,21 @@
         <source>Refused by KRA</source>
         <translation>Imekataliwa na KRA</translation>
     </message>
+    <message>
+        <source>Waiting</source>
+        <comment>KRA&apos;s invoice, under a KRA heading</comment>
+        <translation>Inasubiri</translation>
+    </message>
+    <message>
+        <source>Signed</source>
+        <comment>KRA&apos;s invoice, under a KRA heading</comment>
+        <translation>Imesainiwa</translation>
+    </message>
+    <message>
+        <source>Refused</source>
+        <comment>KRA&apos;s invoice, under a KRA heading</comment>
+        <translation>Imekataliwa</translation>
+    </message>
 </context>
 <context>
     <name>EtimsSettingsCard</name>

@@ -83,7 +83,8 @@ SalesModel::SalesModel(QObject *parent)
             row.value(QStringLiteral("status")).toString() == QLatin1String("void") ? Tone::Error : Tone::Success);
     });
     m_kraColumn = addColumn(QStringLiteral("kra"), QT_TR_NOOP("KRA"));
-    m_kraColumn->setWidth(140);
+    m_kraColumn->setWidth(104);
+    m_narrower = {{number, 132}, {discount, 100}, {payment, 124}, {status, 100}};
     m_kraColumn->setRenderFunction([](const QVariantMap &row) { return kraText(row); });
 
     m_creditNotes->setOperation(QStringLiteral("listCreditNotes"));
@@ -122,7 +123,7 @@ SalesModel::SalesModel(QObject *parent)
     noteTenders->setWidth(160);
     noteTenders->setRenderFunction([note](const QVariantMap &row) { return tendersText(note(row)); });
     m_kraNoteColumn = addCreditNoteColumn(QStringLiteral("kra"), QT_TR_NOOP("KRA"));
-    m_kraNoteColumn->setWidth(140);
+    m_kraNoteColumn->setWidth(104);
     m_kraNoteColumn->setRenderFunction([](const QVariantMap &row) { return kraText(row); });
     auto *reason = addCreditNoteColumn(QStringLiteral("reason"), QT_TR_NOOP("Reason"));
     reason->setRenderFunction([note](const QVariantMap &row) {
@@ -137,8 +138,11 @@ SalesModel::SalesModel(QObject *parent)
         for (qsizetype i = 0; i < m_creditNoteColumns.size(); ++i)
             m_creditNoteColumns.at(i)->setHeader(tr(m_creditNoteHeaders.at(i)));
     });
+    m_shownColumns = m_columns;
+    m_shownCreditNoteColumns = m_creditNoteColumns;
+    m_shownColumns.removeAll(m_kraColumn);
+    m_shownCreditNoteColumns.removeAll(m_kraNoteColumn);
     attachToApplication();
-    m_kraShown = true; // so that the first look hides them
     followBusiness();
 }
 
@@ -171,6 +175,11 @@ void SalesModel::followBusiness()
         return columns;
     };
     m_shownColumns = without(m_columns, m_kraColumn);
+    for (auto &[column, width] : m_narrower) {
+        const int was = column->width();
+        column->setWidth(width);
+        width = was;
+    }
     m_shownCreditNoteColumns = without(m_creditNoteColumns, m_kraNoteColumn);
     Q_EMIT columnsChanged();
 }

@@ -116,6 +116,9 @@ private:
     QList<DataColumn *> m_shownColumns;
     QList<DataColumn *> m_shownCreditNoteColumns;
     DataColumn *m_kraColumn = nullptr;
+    // Narrower widths while the KRA column is there, so that the list still
+    // fits a shop's screen; each turn of the column swaps them with the others.
+    QList<std::pair<DataColumn *, int>> m_narrower;
     DataColumn *m_kraNoteColumn = nullptr;
     bool m_kraShown = false;
     QPointer<QQmlComponent> m_kraCell;

@@ -15,11 +15,12 @@ namespace tendaro {
 struct EtimsLook
 {
     QString text;
+    QString brief; // the same in one word, under a "KRA" heading
     QString detail; // KRA's words of a refusal
     Tone::Value tone = Tone::Plain;
 
     bool shown() const { return !text.isEmpty(); }
-    // {text, detail, tone}, for a view.
+    // {text, brief, detail, tone}, for a view.
     QVariantMap toMap() const;
     bool operator==(const EtimsLook &) const = default;
 };

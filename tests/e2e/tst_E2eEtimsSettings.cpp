@@ -1,5 +1,6 @@
 #include "DemoSeed.h"
 #include "E2eApp.h"
+#include "pos/SalesModel.h"
 #include "service/ApiTestClient.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
@@ -7,6 +8,7 @@
 #include "shell/EtimsSettingsForm.h"
 #include "store/ShopProvider.h"
 #include "support/RunTask.h"
+#include "tables/DataColumn.h"
 
 using namespace tendaro;
 using tendaro::testing::E2eApp;
@@ -126,6 +128,23 @@ private Q_SLOTS:
         testing::run(etims->loadTask());
         QVERIFY2(etims->testLine().startsWith(QStringLiteral("Last test ")), qPrintable(etims->testLine()));
         QVERIFY(etims->testLine().contains(QStringLiteral("Connected to KRA: control unit ")));
+
+        // The Sales list, opened now, has its KRA column beside the others.
+        e2e.router().navigate(QStringLiteral("/pos/sales"));
+        QVERIFY(e2e.waitFor(QStringLiteral("salesTable")));
+        auto *sales = e2e.window()->findChild<SalesModel *>(QStringLiteral("salesPage"));
+        QVERIFY(sales);
+        QStringList keys;
+        for (const DataColumn *column : sales->columnList())
+            keys << column->key();
+        QVERIFY2(keys.contains(QStringLiteral("kra")) && keys.contains(QStringLiteral("receipt")),
+            qPrintable(keys.join(u' ')));
+        e2e.router().navigate(QStringLiteral("/settings/general"));
+        QVERIFY(e2e.waitFor(QStringLiteral("etimsSettingsCard")));
+        // The page made anew, not the one going away.
+        etims = e2e.item(QStringLiteral("etimsSettingsCard"))->findChild<EtimsSettingsForm *>();
+        QVERIFY(etims);
+        QTRY_VERIFY(!etims->loading() && etims->canTest());
 
         // Offline, the test says so and nothing is asked.
         e2e.network().setOnline(false);

@@ -206,6 +206,9 @@ private Q_SLOTS:
         f.sales.setBusiness(Business {});
         QCOMPARE(columns.size(), 1);
         QCOMPARE(f.sales.columnList().size(), plain.sales.columnList().size());
+        // The others take back their widths.
+        for (qsizetype i = 0; i < f.sales.columnList().size(); ++i)
+            QCOMPARE(f.sales.columnList().at(i)->width(), plain.sales.columnList().at(i)->width());
     }
 
     void aRowOpensItsReceiptToPrintAgainOrSave()

@@ -33,6 +33,7 @@ ScreenFrame {
                 property var row
                 look: row ? sales.kraLookOf(row) : ({}) // qmllint disable unqualified
                 showDetail: false
+                brief: true
             }
         }
     }

@@ -4,14 +4,17 @@ import Tendaro
 import Tendaro.Shell
 
 // Where KRA's invoice of a sale or credit note stands, as its model words it
-// ({text, detail, tone}): a pill in the state's tone and, when KRA refused
-// it, KRA's reason beside it. Nothing when there is no state.
+// ({text, brief, detail, tone}): a pill in the state's tone and, when KRA
+// refused it, KRA's reason beside it. Nothing when there is no state.
 RowLayout {
     id: root
 
     property var look: ({})
     property bool showDetail: true
-    readonly property string text: root.look && root.look.text ? root.look.text : ""
+    // One word, for a narrow column under a "KRA" heading.
+    property bool brief: false
+    readonly property string text: !root.look ? "" : root.brief && root.look.brief ? root.look.brief
+                                                    : root.look.text ? root.look.text : ""
     readonly property string detail: root.look && root.look.detail ? root.look.detail : ""
 
     visible: text.length > 0
