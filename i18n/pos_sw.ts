@@ -381,6 +381,38 @@
         <source>Reason: %1</source>
         <translation>Sababu: %1</translation>
     </message>
+    <message>
+        <source>KRA invoice to follow</source>
+        <translation>Ankara ya KRA itafuata</translation>
+    </message>
+    <message>
+        <source>SCU information</source>
+        <translation>Taarifa za SCU</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Tarehe</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Saa</translation>
+    </message>
+    <message>
+        <source>SCU ID</source>
+        <translation>Kitambulisho cha SCU</translation>
+    </message>
+    <message>
+        <source>CU invoice no.</source>
+        <translation>Nambari ya ankara ya CU</translation>
+    </message>
+    <message>
+        <source>Internal data</source>
+        <translation>Data ya ndani</translation>
+    </message>
+    <message>
+        <source>Receipt signature</source>
+        <translation>Sahihi ya risiti</translation>
+    </message>
 </context>
 <context>
     <name>ReceiptPreviewDialog</name>

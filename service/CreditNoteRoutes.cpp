@@ -1,4 +1,5 @@
 #include "ShopData.h"
+#include "etims/InvoiceOutbox.h"
 
 #include "records/CreditNote.h"
 #include "records/RefundMath.h"
@@ -61,7 +62,7 @@ QJsonObject creditNoteJson(ServiceCore &core, const QVariantMap &row)
             {QStringLiteral("restock"), integer(item, "restock") != 0}});
     const auto sale = core.db.row(QStringLiteral("SELECT client_local_id, receipt_number FROM sales WHERE id = $1"),
         {row.value(QStringLiteral("sale_id"))});
-    return QJsonObject {{QStringLiteral("id"), id}, {QStringLiteral("client_local_id"), text(row, "client_local_id")},
+    QJsonObject note {{QStringLiteral("id"), id}, {QStringLiteral("client_local_id"), text(row, "client_local_id")},
         {QStringLiteral("sale_id"), text(row, "sale_id")},
         {QStringLiteral("sale_client_local_id"), sale ? text(*sale, "client_local_id") : QString()},
         {QStringLiteral("sale_receipt_number"), sale ? text(*sale, "receipt_number") : QString()},
@@ -76,6 +77,9 @@ QJsonObject creditNoteJson(ServiceCore &core, const QVariantMap &row)
         {QStringLiteral("cashier"), text(row, "cashier")},
         {QStringLiteral("receipt_number"), text(row, "receipt_number")},
         {QStringLiteral("created_at"), text(row, "created_at")}};
+    if (const QJsonObject etims = etims::etimsJson(core, etims::DocumentKind::CreditNote, id); !etims.isEmpty())
+        note.insert(QStringLiteral("etims"), etims);
+    return note;
 }
 
 namespace {
@@ -307,6 +311,7 @@ Reply pushCreditNote(ServiceCore &core, Context &context)
             QStringLiteral(
                 "UPDATE customers SET balance_cents = balance_cents - $2, version = $3, updated_at = $4 WHERE id = $1"),
             {customerId, byMethod[2], core.db.nextVersion(), now});
+    etims::queueDocument(core, business, etims::DocumentKind::CreditNote, id);
     return created(
         creditNoteJson(core, *core.db.row(QStringLiteral("SELECT * FROM credit_notes WHERE id = $1"), {id})));
 }

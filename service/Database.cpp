@@ -355,6 +355,76 @@ std::vector<Migration> migrations()
                        " fetched_at TEXT NOT NULL DEFAULT '', PRIMARY KEY (business_id, list))"},
         },
     });
+    list.push_back(Migration{
+        10,
+        "M-Pesa settings, payment requests and payments to the shop",
+        {
+            // Per business, on the service only: the secrets are sealed (see
+            // mpesa/MpesaSettings) and the callback secret is found by its hash.
+            {On::Both, "CREATE TABLE IF NOT EXISTS mpesa_settings ("
+                       " business_id TEXT PRIMARY KEY, environment TEXT NOT NULL DEFAULT 'off',"
+                       " short_code TEXT NOT NULL DEFAULT '', short_code_type TEXT NOT NULL DEFAULT 'till',"
+                       " party_b TEXT NOT NULL DEFAULT '', passkey_sealed TEXT NOT NULL DEFAULT '',"
+                       " consumer_key_sealed TEXT NOT NULL DEFAULT '', consumer_secret_sealed TEXT NOT NULL DEFAULT '',"
+                       " callback_secret_sealed TEXT NOT NULL DEFAULT '', callback_secret_hash TEXT NOT NULL,"
+                       " base_url TEXT NOT NULL DEFAULT '', callback_base_url TEXT NOT NULL DEFAULT '',"
+                       " c2b_registered_at TEXT NOT NULL DEFAULT '', c2b_problem TEXT NOT NULL DEFAULT '',"
+                       " updated_at TEXT NOT NULL DEFAULT '', UNIQUE (callback_secret_hash))"},
+            // One row per payment request Daraja accepted.
+            {On::Both, "CREATE TABLE IF NOT EXISTS mpesa_requests ("
+                       " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, sale TEXT NOT NULL, till TEXT NOT NULL DEFAULT '',"
+                       " user_id TEXT, phone TEXT NOT NULL, amount_cents BIGINT NOT NULL,"
+                       " account_reference TEXT NOT NULL DEFAULT '', merchant_request_id TEXT NOT NULL DEFAULT '',"
+                       " checkout_request_id TEXT NOT NULL, state TEXT NOT NULL DEFAULT 'pending',"
+                       " result_code BIGINT, result_text TEXT NOT NULL DEFAULT '', receipt_number TEXT NOT NULL DEFAULT '',"
+                       " paid_cents BIGINT, paid_phone TEXT NOT NULL DEFAULT '', transaction_date TEXT NOT NULL DEFAULT '',"
+                       " created_at TEXT NOT NULL, queried_at TEXT NOT NULL DEFAULT '', completed_at TEXT NOT NULL DEFAULT '',"
+                       " callbacks BIGINT NOT NULL DEFAULT 0, UNIQUE (checkout_request_id))"},
+            {On::Both, "CREATE INDEX IF NOT EXISTS mpesa_requests_sale ON mpesa_requests (business_id, sale)"},
+            // Every payment that reached the shop's number, by C2B or by a
+            // request; claimed by one sale at most.
+            {On::Both, "CREATE TABLE IF NOT EXISTS mpesa_payments ("
+                       " trans_id TEXT PRIMARY KEY, business_id TEXT NOT NULL, source TEXT NOT NULL,"
+                       " request_id TEXT, amount_cents BIGINT NOT NULL, phone TEXT NOT NULL DEFAULT '',"
+                       " first_name TEXT NOT NULL DEFAULT '', bill_ref TEXT NOT NULL DEFAULT '',"
+                       " short_code TEXT NOT NULL DEFAULT '', trans_time TEXT NOT NULL DEFAULT '',"
+                       " received_at TEXT NOT NULL, claimed_by_sale TEXT, claimed_by_user TEXT, claimed_at TEXT)"},
+            {On::Both, "CREATE INDEX IF NOT EXISTS mpesa_payments_recent ON mpesa_payments (business_id, received_at)"},
+        },
+    });
+    list.push_back(Migration{
+        11,
+        "cashiers' PINs, enrolled tills and the activity log",
+        {
+            // An Argon2id hash in libsodium's form; empty: no PIN.
+            {On::Both, "ALTER TABLE members ADD COLUMN pin_hash TEXT NOT NULL DEFAULT ''"},
+            {On::Both, "ALTER TABLE members ADD COLUMN pin_set_at TEXT NOT NULL DEFAULT ''"},
+            {On::Both, "ALTER TABLE tills ADD COLUMN enrolled_at TEXT NOT NULL DEFAULT ''"},
+            {On::Both, "ALTER TABLE tills ADD COLUMN enrolled_by TEXT NOT NULL DEFAULT ''"},
+            // Who did what on which till, as the till wrote it; a till's rows
+            // are numbered from 1 so that a missing one shows.
+            {On::Both, "CREATE TABLE IF NOT EXISTS activity_log ("
+                       " id TEXT PRIMARY KEY, business_id TEXT NOT NULL, client_local_id TEXT NOT NULL,"
+                       " device_id TEXT NOT NULL, sequence BIGINT NOT NULL, member_id TEXT NOT NULL,"
+                       " member_name TEXT NOT NULL DEFAULT '', action TEXT NOT NULL, subject TEXT NOT NULL DEFAULT '',"
+                       " amount_cents BIGINT, details TEXT NOT NULL DEFAULT '{}', at TEXT NOT NULL,"
+                       " user_id TEXT, received_at TEXT NOT NULL,"
+                       " UNIQUE (business_id, client_local_id), UNIQUE (business_id, device_id, sequence))"},
+            {On::Both, "CREATE INDEX IF NOT EXISTS activity_log_time ON activity_log (business_id, at)"},
+            // Append-only, held by the database itself: no statement of any
+            // client changes or removes a row.
+            {On::Sqlite, "CREATE TRIGGER IF NOT EXISTS activity_log_no_update BEFORE UPDATE ON activity_log "
+                         "BEGIN SELECT RAISE(ABORT, 'the activity log is append-only'); END"},
+            {On::Sqlite, "CREATE TRIGGER IF NOT EXISTS activity_log_no_delete BEFORE DELETE ON activity_log "
+                         "BEGIN SELECT RAISE(ABORT, 'the activity log is append-only'); END"},
+            {On::Postgres, "CREATE OR REPLACE FUNCTION activity_log_append_only() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$ BEGIN RAISE EXCEPTION 'the activity log is append-only'; END $$"},
+            {On::Postgres, "CREATE TRIGGER activity_log_no_change BEFORE UPDATE OR DELETE ON activity_log "
+                           "FOR EACH ROW EXECUTE FUNCTION activity_log_append_only()"},
+            {On::Postgres, "CREATE TRIGGER activity_log_no_truncate BEFORE TRUNCATE ON activity_log "
+                           "FOR EACH STATEMENT EXECUTE FUNCTION activity_log_append_only()"},
+        },
+    });
     return list;
 }
 

@@ -52,6 +52,9 @@ struct Reply
     HeaderList headers;
     // Set when the handler still has slow work to do; see offload().
     std::shared_ptr<Offload> later;
+    // An answer that is not JSON (an export): these bytes as they are, of this type.
+    QByteArray contentType = {};
+    QByteArray content = {};
 };
 
 // Work too slow for the service's thread (hashing a password, reading a

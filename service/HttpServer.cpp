@@ -42,12 +42,13 @@ Reply refusal(int status, const char *code, const char *message)
 
 MHD_Result send(MHD_Connection *connection, const Reply &reply)
 {
-    const QByteArray body = QJsonDocument(reply.body).toJson(QJsonDocument::Compact);
+    const bool json = reply.contentType.isEmpty();
+    const QByteArray body = json ? QJsonDocument(reply.body).toJson(QJsonDocument::Compact) : reply.content;
     MHD_Response *response =
         MHD_create_response_from_buffer(size_t(body.size()), const_cast<char *>(body.constData()), MHD_RESPMEM_MUST_COPY);
     if (!response)
         return MHD_NO;
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/json");
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, json ? "application/json" : reply.contentType.constData());
     for (const auto &header : reply.headers)
         MHD_add_response_header(response, header.first.constData(), header.second.constData());
     const MHD_Result queued = MHD_queue_response(connection, unsigned(reply.status), response);

@@ -4,8 +4,12 @@
 #include "LegalDocuments.h"
 #include "ServiceCore.h"
 #include "etims/FakeKra.h"
+#include "etims/InvoiceOutbox.h"
+#include "mpesa/FakeDaraja.h"
+#include "mpesa/MpesaRoutes.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace tendaro::service {
@@ -18,6 +22,14 @@ const QString kApiPrefix = QStringLiteral("/api/v1");
 constexpr int kConflictTries = 5;
 
 void unauthorised(const QString &code, const QString &message) { fail(401, code, message); }
+
+// A path as the log may show it: the secret of an M-Pesa callback address left out.
+QString loggedPath(const QString &path)
+{
+    static const QRegularExpression secret(QStringLiteral("(/mpesa/callback/)[^/]+"));
+    QString shown = path;
+    return shown.replace(secret, QStringLiteral("\\1…"));
+}
 
 } // namespace
 
@@ -51,9 +63,22 @@ Service::Service(ServiceConfig config, QObject *parent)
     addLegalRoutes(*m_router, core);
     addNotificationRoutes(*m_router, core);
     addProcurementRoutes(*m_router, core);
+    etims::addEtimsOutboxRoutes(*m_router, core);
+    addMpesaRoutes(*m_router, core);
+    addCashierRoutes(*m_router, core);
     ensureLegalDocuments(core);
+    if (core.config.mpesaFake) {
+        m_fakeDaraja = std::make_unique<mpesa::FakeDaraja>();
+        if (m_fakeDaraja->listen() == 0)
+            throw std::runtime_error("the fake M-Pesa could not listen on loopback");
+        core.mpesaFake = m_fakeDaraja.get();
+        core.mpesaFakeUrl = m_fakeDaraja->baseUrl();
+        mpesa::startFake(core);
+    }
     m_workers.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
     m_requests.setMaxThreadCount(core.db.concurrency());
+    m_outbox = std::make_unique<etims::InvoiceOutbox>(core, this);
+    m_outbox->start();
 }
 
 Service::~Service()
@@ -62,6 +87,11 @@ Service::~Service()
     // its continuation is dropped with this object.
     m_server.reset();
     m_requests.waitForDone();
+    // After the requests, which may still wake it.
+    m_outbox.reset();
+    // A worker waiting on the fake Daraja is answered at once instead of timing out.
+    m_core->mpesaFake = nullptr;
+    m_fakeDaraja.reset();
     m_workers.waitForDone();
 }
 
@@ -82,6 +112,8 @@ quint16 Service::listen()
     m_port = m_server->listen(config.listenAddress, config.port);
     if (m_port == 0)
         m_server.reset();
+    else
+        m_core->selfUrl = baseUrl();
     return m_port;
 }
 
@@ -141,7 +173,12 @@ Reply Service::attempt(Call &call, const std::function<Reply()> &body)
     for (int tries = 1;; ++tries) {
         try {
             Database::Lease lease(m_core->db);
-            return body();
+            etims::takeQueuedHere();
+            Reply reply = body();
+            // Committed by now: the outbox finds what the request queued.
+            if (etims::takeQueuedHere())
+                QMetaObject::invokeMethod(m_outbox.get(), &etims::InvoiceOutbox::wake, Qt::QueuedConnection);
+            return reply;
         } catch (const HttpError &error) {
             return errorReply(error);
         } catch (const DatabaseError &error) {
@@ -161,9 +198,9 @@ Reply Service::attempt(Call &call, const std::function<Reply()> &body)
             if (error.kind == DatabaseError::Conflict)
                 return errorReply(HttpError(409, QStringLiteral("CONFLICT"),
                                             QStringLiteral("This was changed elsewhere at the same moment. Try again.")));
-            qWarning("tendaro-service: %s %s failed: %s", qPrintable(call.request.method), qPrintable(call.request.path), error.what());
+            qWarning("tendaro-service: %s %s failed: %s", qPrintable(call.request.method), qPrintable(loggedPath(call.request.path)), error.what());
         } catch (const std::exception &error) {
-            qWarning("tendaro-service: %s %s failed: %s", qPrintable(call.request.method), qPrintable(call.request.path), error.what());
+            qWarning("tendaro-service: %s %s failed: %s", qPrintable(call.request.method), qPrintable(loggedPath(call.request.path)), error.what());
         }
         return errorReply(HttpError(500, QStringLiteral("SERVER_ERROR"), QStringLiteral("Something went wrong on the server.")));
     }

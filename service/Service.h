@@ -19,6 +19,11 @@ struct Route;
 class ServiceCore;
 namespace etims {
 class FakeKra;
+class InvoiceOutbox;
+}
+
+namespace mpesa {
+class FakeDaraja;
 }
 
 // The reference REST service: routes under /api/v1 over its database. On
@@ -45,6 +50,8 @@ public:
     Database &db();
     // The fake KRA this process runs for "fake" businesses; null without --etims fake.
     etims::FakeKra *fakeKra() { return m_fakeKra.get(); }
+    // The fake Daraja this process runs (--mpesa fake); null when none.
+    mpesa::FakeDaraja *fakeDaraja() const { return m_fakeDaraja.get(); }
 
 private:
     struct Call;
@@ -63,10 +70,13 @@ private:
     std::unique_ptr<ServiceCore> m_core;
     std::unique_ptr<etims::FakeKra> m_fakeKra;
     std::unique_ptr<Router> m_router;
+    std::unique_ptr<mpesa::FakeDaraja> m_fakeDaraja;
     QThreadPool m_workers;
     QThreadPool m_requests; // PostgreSQL only
     std::unique_ptr<HttpServer> m_server;
     quint16 m_port = 0;
+    // Last, so that it goes first: its steps use the core.
+    std::unique_ptr<etims::InvoiceOutbox> m_outbox;
 };
 
 } // namespace tendaro::service

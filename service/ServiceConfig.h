@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PinHash.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QString>
@@ -26,6 +28,8 @@ struct ServiceConfig
 
     // PBKDF2 rounds for new password hashes; stored hashes carry their own count.
     int passwordIterations = 310000;
+    // Argon2id cost of new PIN hashes; each stored hash names its own.
+    pin::Cost pinHashCost;
 
     int accessTokenSeconds = 15 * 60;
     int refreshTokenDays = 30;
@@ -57,6 +61,15 @@ struct ServiceConfig
     int etimsLeaseSeconds = 30;
     // One request to KRA that takes longer counts as unanswered.
     int etimsTimeoutMilliseconds = 15000;
+
+    // M-Pesa: run a fake Daraja of our own on loopback, for businesses whose
+    // environment is "fake" (demos and tests; never a real gateway).
+    bool mpesaFake = false;
+    // How long a payment request waits for its callback before the service
+    // asks Daraja for its state (once, unless the cashier checks again).
+    int mpesaQuerySeconds = 30;
+    // One request to Daraja that takes longer counts as unanswered.
+    int mpesaTimeoutMilliseconds = 15000;
 };
 
 } // namespace tendaro::service

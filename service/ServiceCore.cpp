@@ -93,7 +93,7 @@ const QStringList &ServiceCore::permissionKeys()
         QStringLiteral("createProduct"),     QStringLiteral("deleteProduct"),      QStringLiteral("readProcurement"),
         QStringLiteral("manageProcurement"), QStringLiteral("approveProcurement"), QStringLiteral("viewOwnReports"),
         QStringLiteral("manageTeam"),        QStringLiteral("giveDiscount"),       QStringLiteral("overridePrice"),
-        QStringLiteral("refundSale"),
+        QStringLiteral("refundSale"),        QStringLiteral("enrolTill"),          QStringLiteral("viewActivity"),
     };
     return keys;
 }
@@ -108,6 +108,7 @@ QSet<QString> ServiceCore::permissionsFor(const QString &role)
     const QStringList &all = permissionKeys();
     if (role == QLatin1String("owner"))
         return QSet<QString>(all.begin(), all.end());
+    // A manager may also enrol tills and read the activity log.
     if (role == QLatin1String("manager")) {
         QSet<QString> keys(all.begin(), all.end());
         keys.remove(QStringLiteral("manageTeam"));

@@ -19,6 +19,9 @@ namespace tendaro::service {
 namespace etims {
 class FakeKra;
 }
+namespace mpesa {
+class FakeDaraja;
+}
 
 enum class Access {
     Public,   // anyone; a valid token is still read when present
@@ -63,6 +66,11 @@ public:
     // runs none) and the key that seals KRA's communication keys at rest.
     QUrl etimsFakeUrl;
     QByteArray etimsSealKey;
+    // M-Pesa: this process's fake Daraja and its loopback address (none when
+    // it runs none), and the service's own address, which the fake calls back.
+    mpesa::FakeDaraja *mpesaFake = nullptr;
+    QUrl mpesaFakeUrl;
+    QUrl selfUrl;
     // Failed sign-ins per phone number and per client address.
     SignInThrottle phoneSignIns{QStringLiteral("phone"), {5, 30, 3600}};
     SignInThrottle addressSignIns{QStringLiteral("address"), {20, 30, 3600}};
@@ -115,6 +123,11 @@ void addEtimsRoutes(Router &router, ServiceCore &core);
 // With config.etimsFake: a fake KRA on loopback, going on from the invoices
 // signed before, its address in core.etimsFakeUrl; null without.
 std::unique_ptr<etims::FakeKra> startFakeKra(ServiceCore &core);
+void addMpesaRoutes(Router &router, ServiceCore &core);
+// PINs, enrolled tills and the activity log.
+void addCashierRoutes(Router &router, ServiceCore &core);
+// One row of a till's activity log, pushed through sync; `syncAction` is the push's.
+Reply pushActivity(ServiceCore &core, Context &context, const QString &syncAction, const QJsonObject &payload);
 
 // One past the highest Z report sequence the service has from the till.
 qint64 nextZReportSequence(ServiceCore &core, const QString &businessId, const QString &deviceId);

@@ -1,5 +1,7 @@
 #include "ShopData.h"
 
+#include "etims/InvoiceOutbox.h"
+
 #include "records/SaleInput.h"
 #include "records/TaxMath.h"
 
@@ -337,7 +339,7 @@ QJsonObject saleJson(ServiceCore &core, const QVariantMap &row)
     if (!isNull(row.value(QStringLiteral("customer_id"))))
         customerName = core.db.value(QStringLiteral("SELECT name FROM customers WHERE id = $1"), {row.value(QStringLiteral("customer_id"))}).toString();
     const QString total = money(row, "total_cents");
-    return QJsonObject{{QStringLiteral("id"), id},
+    QJsonObject sale{{QStringLiteral("id"), id},
                        {QStringLiteral("client_local_id"), text(row, "client_local_id")},
                        {QStringLiteral("customer_id"), jsonValue(row.value(QStringLiteral("customer_id")))},
                        {QStringLiteral("customer_name"), customerName},
@@ -358,6 +360,9 @@ QJsonObject saleJson(ServiceCore &core, const QVariantMap &row)
                        {QStringLiteral("discount_reason"), text(row, "discount_reason")},
                        {QStringLiteral("customer_tax_pin"), text(row, "customer_tax_pin")},
                        {QStringLiteral("voided_by"), text(row, "voided_by")}};
+    if (const QJsonObject etims = etims::etimsJson(core, etims::DocumentKind::Sale, id); !etims.isEmpty())
+        sale.insert(QStringLiteral("etims"), etims);
+    return sale;
 }
 
 std::optional<QVariantMap> findSale(ServiceCore &core, const QString &businessId, const QString &id)
@@ -623,6 +628,7 @@ QJsonObject createSale(ServiceCore &core, const QString &businessId, const QStri
     if (customer && unpaid > 0)
         core.db.exec(QStringLiteral("UPDATE customers SET balance_cents = balance_cents + $2, version = $3, updated_at = $4 WHERE id = $1"),
                      {customerId, unpaid, core.db.nextVersion(), now});
+    etims::queueDocument(core, businessId, etims::DocumentKind::Sale, id);
     return saleJson(core, *core.db.row(QStringLiteral("SELECT * FROM sales WHERE id = $1"), {id}));
 }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr int kMaxChangesPage = 5000;
 
 const QStringList kPushEntities{QStringLiteral("product"), QStringLiteral("customer"), QStringLiteral("sale"),
-                                QStringLiteral("expense"), QStringLiteral("supplier")};
+                                QStringLiteral("expense"), QStringLiteral("supplier"), QStringLiteral("activity")};
 
 QString permissionFor(const QString &entity, const QString &action)
 {
@@ -96,6 +96,9 @@ Reply push(ServiceCore &core, Context &context)
     context.require(permissionFor(entity, action));
 
     QJsonObject payload = payloadValue.toObject();
+    // Rows of the activity log are only ever added.
+    if (entity == QLatin1String("activity"))
+        return pushActivity(core, context, action, payload);
     Fields keys(payload);
     const QString localId = keys.text(QStringLiteral("client_local_id"), false, 120);
     const QString serverId = keys.id(QStringLiteral("id"));

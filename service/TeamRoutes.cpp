@@ -1,3 +1,4 @@
+#include "PinHash.h"
 #include "ServiceCore.h"
 #include "ShopData.h"
 
@@ -38,6 +39,8 @@ QJsonObject businessJson(const QVariantMap &row)
     for (const char *key : {"mpesa_till", "mpesa_paybill"})
         object.insert(QLatin1String(key), settings.value(QLatin1String(key)).toString());
     object.insert(QStringLiteral("discount_limits"), discountLimits(settings));
+    // 0: the tills never lock by themselves.
+    object.insert(QStringLiteral("idle_lock_minutes"), settings.value(QStringLiteral("idle_lock_minutes")).toInt(0));
     object.insert(QStringLiteral("vat_registered"), row.value(QStringLiteral("vat_registered")).toLongLong() != 0);
     object.insert(QStringLiteral("default_vat_band"), defaultVatBand(row));
     if (row.contains(QStringLiteral("role")))
@@ -52,7 +55,7 @@ QJsonObject businessJson(const QVariantMap &row)
 }
 
 const QString kMemberSelect = QStringLiteral(
-    "SELECT m.id, m.user_id, m.business_id, m.role, m.status, m.created_at, u.full_name, u.phone "
+    "SELECT m.id, m.user_id, m.business_id, m.role, m.status, m.created_at, m.pin_hash, m.pin_set_at, u.full_name, u.phone "
     "FROM members m JOIN users u ON u.id = m.user_id");
 
 QJsonObject memberJson(const QVariantMap &row)
@@ -68,7 +71,12 @@ QJsonObject memberJson(const QVariantMap &row)
                        {QStringLiteral("phone"), phone},
                        {QStringLiteral("role"), row.value(QStringLiteral("role")).toString()},
                        {QStringLiteral("status"), row.value(QStringLiteral("status")).toString()},
-                       {QStringLiteral("joined_at"), row.value(QStringLiteral("created_at")).toString()}};
+                       {QStringLiteral("joined_at"), row.value(QStringLiteral("created_at")).toString()},
+                       // Whether there is a PIN, never the PIN's hash.
+                       {QStringLiteral("has_pin"), !row.value(QStringLiteral("pin_hash")).toString().isEmpty()},
+                       {QStringLiteral("pin_set_at"), row.value(QStringLiteral("pin_set_at")).toString().isEmpty()
+                                                          ? QJsonValue(QJsonValue::Null)
+                                                          : QJsonValue(row.value(QStringLiteral("pin_set_at")).toString())}};
 }
 
 const QString kInvitationSelect = QStringLiteral(
@@ -133,8 +141,8 @@ Reply createBusiness(ServiceCore &core, Context &context)
         QStringLiteral("SELECT b.*, 'owner' AS role") + kEtimsColumns + QStringLiteral(" FROM businesses b WHERE b.id = $1"), {id})));
 }
 
-// One limit as given: a whole percent from 0 to 100, as a number or its text.
-std::optional<int> discountPercent(const QJsonValue &value)
+// A whole number from 0 to `most`, as a number or its text.
+std::optional<int> wholeNumberUpTo(const QJsonValue &value, int most)
 {
     double percent = -1;
     if (value.isDouble())
@@ -145,10 +153,13 @@ std::optional<int> discountPercent(const QJsonValue &value)
         if (!ok)
             return std::nullopt;
     }
-    if (percent < 0 || percent > 100 || percent != std::floor(percent))
+    if (percent < 0 || percent > most || percent != std::floor(percent))
         return std::nullopt;
     return int(percent);
 }
+
+// One discount limit as given: a whole percent from 0 to 100.
+std::optional<int> discountPercent(const QJsonValue &value) { return wholeNumberUpTo(value, 100); }
 
 Reply updateBusiness(ServiceCore &core, Context &context)
 {
@@ -227,6 +238,12 @@ Reply updateBusiness(ServiceCore &core, Context &context)
             }
             settings.insert(QStringLiteral("discount_limits"), limits);
         }
+    }
+    if (body.contains(QStringLiteral("idle_lock_minutes"))) {
+        if (const auto minutes = wholeNumberUpTo(body.value(QStringLiteral("idle_lock_minutes")), 120))
+            settings.insert(QStringLiteral("idle_lock_minutes"), *minutes);
+        else
+            fields.error(QStringLiteral("idle_lock_minutes"), QStringLiteral("Give whole minutes from 0 (never) to 120."));
     }
     // A VAT-registered business prints its KRA PIN on every receipt.
     const bool willBeRegistered = registered.value_or(wasRegistered);
@@ -356,6 +373,43 @@ Reply invite(ServiceCore &core, Context &context)
     return created(invitationJson(*core.db.row(kInvitationSelect + QStringLiteral(" WHERE i.id = $1"), {id})));
 }
 
+// The caller's own PIN, for taking over an enrolled till. Hashing takes a
+// while: it runs on a worker, and the member is written after.
+Reply setOwnPin(ServiceCore &core, Context &context)
+{
+    const QJsonValue given = context.json().value(QStringLiteral("pin"));
+    // Text only: a number would lose the PIN's leading zeros.
+    if (!given.isString() || !pin::isWellFormed(given.toString()))
+        fail(400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("A PIN is 4 to 6 digits."),
+             QJsonObject{{QStringLiteral("pin"), QStringLiteral("A PIN is 4 to 6 digits.")}});
+    auto hash = std::make_shared<QString>();
+    const QString secret = given.toString();
+    const pin::Cost cost = core.config.pinHashCost;
+    const QString memberId = context.member->memberId;
+    return offload([hash, secret, cost] { *hash = pin::hash(secret, cost); },
+                   [&core, hash, memberId]() -> Reply {
+                       if (hash->isEmpty())
+                           fail(503, QStringLiteral("BUSY"), QStringLiteral("The PIN could not be saved just now. Try again."));
+                       core.db.exec(QStringLiteral("UPDATE members SET pin_hash = $2, pin_set_at = $3, updated_at = $3 WHERE id = $1"),
+                                    {memberId, *hash, core.now()});
+                       return ok(memberJson(*core.db.row(kMemberSelect + QStringLiteral(" WHERE m.id = $1"), {memberId})));
+                   });
+}
+
+// Clears a member's PIN (a forgotten one, or one others may know); the
+// member sets a new one.
+Reply clearPin(ServiceCore &core, Context &context)
+{
+    const auto row = core.db.row(kMemberSelect + QStringLiteral(" WHERE m.id = $1 AND m.business_id = $2 AND m.status <> 'removed'"),
+                                 {context.param(QStringLiteral("id")), context.businessId()});
+    if (!row)
+        notFound(QStringLiteral("Member"));
+    const QString memberId = row->value(QStringLiteral("id")).toString();
+    core.db.exec(QStringLiteral("UPDATE members SET pin_hash = '', pin_set_at = '', updated_at = $2 WHERE id = $1"),
+                 {memberId, core.now()});
+    return ok(memberJson(*core.db.row(kMemberSelect + QStringLiteral(" WHERE m.id = $1"), {memberId})));
+}
+
 QStringList managedBusinesses(ServiceCore &core, const QString &userId)
 {
     QStringList ids;
@@ -426,6 +480,10 @@ void addTeamRoutes(Router &router, ServiceCore &core)
                [c](Context &x) { return listMembers(*c, x); });
     router.add(QStringLiteral("PUT"), QStringLiteral("businesses/:business/members/:id"), Access::Business, team,
                [c](Context &x) { return updateMemberRole(*c, x); });
+    router.add(QStringLiteral("PUT"), QStringLiteral("businesses/:business/members/me/pin"), Access::Business, {},
+               [c](Context &x) { return setOwnPin(*c, x); });
+    router.add(QStringLiteral("DELETE"), QStringLiteral("businesses/:business/members/:id/pin"), Access::Business, team,
+               [c](Context &x) { return clearPin(*c, x); });
     router.add(QStringLiteral("POST"), QStringLiteral("businesses/:business/members/:id/:action"), Access::Business, team,
                [c](Context &x) { return setMemberStatus(*c, x); });
     router.add(QStringLiteral("POST"), QStringLiteral("businesses/:business/invitations"), Access::Business, team,

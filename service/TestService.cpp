@@ -49,6 +49,8 @@ TestService::TestService(const std::function<void(ServiceConfig &)> &adjust)
     config.secret = QByteArrayLiteral("test-signing-key-test-signing-key!!");
     // Few rounds keep sign-ups fast in tests; the stored hash names its own count.
     config.passwordIterations = 1000;
+    // libsodium's least Argon2id cost, for the same reason.
+    config.pinHashCost = pin::Cost{1, 8 * 1024};
     if (TestDatabase::available()) {
         m_database = std::make_unique<TestDatabase>();
         config.database = m_database->connection();

@@ -60,6 +60,8 @@ public:
 
     // For a terminal's end-to-end test that reads the code from the answer.
     static void exposeCodes(ServiceConfig &config) { config.exposeCodes = true; }
+    // Runs the fake KRA (service().fakeKra()) for businesses set to "fake".
+    static void fakeKra(ServiceConfig &config) { config.etimsFake = true; }
 
 private:
     QTemporaryDir m_dir;

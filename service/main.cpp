@@ -5,6 +5,7 @@
 #include "ServiceConfig.h"
 #include "ServiceCore.h"
 #include "SqlConnection.h"
+#include "mpesa/MpesaRoutes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -49,6 +50,10 @@ int main(int argc, char *argv[])
                                          QStringLiteral("KRA eTIMS: \"fake\" runs a fake KRA of our own on loopback for businesses "
                                                         "set to the fake environment (with --demo, both demo shops are)."),
                                          QStringLiteral("MODE"));
+    const QCommandLineOption mpesaOption(QStringLiteral("mpesa"),
+                                         QStringLiteral("M-Pesa: \"fake\" runs a fake Daraja of our own on loopback for businesses "
+                                                        "set to use it (with --demo, the demo shops are); \"off\" (default) runs none."),
+                                         QStringLiteral("MODE"), QStringLiteral("off"));
     const QCommandLineOption publishOption(QStringLiteral("publish-legal"),
                                            QStringLiteral("Publish a new version of a legal document (terms or privacy) from --legal-file, then exit."),
                                            QStringLiteral("KIND"));
@@ -58,7 +63,7 @@ int main(int argc, char *argv[])
                                              QStringLiteral("DATE"));
     const QCommandLineOption optionalOption(QStringLiteral("legal-no-acceptance"), QStringLiteral("Publish without asking users to accept again."));
     parser.addOptions({dataOption, databaseOption, poolOption, portOption, listenOption, secretOption, demoOption, demoPasswordOption, exposeCodesOption,
-                       etimsOption, publishOption, fileOption, summaryOption, effectiveOption, optionalOption});
+                       etimsOption, mpesaOption, publishOption, fileOption, summaryOption, effectiveOption, optionalOption});
     parser.process(app);
 
     ServiceConfig config;
@@ -77,6 +82,12 @@ int main(int argc, char *argv[])
     }
     config.secret = parser.isSet(secretOption) ? parser.value(secretOption).toUtf8() : qgetenv("TENDARO_SERVICE_SECRET");
     config.exposeCodes = parser.isSet(exposeCodesOption);
+    const QString mpesaMode = parser.value(mpesaOption);
+    if (mpesaMode != QLatin1String("fake") && mpesaMode != QLatin1String("off")) {
+        std::fprintf(stderr, "tendaro-service: --mpesa must be fake or off\n");
+        return 2;
+    }
+    config.mpesaFake = mpesaMode == QLatin1String("fake");
     config.database = parser.value(databaseOption).trimmed();
     if (parser.isSet(databaseOption)) {
         QString problem;
@@ -154,6 +165,7 @@ int main(int argc, char *argv[])
         const bool seeded = seedDemo(service.core(), password);
         if (config.etimsFake)
             seedDemoEtims(service.core());
+        mpesa::seedDemoSettings(service.core());
         demoNote = QStringLiteral("demo owner: %1, password %2%3")
                        .arg(kDemoPhone, chosen ? QStringLiteral("as given") : password,
                             seeded ? QString() : QStringLiteral(" (shop already seeded; the first password stands)"));

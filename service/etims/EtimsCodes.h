@@ -73,6 +73,15 @@ inline const QString kProductionBaseUrl = QStringLiteral("https://etims-api.kra.
 inline const QString kVerificationUrl
     = QStringLiteral("https://etims.kra.go.ke/common/link/etims/receipt/indexEtimsReceiptData?Data=");
 
+// Unconfirmed: the parts of the item codes the service gives products (country
+// of origin, item type 2 a finished product, packaging unit "net", quantity
+// unit "pieces"), and the item class a product takes until it is classified.
+inline const QString kItemOriginCountry = QStringLiteral("KE");
+inline const QString kItemTypeFinished = QStringLiteral("2");
+inline const QString kItemPackagingUnit = QStringLiteral("NT");
+inline const QString kItemQuantityUnit = QStringLiteral("U");
+inline const QString kItemClassDefault = QStringLiteral("99000000");
+
 // The tax bands, in the order KRA lists their sums.
 inline const QString kBandLetters = QStringLiteral("ABCDE");
 

@@ -106,9 +106,15 @@ QJsonObject document(const QString &receiptType, const QString &createdAt, const
     return body;
 }
 
+// The registered code of a line's product, kept beside its own columns.
+const QString kItemCodeColumn = QStringLiteral(
+    "(SELECT e.item_code FROM etims_items e WHERE e.product_id = i.product_id AND e.registered_at <> '') AS item_code, ");
+
 QString itemCode(const QVariantMap &row)
 {
-    // The product's own id until items are registered with KRA.
+    if (const QString registered = text(row, "item_code"); !registered.isEmpty())
+        return registered;
+    // The product's own id for a product KRA does not know by a code.
     const QString product = text(row, "product_id");
     return product.isEmpty() ? text(row, "product_client_local_id") : product;
 }
@@ -141,9 +147,10 @@ QJsonObject saleDocument(Database &db, const QString &saleId, qint64 invoiceNumb
         return {};
     QList<Line> lines;
     for (const QVariantMap &row :
-        db.rows(QStringLiteral("SELECT product_id, product_client_local_id, product_name, quantity, "
-                               "unit_price_cents, line_total_cents, discount_cents, cart_share_cents, "
-                               "vat_band, vat_cents FROM sale_items WHERE sale_id = $1 ORDER BY id"),
+        db.rows(QStringLiteral("SELECT ") + kItemCodeColumn
+                + QStringLiteral("i.product_id, i.product_client_local_id, i.product_name, i.quantity, "
+                                 "i.unit_price_cents, i.line_total_cents, i.discount_cents, i.cart_share_cents, "
+                                 "i.vat_band, i.vat_cents FROM sale_items i WHERE i.sale_id = $1 ORDER BY i.id"),
             {saleId})) {
         Line line;
         line.code = itemCode(row);
@@ -179,9 +186,10 @@ QJsonObject creditNoteDocument(
         return {};
     QList<Line> lines;
     for (const QVariantMap &row :
-        db.rows(QStringLiteral("SELECT product_id, product_client_local_id, name, quantity, amount_cents, "
-                               "vat_cents, vat_band FROM credit_note_items WHERE credit_note_id = $1 "
-                               "ORDER BY line"),
+        db.rows(QStringLiteral("SELECT ") + kItemCodeColumn
+                + QStringLiteral("i.product_id, i.product_client_local_id, i.name, i.quantity, i.amount_cents, "
+                                 "i.vat_cents, i.vat_band FROM credit_note_items i WHERE i.credit_note_id = $1 "
+                                 "ORDER BY i.line"),
             {creditNoteId})) {
         Line line;
         line.code = itemCode(row);

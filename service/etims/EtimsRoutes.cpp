@@ -212,7 +212,12 @@ std::unique_ptr<FakeKra> startFakeKra(ServiceCore &core)
                                                       "AND branch_id = $2 AND state = 'signed'"),
                                     {settings.businessId, settings.branchId})
                                 .toLongLong();
-        fake->resume(settings.branch(), last);
+        const qint64 lastStock
+            = core.db
+                  .value(QStringLiteral("SELECT last_value FROM etims_sequences WHERE business_id = $1 AND name = $2"),
+                      {settings.businessId, QStringLiteral("stock_movement:") + settings.branchId})
+                  .toLongLong();
+        fake->resume(settings.branch(), last, lastStock);
     }
     const quint16 port = fake->listen();
     if (port == 0)

@@ -484,7 +484,8 @@ QJsonObject FakeKra::insertStock(const QJsonObject &body, const QString &branch)
     const QString missing = unregisteredItem(lines, branch);
     if (!missing.isEmpty())
         return refusal(kResultUnknownItem, missing);
-    const qint64 next = m_stock.value(branch).isEmpty() ? 1 : m_stock.value(branch).lastKey() + 1;
+    const qint64 next
+        = qMax(m_stockResumed.value(branch), m_stock.value(branch).isEmpty() ? 0 : m_stock.value(branch).lastKey()) + 1;
     if (sarNo != next)
         return refusal(
             kResultOutOfSequence, QStringLiteral("sarNo %1 is not the next movement number %2").arg(sarNo).arg(next));
@@ -497,18 +498,24 @@ QJsonObject FakeKra::saveStockMaster(const QJsonObject &body, const QString &bra
     const QString code = body.value(QStringLiteral("itemCd")).toString();
     if (code.isEmpty())
         return refusal(kResultMissingField, QStringLiteral("itemCd is required"));
-    if (!body.value(QStringLiteral("rsdQty")).isDouble())
+    const QJsonValue quantity = body.value(QStringLiteral("rsdQty"));
+    if (quantity.isUndefined() || quantity.isNull())
         return refusal(kResultMissingField, QStringLiteral("rsdQty is required"));
+    if (!quantity.isDouble())
+        return refusal(kResultBadFormat, QStringLiteral("rsdQty must be a quantity"));
     if (m_requireItems && !m_items.value(branch).contains(code))
         return refusal(kResultUnknownItem, QStringLiteral("itemCd %1 is not registered").arg(code));
     m_stockMaster[branch].insert(code, body.value(QStringLiteral("rsdQty")).toDouble());
     return ok();
 }
 
-void FakeKra::resume(const Branch &branch, qint64 lastInvoiceNumber)
+void FakeKra::resume(const Branch &branch, qint64 lastInvoiceNumber, qint64 lastStockNumber)
 {
-    qint64 &last = m_lastNumber[branch.tin + QLatin1Char('/') + branch.bhfId];
+    const QString key = branch.tin + QLatin1Char('/') + branch.bhfId;
+    qint64 &last = m_lastNumber[key];
     last = qMax(last, lastInvoiceNumber);
+    qint64 &stock = m_stockResumed[key];
+    stock = qMax(stock, lastStockNumber);
 }
 
 QList<QJsonObject> FakeKra::items(const Branch &branch) const

@@ -63,9 +63,9 @@ public:
     void setRequireItemRegistration(bool require) { m_requireItems = require; }
 
     QString communicationKey() const { return m_key; }
-    // Goes on from a branch's last signed invoice, as after a restart of the
-    // fake (it keeps nothing on disk).
-    void resume(const Branch &branch, qint64 lastInvoiceNumber);
+    // Goes on from a branch's last signed invoice and stock movement, as
+    // after a restart of the fake (it keeps nothing on disk).
+    void resume(const Branch &branch, qint64 lastInvoiceNumber, qint64 lastStockNumber = 0);
 
     QString controlUnitId() const { return m_controlUnitId; }
     int signedCount() const { return m_signedCount; }
@@ -121,6 +121,7 @@ private:
     QHash<QString, QHash<QString, QJsonObject>> m_items;
     QHash<QString, QStringList> m_itemOrder;
     QHash<QString, QMap<qint64, QJsonObject>> m_stock;
+    QHash<QString, qint64> m_stockResumed;
     QHash<QString, QHash<QString, double>> m_stockMaster;
     QHash<QString, QString> m_devices;
     QHash<QString, int> m_requestsByOperation;

@@ -1,5 +1,6 @@
 #include "EscPos.h"
 
+#include "QrCode.h"
 #include "TillRules.h"
 
 #include <algorithm>
@@ -77,6 +78,20 @@ public:
         }
     }
 
+    // A label and its value on one line when both fit, else the value on
+    // lines of its own under it, to the right.
+    void field(const QString &label, const QString &value)
+    {
+        if (label.size() + 1 + value.size() <= m_columns) {
+            row(label, value);
+            return;
+        }
+        for (const QString &part : wrapText(label, m_columns))
+            line(part);
+        for (const QString &part : wrapText(value, m_columns))
+            line(part.rightJustified(m_columns));
+    }
+
     // Rows of a label and two figures, each figure's column as wide as its
     // widest cell, the label wrapped in what is left.
     void table(const QList<QStringList> &rows)
@@ -118,6 +133,33 @@ QByteArray barcode128(const QString &text)
     // Centred, 2 dots a module, 60 dots high, the number printed under it.
     return align(1) + command({kGs, 'h', 60, kGs, 'w', 2, kGs, 'H', 2, kGs, 'k', 73, int(data.size())}) + data
            + QByteArray(1, kLf) + align(0);
+}
+
+// GS ( k: cn 49 is the QR code; pL pH count the bytes from cn on.
+QByteArray qrFunction(char fn, const QByteArray &parameters)
+{
+    const qsizetype length = parameters.size() + 2;
+    return command({kGs, '(', 'k', int(length & 0xff), int(length >> 8), 49, fn}) + parameters;
+}
+
+QByteArray qrCode(const QByteArray &data, int moduleDots)
+{
+    // What version 40 holds in byte mode at error correction M.
+    constexpr qsizetype kMostBytes = 2331;
+    if (data.isEmpty() || data.size() > kMostBytes)
+        return {};
+    return align(1) + qrFunction(65, QByteArray("\x32\x00", 2)) // model 2
+           + qrFunction(67, QByteArray(1, char(std::clamp(moduleDots, 1, 16))))
+           + qrFunction(69, QByteArray(1, 49)) // error correction M
+           + qrFunction(80, QByteArray(1, 48) + data) // store the data
+           + qrFunction(81, QByteArray(1, 48)) // print it
+           + QByteArray(1, kLf) + align(0);
+}
+
+int qrModuleDots(int modules)
+{
+    // 36 mm at 8 dots a millimetre, the quiet zone's 8 modules with it.
+    return std::clamp(288 / std::max(1, modules + 2 * QrCode::kQuietZone), 3, 8);
 }
 
 QByteArray initialise() { return command({kEsc, '@'}); }
@@ -218,6 +260,22 @@ QByteArray receipt(const ReceiptData &receipt, const Options &options)
         case ReceiptBlock::Barcode:
             w.raw(barcode128(block.text));
             break;
+        case ReceiptBlock::Title:
+            w.raw(bold(true));
+            w.centred(block.text);
+            w.raw(bold(false));
+            break;
+        case ReceiptBlock::Field:
+            w.field(block.text, block.amount);
+            break;
+        case ReceiptBlock::Qr: {
+            // The printer draws the symbol itself; its size is the one we would draw.
+            const QByteArray data = block.text.toUtf8();
+            const QrCode code = QrCode::encode(data);
+            if (!code.isNull())
+                w.raw(qrCode(data, qrModuleDots(code.size())));
+            break;
+        }
         case ReceiptBlock::Table:
             w.raw(bold(true));
             w.centred(block.text);

@@ -27,6 +27,14 @@ QByteArray feedAndCut();
 // Code 128 (code set B) of the text with its digits under it, centred;
 // nothing for a text code set B cannot hold.
 QByteArray barcode128(const QString &text);
+// A QR code of the bytes (model 2, error correction M), stored in the
+// printer's symbol memory and printed centred, moduleDots dots a module
+// (1 to 16); nothing for no bytes or more than a symbol holds.
+QByteArray qrCode(const QByteArray &data, int moduleDots);
+// The module size that prints a symbol of that many modules about 36 mm
+// wide on a 203 dpi head: 3 to 8 dots.
+int qrModuleDots(int modules);
+
 // Realtime status request: the printer answers one byte when it is there.
 QByteArray statusRequest();
 

@@ -1,6 +1,7 @@
 #include "Receipt.h"
 
 #include "Code128.h"
+#include "QrCode.h"
 #include "ReturnsModel.h"
 #include "TillCheckout.h"
 #include "TillRules.h"
@@ -36,6 +37,8 @@ constexpr int kBodyPx = 11;
 constexpr int kNamePx = 15;
 constexpr int kMutedPx = 10;
 constexpr int kTotalPx = 13;
+// Three CSS pixels a module, so that a screen at 100 % draws whole pixels.
+constexpr double kQrModuleMm = 0.8;
 
 // Text is measured at the layout's own unit, 96 dots to the inch.
 const QPaintDevice *measuringDevice()
@@ -187,6 +190,42 @@ public:
         m_y += height + ReceiptLayout::pxFromMm(1);
     }
 
+    // A label and its value: the value at the end of the label's line when
+    // both fit, else on lines of its own under it, to the right.
+    void field(const QString &label, const QString &value)
+    {
+        const QFont font = receiptFont(kBodyPx, false);
+        const double gap = ReceiptLayout::pxFromMm(2);
+        const double lineHeight = kBodyPx * kLineHeight;
+        const double valueWidth = std::ceil(textWidth(value, font));
+        if (std::ceil(textWidth(label, font)) + gap + valueWidth <= m_width) {
+            row(label, value);
+            return;
+        }
+        const double pad = ReceiptLayout::pxFromMm(0.5);
+        m_y += pad;
+        for (const QString &line : wrap(label, font, m_width))
+            add({ReceiptLayout::Item::Text, QRectF(m_left, m_y, m_width, lineHeight), line, kBodyPx, false, false, false, false});
+        for (const QString &line : wrap(value, font, m_width))
+            add({ReceiptLayout::Item::Text, QRectF(m_left, m_y, m_width, lineHeight), line, kBodyPx, false, false, true, false});
+        m_y += pad;
+    }
+
+    // A QR code centred, with its quiet zone, at most kQrModuleMm a module:
+    // large enough for a phone to read off thermal paper.
+    void qr(const QString &text)
+    {
+        const QrCode code = QrCode::encode(text.toUtf8());
+        if (code.isNull())
+            return;
+        const int modules = code.size() + 2 * QrCode::kQuietZone;
+        const double side = std::min(ReceiptLayout::pxFromMm(kQrModuleMm) * modules, m_width);
+        m_y += ReceiptLayout::pxFromMm(1);
+        m_layout.items.append({ReceiptLayout::Item::Qr, QRectF(m_left + (m_width - side) / 2, m_y, side, side), text, 0,
+                               false, false, false, true});
+        m_y += side + ReceiptLayout::pxFromMm(1);
+    }
+
     void space(double mm) { m_y += ReceiptLayout::pxFromMm(mm); }
 
     ReceiptLayout finish()
@@ -257,6 +296,8 @@ void fillReceiptShop(ReceiptData &receipt, const ReceiptShop &shop)
     receipt.mpesaTill = shop.mpesaTill;
     receipt.mpesaPaybill = shop.mpesaPaybill;
     receipt.vatRegistered = shop.vatRegistered;
+    receipt.etimsEnabled = shop.etimsEnabled;
+    receipt.etimsPendingText = shop.etimsPendingText;
 }
 
 ReceiptData::Line receiptLineOf(const SaleItem &item)
@@ -322,6 +363,8 @@ ReceiptShop ReceiptShop::of(const Business &business, const QString &cashier)
     shop.mpesaTill = business.mpesa_till.trimmed();
     shop.mpesaPaybill = business.mpesa_paybill.trimmed();
     shop.vatRegistered = business.vat_registered;
+    shop.etimsEnabled = business.etims_enabled;
+    shop.etimsPendingText = business.etims_pending_text.trimmed();
     return shop;
 }
 
@@ -365,6 +408,8 @@ ReceiptData receiptFor(const ChargedSale &charged, const ReceiptShop &shop)
     receipt.customer = charged.input.customer_name;
     receipt.customerTaxPin = charged.input.customer_tax_pin.trimmed();
     receipt.createdAt = !charged.sale.created_at.isEmpty() ? charged.sale.created_at : nowIso();
+    receipt.etims = charged.sale.etims;
+    receipt.documentKey = !charged.sale.client_local_id.isEmpty() ? charged.sale.client_local_id : charged.sale.id;
     receipt.paymentMethod = charged.paymentMethod;
     receipt.change = charged.change;
     return receipt;
@@ -379,6 +424,8 @@ ReceiptData receiptFor(const Sale &sale, const ReceiptShop &shop)
     receipt.customer = sale.customer_name;
     receipt.customerTaxPin = sale.customer_tax_pin.trimmed();
     receipt.createdAt = !sale.created_at.isEmpty() ? sale.created_at : nowIso();
+    receipt.etims = sale.etims;
+    receipt.documentKey = !sale.client_local_id.isEmpty() ? sale.client_local_id : sale.id;
     bool linesTotalled = !sale.items.isEmpty();
     qint64 total = 0;
     for (const SaleItem &item : sale.items) {
@@ -432,6 +479,9 @@ ReceiptData receiptFor(const CreditNote &note, const ReceiptShop &shop)
         receipt.tenders.append({tender.method, till::readAmount(tender.amount), tender.reference});
     receipt.reason = note.reason;
     receipt.reasonText = note.reason_text.trimmed();
+    receipt.etims = note.etims;
+    receipt.documentKey = !note.client_local_id.isEmpty() ? note.client_local_id : note.id;
+    receipt.saleKey = !note.sale_client_local_id.isEmpty() ? note.sale_client_local_id : note.sale_id;
     return receipt;
 }
 
@@ -492,6 +542,64 @@ QString receiptDate(const QString &iso)
     if (!moment.isValid())
         moment = Clock::instance().nowUtc();
     return englishLocale().toString(moment.toLocalTime(), QStringLiteral("dd MMM yyyy HH:mm"));
+}
+
+QString etimsPendingDefault(const ReceiptWords &words)
+{
+    return words.text("Receipt", QT_TRANSLATE_NOOP("Receipt", "KRA invoice to follow"));
+}
+
+QString groupedCode(const QString &code)
+{
+    const QString plain = code.trimmed();
+    // A code that comes with its own separators is printed as it came.
+    if (plain.contains(QLatin1Char('-')) || plain.contains(QLatin1Char(' ')))
+        return plain;
+    QStringList groups;
+    for (qsizetype i = 0; i < plain.size(); i += 4)
+        groups << plain.mid(i, 4);
+    return groups.join(QLatin1Char('-'));
+}
+
+QList<ReceiptBlock> etimsBlocks(const ReceiptData &receipt)
+{
+    const auto say = [&receipt](const char *source) { return receipt.words.text("Receipt", source); };
+    using B = ReceiptBlock;
+    QList<ReceiptBlock> blocks;
+    const auto field = [&blocks](const QString &label, const QString &value) {
+        if (!value.isEmpty())
+            blocks.append({B::Field, label, value, {}, {}});
+    };
+    const EtimsStatus &etims = receipt.etims;
+    // A signed invoice is printed whatever the business does now: it is KRA's record of the sale.
+    if (etims.isSigned()) {
+        blocks.append({B::Title, say(QT_TRANSLATE_NOOP("Receipt", "SCU information")), {}, {}, {}});
+        const QDateTime signedAt = QDateTime::fromString(etims.signed_at, Qt::ISODateWithMs);
+        if (signedAt.isValid()) {
+            const QDateTime local = signedAt.toLocalTime();
+            field(say(QT_TRANSLATE_NOOP("Receipt", "Date")), englishLocale().toString(local, QStringLiteral("dd/MM/yyyy")));
+            field(say(QT_TRANSLATE_NOOP("Receipt", "Time")), englishLocale().toString(local, QStringLiteral("HH:mm:ss")));
+        }
+        field(say(QT_TRANSLATE_NOOP("Receipt", "SCU ID")), etims.control_unit_id.trimmed());
+        // As Kenyan receipts print it: the control unit, then KRA's receipt number of it.
+        if (etims.receipt_number > 0) {
+            const QString unit = etims.control_unit_id.trimmed();
+            const QString number = unit.isEmpty() ? QString::number(etims.receipt_number)
+                                                  : QStringLiteral("%1/%2").arg(unit).arg(etims.receipt_number);
+            field(say(QT_TRANSLATE_NOOP("Receipt", "CU invoice no.")), number);
+        }
+        field(say(QT_TRANSLATE_NOOP("Receipt", "Internal data")), groupedCode(etims.internal_data));
+        field(say(QT_TRANSLATE_NOOP("Receipt", "Receipt signature")), groupedCode(etims.signature));
+        if (!etims.verification_url.trimmed().isEmpty())
+            blocks.append({B::Qr, etims.verification_url.trimmed(), {}, {}, {}});
+        blocks.append({B::Rule, {}, {}, {}, {}});
+    } else if (receipt.etimsEnabled) {
+        // Waiting, refused or not synced yet: the invoice comes with a reprint once KRA signs.
+        const QString pending = receipt.etimsPendingText.trimmed();
+        blocks.append({B::Centred, pending.isEmpty() ? etimsPendingDefault(receipt.words) : pending, {}, {}, {}});
+        blocks.append({B::Rule, {}, {}, {}, {}});
+    }
+    return blocks;
 }
 
 QList<ReceiptBlock> receiptBlocks(const ReceiptData &receipt)
@@ -593,6 +701,8 @@ QList<ReceiptBlock> receiptBlocks(const ReceiptData &receipt)
         add(B::Rule);
     }
 
+    blocks += etimsBlocks(receipt);
+
     // Scanned at the returns screen to find the sale again.
     if (receipt.receiptNumbered && !receipt.creditNote)
         add(B::Barcode, receipt.number);
@@ -638,10 +748,53 @@ ReceiptLayout layoutReceipt(const ReceiptData &receipt)
         case ReceiptBlock::Barcode:
             b.bars(block.text);
             break;
+        case ReceiptBlock::Title:
+            b.centred(block.text, kBodyPx, true);
+            break;
+        case ReceiptBlock::Field:
+            b.field(block.text, block.amount);
+            break;
+        case ReceiptBlock::Qr:
+            b.qr(block.text);
+            break;
         }
     }
     return b.finish();
 }
+
+namespace {
+
+// Where a QR code's modules go in its square, the quiet zone around them
+// left as paper: each module a whole number of the device's pixels, from a
+// pixel's corner, so that none comes out thinner than its neighbours or
+// grey at its edge. The nearest whole number when that grows the symbol
+// by little enough for its quiet zone to take, else the one below.
+struct QrPlace
+{
+    QRectF rect;
+    int pixels = 1; // the device's pixels a module, 0 when they cannot be whole
+};
+
+QrPlace qrPlace(const QTransform &device, const QRectF &square, int symbolModules)
+{
+    const int modules = symbolModules + 2 * QrCode::kQuietZone;
+    const double scale = device.m11();
+    const double exact = square.width() / modules * scale;
+    double pixels = std::round(exact);
+    if (pixels > exact * 1.05)
+        pixels = std::floor(exact);
+    const QPointF centre = square.center();
+    if (scale <= 0 || device.isRotating() || pixels < 1) {
+        const double side = square.width() * symbolModules / modules;
+        return {QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), 0};
+    }
+    const double side = pixels / scale * symbolModules;
+    const QPointF corner = device.map(QPointF(centre.x() - side / 2, centre.y() - side / 2));
+    const QPointF snapped = device.inverted().map(QPointF(std::round(corner.x()), std::round(corner.y())));
+    return {QRectF(snapped, QSizeF(side, side)), int(pixels)};
+}
+
+} // namespace
 
 void paintReceipt(QPainter &painter, const ReceiptLayout &layout)
 {
@@ -661,6 +814,23 @@ void paintReceipt(QPainter &painter, const ReceiptLayout &layout)
             for (qsizetype i = 0; i < item.text.size(); ++i) {
                 if (item.text.at(i) == QLatin1Char('1'))
                     painter.fillRect(QRectF(item.rect.left() + i * module, item.rect.top(), module, item.rect.height()), Qt::black);
+            }
+            continue;
+        }
+        if (item.kind == ReceiptLayout::Item::Qr) {
+            const QrCode code = QrCode::encode(item.text.toUtf8());
+            if (!code.isNull()) {
+                const QrPlace place = qrPlace(painter.deviceTransform(), item.rect, code.size());
+                // Drawn pixel for pixel on a screen or a printer's raster; a
+                // PDF gets enough pixels a module that a viewer's smoothing
+                // blurs no edge.
+                const QImage image = code.toImage(std::clamp(place.pixels, 1, 12), 0);
+                painter.save();
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                // A PDF would keep it as a JPEG otherwise, its ringing greying the modules' edges.
+                painter.setRenderHint(QPainter::LosslessImageRendering, true);
+                painter.drawImage(place.rect, image);
+                painter.restore();
             }
             continue;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/EtimsStatus.h"
+
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -114,6 +116,16 @@ struct ReceiptData
     QString originalNumber = {};
     QString reason = {}; // as stored: "damaged" …
     QString reasonText = {};
+    // KRA's electronic tax invoice of it. A business that issues them prints
+    // pendingText until KRA has signed; a signed one carries KRA's data and
+    // the verification QR code.
+    bool etimsEnabled = false;
+    QString etimsPendingText = {}; // the business's own words; empty for the program's
+    EtimsStatus etims = {};
+    // What the store knows the saved sale or credit note by, and a credit
+    // note's sale: a reprint reads KRA's invoice of it again.
+    QString documentKey = {};
+    QString saleKey = {};
 
     bool operator==(const ReceiptData &) const = default;
 
@@ -131,7 +143,9 @@ struct ReceiptLayout
 
     struct Item
     {
-        enum Kind { Text, Rule, Bars }; // Bars: text holds the modules, '1' a bar
+        // Bars: text holds the modules, '1' a bar. Qr: text holds what the
+        // code says, rect the symbol with its quiet zone.
+        enum Kind { Text, Rule, Bars, Qr };
         Kind kind = Text;
         QRectF rect;
         QString text;
@@ -163,6 +177,8 @@ struct ReceiptShop
     QString mpesaTill = {};
     QString mpesaPaybill = {};
     bool vatRegistered = false;
+    bool etimsEnabled = false;
+    QString etimsPendingText = {};
 
     static ReceiptShop of(const Business &business, const QString &cashier = {});
 };
@@ -196,6 +212,9 @@ struct ReceiptBlock
         Total,
         Table, // text as its heading; rows of a label and two figures
         Barcode, // text as Code 128, for the returns screen's scanner
+        Title, // a section's name, bold
+        Field, // text as the label, amount as the value: beside it, or under it when both do not fit
+        Qr, // text as a QR code, centred
     };
     Kind kind = Centred;
     QString text;
@@ -204,6 +223,14 @@ struct ReceiptBlock
     QList<QStringList> rows = {};
 };
 QList<ReceiptBlock> receiptBlocks(const ReceiptData &receipt);
+
+// What a receipt says of KRA's invoice of it: the signed invoice's data, or
+// the line that it follows; nothing when the business issues none.
+QList<ReceiptBlock> etimsBlocks(const ReceiptData &receipt);
+// The program's own line for an invoice KRA has not signed yet.
+QString etimsPendingDefault(const ReceiptWords &words = {});
+// KRA's long codes as read out, in groups of four: "ABCD-EFGH-IJ".
+QString groupedCode(const QString &code);
 
 // The line under a payment: its M-Pesa code, if any.
 QString tenderDetail(const ReceiptData::Tender &tender, const ReceiptWords &words = {});

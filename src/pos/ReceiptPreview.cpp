@@ -5,6 +5,7 @@
 #include "shell/EtimsLook.h"
 #include "shell/Formatting.h"
 #include "shell/SaveDialog.h"
+#include "store/ShopStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,12 +36,34 @@ void ReceiptPreview::setSettings(KeyValueSettings *settings)
     relayout();
 }
 
+void ReceiptPreview::setStore(ShopStore *store) { m_store = store; }
+
 void ReceiptPreview::show(const Sale &sale, const ReceiptShop &shop)
 {
     m_sale = sale;
     m_shop = shop;
     setSaveMessage({}, false);
     relayout();
+    // A list read before the last pull may not have the signed invoice yet.
+    rereadEtims();
+}
+
+QCoro::Task<bool> ReceiptPreview::rereadEtims()
+{
+    QPointer<ReceiptPreview> self(this);
+    if (!m_sale)
+        co_return false;
+    const ReceiptData shown = receipt();
+    if (!awaitsEtims(shown))
+        co_return true;
+    const std::optional<EtimsStatus> stored = co_await storedEtims(m_store, shown);
+    if (!self || !m_sale || receipt().documentKey != shown.documentKey)
+        co_return false;
+    if (stored && *stored != m_sale->etims) {
+        m_sale->etims = *stored;
+        relayout();
+    }
+    co_return true;
 }
 
 void ReceiptPreview::close()
@@ -72,10 +95,12 @@ void ReceiptPreview::relayout()
     Q_EMIT changed();
 }
 
-void ReceiptPreview::reprint()
+QCoro::Task<> ReceiptPreview::reprintNow()
 {
-    if (m_sale)
-        m_printing.printCopy(receipt());
+    QPointer<ReceiptPreview> self(this);
+    if (!m_sale || !co_await rereadEtims() || !self)
+        co_return;
+    m_printing.printCopy(receipt());
 }
 
 QString ReceiptPreview::pdfFileName() const

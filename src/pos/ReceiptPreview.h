@@ -16,6 +16,7 @@
 namespace tendaro {
 
 class KeyValueSettings;
+class ShopStore;
 
 // One saved sale's receipt as it prints again: the same layout, marked
 // "COPY", in the language chosen for receipts; reprinted on the till's
@@ -43,6 +44,8 @@ public:
     explicit ReceiptPreview(QObject *parent = nullptr);
 
     void setSettings(KeyValueSettings *settings);
+    // Where the sale shown is read again, for KRA's invoice of it.
+    void setStore(ShopStore *store);
     void setPrinter(std::unique_ptr<ReceiptPrinter> printer) { m_printing.setPrinter(std::move(printer)); }
 
     void show(const Sale &sale, const ReceiptShop &shop);
@@ -63,7 +66,9 @@ public:
     QVariantMap kra() const;
     bool saveFailed() const { return m_saveFailed; }
 
-    Q_INVOKABLE void reprint();
+    Q_INVOKABLE void reprint() { reprintNow(); }
+    // Prints the copy, with KRA's signed invoice when the store has it by now.
+    QCoro::Task<> reprintNow();
     Q_INVOKABLE void savePdf() { savePdfNow(); }
     // Asks where, then writes the receipt there as an 80 mm PDF page.
     QCoro::Task<> savePdfNow();
@@ -78,9 +83,13 @@ Q_SIGNALS:
 
 private:
     void relayout();
+    // The sale shown takes KRA's invoice of it as the store holds it now;
+    // false when it is no longer shown.
+    QCoro::Task<bool> rereadEtims();
     void setSaveMessage(const QString &message, bool failed);
 
     QPointer<KeyValueSettings> m_settings;
+    QPointer<ShopStore> m_store;
     TillPrinting m_printing;
     std::optional<Sale> m_sale;
     ReceiptShop m_shop;

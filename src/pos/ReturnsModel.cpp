@@ -161,6 +161,7 @@ void ReturnsModel::setStore(QObject *store)
     if (shopStore == m_store)
         return;
     m_store = shopStore;
+    m_printing.setStore(shopStore);
     clear();
     Q_EMIT storeChanged();
 }

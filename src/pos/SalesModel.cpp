@@ -283,6 +283,7 @@ void SalesModel::setStore(QObject *store)
         return;
     m_store = shopStore;
     m_list->setStore(shopStore);
+    m_preview.setStore(shopStore);
     if (m_showingCreditNotes)
         m_creditNotes->setStore(shopStore);
     Q_EMIT storeChanged();

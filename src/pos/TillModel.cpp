@@ -93,6 +93,7 @@ void TillModel::setStore(ShopStore *store)
     if (m_store)
         disconnect(m_store, &ShopStore::catalogueArriving, this, nullptr);
     m_store = store;
+    m_printing.setStore(store);
     if (m_store) {
         // A new till's first pages of a large catalogue: tiles to sell from
         // at once, until there are enough to fill the list.

@@ -2,10 +2,38 @@
 
 #include "platform/KeyValueSettings.h"
 #include "records/LanguageNotice.h"
+#include "store/ShopStore.h"
 
 #include <QTimer>
 
 namespace tendaro {
+
+bool awaitsEtims(const ReceiptData &receipt)
+{
+    return receipt.etimsEnabled && !receipt.etims.isSigned() && !receipt.documentKey.isEmpty();
+}
+
+QCoro::Task<std::optional<EtimsStatus>> storedEtims(QPointer<ShopStore> store, ReceiptData receipt)
+{
+    if (!store || receipt.documentKey.isEmpty())
+        co_return std::nullopt;
+    try {
+        if (!receipt.creditNote) {
+            const std::optional<Sale> sale = co_await store->findSale(receipt.documentKey);
+            co_return sale ? std::optional<EtimsStatus>(sale->etims) : std::nullopt;
+        }
+        if (receipt.saleKey.isEmpty())
+            co_return std::nullopt;
+        const QList<CreditNote> notes = co_await store->creditNotesOf(receipt.saleKey);
+        for (const CreditNote &note : notes) {
+            if (note.client_local_id == receipt.documentKey || note.id == receipt.documentKey)
+                co_return note.etims;
+        }
+    } catch (...) {
+        // A store that keeps no sales here: the receipt prints as it was.
+    }
+    co_return std::nullopt;
+}
 
 TillPrinting::TillPrinting(QObject *parent) : QObject(parent)
 {
@@ -32,6 +60,8 @@ void TillPrinting::setSettings(KeyValueSettings *settings)
     }
     Q_EMIT changed();
 }
+
+void TillPrinting::setStore(ShopStore *store) { m_store = store; }
 
 void TillPrinting::setPrinter(std::unique_ptr<ReceiptPrinter> printer)
 {
@@ -79,10 +109,34 @@ QString TillPrinting::printButtonText() const
     return autoPrint() ? tr("Print again") : tr("Print receipt");
 }
 
-void TillPrinting::printReceipt()
+void TillPrinting::printReceipt() { printLatest(false); }
+
+QCoro::Task<> TillPrinting::printLatest(bool choosing)
 {
-    if (m_receipt)
+    QPointer<TillPrinting> self(this);
+    if (!m_receipt)
+        co_return;
+    if (awaitsEtims(*m_receipt)) {
+        const LatestAnswer::Ticket seq = m_receiptSeq.current();
+        const std::optional<EtimsStatus> stored = co_await storedEtims(m_store, *m_receipt);
+        // Another sale's receipt came meanwhile: this one is no longer the last.
+        if (!self || !m_receiptSeq.isLatest(seq) || !m_receipt)
+            co_return;
+        if (stored)
+            m_receipt->etims = *stored;
+    }
+    if (!choosing) {
         sendToPrinter(nextPrint());
+        co_return;
+    }
+    setPrintProblem({});
+    const ReceiptPrinterSettings chosen = ReceiptPrinterSettings::read(m_settings);
+    if (chosen.receiptPrinter) {
+        sendToPrinter(nextPrint());
+    } else if (m_printer) {
+        m_printer->setSystemChoice(chosen.system);
+        m_printer->printChoosing(inReceiptLanguage(nextPrint()));
+    }
 }
 
 void TillPrinting::printCopy(ReceiptData receipt)
@@ -101,19 +155,7 @@ ReceiptData TillPrinting::nextPrint()
     return receipt;
 }
 
-void TillPrinting::printReceiptChoosing()
-{
-    if (!m_receipt)
-        return;
-    setPrintProblem({});
-    const ReceiptPrinterSettings chosen = ReceiptPrinterSettings::read(m_settings);
-    if (chosen.receiptPrinter) {
-        sendToPrinter(nextPrint());
-    } else if (m_printer) {
-        m_printer->setSystemChoice(chosen.system);
-        m_printer->printChoosing(inReceiptLanguage(nextPrint()));
-    }
-}
+void TillPrinting::printReceiptChoosing() { printLatest(true); }
 
 ReceiptPrinter *TillPrinting::currentPrinter()
 {

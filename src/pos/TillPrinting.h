@@ -4,6 +4,7 @@
 #include "ReceiptPrinter.h"
 #include "platform/LatestAnswer.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -14,6 +15,15 @@
 namespace tendaro {
 
 class KeyValueSettings;
+class ShopStore;
+
+// KRA's invoice of the saved sale or credit note a receipt is of, as the
+// store holds it now (a pull brings it once KRA has signed); none when the
+// store cannot say.
+QCoro::Task<std::optional<EtimsStatus>> storedEtims(QPointer<ShopStore> store, ReceiptData receipt);
+// True when a reprint should ask the store first: the business issues KRA
+// invoices and this one is not signed yet.
+bool awaitsEtims(const ReceiptData &receipt);
 
 // The last sale's receipt and where it prints: by itself after each sale
 // unless turned off, again on request, on the system printer or the
@@ -39,6 +49,8 @@ public:
     ~TillPrinting() override;
 
     void setSettings(KeyValueSettings *settings);
+    // Where a reprint reads the sale again, for KRA's invoice of it.
+    void setStore(ShopStore *store);
     // The system printer's stand-in (tests print to PDF files).
     void setPrinter(std::unique_ptr<ReceiptPrinter> printer);
 
@@ -58,6 +70,8 @@ public:
     // A reprint of any saved sale's receipt, marked "COPY"; the last sale's
     // receipt stays as it was.
     void printCopy(ReceiptData receipt);
+    // Print again: with KRA's signed invoice when the store has it by now.
+    QCoro::Task<> printLatest(bool choosing);
 
 Q_SIGNALS:
     void changed();
@@ -77,6 +91,7 @@ private:
     ReceiptData nextPrint();
 
     QPointer<KeyValueSettings> m_settings;
+    QPointer<ShopStore> m_store;
     std::unique_ptr<ReceiptPrinter> m_printer;
     // Made from the receipt printer settings while they choose one.
     std::unique_ptr<ReceiptPrinter> m_receiptPrinter;

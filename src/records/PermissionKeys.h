@@ -23,6 +23,9 @@ inline constexpr auto kGiveDiscount = "giveDiscount";
 // A line's price other than the product's; below it, held to the same limit.
 inline constexpr auto kOverridePrice = "overridePrice";
 inline constexpr auto kRefundSale = "refundSale";
+// Letting the business's members take a till over by PIN.
+inline constexpr auto kEnrolTill = "enrolTill";
+inline constexpr auto kViewActivity = "viewActivity";
 } // namespace permission
 
 // Every key above, in that order.

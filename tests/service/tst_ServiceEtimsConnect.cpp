@@ -1,6 +1,7 @@
 #include "ApiTestClient.h"
 
 #include "Database.h"
+#include "DemoSeed.h"
 #include "TestService.h"
 #include "etims/EtimsCodes.h"
 #include "etims/EtimsSettings.h"
@@ -113,6 +114,8 @@ private slots:
     void testConnectionInitialisesWithTheFake();
     void testConnectionWithoutKra_data();
     void testConnectionWithoutKra();
+    void waitingForKraHoldsUpNoOtherRequest();
+    void demoShopsUseTheFake();
 
 private:
     struct Shop
@@ -238,8 +241,9 @@ void tst_ServiceEtimsConnect::fakeOperationRefuses_data()
     QTest::newRow("stock: line 2 first") << kOpStockMovement << "itemList.0.itemSeq" << QJsonValue(2)
                                          << kResultBadFormat;
     QTest::newRow("stock master: no item") << kOpStockMaster << "itemCd" << missing << kResultMissingField;
+    QTest::newRow("stock master: no quantity") << kOpStockMaster << "rsdQty" << missing << kResultMissingField;
     QTest::newRow("stock master: quantity as text") << kOpStockMaster << "rsdQty" << QJsonValue("4")
-                                                    << kResultMissingField;
+                                                    << kResultBadFormat;
 }
 
 void tst_ServiceEtimsConnect::fakeOperationRefuses()
@@ -357,7 +361,7 @@ tst_ServiceEtimsConnect::Shop tst_ServiceEtimsConnect::shop(int timeoutMilliseco
 {
     Shop shop;
     shop.service = std::make_unique<TestService>([timeoutMilliseconds](ServiceConfig &config) {
-        config.etimsFake = true;
+        TestService::fakeKra(config);
         config.etimsTimeoutMilliseconds = timeoutMilliseconds;
     });
     shop.owner = std::make_unique<ApiTestClient>(*shop.service);
@@ -584,6 +588,70 @@ void tst_ServiceEtimsConnect::testConnectionWithoutKra()
     QCOMPARE(stored["last_test_ok"].toBool(), false);
     QCOMPARE(stored["last_test_message"].toString(), message);
     QCOMPARE(stored["initialised"].toBool(), false);
+}
+
+void tst_ServiceEtimsConnect::waitingForKraHoldsUpNoOtherRequest()
+{
+    Shop s = shop(3000);
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    s.service->service().core().etimsFakeUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()));
+    s.owner->put(s.path, {{"environment", "fake"}, {"tax_pin", "P051234567X"}, {"device_serial", "DUKA-TILL-1"}});
+
+    QNetworkAccessManager network;
+    QUrl url = s.service->baseUrl();
+    url.setPath(url.path() + s.path + QStringLiteral("test/"));
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("Authorization", "Bearer " + s.owner->token.toUtf8());
+    std::unique_ptr<QNetworkReply> test(network.post(request, QByteArray("{}")));
+    // Under way: KRA has the connection.
+    QTRY_VERIFY(silent.hasPendingConnections());
+
+    // While the test waits on KRA, the service goes on answering.
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(s.owner->get(s.path).status, 200);
+    QCOMPARE(s.owner->get("/businesses/").status, 200);
+    QVERIFY(clock.elapsed() < 1500);
+    QVERIFY(!test->isFinished());
+
+    QTRY_VERIFY_WITH_TIMEOUT(test->isFinished(), 10000);
+    const QJsonObject answer = QJsonDocument::fromJson(test->readAll()).object().value("data").toObject();
+    QCOMPARE(answer["ok"].toBool(), false);
+}
+
+void tst_ServiceEtimsConnect::demoShopsUseTheFake()
+{
+    TestService service(TestService::fakeKra);
+    ServiceCore &core = service.service().core();
+    QVERIFY(core.etimsFakeUrl.isValid());
+    QCOMPARE(core.etimsFakeUrl.host(), QStringLiteral("127.0.0.1"));
+    QVERIFY(seedDemo(core, QStringLiteral("demo-pass-1")));
+    seedDemoEtims(core);
+    ApiTestClient owner(service);
+    QCOMPARE(owner.signIn(kDemoPhone, QStringLiteral("demo-pass-1")).status, 200);
+    const QJsonArray shops = owner.get("/businesses/").list();
+    QCOMPARE(shops.size(), 2);
+    const QString duka = shops.at(0)["id"].toString();
+    owner.businessId = duka;
+    const QString path = QStringLiteral("/businesses/%1/etims/").arg(duka);
+    // An owner's later choice stands when the demo starts again.
+    QCOMPARE(owner.put(path, {{"environment", "off"}}).status, 200);
+    seedDemoEtims(core);
+    QCOMPARE(owner.get(path).object()["environment"].toString(), QStringLiteral("off"));
+
+    const QString supermarket = shops.at(1)["id"].toString();
+    owner.businessId = supermarket;
+    const QString market = QStringLiteral("/businesses/%1/etims/").arg(supermarket);
+    const QJsonObject settings = owner.get(market).object();
+    QCOMPARE(settings["environment"].toString(), QStringLiteral("fake"));
+    QCOMPARE(settings["tax_pin"].toString(), shops.at(1)["tax_pin"].toString());
+    QCOMPARE(settings["branch_id"].toString(), QStringLiteral("00"));
+    QVERIFY(!settings["device_serial"].toString().isEmpty());
+    QCOMPARE(settings["initialised"].toBool(), false);
+    QCOMPARE(owner.get("/businesses/").list().at(1)["etims_enabled"].toBool(), true);
+    QCOMPARE(owner.post(market + QStringLiteral("test/")).object()["ok"].toBool(), true);
 }
 
 QTEST_GUILESS_MAIN(tst_ServiceEtimsConnect)
