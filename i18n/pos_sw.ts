@@ -1646,6 +1646,15 @@
         <source>Reason</source>
         <translation>Sababu</translation>
     </message>
+    <message>
+        <source>KRA</source>
+        <translation>KRA</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <comment>KRA&apos;s state and its reason</comment>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>tendaro::ShiftModel</name>

@@ -570,6 +570,34 @@ QString ApiCatalogue::businessPath() const
     return QStringLiteral("/businesses/%1/").arg(seg(*business));
 }
 
+QCoro::Task<EtimsSetup> ApiCatalogue::etimsSetup()
+{
+    const QJsonValue answer = co_await m_client.get(businessPath() + QStringLiteral("etims/"));
+    co_return EtimsSetup::fromJson(answer);
+}
+
+QCoro::Task<EtimsSetup> ApiCatalogue::saveEtimsSetup(EtimsSetup setup)
+{
+    const QJsonValue answer = co_await m_client.put(businessPath() + QStringLiteral("etims/"), setup.toInput());
+    co_return EtimsSetup::fromJson(answer);
+}
+
+QCoro::Task<EtimsTestResult> ApiCatalogue::testEtims()
+{
+    const QJsonValue answer = co_await m_client.post(businessPath() + QStringLiteral("etims/test/"));
+    co_return EtimsTestResult::fromJson(answer);
+}
+
+QCoro::Task<EtimsStatus> ApiCatalogue::resendEtimsDocument(QString kind, QString id)
+{
+    const QString path = businessPath() + QStringLiteral("etims/documents/%1/%2/resend/").arg(seg(kind), seg(id));
+    const QJsonValue answer = co_await m_client.post(path, std::nullopt, idempotent());
+    const QJsonValue body = unwrapData(answer);
+    // The document's etims object, or the document with it.
+    co_return EtimsStatus::fromJson(
+        body.toObject().contains(QLatin1String("state")) ? body : body.toObject().value(QLatin1String("etims")));
+}
+
 QCoro::Task<Page<Member>> ApiCatalogue::listMembers(ListQuery query)
 {
     const QString path = businessPath() + QStringLiteral("members/");

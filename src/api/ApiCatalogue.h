@@ -5,6 +5,7 @@
 #include "records/ImportFile.h"
 #include "records/ListHelpers.h"
 #include "records/CreditNote.h"
+#include "records/EtimsSetup.h"
 #include "records/ListQuery.h"
 #include "records/Records.h"
 #include "records/SaleInput.h"
@@ -136,6 +137,15 @@ public:
     QCoro::Task<> inviteMember(QString phoneNumber, QString role);
     QCoro::Task<QList<Invitation>> listInvitations();
     QCoro::Task<> invitationAction(QString id, QString action);
+
+    // KRA's eTIMS of the chosen business: its settings, kept on the service
+    // and seen and changed by the owner only; a test of its connection; and
+    // a refused sale or credit note ("sale" or "credit_note") sent again,
+    // answering the document's new state.
+    QCoro::Task<EtimsSetup> etimsSetup();
+    QCoro::Task<EtimsSetup> saveEtimsSetup(EtimsSetup setup);
+    QCoro::Task<EtimsTestResult> testEtims();
+    QCoro::Task<EtimsStatus> resendEtimsDocument(QString kind, QString id);
 
     // Reports: the unwrapped body as it is.
     QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end);

@@ -10,6 +10,7 @@
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/PermissionsProvider.h"
+#include "shell/EtimsLook.h"
 #include "shell/Formatting.h"
 #include "shell/Shell.h"
 #include "store/ShopProvider.h"
@@ -122,8 +123,10 @@ void TillModel::setShop(ShopProvider *shop)
         connect(m_shop, &ShopProvider::syncStatusChanged, this, [this] {
             // A finished pull may have brought products and stock figures.
             const QString status = m_shop->status();
-            if (m_syncStatus == QLatin1String("syncing") && status == QLatin1String("idle") && m_opened)
+            if (m_syncStatus == QLatin1String("syncing") && status == QLatin1String("idle") && m_opened) {
                 m_search.reloadProducts();
+                rereadLastSale();
+            }
             m_syncStatus = status;
             Q_EMIT syncChanged();
         });
@@ -453,6 +456,30 @@ QString TillModel::lastSaleLine() const
 QString TillModel::lastSaleTotal() const
 {
     return m_lastSale ? formatKes(toNumber(QJsonValue(m_lastSale->total)), displayLocale()) : QString();
+}
+
+QVariantMap TillModel::lastSaleKra() const
+{
+    return etimsLook(m_lastSale ? m_lastSale->etims : EtimsStatus()).toMap();
+}
+
+QCoro::Task<> TillModel::rereadLastSale()
+{
+    QPointer<TillModel> self(this);
+    QPointer<ShopStore> store = m_store;
+    if (!store || !m_lastSale || !m_lastSaleShown)
+        co_return;
+    const QString key = m_lastSale->client_local_id;
+    std::optional<Sale> stored;
+    try {
+        stored = co_await store->findSale(key);
+    } catch (...) {
+        co_return; // the panel keeps what it showed
+    }
+    if (!self || !stored || !m_lastSale || m_lastSale->client_local_id != key || stored->etims == m_lastSale->etims)
+        co_return;
+    m_lastSale->etims = stored->etims;
+    Q_EMIT lastSaleChanged();
 }
 
 void TillModel::openCloseShift()

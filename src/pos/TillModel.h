@@ -75,6 +75,9 @@ class TillModel : public QObject
     Q_PROPERTY(bool lastSaleVisible READ lastSaleVisible NOTIFY lastSaleChanged)
     Q_PROPERTY(QString lastSaleLine READ lastSaleLine NOTIFY lastSaleChanged)
     Q_PROPERTY(QString lastSaleTotal READ lastSaleTotal NOTIFY lastSaleChanged)
+    // Where KRA's invoice of the last sale stands, {text, detail, tone}; read
+    // again after each sync, which brings the service's word.
+    Q_PROPERTY(QVariantMap lastSaleKra READ lastSaleKra NOTIFY lastSaleChanged)
 
     Q_PROPERTY(bool helpOpen READ helpOpen WRITE setHelpOpen NOTIFY helpOpenChanged)
 
@@ -143,6 +146,9 @@ public:
     std::optional<ReceiptData> receipt() const { return m_printing.receipt(); }
     QString lastSaleLine() const;
     QString lastSaleTotal() const;
+    QVariantMap lastSaleKra() const;
+    // The last sale as the store now keeps it (its KRA state from the pull).
+    QCoro::Task<> rereadLastSale();
 
     bool helpOpen() const { return m_helpOpen; }
     void setHelpOpen(bool open);

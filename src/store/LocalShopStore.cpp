@@ -1388,6 +1388,35 @@ QCoro::Task<Business> LocalShopStore::updateBusiness(QString id, QJsonObject cha
     return online(&ApiCatalogue::updateBusiness, id, changes);
 }
 
+QCoro::Task<EtimsSummary> LocalShopStore::etimsSummary()
+{
+    co_return m_db->etimsSummary(requireBusiness());
+}
+
+QCoro::Task<EtimsStatus> LocalShopStore::resendEtimsDocument(QString kind, QString id)
+{
+    const QString business = requireBusiness();
+    const EtimsStatus answer = co_await online(&ApiCatalogue::resendEtimsDocument, kind, id);
+    if (!answer.isEmpty())
+        m_db->setEtims(business, kind, id, answer);
+    co_return answer;
+}
+
+QCoro::Task<EtimsSetup> LocalShopStore::etimsSetup()
+{
+    return online(&ApiCatalogue::etimsSetup);
+}
+
+QCoro::Task<EtimsSetup> LocalShopStore::saveEtimsSetup(EtimsSetup setup)
+{
+    return online(&ApiCatalogue::saveEtimsSetup, setup);
+}
+
+QCoro::Task<EtimsTestResult> LocalShopStore::testEtims()
+{
+    return online(&ApiCatalogue::testEtims);
+}
+
 // Synchronisation
 
 QCoro::Task<int> LocalShopStore::pendingCount()

@@ -317,6 +317,26 @@ QCoro::Task<Business> RemoteShopStore::updateBusiness(QString id, QJsonObject ch
     co_return co_await m_api.updateBusiness(std::move(id), std::move(changes));
 }
 
+QCoro::Task<EtimsStatus> RemoteShopStore::resendEtimsDocument(QString kind, QString id)
+{
+    co_return co_await m_api.resendEtimsDocument(std::move(kind), std::move(id));
+}
+
+QCoro::Task<EtimsSetup> RemoteShopStore::etimsSetup()
+{
+    co_return co_await m_api.etimsSetup();
+}
+
+QCoro::Task<EtimsSetup> RemoteShopStore::saveEtimsSetup(EtimsSetup setup)
+{
+    co_return co_await m_api.saveEtimsSetup(std::move(setup));
+}
+
+QCoro::Task<EtimsTestResult> RemoteShopStore::testEtims()
+{
+    co_return co_await m_api.testEtims();
+}
+
 QCoro::Task<int> RemoteShopStore::pendingCount()
 {
     co_return 0;

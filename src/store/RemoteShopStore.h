@@ -78,6 +78,10 @@ public:
     QCoro::Task<QList<MpesaPayment>> mpesaPayments(bool unclaimedOnly) override;
     QCoro::Task<MpesaPayment> claimMpesaPayment(QString transId, QString sale) override;
     QCoro::Task<Business> updateBusiness(QString id, QJsonObject changes) override;
+    QCoro::Task<EtimsStatus> resendEtimsDocument(QString kind, QString id) override;
+    QCoro::Task<EtimsSetup> etimsSetup() override;
+    QCoro::Task<EtimsSetup> saveEtimsSetup(EtimsSetup setup) override;
+    QCoro::Task<EtimsTestResult> testEtims() override;
     QCoro::Task<int> pendingCount() override;
     QCoro::Task<std::optional<QString>> lastSyncedAt() override;
     QCoro::Task<> sync() override;

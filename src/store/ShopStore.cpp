@@ -18,6 +18,10 @@ namespace {
 {
     throw Error(QCoreApplication::translate("ShopStore", "Refunds are made on a till, which keeps its credit notes."));
 }
+[[noreturn]] void noEtims()
+{
+    throw Error(QCoreApplication::translate("ShopStore", "KRA's invoices are handled by the service."));
+}
 } // namespace
 
 QCoro::Task<MpesaRequest> ShopStore::requestMpesaPayment(QString sale, QString phone, QString amount)
@@ -49,6 +53,33 @@ QCoro::Task<MpesaPayment> ShopStore::claimMpesaPayment(QString transId, QString 
     Q_UNUSED(transId);
     Q_UNUSED(sale);
     throw NeedsConnectionError();
+    co_return {};
+}
+
+QCoro::Task<EtimsStatus> ShopStore::resendEtimsDocument(QString kind, QString id)
+{
+    Q_UNUSED(kind);
+    Q_UNUSED(id);
+    noEtims();
+    co_return {};
+}
+
+QCoro::Task<EtimsSetup> ShopStore::etimsSetup()
+{
+    noEtims();
+    co_return {};
+}
+
+QCoro::Task<EtimsSetup> ShopStore::saveEtimsSetup(EtimsSetup setup)
+{
+    Q_UNUSED(setup);
+    noEtims();
+    co_return {};
+}
+
+QCoro::Task<EtimsTestResult> ShopStore::testEtims()
+{
+    noEtims();
     co_return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "records/MpesaRequest.h"
 #include "records/CreditNote.h"
+#include "records/EtimsSetup.h"
 #include "records/ImportFile.h"
 #include "records/ListHelpers.h"
 #include "records/ListQuery.h"
@@ -172,6 +173,19 @@ public:
     // The business's own settings (name, contact, KRA PIN, VAT, M-Pesa
     // numbers, discount limits), always on the server.
     virtual QCoro::Task<Business> updateBusiness(QString id, QJsonObject changes) = 0;
+
+    // KRA's invoices of the business's sales and credit notes, as far as this
+    // store keeps them: how many wait for KRA and which it refused, from what
+    // the pulls brought. Nothing by default (a store that keeps no sales).
+    virtual QCoro::Task<EtimsSummary> etimsSummary() { co_return EtimsSummary{}; }
+    // Always on the service: a refused sale or credit note ("sale" or
+    // "credit_note", by its service id) sent to KRA again, answering its new
+    // state; the business's eTIMS settings, their save and a test of the
+    // connection to KRA.
+    virtual QCoro::Task<EtimsStatus> resendEtimsDocument(QString kind, QString id);
+    virtual QCoro::Task<EtimsSetup> etimsSetup();
+    virtual QCoro::Task<EtimsSetup> saveEtimsSetup(EtimsSetup setup);
+    virtual QCoro::Task<EtimsTestResult> testEtims();
 
     // Reports and permissions, always from the server. A report answers an
     // object or a list (sales by day, top products), as the server sent it.

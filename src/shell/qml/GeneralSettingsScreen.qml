@@ -417,6 +417,11 @@ Item {
             }
         }
 
+        // The owner's alone; nobody else sees it.
+        EtimsSettingsCard {
+            Layout.fillWidth: true
+        }
+
         Card {
             Layout.fillWidth: true
             implicitHeight: legal.implicitHeight + padding * 2
