@@ -387,12 +387,16 @@ private Q_SLOTS:
         Till till(service.baseUrl());
         till.network.setOnline(true);
         till.session.setAccessToken(owner.token);
+        till.session.setRefreshToken(owner.refreshToken);
         till.session.setCurrentBusinessId(owner.businessId);
         till.desk->reload();
 
-        QVERIFY(!run(till.desk->enrol("wrong-pass")));
-        QVERIFY(!till.desk->problem().isEmpty());
-        QVERIFY(!till.desk->enrolled());
+        // Each wrong password counts once towards the service's throttle.
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(!run(till.desk->enrol("wrong-pass")));
+            QVERIFY(!till.desk->problem().isEmpty());
+            QVERIFY(!till.desk->enrolled());
+        }
         QVERIFY(run(till.desk->enrol("secret-pass-1")));
         QVERIFY(till.desk->enrolled());
         QCOMPARE(till.desk->members().size(), 1);
