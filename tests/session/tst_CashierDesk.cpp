@@ -1,4 +1,5 @@
 #include "service/ApiTestClient.h"
+#include "ServiceCore.h"
 #include "TestService.h"
 #include "api/ApiCatalogue.h"
 #include "api/ApiClient.h"
@@ -127,6 +128,19 @@ class tst_CashierDesk : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(sodium_init() >= 0); }
+
+    void rolesHoldWhatTheServiceGivesThem_data()
+    {
+        QTest::addColumn<QString>("role");
+        for (const char *role : {"owner", "manager", "sales_rep", "cleaner"})
+            QTest::newRow(role) << QString::fromLatin1(role);
+    }
+    void rolesHoldWhatTheServiceGivesThem()
+    {
+        QFETCH(QString, role);
+        const QStringList keys = permissionsOfRole(role);
+        QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()), service::ServiceCore::permissionsFor(role));
+    }
 
     void pinsAreCheckedOfflineAndTheRoleDecides_data()
     {
@@ -411,6 +425,13 @@ private Q_SLOTS:
         input.payment_method = "cash";
         run(till.store->createSale(input));
         till.network.setOnline(true);
+        // Shifts are the service's; the log says who opened and closed one, for how much.
+        const Shift shift = run(till.store->openShift("500.00", ""));
+        run(till.store->closeShift(shift.id, "620.00", ""));
+        const QList<ActivityEntry> rows = till.store->activity();
+        QCOMPARE(rows.at(rows.size() - 2).subject, shift.id);
+        QCOMPARE(rows.at(rows.size() - 2).amount, QStringLiteral("500.00"));
+        QCOMPARE(rows.last().amount, QStringLiteral("620.00"));
         run(till.store->sync());
         QCOMPARE(run(till.store->pendingCount()), 0);
 
@@ -418,7 +439,8 @@ private Q_SLOTS:
         QStringList seen;
         for (const QJsonValue &row : listed.object().value("results").toArray())
             seen << row["action"].toString() + u':' + row["member_id"].toString();
-        QCOMPARE(seen, (QStringList{"sale:" + ownerMember, "switch:" + ownerMember}));
+        QCOMPARE(seen, (QStringList{"shift_close:" + ownerMember, "shift_open:" + ownerMember, "sale:" + ownerMember,
+                                    "switch:" + ownerMember}));
 
         // A row sent again with a field changed is refused and waits to be set aside.
         QJsonObject changed = till.store->activity().last().toJson();
