@@ -253,6 +253,26 @@ private Q_SLOTS:
         QCOMPARE(till.desk->memberName(), QStringLiteral("Baraka Otieno"));
     }
 
+    void theIdleLockGoesByTheLastTouch()
+    {
+        Till till;
+        till.seedMembers();
+        till.bridge.execute(till.address, "UPDATE till_enrolment SET rules_json = '{\"idle_lock_minutes\":2}'");
+        till.desk->reload();
+        QCOMPARE(till.desk->idleLockMinutes(), 2);
+        QCOMPARE(till.desk->unlock("m-rep", "5678"), Check::Accepted);
+        till.now = till.now.addSecs(90);
+        till.desk->touched();
+        till.now = till.now.addSecs(119);
+        // Members loaded again at a sync are no touch.
+        till.desk->reload();
+        QTest::qWait(1200);
+        QVERIFY(!till.desk->locked());
+        till.now = till.now.addSecs(1);
+        QTRY_VERIFY(till.desk->locked());
+        QCOMPARE(till.actions(), (QStringList{"switch:m-rep", "lock:m-rep"}));
+    }
+
     void approvalNeedsTheRightAndNamesBoth()
     {
         Till till;
