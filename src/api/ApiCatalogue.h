@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApiClient.h"
+#include "records/ActivityLog.h"
 #include "records/ImportFile.h"
 #include "records/ListHelpers.h"
 #include "records/CreditNote.h"
@@ -126,6 +127,11 @@ public:
     QCoro::Task<> inviteMember(QString phoneNumber, QString role);
     QCoro::Task<QList<Invitation>> listInvitations();
     QCoro::Task<> invitationAction(QString id, QString action);
+    // The activity log of the chosen business (viewActivity), and the same
+    // rows, every page, as the service's CSV file.
+    QCoro::Task<ActivityPage> listActivity(ActivityQuery query);
+    QCoro::Task<QByteArray> activityCsv(ActivityQuery query);
+    static QueryItems activityParameters(const ActivityQuery &query, bool paged);
 
     // Reports: the unwrapped body as it is.
     QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end);

@@ -20,6 +20,20 @@ namespace {
 }
 } // namespace
 
+QCoro::Task<ActivityPage> ShopStore::listActivity(ActivityQuery query)
+{
+    Q_UNUSED(query);
+    throw NeedsConnectionError();
+    co_return {};
+}
+
+QCoro::Task<QByteArray> ShopStore::activityCsv(ActivityQuery query)
+{
+    Q_UNUSED(query);
+    throw NeedsConnectionError();
+    co_return {};
+}
+
 QCoro::Task<std::optional<Sale>> ShopStore::findSale(QString numberOrId)
 {
     Q_UNUSED(numberOrId);
