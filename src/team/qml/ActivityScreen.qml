@@ -37,8 +37,8 @@ ScreenFrame {
 
     // Column widths: time, till, member, what, subject, amount, details.
     readonly property var widths: {
-        const fixed = [176, 96, 150, 140, 0, 120, 0]
-        const rest = Math.max(120, (rows.width - 682) / 2)
+        const fixed = [176, 96, 150, 140, 150, 120, 0]
+        const rest = Math.max(200, rows.width - 832)
         return fixed.map(w => w > 0 ? w : rest)
     }
 
@@ -267,6 +267,7 @@ ScreenFrame {
                         }
                         Text {
                             text: rowItem.gapText
+                            horizontalAlignment: Text.AlignLeft
                             elide: Text.ElideRight
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.labelSize
