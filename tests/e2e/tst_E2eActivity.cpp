@@ -120,6 +120,20 @@ private Q_SLOTS:
         e2e.press(Qt::Key_Tab);
         QTRY_COMPARE(e2e.focused() ? e2e.focused()->objectName() : QString(), QStringLiteral("toDateField"));
 
+        // The action filter by keys: opened with Space, the first action below
+        // "All actions" chosen with Down and Return.
+        e2e.item(QStringLiteral("actionFilter"))->forceActiveFocus(Qt::TabFocusReason);
+        e2e.press(Qt::Key_Space);
+        QVERIFY(e2e.waitFor(QStringLiteral("actionFilter:all")));
+        QTRY_COMPARE(e2e.focused() ? e2e.focused()->objectName() : QString(), QStringLiteral("actionFilter:all"));
+        e2e.press(Qt::Key_Down);
+        QTRY_COMPARE(e2e.focused() ? e2e.focused()->objectName() : QString(), QStringLiteral("actionFilter:sale"));
+        e2e.press(Qt::Key_Return);
+        QTRY_COMPARE(activity->actionFilter(), QStringLiteral("sale"));
+        QTRY_VERIFY(!e2e.item(QStringLiteral("actionFilter:all")));
+        QTRY_COMPARE(e2e.text(QStringLiteral("activityCount")), QStringLiteral("1 of 1 rows shown"));
+        QCOMPARE(e2e.text(QStringLiteral("actionFilter")), QStringLiteral("Sale"));
+
         // Offline the list says it needs the service, and no error.
         e2e.network().setOnline(false);
         activity->reload();
@@ -129,7 +143,7 @@ private Q_SLOTS:
         e2e.network().setOnline(true);
         e2e.item(QStringLiteral("activityRetry"))->forceActiveFocus(Qt::TabFocusReason);
         e2e.press(Qt::Key_Space);
-        QTRY_COMPARE(shownRows(e2e), 3);
+        QTRY_COMPARE(shownRows(e2e), 2); // the sale and the gap before it
 
         // A sales rep of the shop: no entry, and the address shows no access.
         QCOMPARE(owner
