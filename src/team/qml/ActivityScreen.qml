@@ -70,7 +70,7 @@ ScreenFrame {
             AppTextField {
                 id: fromField
                 objectName: "fromDateField"
-                width: 150
+                width: 176
                 size: Theme.controlHeightSmall
                 leadingIcon: "event"
                 placeholderText: qsTr("From day")
@@ -86,7 +86,7 @@ ScreenFrame {
             AppTextField {
                 id: toField
                 objectName: "toDateField"
-                width: 150
+                width: 176
                 size: Theme.controlHeightSmall
                 leadingIcon: "event"
                 placeholderText: qsTr("To day")

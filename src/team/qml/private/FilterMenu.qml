@@ -23,8 +23,10 @@ AppButton {
         id: menu
         objectName: control.objectName + "Menu"
         y: control.height + Theme.space4
+        // Under the button, from its start: its right end in Arabic.
+        x: control.mirrored ? control.width - width : 0
         width: Math.max(control.width, 220)
-        height: Math.min(list.contentHeight + topPadding + bottomPadding, 360)
+        height: Math.min(list.contentHeight + topPadding + bottomPadding, 480)
         focus: true
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
         onOpened: list.forceActiveFocus()
