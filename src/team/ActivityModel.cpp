@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace tendaro {
 
@@ -201,7 +202,13 @@ QVariantList ActivityModel::memberOptions() const
 {
     QVariantList options {
         QVariantMap {{QStringLiteral("value"), QString()}, {QStringLiteral("label"), tr("All members")}}};
-    options += m_members;
+    QList<std::pair<QString, QString>> members; // name, id
+    for (auto it = m_memberNames.cbegin(); it != m_memberNames.cend(); ++it)
+        members.append({it.value(), it.key()});
+    std::sort(members.begin(), members.end(),
+        [](const auto &a, const auto &b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
+    for (const auto &[name, id] : members)
+        options.append(QVariantMap {{QStringLiteral("value"), id}, {QStringLiteral("label"), orDash(name)}});
     return options;
 }
 
@@ -302,7 +309,7 @@ QCoro::Task<> ActivityModel::runLoadMembers()
     if (!store)
         co_return;
     const LatestAnswer::Ticket asked = m_membersAsked.next();
-    QVariantList members;
+    QMap<QString, QString> members;
     try {
         ListQuery query;
         query.page = 1;
@@ -310,14 +317,13 @@ QCoro::Task<> ActivityModel::runLoadMembers()
         query.ordering = QStringLiteral("name");
         const Page<Member> page = co_await store->listMembers(query);
         for (const Member &member : page.rows)
-            members.append(
-                QVariantMap {{QStringLiteral("value"), member.id}, {QStringLiteral("label"), orDash(member.name)}});
+            members.insert(member.id, member.name);
     } catch (...) {
-        // Without the members the list still reads; the filter offers "All members" only.
+        // Without the members the list still reads; the filter offers those the log names.
     }
-    if (!self || !m_membersAsked.isLatest(asked))
+    if (!self || !m_membersAsked.isLatest(asked) || members.isEmpty())
         co_return;
-    m_members = members;
+    m_memberNames.insert(members);
     Q_EMIT optionsChanged();
     Q_EMIT filtersChanged();
 }
@@ -364,10 +370,22 @@ QCoro::Task<> ActivityModel::fetch(int page)
         m_entries = answer.rows;
     else
         m_entries += answer.rows;
+    bool named = false;
+    for (const QJsonObject &entry : std::as_const(answer.rows)) {
+        const QString member = text(entry, "member_id");
+        if (!member.isEmpty() && !m_memberNames.contains(member)) {
+            m_memberNames.insert(member, text(entry, "member_name"));
+            named = true;
+        }
+    }
     m_gaps = answer.gaps;
     m_count = answer.count;
     m_next = answer.next;
     layOut();
+    if (named) {
+        Q_EMIT optionsChanged();
+        Q_EMIT filtersChanged();
+    }
     Q_EMIT stateChanged();
 }
 

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
@@ -33,7 +34,7 @@ class ActivityModel : public QAbstractListModel
     Q_PROPERTY(QString fromDate READ fromDate WRITE setFromDate NOTIFY filtersChanged)
     Q_PROPERTY(QString toDate READ toDate WRITE setToDate NOTIFY filtersChanged)
     Q_PROPERTY(QString dateError READ dateError NOTIFY filtersChanged)
-    // {value, label}: "" first for all.
+    // {value, label}: "" first for all; the members by name.
     Q_PROPERTY(QVariantList memberOptions READ memberOptions NOTIFY optionsChanged)
     Q_PROPERTY(QVariantList actionOptions READ actionOptions NOTIFY optionsChanged)
     Q_PROPERTY(QString memberLabel READ memberLabel NOTIFY filtersChanged)
@@ -142,7 +143,9 @@ private:
     QString m_action;
     QString m_from;
     QString m_to;
-    QVariantList m_members; // {value, label}
+    // Member id to name: the business's members, and whoever the log named
+    // (a manager may not list the members).
+    QMap<QString, QString> m_memberNames;
     QList<QJsonObject> m_entries;
     QList<ActivityGap> m_gaps;
     QList<Row> m_rows;

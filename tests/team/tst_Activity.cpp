@@ -332,6 +332,32 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 7);
     }
 
+    // A manager may read the log but not list the members: the member filter
+    // offers whoever the log names, by name.
+    void aManagerFiltersByTheMembersTheLogNames()
+    {
+        seedTwoTills();
+        m_owner->post(QStringLiteral("/businesses/%1/invitations/").arg(m_owner->businessId),
+            {{"phone_number", "0733000222"}, {"role", "manager"}});
+        ApiTestClient manager(*m_service);
+        manager.signUp("0733000222", "secret-pass-1", "Chebet Manager");
+        manager.post("/invitations/" + manager.get("/invitations/pending/").list().at(0)["id"].toString() + "/accept/");
+        m_session->setAccessToken(manager.token);
+
+        ActivityModel model;
+        model.setStore(m_store.get());
+        QTRY_VERIFY(!model.loading() && model.rowCount() == 7);
+        QStringList labels;
+        for (const QVariant &option : model.memberOptions())
+            labels << option.toMap().value("label").toString();
+        QCOMPARE(labels, (QStringList {"All members", "Amina Wekesa", "Baraka Otieno"}));
+        model.setMemberFilter(m_ownerMember);
+        QCOMPARE(model.memberLabel(), QStringLiteral("Amina Wekesa"));
+        QTRY_VERIFY(!model.loading());
+        QCOMPARE(shown(model), (QStringList {"b2", "a1", "gap: Rows 3–4 from till aaaaaaaa are missing"}));
+        QCOMPARE(model.memberOptions().size(), 3); // the others stay on offer
+    }
+
     // A member without viewActivity is refused by the service; the screen shows its line.
     void aSalesRepIsRefused()
     {
