@@ -33,6 +33,9 @@
 #include "store/LocalShopStore.h"
 #include "store/ShopProvider.h"
 #include "syncview/SyncModel.h"
+#include "team/ActivityModel.h"
+#include "api/ApiCatalogue.h"
+#include "api/ApiClient.h"
 #include "platform/Clock.h"
 
 #include <QCoroTimer>
@@ -281,6 +284,97 @@ void appendSyncSteps(QList<ScreenTour::Step> &steps)
 }
 
 // The products, categories, stock take and expenses screens in their states.
+ActivityModel *activityOf(ScreenTour &t) { return qobject_cast<ActivityModel *>(t.find(QStringLiteral("activityModel"))); }
+
+// A morning of two tills, as their outboxes would send it: till 3f6c2a91
+// never sent its rows 5 and 6.
+QList<QJsonObject> morningActivity(const Member &owner)
+{
+    struct Row
+    {
+        const char *device;
+        int sequence;
+        const char *action;
+        const char *time;
+        const char *amount;
+        const char *subject;
+    };
+    const QList<Row> rows{
+        {"3f6c2a91-7b1e-4c55-9a0e-1d2f3a4b5c6d", 1, "shift_open", "05:02", "", "shift-0103-1"},
+        {"3f6c2a91-7b1e-4c55-9a0e-1d2f3a4b5c6d", 2, "sale", "05:20", "450.00", "sale-0103-0007"},
+        {"8d41e0b7-2c9a-4f13-b6e4-5a7c8d9e0f12", 1, "shift_open", "05:30", "", "shift-0103-2"},
+        {"3f6c2a91-7b1e-4c55-9a0e-1d2f3a4b5c6d", 3, "discount", "05:41", "30.00", "sale-0103-0008"},
+        {"3f6c2a91-7b1e-4c55-9a0e-1d2f3a4b5c6d", 4, "sale", "05:41", "1270.00", "sale-0103-0008"},
+        {"8d41e0b7-2c9a-4f13-b6e4-5a7c8d9e0f12", 2, "pin_failed", "06:03", "", ""},
+        {"8d41e0b7-2c9a-4f13-b6e4-5a7c8d9e0f12", 3, "approval", "06:04", "", "sale-0103-0102"},
+        {"8d41e0b7-2c9a-4f13-b6e4-5a7c8d9e0f12", 4, "refund", "06:04", "180.00", "cn-0103-0003"},
+        {"3f6c2a91-7b1e-4c55-9a0e-1d2f3a4b5c6d", 7, "drawer_open", "06:30", "", ""},
+        {"3f6c2a91-7b1e-4c55-9a0e-1d2f3a4b5c6d", 8, "lock", "06:45", "", ""},
+    };
+    QList<QJsonObject> changes;
+    for (const Row &row : rows) {
+        const QString action = QString::fromLatin1(row.action);
+        QJsonObject details;
+        if (action == QLatin1String("approval"))
+            details = {{QStringLiteral("approver_member_id"), owner.id},
+                       {QStringLiteral("approver_name"), owner.name},
+                       {QStringLiteral("permission"), QStringLiteral("refundSale")}};
+        const QString device = QString::fromLatin1(row.device);
+        const QJsonObject payload{
+            {QStringLiteral("client_local_id"), QStringLiteral("act-%1-%2").arg(device).arg(row.sequence)},
+            {QStringLiteral("device_id"), device},
+            {QStringLiteral("sequence"), row.sequence},
+            {QStringLiteral("member_id"), owner.id},
+            {QStringLiteral("member_name"), owner.name},
+            {QStringLiteral("action"), action},
+            {QStringLiteral("subject"), QString::fromLatin1(row.subject)},
+            {QStringLiteral("amount"), QString::fromLatin1(row.amount)},
+            {QStringLiteral("details"), details},
+            {QStringLiteral("at"), QStringLiteral("2027-01-03T%1:00Z").arg(QString::fromLatin1(row.time))}};
+        changes.append({{QStringLiteral("action"), QStringLiteral("create")}, {QStringLiteral("payload"), payload}});
+    }
+    return changes;
+}
+
+// The same rows again are taken as already there, so every variant may send them.
+QCoro::Task<> sendActivity(AppContext &context, QPointer<ActivityModel> model)
+{
+    try {
+        const Page<Member> members = co_await context.api().listMembers(ListQuery{});
+        const QList<QJsonObject> changes = morningActivity(members.rows.value(0));
+        for (const QJsonObject &change : changes)
+            co_await context.client().post(QStringLiteral("/sync/activity/"), change);
+    } catch (...) {
+        // The picture then shows what the service has.
+    }
+    if (model)
+        model->reload();
+}
+
+void appendActivitySteps(QList<ScreenTour::Step> &steps)
+{
+    const auto settled = [](ScreenTour &t) {
+        ActivityModel *model = activityOf(t);
+        return model && !model->loading() && model->rowCount() > 0;
+    };
+    ScreenTour::Step list{QStringLiteral("admin-activity"), QStringLiteral("/admin/activity")};
+    list.prepare = [](ScreenTour &t) { sendActivity(t.app().context(), activityOf(t)); };
+    list.ready = settled;
+    steps.append(list);
+    ScreenTour::Step menu{QStringLiteral("admin-activity-what"), QStringLiteral("/admin/activity")};
+    menu.prepare = [](ScreenTour &t) { t.invoke(QStringLiteral("actionFilter"), "clicked"); };
+    menu.leave = [](ScreenTour &t) { t.invoke(QStringLiteral("actionFilterMenu"), "close"); };
+    menu.ready = settled;
+    steps.append(menu);
+    ScreenTour::Step filtered{QStringLiteral("admin-activity-sales"), QStringLiteral("/admin/activity")};
+    filtered.prepare = [](ScreenTour &t) {
+        if (ActivityModel *model = activityOf(t))
+            model->setActionFilter(QStringLiteral("sale"));
+    };
+    filtered.ready = settled;
+    steps.append(filtered);
+}
+
 void appendBackOfficeSteps(QList<ScreenTour::Step> &steps)
 {
     steps.append(emptyListStep("stock-products-empty", "/stock/products", "productsPage"));
@@ -506,6 +600,7 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
     for (const auto &[name, path] : routes)
         steps.append({QString::fromLatin1(name), QString::fromLatin1(path)});
     appendBackOfficeSteps(steps);
+    appendActivitySteps(steps);
 
     steps.append(purchasingTourSteps());
 

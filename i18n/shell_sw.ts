@@ -501,6 +501,10 @@
         <source>Returns</source>
         <translation>Marejesho</translation>
     </message>
+    <message>
+        <source>Activity</source>
+        <translation>Shughuli</translation>
+    </message>
 </context>
 <context>
     <name>NoAccessScreen</name>

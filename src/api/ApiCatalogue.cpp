@@ -639,6 +639,50 @@ QCoro::Task<> ApiCatalogue::inviteMember(QString phoneNumber, QString role)
     co_await m_client.post(path, body);
 }
 
+QueryItems ApiCatalogue::activityParameters(const ActivityQuery &query, bool paged)
+{
+    QueryItems items;
+    const auto add = [&items](const char *key, const QString &value) {
+        if (!value.trimmed().isEmpty())
+            items.append({QString::fromLatin1(key), value.trimmed()});
+    };
+    add("member", query.member);
+    add("action", query.actions.join(u','));
+    add("device", query.device);
+    add("from", query.from);
+    add("to", query.to);
+    if (paged && query.page > 1)
+        items.append({QStringLiteral("page"), QString::number(query.page)});
+    return items;
+}
+
+QCoro::Task<ActivityPage> ApiCatalogue::listActivity(ActivityQuery query)
+{
+    const QString path = businessPath() + QStringLiteral("activity/");
+    const QJsonValue answer = co_await m_client.get(path, activityParameters(query, true));
+    const QJsonObject body = unwrapData(answer).toObject();
+    ActivityPage page;
+    for (const QJsonValue &row : body.value(QLatin1String("results")).toArray())
+        page.rows.append(row.toObject());
+    page.count = qint64(body.value(QLatin1String("count")).toDouble(double(page.rows.size())));
+    page.next = body.value(QLatin1String("next")).toInt(0);
+    for (const QJsonValue &value : body.value(QLatin1String("gaps")).toArray()) {
+        const QJsonObject gap = value.toObject();
+        page.gaps.append({gap.value(QLatin1String("device_id")).toString(),
+                          qint64(gap.value(QLatin1String("from")).toDouble()),
+                          qint64(gap.value(QLatin1String("to")).toDouble())});
+    }
+    co_return page;
+}
+
+QCoro::Task<QByteArray> ApiCatalogue::activityCsv(ActivityQuery query)
+{
+    const QString path = businessPath() + QStringLiteral("activity.csv");
+    // The file as the service made it: its byte order mark and line ends are for spreadsheets.
+    const QByteArray csv = co_await m_client.getBytes(path, activityParameters(query, false));
+    co_return csv;
+}
+
 QCoro::Task<QList<Invitation>> ApiCatalogue::listInvitations()
 {
     const QJsonValue answer = co_await m_client.get(QStringLiteral("/invitations/pending/"));

@@ -2,6 +2,7 @@
 
 #include "ApiClient.h"
 #include "records/MpesaRequest.h"
+#include "records/ActivityLog.h"
 #include "records/ImportFile.h"
 #include "records/ListHelpers.h"
 #include "records/CreditNote.h"
@@ -143,6 +144,11 @@ public:
     QCoro::Task<> inviteMember(QString phoneNumber, QString role);
     QCoro::Task<QList<Invitation>> listInvitations();
     QCoro::Task<> invitationAction(QString id, QString action);
+    // The activity log of the chosen business (viewActivity), and the same
+    // rows, every page, as the service's CSV file.
+    QCoro::Task<ActivityPage> listActivity(ActivityQuery query);
+    QCoro::Task<QByteArray> activityCsv(ActivityQuery query);
+    static QueryItems activityParameters(const ActivityQuery &query, bool paged);
 
     // KRA's eTIMS of the chosen business: its settings, kept on the service
     // and seen and changed by the owner only; a test of its connection; and

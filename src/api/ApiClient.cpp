@@ -189,6 +189,19 @@ QCoro::Task<ApiClient::RawResponse> ApiClient::transmit(const ApiRequest &reques
 
 QCoro::Task<QJsonValue> ApiClient::send(ApiRequest request)
 {
+    const QByteArray body = co_await sendForBytes(std::move(request));
+    co_return parseBody(body);
+}
+
+QCoro::Task<QByteArray> ApiClient::getBytes(QString path, QueryItems query, HeaderItems headers)
+{
+    ApiRequest request{"GET", std::move(path), std::move(query), std::nullopt, std::nullopt, std::move(headers)};
+    const QByteArray body = co_await sendForBytes(std::move(request));
+    co_return body;
+}
+
+QCoro::Task<QByteArray> ApiClient::sendForBytes(ApiRequest request)
+{
     QPointer<ApiClient> self(this);
     bool retried = false;
     HeaderItems headers = request.headers;
@@ -201,7 +214,7 @@ QCoro::Task<QJsonValue> ApiClient::send(ApiRequest request)
         if (!self)
             throw ApiError(QCoreApplication::translate("ApiClient", "Network Error"));
         if (response.ok)
-            co_return parseBody(response.body);
+            co_return response.body;
 
         const QJsonValue body = parseBody(response.body);
         const bool authCall = isAuthenticationCall(request.path);

@@ -76,6 +76,8 @@ public:
     QCoro::Task<QJsonValue> send(ApiRequest request);
 
     QCoro::Task<QJsonValue> get(QString path, QueryItems query = {}, HeaderItems headers = {});
+    // The answer's bytes as they came (a file the service makes); failures as for send().
+    QCoro::Task<QByteArray> getBytes(QString path, QueryItems query = {}, HeaderItems headers = {});
     QCoro::Task<QJsonValue> post(QString path, std::optional<QJsonValue> body = {}, HeaderItems headers = {});
     QCoro::Task<QJsonValue> put(QString path, std::optional<QJsonValue> body = {}, HeaderItems headers = {});
     QCoro::Task<QJsonValue> patch(QString path, std::optional<QJsonValue> body = {}, HeaderItems headers = {});
@@ -119,6 +121,7 @@ public:
 
 private:
     struct RawResponse;
+    QCoro::Task<QByteArray> sendForBytes(ApiRequest request);
     QCoro::Task<RawResponse> transmit(const ApiRequest &request, const HeaderItems &headers);
     HeaderItems sessionHeaders() const;
 

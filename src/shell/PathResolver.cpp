@@ -42,6 +42,8 @@ const QList<RouteInfo> &routeTable()
             QStringLiteral("RfqsScreen"), K::FrameScreen},
         {QStringLiteral("/admin/members"), QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "Members")),
             QStringLiteral("MembersScreen"), K::FrameScreen},
+        {QStringLiteral("/admin/activity"), QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "Activity")),
+            QStringLiteral("ActivityScreen"), K::FrameScreen},
         {QStringLiteral("/admin/expenses"), QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "Expenses")),
             QStringLiteral("ExpensesScreen"), K::FrameScreen},
         {QStringLiteral("/admin/reports"), QStringLiteral(QT_TRANSLATE_NOOP("Navigation", "Reports")),

@@ -13,6 +13,7 @@ const QList<RouteAccess> &routeAccessTable()
         {QStringLiteral("/admin/reports"), QStringLiteral("viewOwnReports")},
         {QStringLiteral("/admin/expenses"), QStringLiteral("viewOwnReports")},
         {QStringLiteral("/admin/members"), QStringLiteral("manageTeam")},
+        {QStringLiteral("/admin/activity"), QStringLiteral("viewActivity")},
         {QStringLiteral("/settings"), std::nullopt},
     };
     return table;

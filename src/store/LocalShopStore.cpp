@@ -1394,6 +1394,16 @@ QCoro::Task<> LocalShopStore::invitationAction(QString id, QString action)
     return online(&ApiCatalogue::invitationAction, id, action);
 }
 
+QCoro::Task<ActivityPage> LocalShopStore::listActivity(ActivityQuery query)
+{
+    return online(&ApiCatalogue::listActivity, query);
+}
+
+QCoro::Task<QByteArray> LocalShopStore::activityCsv(ActivityQuery query)
+{
+    return online(&ApiCatalogue::activityCsv, query);
+}
+
 QCoro::Task<QJsonValue> LocalShopStore::report(QString name, std::optional<QString> start, std::optional<QString> end)
 {
     return online(&ApiCatalogue::report, name, start, end);

@@ -282,6 +282,16 @@ QCoro::Task<> RemoteShopStore::invitationAction(QString id, QString action)
     co_await m_api.invitationAction(std::move(id), std::move(action));
 }
 
+QCoro::Task<ActivityPage> RemoteShopStore::listActivity(ActivityQuery query)
+{
+    co_return co_await m_api.listActivity(std::move(query));
+}
+
+QCoro::Task<QByteArray> RemoteShopStore::activityCsv(ActivityQuery query)
+{
+    co_return co_await m_api.activityCsv(std::move(query));
+}
+
 QCoro::Task<QJsonValue> RemoteShopStore::report(QString name, std::optional<QString> start, std::optional<QString> end)
 {
     co_return co_await m_api.report(std::move(name), std::move(start), std::move(end));

@@ -24,6 +24,20 @@ namespace {
 }
 } // namespace
 
+QCoro::Task<ActivityPage> ShopStore::listActivity(ActivityQuery query)
+{
+    Q_UNUSED(query);
+    throw NeedsConnectionError();
+    co_return {};
+}
+
+QCoro::Task<QByteArray> ShopStore::activityCsv(ActivityQuery query)
+{
+    Q_UNUSED(query);
+    throw NeedsConnectionError();
+    co_return {};
+}
+
 QCoro::Task<MpesaRequest> ShopStore::requestMpesaPayment(QString sale, QString phone, QString amount)
 {
     Q_UNUSED(sale);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/MpesaRequest.h"
+#include "records/ActivityLog.h"
 #include "records/CreditNote.h"
 #include "records/EtimsSetup.h"
 #include "records/ImportFile.h"
@@ -169,6 +170,10 @@ public:
     virtual QCoro::Task<QList<Invitation>> listInvitations() = 0;
     // action: "accept", "decline" or "cancel".
     virtual QCoro::Task<> invitationAction(QString id, QString action) = 0;
+    // The activity log of every till, always on the service; a store that
+    // cannot reach it refuses with NeedsConnectionError.
+    virtual QCoro::Task<ActivityPage> listActivity(ActivityQuery query);
+    virtual QCoro::Task<QByteArray> activityCsv(ActivityQuery query);
 
     // The business's own settings (name, contact, KRA PIN, VAT, M-Pesa
     // numbers, discount limits), always on the server.

@@ -62,6 +62,7 @@ private Q_SLOTS:
         QTest::newRow("stock take") << "/stock/count" << "updateProduct";
         QTest::newRow("a path under a row") << "/stores/rfqs" << "readProcurement";
         QTest::newRow("deeper under a row") << "/admin/members/17" << "manageTeam";
+        QTest::newRow("activity") << "/admin/activity" << "viewActivity";
         QTest::newRow("settings need nothing") << "/settings/appearance" << "";
         QTest::newRow("the letters of a row are not a prefix") << "/stock/countdown" << "";
         QTest::newRow("no row") << "/somewhere" << "";
@@ -116,6 +117,11 @@ private Q_SLOTS:
             << QStringList{"Till: POS, Sales", "Stock: Products, Stock take, Categories",
                            "Stores: Suppliers, Requisitions, Purchase orders, Claims, RFQs",
                            "Admin: Members, Expenses, Reports, Sync", "Settings: General, Appearance"};
+        QTest::newRow("the activity for owners and managers")
+            << (everything + QStringList{"viewActivity"}) << false
+            << QStringList{"Till: POS, Sales", "Stock: Products, Stock take, Categories",
+                           "Stores: Suppliers, Requisitions, Purchase orders, Claims, RFQs",
+                           "Admin: Members, Activity, Expenses, Reports", "Settings: General, Appearance"};
         QTest::newRow("reports without the team")
             << QStringList{"viewOwnReports"} << false << QStringList{"Admin: Expenses, Reports", "Settings: General, Appearance"};
         QTest::newRow("no purchasing, no stores group")
