@@ -10,7 +10,12 @@
 #include "host/TerminalApp.h"
 #include "platform/KnownFolders.h"
 #include "platform/NetworkState.h"
+#include "session/AuthProvider.h"
+#include "session/BusinessProvider.h"
 #include "session/LegalAcceptance.h"
+#include "session/PermissionsProvider.h"
+#include "store/ShopProvider.h"
+#include "support/RunTask.h"
 #include "shell/Router.h"
 #include "shell/Shell.h"
 
@@ -61,6 +66,59 @@ public:
         return QTest::qWaitFor([&] { return context().shell().ready() && router().path() != QLatin1String("/login")
                                             && router().view() == Router::ScreenView; },
                                15000);
+    }
+
+    // Signs in through the session rather than the form, agrees to the legal
+    // documents and waits until the first sync has settled on a screen.
+    bool signInSettled(const QString &phone, const QString &password)
+    {
+        AppContext &app = context();
+        run(app.auth().login(phone, password));
+        if (!app.auth().isAuthenticated())
+            return false;
+        if (!QTest::qWaitFor([&] { return app.businesses().ready() && app.permissions().ready(); }, 10000))
+            return false;
+        LegalAcceptance *legal = app.shell().legal();
+        if (QTest::qWaitFor([&] { return legal->isOpen(); }, 5000)) {
+            while (legal->isOpen()) {
+                legal->setAgreed(true);
+                run(legal->acceptCurrent());
+            }
+        }
+        return QTest::qWaitFor(
+            [&] {
+                return router().path() != QLatin1String("/login") && router().view() == Router::ScreenView
+                    && app.shop().lastSyncedAt().has_value() && app.shop().status() == QLatin1String("idle");
+            },
+            20000);
+    }
+
+    // Signed in and settled, opens the general settings page: the landing
+    // settles first (the till focuses its shift's float), and the till's gate
+    // goes with its screen a moment after the route changes.
+    bool openGeneralSettings(const QString &phone, const QString &password)
+    {
+        if (!signInSettled(phone, password))
+            return false;
+        if (router().path() == QLatin1String("/pos") && !waitFor(QStringLiteral("openingCashField")))
+            return false;
+        router().navigate(QStringLiteral("/settings/general"));
+        return waitForPath(QStringLiteral("/settings/general")) && waitFor(QStringLiteral("businessNameRow"))
+            && QTest::qWaitFor([&] { return !item(QStringLiteral("shiftGate")); }, 5000);
+    }
+
+    // Replaces what the field holds by typing, as a person would; false when
+    // there is no such field.
+    bool retype(const QString &field, const QString &text)
+    {
+        QQuickItem *found = item(field);
+        if (!found)
+            return false;
+        found->forceActiveFocus(Qt::TabFocusReason);
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Delete);
+        type(text);
+        return true;
     }
 
     bool start()

@@ -27,30 +27,6 @@ class tst_E2eActivity : public QObject
 {
     Q_OBJECT
 
-private:
-    static bool openAs(E2eApp &e2e, const QString &phone, const QString &password)
-    {
-        AppContext &context = e2e.context();
-        testing::run(context.auth().login(phone, password));
-        if (!context.auth().isAuthenticated())
-            return false;
-        if (!QTest::qWaitFor([&] { return context.businesses().ready() && context.permissions().ready(); }, 10000))
-            return false;
-        LegalAcceptance *legal = context.shell().legal();
-        if (QTest::qWaitFor([&] { return legal->isOpen(); }, 5000)) {
-            while (legal->isOpen()) {
-                legal->setAgreed(true);
-                testing::run(legal->acceptCurrent());
-            }
-        }
-        return QTest::qWaitFor(
-            [&] {
-                return e2e.router().path() != QLatin1String("/login") && e2e.router().view() == Router::ScreenView
-                    && context.shop().lastSyncedAt().has_value() && context.shop().status() == QLatin1String("idle");
-            },
-            20000);
-    }
-
     // Whether the sidebar's navigation holds an entry for the path.
     static bool offered(E2eApp &e2e, const QString &path)
     {
@@ -77,7 +53,7 @@ private Q_SLOTS:
         QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
         AppContext &context = e2e.context();
         QTRY_VERIFY_WITH_TIMEOUT(context.shell().ready(), 10000);
-        QVERIFY(openAs(e2e, service::kDemoPhone, kPassword));
+        QVERIFY(e2e.signInSettled(service::kDemoPhone, kPassword));
         const QString shop = context.businesses().businessIdText();
 
         // Three rows of one till, its row 2 never sent.

@@ -24,50 +24,6 @@ class tst_E2eBusinessSettings : public QObject
 {
     Q_OBJECT
 
-private:
-    static bool openAs(E2eApp &e2e, const QString &phone, const QString &password)
-    {
-        AppContext &context = e2e.context();
-        testing::run(context.auth().login(phone, password));
-        if (!context.auth().isAuthenticated())
-            return false;
-        if (!QTest::qWaitFor([&] { return context.businesses().ready() && context.permissions().ready(); }, 10000))
-            return false;
-        LegalAcceptance *legal = context.shell().legal();
-        if (QTest::qWaitFor([&] { return legal->isOpen(); }, 5000)) {
-            while (legal->isOpen()) {
-                legal->setAgreed(true);
-                testing::run(legal->acceptCurrent());
-            }
-        }
-        // The landing settles first (the till focuses its shift's float), then the page opens.
-        if (!QTest::qWaitFor(
-                [&] {
-                    return e2e.router().path() != QLatin1String("/login") && e2e.router().view() == Router::ScreenView
-                        && context.shop().lastSyncedAt().has_value()
-                        && context.shop().status() == QLatin1String("idle");
-                },
-                20000))
-            return false;
-        if (e2e.router().path() == QLatin1String("/pos") && !e2e.waitFor(QStringLiteral("openingCashField")))
-            return false;
-        e2e.router().navigate(QStringLiteral("/settings/general"));
-        // The till's gate goes with its screen, a moment after the route changes.
-        return e2e.waitForPath(QStringLiteral("/settings/general")) && e2e.waitFor(QStringLiteral("businessNameRow"))
-            && QTest::qWaitFor([&] { return !e2e.item(QStringLiteral("shiftGate")); }, 5000);
-    }
-
-    // Replaces what the field holds by typing, as a person would.
-    static void retype(E2eApp &e2e, const QString &field, const QString &text)
-    {
-        QQuickItem *item = e2e.item(field);
-        QVERIFY2(item, qPrintable(field));
-        item->forceActiveFocus(Qt::TabFocusReason);
-        e2e.press(Qt::Key_A, Qt::ControlModifier);
-        e2e.press(Qt::Key_Delete);
-        e2e.type(text);
-    }
-
     static QVariantMap storedBusiness(E2eApp &e2e, const QString &id)
     {
         return e2e.service()
@@ -85,7 +41,7 @@ private Q_SLOTS:
         QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
         AppContext &context = e2e.context();
         QTRY_VERIFY_WITH_TIMEOUT(context.shell().ready(), 10000);
-        QVERIFY(openAs(e2e, service::kDemoPhone, kPassword));
+        QVERIFY(e2e.openGeneralSettings(service::kDemoPhone, kPassword));
         QCOMPARE(e2e.text(QStringLiteral("businessNameRow")), QStringLiteral("Amina's Duka"));
         auto *settings = e2e.window()->findChild<GeneralSettingsModel *>(QStringLiteral("generalSettings"));
         QVERIFY(settings);
@@ -96,8 +52,8 @@ private Q_SLOTS:
         const QVariantMap before = storedBusiness(e2e, shop);
 
         // A KRA PIN one digit short: the service refuses it, and the field says why.
-        retype(e2e, QStringLiteral("businessTaxPinField"), QStringLiteral("P05123456X"));
-        retype(e2e, QStringLiteral("businessTillField"), QStringLiteral("5123456"));
+        QVERIFY(e2e.retype(QStringLiteral("businessTaxPinField"), QStringLiteral("P05123456X")));
+        QVERIFY(e2e.retype(QStringLiteral("businessTillField"), QStringLiteral("5123456")));
         e2e.press(Qt::Key_Return);
         QTRY_VERIFY(!settings->saving());
         QVERIFY2(settings->errors().contains(QStringLiteral("tax_pin")), qPrintable(settings->saveError()));
@@ -109,8 +65,8 @@ private Q_SLOTS:
         QCOMPARE(storedBusiness(e2e, shop), before);
 
         // Mended, with VAT turned on by the switch and a limit, saved with Return.
-        retype(e2e, QStringLiteral("businessTaxPinField"), QStringLiteral("p051234567x"));
-        retype(e2e, QStringLiteral("businessManagerLimitField"), QStringLiteral("30"));
+        QVERIFY(e2e.retype(QStringLiteral("businessTaxPinField"), QStringLiteral("p051234567x")));
+        QVERIFY(e2e.retype(QStringLiteral("businessManagerLimitField"), QStringLiteral("30")));
         e2e.item(QStringLiteral("businessVatSwitch"))->forceActiveFocus(Qt::TabFocusReason);
         e2e.press(Qt::Key_Space);
         QTRY_VERIFY(settings->form()->vatRegistered());
@@ -140,7 +96,7 @@ private Q_SLOTS:
 
         // Offline, nothing goes and the page says so.
         e2e.network().setOnline(false);
-        retype(e2e, QStringLiteral("businessAddressField"), QStringLiteral("Moi Avenue, Nakuru"));
+        QVERIFY(e2e.retype(QStringLiteral("businessAddressField"), QStringLiteral("Moi Avenue, Nakuru")));
         e2e.press(Qt::Key_Return);
         QTRY_COMPARE(e2e.text(QStringLiteral("businessSaveError")),
             QStringLiteral("You're offline. Business settings are kept on the service: connect, then save again."));
@@ -170,7 +126,7 @@ private Q_SLOTS:
                         + rep.get("/invitations/pending/").list().at(0).toObject().value("id").toString() + "/accept/")
                      .status,
             200);
-        QVERIFY(openAs(e2e, QStringLiteral("0722000333"), QStringLiteral("secret-pass-1")));
+        QVERIFY(e2e.openGeneralSettings(QStringLiteral("0722000333"), QStringLiteral("secret-pass-1")));
         context.businesses().selectBusiness(shop);
         settings = e2e.window()->findChild<GeneralSettingsModel *>(QStringLiteral("generalSettings"));
         QVERIFY(settings);

@@ -27,47 +27,6 @@ class tst_E2eEtimsSettings : public QObject
 {
     Q_OBJECT
 
-private:
-    static bool openSettingsAs(E2eApp &e2e, const QString &phone, const QString &password)
-    {
-        AppContext &context = e2e.context();
-        testing::run(context.auth().login(phone, password));
-        if (!context.auth().isAuthenticated())
-            return false;
-        if (!QTest::qWaitFor([&] { return context.businesses().ready() && context.permissions().ready(); }, 10000))
-            return false;
-        LegalAcceptance *legal = context.shell().legal();
-        if (QTest::qWaitFor([&] { return legal->isOpen(); }, 5000)) {
-            while (legal->isOpen()) {
-                legal->setAgreed(true);
-                testing::run(legal->acceptCurrent());
-            }
-        }
-        if (!QTest::qWaitFor(
-                [&] {
-                    return e2e.router().path() != QLatin1String("/login") && e2e.router().view() == Router::ScreenView
-                        && context.shop().lastSyncedAt().has_value()
-                        && context.shop().status() == QLatin1String("idle");
-                },
-                20000))
-            return false;
-        if (e2e.router().path() == QLatin1String("/pos") && !e2e.waitFor(QStringLiteral("openingCashField")))
-            return false;
-        e2e.router().navigate(QStringLiteral("/settings/general"));
-        return e2e.waitForPath(QStringLiteral("/settings/general")) && e2e.waitFor(QStringLiteral("businessNameRow"))
-            && QTest::qWaitFor([&] { return !e2e.item(QStringLiteral("shiftGate")); }, 5000);
-    }
-
-    static void retype(E2eApp &e2e, const QString &field, const QString &text)
-    {
-        QQuickItem *item = e2e.item(field);
-        QVERIFY2(item, qPrintable(field));
-        item->forceActiveFocus(Qt::TabFocusReason);
-        e2e.press(Qt::Key_A, Qt::ControlModifier);
-        e2e.press(Qt::Key_Delete);
-        e2e.type(text);
-    }
-
     // Moves the keyboard to a button or chip and presses Return on it.
     static void activate(E2eApp &e2e, const QString &name)
     {
@@ -86,7 +45,7 @@ private Q_SLOTS:
         QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
         AppContext &context = e2e.context();
         QTRY_VERIFY_WITH_TIMEOUT(context.shell().ready(), 10000);
-        QVERIFY(openSettingsAs(e2e, service::kDemoPhone, kPassword));
+        QVERIFY(e2e.openGeneralSettings(service::kDemoPhone, kPassword));
         QVERIFY(e2e.waitFor(QStringLiteral("etimsSettingsCard")));
         auto *etims = e2e.window()->findChild<EtimsSettingsForm *>(QStringLiteral("etimsSettings"));
         QVERIFY(etims);
@@ -107,8 +66,8 @@ private Q_SLOTS:
         QVERIFY(e2e.item(QStringLiteral("etimsDeviceSerialField"))->property("hasError").toBool());
 
         // Mended and saved with Return in the field, with the receipt's words while waiting.
-        retype(e2e, QStringLiteral("etimsPendingTextField"), QStringLiteral("Ankara ya KRA itafuata"));
-        retype(e2e, QStringLiteral("etimsDeviceSerialField"), QStringLiteral("TND-0001"));
+        QVERIFY(e2e.retype(QStringLiteral("etimsPendingTextField"), QStringLiteral("Ankara ya KRA itafuata")));
+        QVERIFY(e2e.retype(QStringLiteral("etimsDeviceSerialField"), QStringLiteral("TND-0001")));
         e2e.press(Qt::Key_Return);
         QTRY_VERIFY(!etims->saving());
         QVERIFY2(etims->errors().isEmpty() && etims->saveError().isEmpty(), qPrintable(etims->saveError()));
@@ -174,7 +133,7 @@ private Q_SLOTS:
                     + manager.get("/invitations/pending/").list().at(0).toObject().value("id").toString() + "/accept/")
                 .status,
             200);
-        QVERIFY(openSettingsAs(e2e, QStringLiteral("0722000444"), QStringLiteral("secret-pass-1")));
+        QVERIFY(e2e.openGeneralSettings(QStringLiteral("0722000444"), QStringLiteral("secret-pass-1")));
         context.businesses().selectBusiness(shop);
         QTRY_VERIFY(context.businesses().business() && context.businesses().business()->id == shop);
         etims = e2e.window()->findChild<EtimsSettingsForm *>(QStringLiteral("etimsSettings"));
