@@ -10,6 +10,7 @@
 #include "host/TerminalApp.h"
 #include "platform/KnownFolders.h"
 #include "platform/NetworkState.h"
+#include "pos/TillModel.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/LegalAcceptance.h"
@@ -28,6 +29,16 @@
 #include <memory>
 
 namespace tendaro::testing {
+
+// The till's product of that name, once its search has the products.
+inline const Product *productNamed(TillModel &till, const QString &name)
+{
+    for (const Product &product : till.search()->products()) {
+        if (product.name == name)
+            return &product;
+    }
+    return nullptr;
+}
 
 class E2eApp
 {
@@ -105,6 +116,22 @@ public:
         router().navigate(QStringLiteral("/settings/general"));
         return waitForPath(QStringLiteral("/settings/general")) && waitFor(QStringLiteral("businessNameRow"))
             && QTest::qWaitFor([&] { return !item(QStringLiteral("shiftGate")); }, 5000);
+    }
+
+    // At the till's shift gate: opens the shift with this float by keys and
+    // gives the till once its gate has gone; null when it did not open.
+    TillModel *openShiftByKeys(const QString &cash)
+    {
+        if (!waitFor(QStringLiteral("openingCashField")))
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return focused() && focused()->objectName() == QLatin1String("openingCashField"); }, 5000))
+            return nullptr;
+        type(cash);
+        press(Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return !item(QStringLiteral("shiftGate")); }, 10000))
+            return nullptr;
+        QQuickItem *screen = item(QStringLiteral("tillScreen"));
+        return screen ? qvariant_cast<TillModel *>(screen->property("model")) : nullptr;
     }
 
     // Replaces what the field holds by typing, as a person would; false when

@@ -13,18 +13,11 @@
 
 using namespace tendaro;
 using tendaro::testing::E2eApp;
+using tendaro::testing::productNamed;
 using tendaro::testing::run;
 
 namespace {
 
-const Product *productNamed(TillModel &till, const QString &name)
-{
-    for (const Product &product : till.search()->products()) {
-        if (product.name == name)
-            return &product;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -66,12 +59,7 @@ private Q_SLOTS:
         QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
         QVERIFY(e2e.signIn());
         QVERIFY(e2e.acceptLegal());
-        QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
-        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("openingCashField"));
-        e2e.type(QStringLiteral("1,000"));
-        e2e.press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("shiftGate")), 10000);
-        auto *till = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
+        auto *till = e2e.openShiftByKeys(QStringLiteral("1,000"));
         QVERIFY(till);
         QTRY_VERIFY_WITH_TIMEOUT(productNamed(*till, QStringLiteral("Mandazi")), 20000);
         e2e.type(productNamed(*till, QStringLiteral("Mandazi"))->barcode);

@@ -29,12 +29,7 @@ private Q_SLOTS:
         QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
         QVERIFY(e2e.signIn());
         QVERIFY(e2e.acceptLegal());
-        QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
-        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("openingCashField"));
-        e2e.type(QStringLiteral("1000"));
-        e2e.press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("shiftGate")), 10000);
-        auto *till = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
+        auto *till = e2e.openShiftByKeys(QStringLiteral("1000"));
         QVERIFY(till);
         QTRY_VERIFY_WITH_TIMEOUT(!till->search()->products().isEmpty(), 20000);
         for (const Product &product : till->search()->products()) {

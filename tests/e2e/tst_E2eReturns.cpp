@@ -12,18 +12,11 @@
 
 using namespace tendaro;
 using tendaro::testing::E2eApp;
+using tendaro::testing::productNamed;
 using tendaro::testing::run;
 
 namespace {
 
-const Product *productNamed(TillModel &till, const QString &name)
-{
-    for (const Product &product : till.search()->products()) {
-        if (product.name == name)
-            return &product;
-    }
-    return nullptr;
-}
 
 // The shift's expected cash as the close-shift dialog has it from the
 // service; Escape closes the dialog and gives the keyboard back to the till.
@@ -60,12 +53,7 @@ class tst_E2eReturns : public QObject
             QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
             QVERIFY(e2e.signIn());
             QVERIFY(e2e.acceptLegal());
-            QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
-            QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("openingCashField"));
-            e2e.type(QStringLiteral("2,000"));
-            e2e.press(Qt::Key_Return);
-            QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("shiftGate")), 10000);
-            *tillOut = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
+            *tillOut = e2e.openShiftByKeys(QStringLiteral("2,000"));
             QVERIFY(*tillOut);
             TillModel *till = *tillOut;
             QTRY_VERIFY_WITH_TIMEOUT(productNamed(*till, QStringLiteral("Mandazi")), 20000);

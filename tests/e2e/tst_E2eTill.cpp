@@ -16,17 +16,10 @@
 
 using namespace tendaro;
 using tendaro::testing::E2eApp;
+using tendaro::testing::productNamed;
 
 namespace {
 
-const Product *productNamed(TillModel &till, const QString &name)
-{
-    for (const Product &product : till.search()->products()) {
-        if (product.name == name)
-            return &product;
-    }
-    return nullptr;
-}
 
 bool isTextField(QQuickItem *item) { return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")); }
 
