@@ -14,30 +14,6 @@
 
 namespace tendaro::service::etims {
 
-QString environmentName(Environment environment)
-{
-    switch (environment) {
-    case Environment::Off:
-        return QStringLiteral("off");
-    case Environment::Fake:
-        return QStringLiteral("fake");
-    case Environment::Sandbox:
-        return QStringLiteral("sandbox");
-    case Environment::Production:
-        return QStringLiteral("production");
-    }
-    return QStringLiteral("off");
-}
-
-std::optional<Environment> parseEnvironment(const QString &name)
-{
-    for (Environment environment :
-         {Environment::Off, Environment::Fake, Environment::Sandbox, Environment::Production})
-        if (environmentName(environment) == name)
-            return environment;
-    return std::nullopt;
-}
-
 QJsonObject Settings::publicJson() const
 {
     return QJsonObject{

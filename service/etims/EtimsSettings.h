@@ -2,6 +2,8 @@
 
 #include "EtimsDocument.h"
 
+#include "../GatewayEnvironment.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -15,12 +17,8 @@ class Database;
 
 namespace tendaro::service::etims {
 
-// Where a business's invoices go: nowhere, the service's own fake KRA, KRA's
-// sandbox or KRA's production system.
-enum class Environment { Off, Fake, Sandbox, Production };
-
-QString environmentName(Environment environment);
-std::optional<Environment> parseEnvironment(const QString &name);
+// Where the business's requests go.
+using Environment = GatewayEnvironment;
 
 // A business's eTIMS settings, kept on the service only. The communication
 // key KRA hands out at initialisation is sealed at rest and never sent to a

@@ -10,29 +10,6 @@
 
 namespace tendaro::service::mpesa {
 
-QString environmentName(Environment environment)
-{
-    switch (environment) {
-    case Environment::Off:
-        return QStringLiteral("off");
-    case Environment::Fake:
-        return QStringLiteral("fake");
-    case Environment::Sandbox:
-        return QStringLiteral("sandbox");
-    case Environment::Production:
-        return QStringLiteral("production");
-    }
-    return QStringLiteral("off");
-}
-
-std::optional<Environment> parseEnvironment(const QString &name)
-{
-    for (Environment environment : {Environment::Off, Environment::Fake, Environment::Sandbox, Environment::Production})
-        if (environmentName(environment) == name)
-            return environment;
-    return std::nullopt;
-}
-
 bool Settings::complete() const
 {
     return enabled() && isShortCode(shortCode) && !passkey.isEmpty() && !consumerKey.isEmpty()

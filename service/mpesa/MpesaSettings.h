@@ -2,6 +2,8 @@
 
 #include "DarajaFormat.h"
 
+#include "../GatewayEnvironment.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -16,12 +18,8 @@ class Database;
 
 namespace tendaro::service::mpesa {
 
-// Where a business's payment requests go: nowhere, the service's own fake
-// Daraja, Daraja's sandbox or Daraja's production system.
-enum class Environment { Off, Fake, Sandbox, Production };
-
-QString environmentName(Environment environment);
-std::optional<Environment> parseEnvironment(const QString &name);
+// Where the business's requests go.
+using Environment = GatewayEnvironment;
 
 // A business's M-Pesa settings, kept on the service only. The passkey, the
 // consumer key and secret and the callback path secret are sealed at rest and
