@@ -264,9 +264,11 @@ private Q_SLOTS:
         QCOMPARE(seen("GET", "/mpesa/requests/").constLast().query.queryItemValue("check"), QStringLiteral("1"));
 
         states = {request("paid", 0, QString(), "500.00")};
+        const qsizetype before = seen("GET", "/mpesa/requests/").size();
         mpesa().checkAgain(0);
         QTRY_COMPARE(role(0, "requestState").toString(), QStringLiteral("paid"));
-        QCOMPARE(seen("GET", "/mpesa/requests/").constLast().query.queryItemValue("check"), QStringLiteral("1"));
+        // "Check again" asks M-Pesa itself; the polls that follow for the late code need not.
+        QCOMPARE(seen("GET", "/mpesa/requests/").at(before).query.queryItemValue("check"), QStringLiteral("1"));
         QCOMPARE(rows().rows().at(0).amount, QStringLiteral("500.00"));
         QVERIFY(role(0, "requestText").toString().contains("type it here")); // the query gives no code
         // Typed from the customer's message, key by key, it stays open to the end.
