@@ -841,6 +841,14 @@
         <source>X report: the day so far (%1)</source>
         <translation>Ripoti ya X: siku hadi sasa (%1)</translation>
     </message>
+    <message>
+        <source>Switch cashier</source>
+        <translation>Badilisha mhudumu</translation>
+    </message>
+    <message>
+        <source>Switch cashier (%1)</source>
+        <translation>Badilisha mhudumu (%1)</translation>
+    </message>
 </context>
 <context>
     <name>TillKeymap</name>
@@ -915,6 +923,10 @@
     <message>
         <source>Return goods</source>
         <translation>Rudisha bidhaa</translation>
+    </message>
+    <message>
+        <source>Switch cashier</source>
+        <translation>Badilisha mhudumu</translation>
     </message>
 </context>
 <context>

@@ -271,6 +271,13 @@
     </message>
 </context>
 <context>
+    <name>LockScreen</name>
+    <message>
+        <source>Who is at the till?</source>
+        <translation>Nani yuko kwenye kaunta?</translation>
+    </message>
+</context>
+<context>
     <name>MainLayout</name>
     <message>
         <source>Close panel</source>
@@ -283,6 +290,61 @@
     <message>
         <source>Settings</source>
         <translation>Mipangilio</translation>
+    </message>
+</context>
+<context>
+    <name>MemberPinPicker</name>
+    <message>
+        <source>Wrong PIN. Try again.</source>
+        <translation>PIN si sahihi. Jaribu tena.</translation>
+    </message>
+    <message>
+        <source>This member has no PIN on this till yet.</source>
+        <translation>Mwanachama huyu bado hana PIN kwenye kaunta hii.</translation>
+    </message>
+    <message>
+        <source>This member may not approve this.</source>
+        <translation>Mwanachama huyu hawezi kuidhinisha hili.</translation>
+    </message>
+    <message>
+        <source>This member can no longer use this till.</source>
+        <translation>Mwanachama huyu hawezi tena kutumia kaunta hii.</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Mmiliki</translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation>Meneja</translation>
+    </message>
+    <message>
+        <source>Sales rep</source>
+        <translation>Muuzaji</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>dak %1 sek %2</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>sek %1</translation>
+    </message>
+    <message>
+        <source>Nobody has a PIN for this till yet. Each member sets one under Settings, My PIN.</source>
+        <translation>Bado hakuna mwenye PIN kwa kaunta hii. Kila mwanachama anaweka yake kwenye Mipangilio, PIN Yangu.</translation>
+    </message>
+    <message>
+        <source>Back to the members</source>
+        <translation>Rudi kwa wanachama</translation>
+    </message>
+    <message>
+        <source>Too many wrong PINs. Try again in %1.</source>
+        <translation>PIN zisizo sahihi zimezidi. Jaribu tena baada ya %1.</translation>
+    </message>
+    <message>
+        <source>Type your PIN, then Enter.</source>
+        <translation>Andika PIN yako, kisha Enter.</translation>
     </message>
 </context>
 <context>
@@ -432,6 +494,24 @@
     <message>
         <source>Sky</source>
         <translation>Anga</translation>
+    </message>
+</context>
+<context>
+    <name>PinPad</name>
+    <message numerus="yes">
+        <source>PIN, %n digit(s) typed</source>
+        <translation>
+            <numerusform>PIN, tarakimu %n imeandikwa</numerusform>
+            <numerusform>PIN, tarakimu %n zimeandikwa</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Delete digit</source>
+        <translation>Futa tarakimu</translation>
+    </message>
+    <message>
+        <source>Enter PIN</source>
+        <translation>Weka PIN</translation>
     </message>
 </context>
 <context>

@@ -85,6 +85,8 @@ const QList<TillKeymap::Entry> &TillKeymap::entries()
          {{Qt::Key_F10, {}, Modifiers::Any, false, {QStringLiteral("F10")}}}},
         {Command::Returns, QStringLiteral("returns"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Return goods")),
          {{Qt::Key_R, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+R")}}}},
+        {Command::SwitchCashier, QStringLiteral("switchCashier"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Switch cashier")),
+         {{Qt::Key_F12, {}, Modifiers::Any, false, {QStringLiteral("F12")}}}},
         // The window's own key, listed here so the help tells of it.
         {Command::FullScreen, QStringLiteral("fullScreen"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Full screen")),
          {{Qt::Key_F11, {}, Modifiers::Any, false, {QStringLiteral("F11")}}}},

@@ -542,6 +542,9 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
     case TillKeymap::Command::Returns:
         Q_EMIT navigate(QStringLiteral("/pos/returns"));
         return true;
+    case TillKeymap::Command::SwitchCashier:
+        Q_EMIT switchCashierRequested();
+        return true;
     }
     return false;
 }

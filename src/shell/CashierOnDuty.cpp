@@ -1,0 +1,116 @@
+#include "CashierOnDuty.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QQmlEngine>
+
+#include <algorithm>
+#include <limits>
+
+namespace tendaro {
+
+namespace {
+CashierOnDuty *s_instance = nullptr;
+}
+
+CashierOnDuty::CashierOnDuty(QObject *parent)
+    : QObject(parent)
+{
+    m_idle.setSingleShot(true);
+    connect(&m_idle, &QTimer::timeout, this, &CashierOnDuty::onIdle);
+    if (!s_instance)
+        s_instance = this;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+CashierOnDuty::~CashierOnDuty()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+CashierOnDuty *CashierOnDuty::instance()
+{
+    if (!s_instance)
+        s_instance = new CashierOnDuty(QCoreApplication::instance());
+    return s_instance;
+}
+
+CashierOnDuty *CashierOnDuty::create(QQmlEngine *, QJSEngine *)
+{
+    CashierOnDuty *self = instance();
+    QQmlEngine::setObjectOwnership(self, QQmlEngine::CppOwnership);
+    return self;
+}
+
+void CashierOnDuty::setDesk(CashierDesk *desk)
+{
+    if (m_desk == desk)
+        return;
+    if (m_desk)
+        disconnect(m_desk, nullptr, this, nullptr);
+    m_desk = desk;
+    if (desk) {
+        connect(desk, &CashierDesk::changed, this, [this] {
+            restartIdle();
+            Q_EMIT stateChanged();
+        });
+        connect(desk, &QObject::destroyed, this, [this] {
+            m_idle.stop();
+            Q_EMIT deskChanged();
+            Q_EMIT stateChanged();
+        });
+    }
+    restartIdle();
+    Q_EMIT deskChanged();
+    Q_EMIT stateChanged();
+}
+
+bool CashierOnDuty::lockShown() const { return m_desk && m_desk->enrolled() && m_desk->locked(); }
+
+bool CashierOnDuty::onDuty() const { return m_desk && m_desk->enrolled() && !m_desk->locked(); }
+
+void CashierOnDuty::setMinuteMs(int ms)
+{
+    m_minuteMs = ms;
+    restartIdle();
+}
+
+void CashierOnDuty::restartIdle()
+{
+    const int minutes = m_desk ? m_desk->idleLockMinutes() : 0;
+    if (minutes <= 0 || !onDuty()) {
+        m_idle.stop();
+        return;
+    }
+    m_idle.start(int(std::min<qint64>(qint64(minutes) * m_minuteMs, std::numeric_limits<int>::max())));
+}
+
+void CashierOnDuty::onIdle()
+{
+    if (onDuty() && m_desk->idleLockMinutes() > 0)
+        m_desk->lock();
+}
+
+bool CashierOnDuty::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+    case QEvent::Wheel:
+        // Each event reaches the filter once per object it passes through;
+        // only the window's copy counts.
+        if (watched->isWindowType() && m_desk && m_desk->enrolled()) {
+            m_desk->touched();
+            restartIdle();
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tendaro
