@@ -123,6 +123,10 @@
         <source>%</source>
         <translation>%</translation>
     </message>
+    <message>
+        <source>Ask a manager</source>
+        <translation>Muulize meneja</translation>
+    </message>
 </context>
 <context>
     <name>DiscountForm</name>
@@ -635,6 +639,14 @@
     <message>
         <source>Pay back %1</source>
         <translation>Lipa mteja %1</translation>
+    </message>
+    <message>
+        <source>Ask a manager</source>
+        <translation>Muulize meneja</translation>
+    </message>
+    <message>
+        <source>A refund on %1</source>
+        <translation>Kurejesha pesa kwa %1</translation>
     </message>
 </context>
 <context>

@@ -293,6 +293,17 @@
     </message>
 </context>
 <context>
+    <name>ManagerApproval</name>
+    <message>
+        <source>Ask a manager</source>
+        <translation>Muulize meneja</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Ghairi</translation>
+    </message>
+</context>
+<context>
     <name>MemberPinPicker</name>
     <message>
         <source>Wrong PIN. Try again.</source>

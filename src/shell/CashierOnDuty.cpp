@@ -67,9 +67,34 @@ void CashierOnDuty::setDesk(CashierDesk *desk)
     Q_EMIT stateChanged();
 }
 
+std::optional<bool> CashierOnDuty::dutyCan(const QString &permission)
+{
+    if (!s_instance || !s_instance->onDuty())
+        return std::nullopt;
+    return s_instance->m_desk->can(permission);
+}
+
 bool CashierOnDuty::lockShown() const { return m_desk && m_desk->enrolled() && m_desk->locked(); }
 
 bool CashierOnDuty::onDuty() const { return m_desk && m_desk->enrolled() && !m_desk->locked(); }
+
+QVariantList CashierOnDuty::approversFor(const QString &permission) const
+{
+    Q_UNUSED(permission)
+    QVariantList approvers;
+    if (!m_desk)
+        return approvers;
+    const QString onDuty = m_desk->memberId();
+    for (const QVariant &value : m_desk->membersValue()) {
+        const QVariantMap member = value.toMap();
+        const QString role = member.value(QStringLiteral("role")).toString();
+        // Sales reps approve nothing: what needs approving is theirs to ask.
+        if (member.value(QStringLiteral("member_id")).toString() != onDuty
+            && (role == QLatin1String("owner") || role == QLatin1String("manager")))
+            approvers.append(member);
+    }
+    return approvers;
+}
 
 void CashierOnDuty::setMinuteMs(int ms)
 {

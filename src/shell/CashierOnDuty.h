@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class QQmlEngine;
 class QJSEngine;
 
@@ -36,10 +38,18 @@ public:
     static CashierOnDuty *instance();
     static CashierOnDuty *create(QQmlEngine *, QJSEngine *);
 
+    // On a till taken over by PIN, whether the member on duty may (their
+    // role decides, not the signed-in account's); empty when nobody is.
+    static std::optional<bool> dutyCan(const QString &permission);
+
     CashierDesk *desk() const { return m_desk; }
     void setDesk(CashierDesk *desk);
     bool lockShown() const;
     bool onDuty() const;
+
+    // Who may approve this for the member on duty: the others with a PIN
+    // whose role holds the permission (the owner always).
+    Q_INVOKABLE QVariantList approversFor(const QString &permission) const;
 
     // How long one idle "minute" lasts; tests make it short.
     void setMinuteMs(int ms);

@@ -1,7 +1,11 @@
 #include "E2eApp.h"
 #include "FakeCashierDesk.h"
 #include "pos/CartModel.h"
+#include "pos/DiscountForm.h"
+#include "pos/ReceiptPrinter.h"
+#include "pos/ReturnsModel.h"
 #include "pos/TillModel.h"
+#include "support/FakeReceiptPrinter.h"
 #include "shell/CashierOnDuty.h"
 
 #include <QScopeGuard>
@@ -12,8 +16,9 @@ using tendaro::testing::FakeCashierDesk;
 
 // Cashiers taking the till over by PIN in the real window, over a desk held
 // in memory: the lock screen by keys, wrong PINs and the pad's lock, a
-// switch in the middle of a cart, the idle lock.
-class tst_E2eCashierSwitch : public QObject
+// switch in the middle of a cart, the idle lock, and a manager approving
+// what the cashier on duty may not do.
+class tst_E2eCashiers : public QObject
 {
     Q_OBJECT
 
@@ -46,8 +51,32 @@ class tst_E2eCashierSwitch : public QObject
         return false;
     }
 
+    // The approval dialog over the till: the members who may approve, by keys.
+    static void approveByKeys(E2eApp &e2e, const QString &pin)
+    {
+        QTRY_VERIFY(e2e.item(QStringLiteral("approvalPicker")));
+        QTRY_VERIFY(e2e.focused() && e2e.focused()->objectName() == QLatin1String("memberTile-m-baraka"));
+        // Only those whose role may approve, with a PIN; not the one on duty.
+        QVERIFY(!e2e.item(QStringLiteral("memberTile-m-amina")));
+        QVERIFY(!e2e.item(QStringLiteral("memberTile-m-njeri")));
+        e2e.press(Qt::Key_Return);
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("pinPad"));
+        e2e.type(pin);
+        e2e.press(Qt::Key_Return);
+    }
+
+    QTemporaryDir m_receipts;
+
 private Q_SLOTS:
-    void cleanup() { CashierOnDuty::instance()->setDesk(nullptr); }
+    void init()
+    {
+        ReceiptPrinter::setDefaultFactory([this] { return std::make_unique<PdfReceiptPrinter>(m_receipts.path()); });
+    }
+    void cleanup()
+    {
+        CashierOnDuty::instance()->setDesk(nullptr);
+        ReceiptPrinter::setDefaultFactory({});
+    }
 
     // F12 mid-cart: the lock screen takes the keys, a wrong PIN is told,
     // the right one hands the till over; the cart is the same, the header
@@ -143,7 +172,7 @@ private Q_SLOTS:
         e2e.type(QStringLiteral("1111"));
         e2e.press(Qt::Key_Return);
         QTRY_VERIFY(!e2e.item(QStringLiteral("lockScreen")));
-        QCOMPARE(desk.calls.last(), QStringLiteral("unlock m-amina Accepted"));
+        QCOMPARE(desk.calls.value(desk.calls.size() - 1), QStringLiteral("unlock m-amina Accepted"));
     }
 
     // Idle for the business's time: the till locks itself; keys and clicks
@@ -171,7 +200,109 @@ private Q_SLOTS:
         QCOMPARE(desk.calls, QStringList{QStringLiteral("lock")});
         QCOMPARE(desk.memberId(), QString());
     }
+
+    // A sales rep's discount: refused, Enter asks a manager; Escape leaves
+    // the approval and the discount as they were; the manager's PIN lets
+    // this one through, within the manager's limit, and the sale may be
+    // charged with it.
+    void aManagerApprovesOneDiscount()
+    {
+        E2eApp e2e;
+        FakeCashierDesk desk;
+        TillModel *till = tillWithACart(e2e, desk);
+        QVERIFY(till);
+        DiscountForm *form = till->discountForm();
+
+        e2e.press(Qt::Key_F6);
+        QTRY_VERIFY(form->isOpen());
+        QVERIFY(!form->allowed());
+        QVERIFY(form->needsApproval());
+        QTRY_VERIFY(e2e.item(QStringLiteral("discountError")));
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY(e2e.item(QStringLiteral("approvalPicker")));
+        QTRY_VERIFY(e2e.focused() && e2e.focused()->objectName() == QLatin1String("memberTile-m-baraka"));
+        e2e.press(Qt::Key_Escape);
+        QTRY_VERIFY(!e2e.item(QStringLiteral("approvalPicker")));
+        QVERIFY(form->isOpen());
+        QVERIFY(desk.calls.isEmpty());
+
+        e2e.press(Qt::Key_Return);
+        approveByKeys(e2e, QStringLiteral("0000"));
+        QTRY_COMPARE(e2e.text(QStringLiteral("pinMessage")), QStringLiteral("Wrong PIN. Try again."));
+        QVERIFY(!form->allowed());
+        e2e.type(QStringLiteral("2222"));
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY(!e2e.item(QStringLiteral("approvalPicker")));
+        QCOMPARE(desk.calls.value(desk.calls.size() - 1), QStringLiteral("approve giveDiscount m-baraka Accepted"));
+        QCOMPARE(desk.lastDetails.value(QStringLiteral("what")).toString(), QStringLiteral("discount"));
+        QVERIFY(form->allowed());
+
+        // The amount next, in the value field; above the manager's 20 % it is refused again.
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("discountValueField"));
+        e2e.type(QStringLiteral("25%"));
+        QTRY_VERIFY(form->needsApproval());
+        for (int i = 0; i < 3; ++i)
+            e2e.press(Qt::Key_Backspace);
+        e2e.type(QStringLiteral("10%"));
+        QTRY_VERIFY(form->canSubmit());
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY(!form->isOpen());
+        const CartLine line = till->cart()->lines().at(till->cart()->current());
+        QCOMPARE(line.discount.value, 1000);
+        QCOMPARE(form->cartProblem(), QString());
+
+        // Once: the next discount is the cashier's own again.
+        e2e.press(Qt::Key_F6, Qt::ShiftModifier);
+        QTRY_VERIFY(form->isOpen());
+        QVERIFY(!form->allowed());
+        e2e.press(Qt::Key_Escape);
+        QTRY_VERIFY(!form->isOpen());
+    }
+
+    // A sales rep's refund: refused with "Ask a manager", the manager's PIN
+    // lets this refund through, and the next one is refused again.
+    void aManagerLetsOneRefundThrough()
+    {
+        E2eApp e2e;
+        FakeCashierDesk desk;
+        TillModel *till = tillWithACart(e2e, desk);
+        QVERIFY(till);
+        e2e.press(Qt::Key_F9);
+        QVERIFY(e2e.waitFor(QStringLiteral("lastSalePanel")));
+        const QString receipt = till->lastSale()->receipt_number;
+        QVERIFY(!receipt.isEmpty());
+
+        e2e.router().navigate(QStringLiteral("/pos/returns"));
+        QVERIFY(e2e.waitFor(QStringLiteral("returnsNumberField")));
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("returnsNumberField"));
+        e2e.type(receipt);
+        e2e.press(Qt::Key_Return);
+        QVERIFY(e2e.waitFor(QStringLiteral("returnQuantity0")));
+        auto *returns = e2e.item(QStringLiteral("returnsScreen"))->findChild<ReturnsModel *>();
+        QVERIFY(returns);
+        QVERIFY(!returns->allowed());
+        QVERIFY(e2e.item(QStringLiteral("returnsNotAllowed")));
+        QVERIFY(e2e.tabTo(QStringLiteral("returnsAskManager")));
+        e2e.press(Qt::Key_Space);
+        approveByKeys(e2e, QStringLiteral("2222"));
+        QTRY_VERIFY(!e2e.item(QStringLiteral("approvalPicker")));
+        QCOMPARE(desk.calls.value(desk.calls.size() - 1), QStringLiteral("approve refundSale m-baraka Accepted"));
+        QVERIFY(returns->allowed());
+        QVERIFY(!e2e.item(QStringLiteral("returnsAskManager")));
+
+        returns->setQuantity(0, QStringLiteral("1"));
+        returns->setReason(returns->reasons().first().toMap().value(QStringLiteral("value")).toString());
+        QTRY_VERIFY2(returns->canSubmit(), qPrintable(returns->problem()));
+        returns->payBack();
+        QTRY_VERIFY_WITH_TIMEOUT(!returns->doneText().isEmpty(), 10000);
+
+        // The next refund needs its own approval.
+        returns->find(receipt);
+        QTRY_VERIFY_WITH_TIMEOUT(returns->hasSale(), 10000);
+        QVERIFY(!returns->allowed());
+        QVERIFY(returns->needsApproval());
+    }
 };
 
-QTEST_MAIN(tst_E2eCashierSwitch)
-#include "tst_E2eCashierSwitch.moc"
+QTEST_MAIN(tst_E2eCashiers)
+#include "tst_E2eCashiers.moc"
