@@ -582,6 +582,65 @@
     </message>
 </context>
 <context>
+    <name>TillPinCard</name>
+    <message>
+        <source>Cashiers by PIN</source>
+        <translation>Wahudumu kwa PIN</translation>
+    </message>
+    <message>
+        <source>Members take over an enrolled till with their PIN, offline too.</source>
+        <translation>Wanachama huchukua kaunta iliyosajiliwa kwa PIN yao, hata bila mtandao.</translation>
+    </message>
+    <message>
+        <source>Let cashiers use this till by PIN</source>
+        <translation>Ruhusu wahudumu watumie kaunta hii kwa PIN</translation>
+    </message>
+    <message>
+        <source>Enrolled</source>
+        <translation>Imesajiliwa</translation>
+    </message>
+    <message>
+        <source>Not enrolled</source>
+        <translation>Haijasajiliwa</translation>
+    </message>
+    <message>
+        <source>Your password</source>
+        <translation>Nenosiri lako</translation>
+    </message>
+    <message>
+        <source>Enrol this till</source>
+        <translation>Sajili kaunta hii</translation>
+    </message>
+    <message>
+        <source>My PIN</source>
+        <translation>PIN Yangu</translation>
+    </message>
+    <message>
+        <source>4 to 6 digits, for taking over an enrolled till of this business.</source>
+        <translation>Tarakimu 4 hadi 6, za kuchukua kaunta iliyosajiliwa ya biashara hii.</translation>
+    </message>
+    <message>
+        <source>New PIN</source>
+        <translation>PIN mpya</translation>
+    </message>
+    <message>
+        <source>The same again</source>
+        <translation>Ileile tena</translation>
+    </message>
+    <message>
+        <source>The same PIN again</source>
+        <translation>PIN ileile tena</translation>
+    </message>
+    <message>
+        <source>Set PIN</source>
+        <translation>Weka PIN</translation>
+    </message>
+    <message>
+        <source>Your PIN is set. Enrolled tills take it at their next sync.</source>
+        <translation>PIN yako imewekwa. Kaunta zilizosajiliwa zitaipata zikisawazisha tena.</translation>
+    </message>
+</context>
+<context>
     <name>ToastArea</name>
     <message>
         <source>Dismiss</source>
@@ -770,6 +829,29 @@
     <message>
         <source>Error 404</source>
         <translation>Hitilafu 404</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::TillPinSettings</name>
+    <message>
+        <source>Sign in first.</source>
+        <translation>Ingia kwanza.</translation>
+    </message>
+    <message>
+        <source>This till could not be enrolled. Check the password and try again.</source>
+        <translation>Kaunta hii haikuweza kusajiliwa. Angalia nenosiri ujaribu tena.</translation>
+    </message>
+    <message>
+        <source>A PIN is 4 to 6 digits.</source>
+        <translation>PIN ni tarakimu 4 hadi 6.</translation>
+    </message>
+    <message>
+        <source>The two PINs differ. Type the same PIN twice.</source>
+        <translation>PIN hizo mbili hazilingani. Andika PIN ileile mara mbili.</translation>
+    </message>
+    <message>
+        <source>Type your password.</source>
+        <translation>Andika nenosiri lako.</translation>
     </message>
 </context>
 </TS>

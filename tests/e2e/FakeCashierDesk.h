@@ -48,6 +48,7 @@ public:
     int triesBeforeLock = 3;
     int lockFor = 30;
     int idleMinutes = 0;
+    bool isEnrolled = true;
     QStringList calls; // "unlock m-baraka Accepted", "lock", "touched", "approve refundSale m-baraka WrongPin"
     QVariantMap lastDetails;
 
@@ -69,7 +70,7 @@ public:
         Q_EMIT changed();
     }
 
-    bool enrolled() const override { return true; }
+    bool enrolled() const override { return isEnrolled; }
     bool locked() const override { return m_locked; }
     QString memberId() const override { return m_onDuty; }
     QString memberName() const override { return member(m_onDuty) ? member(m_onDuty)->name : QString(); }

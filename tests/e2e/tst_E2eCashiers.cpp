@@ -7,6 +7,7 @@
 #include "pos/TillModel.h"
 #include "support/FakeReceiptPrinter.h"
 #include "shell/CashierOnDuty.h"
+#include "shell/TillPinSettings.h"
 
 #include <QScopeGuard>
 
@@ -301,6 +302,91 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(returns->hasSale(), 10000);
         QVERIFY(!returns->allowed());
         QVERIFY(returns->needsApproval());
+    }
+
+    // A PIN is 4 to 6 digits, the same twice.
+    void pinRules_data()
+    {
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<QString>("problem");
+        const QString format = QStringLiteral("A PIN is 4 to 6 digits.");
+        const QString differ = QStringLiteral("The two PINs differ. Type the same PIN twice.");
+        QTest::newRow("four") << "0427" << "0427" << QString();
+        QTest::newRow("six") << "123456" << "123456" << QString();
+        QTest::newRow("three") << "123" << "123" << format;
+        QTest::newRow("seven") << "1234567" << "1234567" << format;
+        QTest::newRow("letters") << "12a4" << "12a4" << format;
+        QTest::newRow("other digits") << "١٢٣٤" << "١٢٣٤" << format;
+        QTest::newRow("space") << "1234 " << "1234 " << format;
+        QTest::newRow("differ") << "1234" << "1243" << differ;
+    }
+    void pinRules()
+    {
+        QFETCH(QString, pin);
+        QFETCH(QString, again);
+        QFETCH(QString, problem);
+        QCOMPARE(TillPinSettings::pinProblem(pin, again), problem);
+    }
+
+    // The settings page: the owner sets their PIN against the service (only
+    // its hash is kept there), a mismatch is told and sends nothing; the
+    // till's enrolment takes the password and tells a refusal.
+    void myPinAndTheEnrolmentOnTheSettingsPage()
+    {
+        E2eApp e2e;
+        e2e.seedDemo();
+        QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
+        QVERIFY(e2e.signIn());
+        QVERIFY(e2e.acceptLegal());
+        FakeCashierDesk desk;
+        desk.isEnrolled = false;
+        CashierOnDuty::instance()->setDesk(&desk);
+        QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
+        e2e.router().navigate(QStringLiteral("/settings/general"));
+        QVERIFY(e2e.waitForPath(QStringLiteral("/settings/general")));
+        QVERIFY(e2e.waitFor(QStringLiteral("myPinField")));
+        QTRY_VERIFY(!e2e.item(QStringLiteral("shiftGate")));
+        const auto storedHash = [&] {
+            return e2e.service().service().core().db
+                .row(QStringLiteral("SELECT m.pin_hash FROM members m JOIN users u ON u.id = m.user_id WHERE u.phone = $1"),
+                     {service::kDemoPhone})
+                .value_or(QVariantMap())
+                .value(QStringLiteral("pin_hash"))
+                .toString();
+        };
+        QCOMPARE(storedHash(), QString());
+
+        e2e.item(QStringLiteral("myPinField"))->forceActiveFocus();
+        e2e.type(QStringLiteral("0427"));
+        e2e.press(Qt::Key_Tab);
+        e2e.type(QStringLiteral("0428"));
+        e2e.press(Qt::Key_Return);
+        QTRY_COMPARE(e2e.text(QStringLiteral("myPinError")), QStringLiteral("The two PINs differ. Type the same PIN twice."));
+        QCOMPARE(e2e.text(QStringLiteral("myPinField")), QString());
+
+        e2e.item(QStringLiteral("myPinField"))->forceActiveFocus();
+        e2e.type(QStringLiteral("0427"));
+        e2e.press(Qt::Key_Tab);
+        e2e.type(QStringLiteral("0427"));
+        e2e.press(Qt::Key_Return);
+        QVERIFY(e2e.waitFor(QStringLiteral("myPinSaved")));
+        QCOMPARE(e2e.text(QStringLiteral("myPinError")), QString());
+        const QString hash = storedHash();
+        QVERIFY2(hash.startsWith(QLatin1String("$argon2id$")), qPrintable(hash));
+        QVERIFY(!hash.contains(QLatin1String("0427")));
+
+        // The owner may enrol: the password goes to the desk, the field is emptied.
+        QTRY_VERIFY(e2e.item(QStringLiteral("tillEnrolPassword")));
+        QCOMPARE(e2e.text(QStringLiteral("tillEnrolState")), QStringLiteral("Not enrolled"));
+        e2e.item(QStringLiteral("tillEnrolPassword"))->forceActiveFocus();
+        e2e.type(QString::fromLatin1(E2eApp::kDemoPassword));
+        e2e.press(Qt::Key_Return);
+        QCOMPARE(desk.calls, QStringList{QStringLiteral("requestEnrol")});
+        QCOMPARE(e2e.text(QStringLiteral("tillEnrolPassword")), QString());
+        Q_EMIT desk.enrolDone(false);
+        QTRY_COMPARE(e2e.text(QStringLiteral("tillEnrolError")),
+                     QStringLiteral("This till could not be enrolled. Check the password and try again."));
     }
 };
 

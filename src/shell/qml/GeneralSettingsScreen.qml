@@ -417,6 +417,10 @@ Item {
             }
         }
 
+        TillPinCard {
+            Layout.fillWidth: true
+        }
+
         Card {
             Layout.fillWidth: true
             implicitHeight: legal.implicitHeight + padding * 2
