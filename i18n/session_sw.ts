@@ -340,6 +340,25 @@
     </message>
 </context>
 <context>
+    <name>tendaro::LocalCashierDesk</name>
+    <message>
+        <source>This till keeps no shop data of its own, so it cannot be shared by PIN.</source>
+        <translation>Kituo hiki hakihifadhi data ya duka chenyewe, kwa hivyo hakiwezi kushirikiwa kwa PIN.</translation>
+    </message>
+    <message>
+        <source>That password is not right.</source>
+        <translation>Nenosiri hilo si sahihi.</translation>
+    </message>
+    <message>
+        <source>Your role may not share this till by PIN.</source>
+        <translation>Wadhifa wako hauruhusiwi kushiriki kituo hiki kwa PIN.</translation>
+    </message>
+    <message>
+        <source>Too many tries. Wait a few minutes and try again.</source>
+        <translation>Majaribio mengi mno. Subiri dakika chache kisha ujaribu tena.</translation>
+    </message>
+</context>
+<context>
     <name>tendaro::LoginModel</name>
     <message>
         <source>Signing in</source>

@@ -538,6 +538,21 @@ QString ApiCatalogue::businessPath() const
     return QStringLiteral("/businesses/%1/").arg(seg(*business));
 }
 
+QCoro::Task<> ApiCatalogue::enrolTill(QString deviceId, QString password)
+{
+    const QString path = businessPath() + QStringLiteral("tills/%1/enrol/").arg(seg(deviceId));
+    QJsonObject body;
+    body.insert(QStringLiteral("password"), password);
+    co_await m_client.post(path, QJsonValue(body));
+}
+
+QCoro::Task<QJsonObject> ApiCatalogue::tillPins(QString deviceId)
+{
+    const QString path = businessPath() + QStringLiteral("tills/%1/pins/").arg(seg(deviceId));
+    const QJsonValue answer = co_await m_client.get(path);
+    co_return answer.toObject();
+}
+
 QCoro::Task<Page<Member>> ApiCatalogue::listMembers(ListQuery query)
 {
     const QString path = businessPath() + QStringLiteral("members/");

@@ -93,6 +93,12 @@ public:
     QCoro::Task<Shift> closeShift(QString id, QString closingCash, QString notes);
     // The same device id always gets the same number in a business.
     QCoro::Task<TillRegistration> registerTill(QString deviceId);
+    // Lets the business's members take this till over by PIN; the signed-in
+    // account's password is asked again.
+    QCoro::Task<> enrolTill(QString deviceId, QString password);
+    // The members who may take the till over, their PIN hashes and the lock
+    // rules; 403 TILL_NOT_ENROLLED once the till's enrolment has ended.
+    QCoro::Task<QJsonObject> tillPins(QString deviceId);
 
     // Expenses.
     QCoro::Task<Page<Expense>> listExpenses(ListQuery query);

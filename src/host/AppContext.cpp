@@ -13,6 +13,7 @@
 #include "session/BusinessProvider.h"
 #include "session/LegalAcceptance.h"
 #include "session/LegalService.h"
+#include "session/LocalCashierDesk.h"
 #include "session/MarkdownRenderer.h"
 #include "session/PermissionsProvider.h"
 #include "shell/BreakpointsContext.h"
@@ -67,7 +68,16 @@ AppContext::AppContext(const HostConfig &config, SqlBridge &sqlBridge, bool onli
     m_businesses = std::make_unique<BusinessProvider>(*m_session, *m_api, *m_auth);
     m_permissions = std::make_unique<PermissionsProvider>(*m_settings);
     m_permissions->follow(*m_auth, *m_businesses);
-    connect(m_shop.get(), &ShopProvider::storeChanged, this, [this] { m_permissions->setStore(m_shop->store()); });
+    // The desk follows the store: over the till's own database a till may be
+    // enrolled, and then the member on duty's rights answer the checks.
+    m_desk = std::make_unique<LocalCashierDesk>(*m_api);
+    m_desk->setAccountRights([permissions = m_permissions.get()](const QString &key) { return permissions->accountCan(key); });
+    m_permissions->setDesk(m_desk.get());
+    connect(m_shop.get(), &ShopProvider::storeChanged, this, [this] {
+        m_permissions->setStore(m_shop->store());
+        m_desk->setStore(m_shop->store());
+    });
+    connect(m_businesses.get(), &BusinessProvider::businessIdChanged, m_desk.get(), &LocalCashierDesk::reload);
     m_acceptance = std::make_unique<LegalAcceptance>(*m_legal, *m_auth);
     m_notifications = std::make_unique<NotificationFeed>(*m_api);
 
@@ -81,6 +91,7 @@ AppContext::AppContext(const HostConfig &config, SqlBridge &sqlBridge, bool onli
     parts.businesses = m_businesses.get();
     parts.shop = m_shop.get();
     parts.permissions = m_permissions.get();
+    parts.desk = m_desk.get();
     parts.legalService = m_legal.get();
     parts.legal = m_acceptance.get();
     parts.notifications = m_notifications.get();

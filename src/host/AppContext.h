@@ -15,6 +15,7 @@ class ApiClient;
 class AuthProvider;
 class BreakpointsContext;
 class BusinessProvider;
+class LocalCashierDesk;
 class KeyValueSettings;
 class LegalAcceptance;
 class LegalService;
@@ -60,6 +61,7 @@ public:
     AuthProvider &auth() const { return *m_auth; }
     BusinessProvider &businesses() const { return *m_businesses; }
     PermissionsProvider &permissions() const { return *m_permissions; }
+    LocalCashierDesk &desk() const { return *m_desk; }
     ThemeProvider &theme() const { return *m_themeProvider; }
     LocaleProvider &locale() const { return *m_locale; }
     Shell &shell() const { return *m_shell; }
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<SidebarProvider> m_sidebar;
     std::unique_ptr<BusinessProvider> m_businesses;
     std::unique_ptr<PermissionsProvider> m_permissions;
+    std::unique_ptr<LocalCashierDesk> m_desk;
     std::unique_ptr<LegalAcceptance> m_acceptance;
     std::unique_ptr<NotificationFeed> m_notifications;
     std::unique_ptr<Shell> m_shell;

@@ -2,6 +2,7 @@
 
 #include "AuthProvider.h"
 #include "BusinessProvider.h"
+#include "CashierDesk.h"
 #include "platform/KeyValueSettings.h"
 #include "store/ShopStore.h"
 
@@ -93,6 +94,31 @@ bool PermissionsProvider::ready() const
 }
 
 bool PermissionsProvider::can(const QString &key) const
+{
+    if (m_desk && m_desk->enrolled())
+        return m_desk->can(key);
+    return accountCan(key);
+}
+
+void PermissionsProvider::setDesk(CashierDesk *desk)
+{
+    if (m_desk == desk)
+        return;
+    if (m_desk)
+        disconnect(m_desk, nullptr, this, nullptr);
+    m_desk = desk;
+    if (m_desk) {
+        // Whoever takes the till over brings their own rights.
+        connect(m_desk, &CashierDesk::changed, this, [this] {
+            ++m_revision;
+            Q_EMIT answerChanged();
+        });
+    }
+    ++m_revision;
+    Q_EMIT answerChanged();
+}
+
+bool PermissionsProvider::accountCan(const QString &key) const
 {
     // Without an answer of our own the server is the judge; an empty set is an answer.
     if (!ready() || !m_answer->codes)

@@ -17,6 +17,7 @@ namespace tendaro {
 
 class AuthProvider;
 class BusinessProvider;
+class CashierDesk;
 class KeyValueSettings;
 
 // What the signed-in user may do in the chosen business. Loaded through the
@@ -59,8 +60,13 @@ public:
     bool ready() const;
     int revision() const { return m_revision; }
     // True while there is no answer for this user and business, or it has no codes;
-    // an empty set of codes denies everything.
+    // an empty set of codes denies everything. On an enrolled till the member
+    // on duty's role answers instead.
     Q_INVOKABLE bool can(const QString &key) const;
+    // The signed-in account's own answer, whoever is on duty.
+    bool accountCan(const QString &key) const;
+    // The desk asked while its till is enrolled; none: the account alone.
+    void setDesk(CashierDesk *desk);
 
     QCoro::Task<> refresh();
     Q_INVOKABLE void requestRefresh();
@@ -85,6 +91,7 @@ private:
 
     KeyValueSettings &m_settings;
     QPointer<ShopStore> m_store;
+    QPointer<CashierDesk> m_desk;
     QString m_userId;
     QString m_businessId;
     std::optional<Answer> m_answer;

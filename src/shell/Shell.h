@@ -26,6 +26,7 @@ class LegalService;
 class LocaleProvider;
 class NavigationState;
 class PermissionsProvider;
+class CashierDesk;
 class Router;
 class SessionStorage;
 class ShopProvider;
@@ -43,6 +44,7 @@ class Shell : public QObject
     Q_MOC_INCLUDE("session/LegalAcceptance.h")
     Q_MOC_INCLUDE("session/LegalService.h")
     Q_MOC_INCLUDE("session/PermissionsProvider.h")
+    Q_MOC_INCLUDE("session/CashierDesk.h")
     Q_MOC_INCLUDE("shell/BreakpointsContext.h")
     Q_MOC_INCLUDE("shell/LocaleProvider.h")
     Q_MOC_INCLUDE("shell/NavigationState.h")
@@ -60,6 +62,8 @@ class Shell : public QObject
     Q_PROPERTY(tendaro::BusinessProvider *businesses READ businesses CONSTANT)
     Q_PROPERTY(tendaro::ShopProvider *shop READ shop CONSTANT)
     Q_PROPERTY(tendaro::PermissionsProvider *permissions READ permissions CONSTANT)
+    // Who is at the till: the member on duty of an enrolled till, the lock.
+    Q_PROPERTY(tendaro::CashierDesk *desk READ desk CONSTANT)
     Q_PROPERTY(tendaro::LegalService *legalService READ legalService CONSTANT)
     Q_PROPERTY(tendaro::LegalAcceptance *legal READ legal CONSTANT)
     Q_PROPERTY(tendaro::Router *router READ router CONSTANT)
@@ -90,6 +94,7 @@ public:
         BusinessProvider *businesses = nullptr;
         ShopProvider *shop = nullptr;
         PermissionsProvider *permissions = nullptr;
+        CashierDesk *desk = nullptr;
         LegalService *legalService = nullptr;
         LegalAcceptance *legal = nullptr;
         // The bell's feed, for the window to tell it when it shows; the
@@ -113,6 +118,7 @@ public:
     BusinessProvider *businesses() const { return m_parts.businesses; }
     ShopProvider *shop() const { return m_parts.shop; }
     PermissionsProvider *permissions() const { return m_parts.permissions; }
+    CashierDesk *desk() const { return m_parts.desk; }
     SessionStorage *session() const { return m_parts.session; }
     LegalService *legalService() const { return m_parts.legalService; }
     LegalAcceptance *legal() const { return m_parts.legal; }

@@ -170,6 +170,43 @@ CREATE TABLE IF NOT EXISTS credit_notes (
     z_report TEXT,
     PRIMARY KEY (business_id, client_local_id)
 );
+CREATE TABLE IF NOT EXISTS till_enrolment (
+    business_id TEXT PRIMARY KEY,
+    enrolled_at TEXT NOT NULL,
+    rules_json TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS till_members (
+    business_id TEXT NOT NULL,
+    member_id TEXT NOT NULL,
+    user_id TEXT,
+    name TEXT,
+    role TEXT,
+    pin_hash TEXT,
+    pin_set_at TEXT,
+    PRIMARY KEY (business_id, member_id)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS pin_attempts (
+    business_id TEXT NOT NULL,
+    member_id TEXT NOT NULL,
+    count INTEGER NOT NULL DEFAULT 0,
+    locked_until TEXT,
+    PRIMARY KEY (business_id, member_id)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS activity_log (
+    business_id TEXT NOT NULL,
+    client_local_id TEXT NOT NULL,
+    device_id TEXT NOT NULL,
+    sequence INTEGER NOT NULL,
+    member_id TEXT,
+    member_name TEXT,
+    action TEXT NOT NULL,
+    subject TEXT,
+    amount TEXT,
+    details_json TEXT,
+    at TEXT NOT NULL,
+    PRIMARY KEY (business_id, client_local_id),
+    UNIQUE (business_id, sequence)
+);
 )");
 }
 
@@ -199,7 +236,12 @@ QStringList localTriggers()
     return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS z_reports_unchanged BEFORE UPDATE ON z_reports "
                            "BEGIN SELECT RAISE(ABORT, 'a Z report cannot be changed'); END"),
             QStringLiteral("CREATE TRIGGER IF NOT EXISTS z_reports_kept BEFORE DELETE ON z_reports "
-                           "BEGIN SELECT RAISE(ABORT, 'a Z report cannot be removed'); END")};
+                           "BEGIN SELECT RAISE(ABORT, 'a Z report cannot be removed'); END"),
+            // The activity log is only ever added to, as on the service.
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS activity_log_unchanged BEFORE UPDATE ON activity_log "
+                           "BEGIN SELECT RAISE(ABORT, 'an activity row cannot be changed'); END"),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS activity_log_kept BEFORE DELETE ON activity_log "
+                           "BEGIN SELECT RAISE(ABORT, 'an activity row cannot be removed'); END")};
 }
 
 QList<AddedColumn> localAddedColumns()

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -36,6 +37,7 @@ const QString kExpense = QStringLiteral("expense");
 const QString kSupplier = QStringLiteral("supplier");
 const QString kCreditNote = QStringLiteral("credit_note");
 const QString kCreate = QStringLiteral("create");
+const QString kActivity = QStringLiteral("activity");
 const QString kUpdate = QStringLiteral("update");
 const QString kDelete = QStringLiteral("delete");
 
@@ -761,6 +763,21 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
         m_db->productsWritten(business, changed);
     }
     m_db->enqueueText(business, kSale, kCreate, key, QString::fromUtf8(salePayloadJson(input, key, priced)));
+    if (keepsActivity())
+        writeActivity(business, QStringLiteral("sale"), key, record.total, {});
+    // Each line given off, by a discount or a lower price, is a row of its own.
+    for (int line = 0; keepsActivity() && line < record.items.size(); ++line) {
+        const SaleItem &item = record.items.at(line);
+        const QJsonObject details{{QStringLiteral("line"), line + 1}, {QStringLiteral("name"), item.name}};
+        const qint64 off = centsFromText(item.discount).value_or(0) + centsFromText(item.cart_share).value_or(0);
+        if (off != 0)
+            writeActivity(business, QStringLiteral("discount"), key, textFromCents(off), details);
+        const std::optional<qint64> list = centsFromText(item.list_price);
+        const std::optional<qint64> charged = centsFromText(item.unit_price);
+        if (list && charged && *list != *charged)
+            writeActivity(business, QStringLiteral("price_override"), key,
+                          textFromCents(std::llround(double(*list - *charged) * item.quantity)), details);
+    }
     transaction.commit();
     // Only now is the sale safe on disk; the till may show it as done.
     co_return record;
@@ -780,9 +797,8 @@ QCoro::Task<> LocalShopStore::voidSale(QString id)
     if (!creditNotesOfSale(business, sale).isEmpty())
         throw Error(QCoreApplication::translate("LocalShopStore", "Goods of this sale were taken back already; return the rest instead of voiding it."));
     const QString key = sale.client_local_id.isEmpty() ? id : sale.client_local_id;
-    // Who voided it, as far as the till knows who is signed in.
-    const QString voidedBy = m_api.client().session().storedUser().value_or(QJsonObject{})
-                                 .value(QLatin1String("full_name")).toString();
+    // Who voided it: the member on duty, else whoever is signed in.
+    const QString voidedBy = actor().name;
 
     LocalDatabase::Transaction transaction(*m_db);
     applyDeleteRule(business, kSale, key, sale.server_id);
@@ -798,6 +814,8 @@ QCoro::Task<> LocalShopStore::voidSale(QString id)
     }
     m_db->execute(QStringLiteral("UPDATE sales SET status = 'void', voided_by = $3 WHERE business_id = $1 AND client_local_id = $2"),
                   {business, key, voidedBy});
+    if (keepsActivity())
+        writeActivity(business, QStringLiteral("void"), key, sale.total, {});
     transaction.commit();
 }
 
@@ -919,9 +937,10 @@ QCoro::Task<CreditNote> LocalShopStore::createCreditNote(CreditNoteInput input)
         throw Error(QCoreApplication::translate("LocalShopStore", "Say in a few words why the goods come back."));
     if (input.lines.isEmpty())
         throw Error(QCoreApplication::translate("LocalShopStore", "Choose what comes back."));
+    // The member on duty of an enrolled till serves, whoever is signed in.
     QString cashier = input.cashier.trimmed();
-    if (cashier.isEmpty())
-        cashier = m_api.client().session().storedUser().value_or(QJsonObject{}).value(QLatin1String("full_name")).toString();
+    if (cashier.isEmpty() || (m_actor && !m_actor->memberId.isEmpty()))
+        cashier = actor().name;
 
     // Everything is read and checked inside the transaction: what remains of
     // a line is what no other note, committed before this one, took.
@@ -1029,6 +1048,9 @@ QCoro::Task<CreditNote> LocalShopStore::createCreditNote(CreditNoteInput input)
     payload.remove(QStringLiteral("id"));
     payload.remove(QStringLiteral("server_id"));
     m_db->enqueue(business, kCreditNote, kCreate, key, payload);
+    if (keepsActivity())
+        writeActivity(business, QStringLiteral("refund"), key, note.total,
+                      {{QStringLiteral("sale"), sale.client_local_id}, {QStringLiteral("reason"), note.reason}});
     transaction.commit();
     co_return note;
 }
@@ -1072,12 +1094,31 @@ QCoro::Task<std::optional<Shift>> LocalShopStore::currentShift()
 
 QCoro::Task<Shift> LocalShopStore::openShift(QString openingFloat, QString notes)
 {
-    return online(&ApiCatalogue::openShift, openingFloat, notes);
+    const QString business = requireBusiness();
+    QPointer<LocalShopStore> self(this);
+    const Shift shift = co_await online(&ApiCatalogue::openShift, openingFloat, notes);
+    // The service keeps shifts; the till's log says who opened it, once it is open.
+    if (self && keepsActivity())
+        recordShift(business, QStringLiteral("shift_open"), shift.id, openingFloat);
+    co_return shift;
 }
 
 QCoro::Task<Shift> LocalShopStore::closeShift(QString shiftId, QString closingCash, QString notes)
 {
-    return online(&ApiCatalogue::closeShift, shiftId, closingCash, notes);
+    const QString business = requireBusiness();
+    QPointer<LocalShopStore> self(this);
+    const Shift shift = co_await online(&ApiCatalogue::closeShift, shiftId, closingCash, notes);
+    if (self && keepsActivity())
+        recordShift(business, QStringLiteral("shift_close"), shift.id.isEmpty() ? shiftId : shift.id, closingCash);
+    co_return shift;
+}
+
+void LocalShopStore::recordShift(const QString &businessId, const QString &action, const QString &shiftId,
+                                 const QString &cash)
+{
+    LocalDatabase::Transaction transaction(*m_db);
+    writeActivity(businessId, action, shiftId, cash.trimmed(), {});
+    transaction.commit();
 }
 
 // Expenses
@@ -1397,7 +1438,80 @@ QCoro::Task<std::optional<QString>> LocalShopStore::lastSyncedAt()
 
 QCoro::Task<> LocalShopStore::sync()
 {
+    QPointer<LocalShopStore> self(this);
     co_await m_sync->sync();
+    if (self)
+        Q_EMIT synced();
+}
+
+// The activity log
+
+LocalShopStore::Actor LocalShopStore::actor() const
+{
+    if (m_actor && !m_actor->memberId.isEmpty())
+        return *m_actor;
+    const QJsonObject user = m_api.client().session().storedUser().value_or(QJsonObject{});
+    QString name = user.value(QLatin1String("full_name")).toString();
+    if (name.isEmpty())
+        name = user.value(QLatin1String("name")).toString();
+    return {QString(), name};
+}
+
+ActivityEntry LocalShopStore::writeActivity(const QString &businessId, const QString &action, const QString &subject,
+                                            const QString &amount, const QJsonObject &details)
+{
+    const Actor who = actor();
+    ActivityEntry entry;
+    entry.device_id = m_db->deviceId(businessId);
+    entry.sequence = m_db->takeNumber(businessId, QStringLiteral("activity"));
+    entry.client_local_id = QStringLiteral("act-%1-%2").arg(entry.device_id).arg(entry.sequence);
+    entry.member_id = who.memberId;
+    entry.member_name = who.name;
+    entry.action = action;
+    entry.subject = subject;
+    entry.amount = amount;
+    entry.details = details;
+    entry.at = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    m_db->execute(QStringLiteral("INSERT INTO activity_log (business_id, client_local_id, device_id, sequence, member_id, "
+                                 "member_name, action, subject, amount, details_json, at) "
+                                 "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)"),
+                  {businessId, entry.client_local_id, entry.device_id, entry.sequence, entry.member_id, entry.member_name,
+                   entry.action, entry.subject, entry.amount,
+                   QString::fromUtf8(QJsonDocument(entry.details).toJson(QJsonDocument::Compact)), entry.at});
+    m_db->enqueue(businessId, kActivity, kCreate, entry.client_local_id, entry.toJson());
+    return entry;
+}
+
+ActivityEntry LocalShopStore::recordActivity(const QString &action, const QString &subject, const QString &amount,
+                                             const QJsonObject &details)
+{
+    const QString business = requireBusiness();
+    LocalDatabase::Transaction transaction(*m_db);
+    ActivityEntry entry = writeActivity(business, action, subject, amount, details);
+    transaction.commit();
+    return entry;
+}
+
+QList<ActivityEntry> LocalShopStore::activity()
+{
+    const QString business = requireBusiness();
+    QList<ActivityEntry> entries;
+    for (const QVariantMap &row :
+         m_db->select(QStringLiteral("SELECT * FROM activity_log WHERE business_id = $1 ORDER BY sequence"), {business})) {
+        ActivityEntry entry;
+        entry.client_local_id = row.value(QStringLiteral("client_local_id")).toString();
+        entry.device_id = row.value(QStringLiteral("device_id")).toString();
+        entry.sequence = row.value(QStringLiteral("sequence")).toLongLong();
+        entry.member_id = row.value(QStringLiteral("member_id")).toString();
+        entry.member_name = row.value(QStringLiteral("member_name")).toString();
+        entry.action = row.value(QStringLiteral("action")).toString();
+        entry.subject = row.value(QStringLiteral("subject")).toString();
+        entry.amount = row.value(QStringLiteral("amount")).toString();
+        entry.details = QJsonDocument::fromJson(row.value(QStringLiteral("details_json")).toString().toUtf8()).object();
+        entry.at = row.value(QStringLiteral("at")).toString();
+        entries.append(entry);
+    }
+    return entries;
 }
 
 // The sync queue

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "records/Activity.h"
 #include "store/ShopStore.h"
 
 #include <QJsonObject>
@@ -134,6 +135,34 @@ public:
     // Queues one change of the current business for the next run.
     void enqueue(const QString &entity, const QString &action, const QString &key, const QJsonObject &payload);
 
+    // Who the activity log names: the member on duty of an enrolled till, as
+    // the cashier desk says. With nobody named the signed-in account serves
+    // as before and the actions keep no log: the service's log names members.
+    struct Actor
+    {
+        QString memberId;
+        QString name;
+    };
+    void setActor(std::optional<Actor> actor) { m_actor = std::move(actor); }
+    bool keepsActivity() const { return m_actor && !m_actor->memberId.isEmpty(); }
+    // The named member, else the signed-in account.
+    Actor actor() const;
+
+    // One row of the activity log with its outbox row, for an action that
+    // changes nothing else here (a switch, a lock, an approval...). Joins the
+    // caller's transaction when there is one.
+    ActivityEntry recordActivity(const QString &action, const QString &subject = {}, const QString &amount = {},
+                                 const QJsonObject &details = {});
+    // The business's rows, in sequence order.
+    QList<ActivityEntry> activity();
+
+    // The till's database, for the cashier desk's own tables.
+    LocalDatabase &database() { return *m_db; }
+
+Q_SIGNALS:
+    // A synchronisation run ended without an error.
+    void synced();
+
 private:
     QString requireBusiness() const;
     SyncQueueState readQueue(const QString &businessId);
@@ -163,7 +192,13 @@ private:
     // The row whose client_local_id, else whose server_id, is the id; empty when none.
     QVariantMap rowById(const char *table, const QString &businessId, const QString &id);
 
+    // The row and its outbox entry; the caller holds the transaction.
+    ActivityEntry writeActivity(const QString &businessId, const QString &action, const QString &subject,
+                                const QString &amount, const QJsonObject &details);
+    void recordShift(const QString &businessId, const QString &action, const QString &shiftId, const QString &cash);
+
     std::unique_ptr<LocalDatabase> m_db;
+    std::optional<Actor> m_actor;
     ApiCatalogue &m_api;
     NetworkState &m_network;
     std::unique_ptr<SyncEngine> m_sync; // goes before the database it writes to

@@ -17,7 +17,9 @@ bool canSetAside(const SyncQueueState &state, qint64 outboxId)
     // A credit note refused for giving back more than remains is refused
     // again however often it goes: no later pull makes more of the sale left.
     const bool refusedRefund = head.entity == QLatin1String("credit_note") && head.errorStatus == 409;
-    return head.id == outboxId && (refusesTheChange(head.errorStatus) || refusedRefund);
+    // So is a row of the activity log that differs from the one the service keeps.
+    const bool refusedActivity = head.entity == QLatin1String("activity") && head.errorStatus == 409;
+    return head.id == outboxId && (refusesTheChange(head.errorStatus) || refusedRefund || refusedActivity);
 }
 
 QString recordNameOf(const QJsonObject &payload)

@@ -77,6 +77,8 @@ int main(int argc, char **argv)
         products << row.value(QStringLiteral("client_local_id")).toString();
     if (products.isEmpty())
         return 3;
+    // A member on duty, as on an enrolled till: every action writes its log row.
+    store.setActor(LocalShopStore::Actor {QStringLiteral("m-kill"), QStringLiteral("Kill Tester")});
     QRandomGenerator random(args[3].toUInt());
     QStringList sold; // completed in this run, to void from
     QStringList returnable; // sales of this run with something left to give back

@@ -185,6 +185,41 @@ class tst_KilledWriter : public QObject
             "MAX(json_extract(s.items_json, '$[' || json_extract(j.value, '$.line') || '].quantity')) LIMIT 1");
         QVERIFY2(bad.isEmpty(), why("more given back than sold of", bad.value("k")));
 
+        // The activity log: each sale, void and credit note has its one row,
+        // each row its action and its one outbox row, numbered from 1 with
+        // no number skipped or used twice.
+        bridge.execute(db, "CREATE TEMP TABLE logged AS SELECT action, subject, COUNT(*) AS n FROM activity_log "
+                           "GROUP BY action, subject");
+        bridge.execute(db, "CREATE INDEX temp.logged_k ON logged (action, subject)");
+        bridge.execute(db, "CREATE TEMP TABLE sent_log AS SELECT client_local_id AS k, COUNT(*) AS n FROM outbox "
+                           "WHERE entity = 'activity' GROUP BY client_local_id");
+        bridge.execute(db, "CREATE INDEX temp.sent_log_k ON sent_log (k)");
+        bad = first("SELECT s.client_local_id AS k FROM sales s LEFT JOIN logged l ON l.action = 'sale' AND "
+                    "l.subject = s.client_local_id LEFT JOIN logged v ON v.action = 'void' AND v.subject = "
+                    "s.client_local_id WHERE COALESCE(l.n, 0) <> 1 OR COALESCE(v.n, 0) <> (s.status = 'void') LIMIT 1");
+        QVERIFY2(bad.isEmpty(), why("sale without its one row in the log", bad.value("k")));
+        bad = first("SELECT c.client_local_id AS k FROM credit_notes c LEFT JOIN logged l ON l.action = 'refund' AND "
+                    "l.subject = c.client_local_id WHERE COALESCE(l.n, 0) <> 1 LIMIT 1");
+        QVERIFY2(bad.isEmpty(), why("credit note without its one row in the log", bad.value("k")));
+        bad = first("SELECT l.action || ' ' || l.subject AS k FROM logged l WHERE NOT ((l.action IN ('sale', 'void') "
+                    "AND EXISTS (SELECT 1 FROM sales s WHERE s.business_id = 'b-kill' AND s.client_local_id = l.subject)) "
+                    "OR (l.action = 'refund' AND EXISTS (SELECT 1 FROM credit_notes c WHERE c.business_id = 'b-kill' "
+                    "AND c.client_local_id = l.subject))) LIMIT 1");
+        QVERIFY2(bad.isEmpty(), why("row in the log without its action", bad.value("k")));
+        bad = first("SELECT a.client_local_id AS k FROM activity_log a LEFT JOIN sent_log o ON o.k = a.client_local_id "
+                    "WHERE COALESCE(o.n, 0) <> 1 LIMIT 1");
+        QVERIFY2(bad.isEmpty(), why("row in the log without its one outbox row", bad.value("k")));
+        bad = first("SELECT o.k FROM sent_log o WHERE NOT EXISTS (SELECT 1 FROM activity_log a WHERE a.business_id = "
+                    "'b-kill' AND a.client_local_id = o.k) LIMIT 1");
+        QVERIFY2(bad.isEmpty(), why("outbox row without its row in the log", bad.value("k")));
+        const QVariantMap sequence = first("SELECT COUNT(*) AS n, COALESCE(MIN(sequence), 1) AS low, "
+                                           "COALESCE(MAX(sequence), 0) AS high FROM activity_log");
+        QVERIFY2(sequence.value("low").toLongLong() == 1 && sequence.value("high") == sequence.value("n"),
+            why("gap in the log's numbers up to", sequence.value("high")));
+        const QVariantMap logCounter = first("SELECT next FROM till_counters WHERE name = 'activity'");
+        QVERIFY2(logCounter.value("next", 1).toLongLong() == sequence.value("n").toLongLong() + 1,
+            why("log counter", logCounter.value("next")));
+
         // Stock is the seeded figure less every completed sale, plus what
         // credit notes put back on the shelf.
         QHash<QString, double> restocked;
