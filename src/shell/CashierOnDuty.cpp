@@ -1,11 +1,11 @@
 #include "CashierOnDuty.h"
 
+#include "records/Activity.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QQmlEngine>
 
-#include <algorithm>
-#include <limits>
 
 namespace tendaro {
 
@@ -16,8 +16,6 @@ CashierOnDuty *s_instance = nullptr;
 CashierOnDuty::CashierOnDuty(QObject *parent)
     : QObject(parent)
 {
-    m_idle.setSingleShot(true);
-    connect(&m_idle, &QTimer::timeout, this, &CashierOnDuty::onIdle);
     if (!s_instance)
         s_instance = this;
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -52,17 +50,12 @@ void CashierOnDuty::setDesk(CashierDesk *desk)
         disconnect(m_desk, nullptr, this, nullptr);
     m_desk = desk;
     if (desk) {
-        connect(desk, &CashierDesk::changed, this, [this] {
-            restartIdle();
-            Q_EMIT stateChanged();
-        });
+        connect(desk, &CashierDesk::changed, this, &CashierOnDuty::stateChanged);
         connect(desk, &QObject::destroyed, this, [this] {
-            m_idle.stop();
             Q_EMIT deskChanged();
             Q_EMIT stateChanged();
         });
     }
-    restartIdle();
     Q_EMIT deskChanged();
     Q_EMIT stateChanged();
 }
@@ -80,42 +73,21 @@ bool CashierOnDuty::onDuty() const { return m_desk && m_desk->enrolled() && !m_d
 
 QVariantList CashierOnDuty::approversFor(const QString &permission) const
 {
-    Q_UNUSED(permission)
     QVariantList approvers;
     if (!m_desk)
         return approvers;
     const QString onDuty = m_desk->memberId();
+    const QString dutyRole = m_desk->memberRole();
     for (const QVariant &value : m_desk->membersValue()) {
         const QVariantMap member = value.toMap();
         const QString role = member.value(QStringLiteral("role")).toString();
-        // Sales reps approve nothing: what needs approving is theirs to ask.
-        if (member.value(QStringLiteral("member_id")).toString() != onDuty
-            && (role == QLatin1String("owner") || role == QLatin1String("manager")))
+        // One of the same role has the same rights and limits: no help.
+        if (member.value(QStringLiteral("member_id")).toString() == onDuty || role == dutyRole)
+            continue;
+        if (role == QLatin1String("owner") || permissionsOfRole(role).contains(permission))
             approvers.append(member);
     }
     return approvers;
-}
-
-void CashierOnDuty::setMinuteMs(int ms)
-{
-    m_minuteMs = ms;
-    restartIdle();
-}
-
-void CashierOnDuty::restartIdle()
-{
-    const int minutes = m_desk ? m_desk->idleLockMinutes() : 0;
-    if (minutes <= 0 || !onDuty()) {
-        m_idle.stop();
-        return;
-    }
-    m_idle.start(int(std::min<qint64>(qint64(minutes) * m_minuteMs, std::numeric_limits<int>::max())));
-}
-
-void CashierOnDuty::onIdle()
-{
-    if (onDuty() && m_desk->idleLockMinutes() > 0)
-        m_desk->lock();
 }
 
 bool CashierOnDuty::eventFilter(QObject *watched, QEvent *event)
@@ -129,7 +101,6 @@ bool CashierOnDuty::eventFilter(QObject *watched, QEvent *event)
         // only the window's copy counts.
         if (watched->isWindowType() && m_desk && m_desk->enrolled()) {
             m_desk->touched();
-            restartIdle();
         }
         break;
     default:

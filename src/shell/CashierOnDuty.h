@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -14,11 +13,10 @@ class QJSEngine;
 
 namespace tendaro {
 
-// The views' way to the till's cashier desk, and the till's idle lock: every
-// key, click, touch or wheel turn in the application tells the desk a person
-// is there, and after the business's idle minutes without one an enrolled
-// till locks itself. Without a desk (or with the till not enrolled) the
-// views show no lock screen and nothing locks.
+// The views' way to the till's cashier desk: every key, click, touch or
+// wheel turn in the application tells an enrolled till's desk a person is
+// there, which keeps its idle lock off. Without a desk (or with the till
+// not enrolled) the views show no lock screen.
 class CashierOnDuty : public QObject
 {
     Q_OBJECT
@@ -51,10 +49,6 @@ public:
     // whose role holds the permission (the owner always).
     Q_INVOKABLE QVariantList approversFor(const QString &permission) const;
 
-    // How long one idle "minute" lasts; tests make it short.
-    void setMinuteMs(int ms);
-    bool idleTimerRunning() const { return m_idle.isActive(); }
-
 Q_SIGNALS:
     void deskChanged();
     void stateChanged();
@@ -63,12 +57,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void restartIdle();
-    void onIdle();
-
     QPointer<CashierDesk> m_desk;
-    QTimer m_idle;
-    int m_minuteMs = 60 * 1000;
 };
 
 } // namespace tendaro

@@ -9,15 +9,13 @@
 #include "shell/CashierOnDuty.h"
 #include "shell/TillPinSettings.h"
 
-#include <QScopeGuard>
-
 using namespace tendaro;
 using tendaro::testing::E2eApp;
 using tendaro::testing::FakeCashierDesk;
 
 // Cashiers taking the till over by PIN in the real window, over a desk held
 // in memory: the lock screen by keys, wrong PINs and the pad's lock, a
-// switch in the middle of a cart, the idle lock, and a manager approving
+// switch in the middle of a cart, keeping the till awake, and a manager approving
 // what the cashier on duty may not do.
 class tst_E2eCashiers : public QObject
 {
@@ -176,30 +174,25 @@ private Q_SLOTS:
         QCOMPARE(desk.calls.value(desk.calls.size() - 1), QStringLiteral("unlock m-amina Accepted"));
     }
 
-    // Idle for the business's time: the till locks itself; keys and clicks
-    // put it off; with no time set it never does.
-    void theIdleTillLocksItself()
+    // Every key and click in the window tells the desk someone is there
+    // (its idle lock starts again); the desk locking by itself brings the
+    // lock screen up.
+    void keysAndClicksKeepTheTillAwake()
     {
         E2eApp e2e;
         FakeCashierDesk desk;
         QVERIFY(tillWithACart(e2e, desk));
-        auto restore = qScopeGuard([] { CashierOnDuty::instance()->setMinuteMs(60 * 1000); });
-        CashierOnDuty::instance()->setMinuteMs(400);
+        const int before = desk.touches;
+        e2e.press(Qt::Key_Shift);
+        e2e.type(QStringLiteral("ab"));
+        QCOMPARE(desk.touches, before + 3);
+        e2e.click(e2e.item(QStringLiteral("cartPane")));
+        QCOMPARE(desk.touches, before + 4);
 
-        QTest::qWait(600);
-        QVERIFY(!desk.locked()); // off: no idle time
-
-        desk.setIdleMinutes(1);
-        for (int i = 0; i < 6; ++i) {
-            QTest::qWait(150);
-            e2e.press(Qt::Key_Shift);
-        }
-        QVERIFY(!desk.locked());
-        QVERIFY(desk.touches >= 6);
-        QTRY_VERIFY_WITH_TIMEOUT(desk.locked(), 2000);
+        desk.takeOver({}); // as its idle timer does
         QTRY_VERIFY(e2e.item(QStringLiteral("lockScreen")));
-        QCOMPARE(desk.calls, QStringList{QStringLiteral("lock")});
-        QCOMPARE(desk.memberId(), QString());
+        e2e.press(Qt::Key_Right);
+        QCOMPARE(desk.touches, before + 5);
     }
 
     // A sales rep's discount: refused, Enter asks a manager; Escape leaves
