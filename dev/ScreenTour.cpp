@@ -21,6 +21,7 @@
 #include "session/LegalAcceptance.h"
 #include "session/PermissionsProvider.h"
 #include "shell/BreakpointsContext.h"
+#include "shell/EtimsSettingsForm.h"
 #include "shell/GeneralSettingsModel.h"
 #include "shell/LocaleProvider.h"
 #include "notifications/NotificationFeed.h"
@@ -151,6 +152,38 @@ ScreenTour::Step notificationPanel(const QString &name, NotificationFeed::Script
     };
     step.ready = [](ScreenTour &t) { return !t.app().context().notifications().loading(); };
     return step;
+}
+
+EtimsSettingsForm *etimsForm(ScreenTour &t)
+{
+    return qobject_cast<EtimsSettingsForm *>(t.find(QStringLiteral("etimsSettings")));
+}
+
+// The demo shop's invoices to the fake KRA, then the service's test of it;
+// a later variant finds it saved and only tests again.
+QCoro::Task<> setUpEtims(QPointer<EtimsSettingsForm> form)
+{
+    form->setEnvironment(QStringLiteral("fake"));
+    form->setProperty("device_serial", QStringLiteral("TND-DEMO-01"));
+    co_await form->saveTask();
+    if (form)
+        co_await form->testTask();
+}
+
+// The sales list's first rows as KRA left them: signed, waiting and refused.
+QCoro::Task<Page<ListRow>> withKraStates(ListOperation operation, ListQuery query)
+{
+    Page<ListRow> page = co_await operation(std::move(query));
+    const QList<QJsonObject> states{
+        {{"state", "signed"}, {"invoice_number", 41}},
+        {{"state", "waiting"}},
+        {{"state", "refused"}, {"code", "910"}, {"message", "Invalid item classification code"}}};
+    for (qsizetype i = 0; i < page.rows.size() && i < states.size(); ++i) {
+        QVariantMap row = page.rows.at(i).map();
+        row.insert(QStringLiteral("etims"), states.at(i).toVariantMap());
+        page.rows[i] = ListRow(row);
+    }
+    co_return page;
 }
 
 // The tour never opens a real save dialog: every export is cancelled.
@@ -611,6 +644,30 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
                   },
                   {}, 0, {}, 1400});
 
+    // The owner's eTIMS section, set up for the fake KRA and tested; from here
+    // on the demo shop's lists show where KRA's invoices stand.
+    steps.append({QStringLiteral("settings-etims"), QStringLiteral("/settings/general"), {},
+                  [](ScreenTour &t) {
+                      if (EtimsSettingsForm *form = etimsForm(t))
+                          setUpEtims(form);
+                      // The section at the top of the page.
+                      auto *card = qobject_cast<QQuickItem *>(t.find(QStringLiteral("etimsSettingsCard")));
+                      auto *page = qobject_cast<QQuickItem *>(t.find(QStringLiteral("settingsBody")));
+                      if (card && page) {
+                          auto *content = page->property("contentItem").value<QQuickItem *>();
+                          const double room = page->property("contentHeight").toDouble() - page->height();
+                          const double top = content ? card->mapToItem(content, QPointF()).y() - 24 : 0;
+                          page->setProperty("contentY", qBound(0.0, top, qMax(0.0, room)));
+                      }
+                  },
+                  {}, 0,
+                  [](ScreenTour &t) {
+                      const EtimsSettingsForm *form = etimsForm(t);
+                      return form && !form->loading() && !form->saving() && !form->testing()
+                          && form->testTone() != Tone::Plain;
+                  },
+                  1400});
+
     steps.append({QStringLiteral("search"), QStringLiteral("/stock/products"), {},
                   [](ScreenTour &t) {
                       t.invoke(QStringLiteral("searchDialog"), "open");
@@ -899,6 +956,28 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                           model->setQuantity(0, QStringLiteral("1"));
                           model->setReason(QStringLiteral("damaged"));
                       }
+                  }});
+    // The list with each sale's KRA state.
+    steps.append({QStringLiteral("pos-sales-kra"), QStringLiteral("/pos/sales"), {},
+                  [sales](ScreenTour &t) {
+                      if (SalesModel *model = sales(t)) {
+                          const ListOperation operation = model->list()->listOperation();
+                          model->list()->setListOperation(
+                              [operation](ListQuery query) { return withKraStates(operation, std::move(query)); });
+                      }
+                  },
+                  [sales](ScreenTour &t) {
+                      // Back to the store's own operation.
+                      if (SalesModel *model = sales(t)) {
+                          QObject *store = model->list()->storeObject();
+                          model->list()->setStore(nullptr);
+                          model->list()->setStore(store);
+                      }
+                  },
+                  0,
+                  [sales](ScreenTour &t) {
+                      return sales(t) && sales(t)->kraShown() && !sales(t)->list()->loading()
+                          && sales(t)->list()->rows()->count() > 0;
                   }});
     // The Sales list's credit notes tab.
     steps.append({QStringLiteral("pos-sales-credit-notes"), QStringLiteral("/pos/sales"), {},

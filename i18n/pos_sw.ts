@@ -171,6 +171,56 @@
     </message>
 </context>
 <context>
+    <name>MpesaPaymentsDialog</name>
+    <message>
+        <source>Payments to the shop</source>
+        <translation>Malipo kwa duka</translation>
+    </message>
+    <message>
+        <source>M-Pesa payments to the shop&apos;s number in the last day that no sale has taken.</source>
+        <translation>Malipo ya M-Pesa kwa nambari ya duka ya siku iliyopita ambayo hakuna mauzo yameyachukua.</translation>
+    </message>
+    <message>
+        <source>Use this payment</source>
+        <translation>Tumia malipo haya</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Ghairi</translation>
+    </message>
+</context>
+<context>
+    <name>MpesaPhoneDialog</name>
+    <message>
+        <source>Request M-Pesa payment</source>
+        <translation>Omba malipo ya M-Pesa</translation>
+    </message>
+    <message>
+        <source>Send request</source>
+        <translation>Tuma ombi</translation>
+    </message>
+    <message>
+        <source>Sending…</source>
+        <translation>Inatuma…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Ghairi</translation>
+    </message>
+    <message>
+        <source>Customer&apos;s phone</source>
+        <translation>Simu ya mteja</translation>
+    </message>
+    <message>
+        <source>M-Pesa asks the customer to enter their PIN on this phone.</source>
+        <translation>M-Pesa itamwomba mteja aweke PIN yake kwenye simu hii.</translation>
+    </message>
+    <message>
+        <source>0712 345 678</source>
+        <translation>0712 345 678</translation>
+    </message>
+</context>
+<context>
     <name>PaymentSection</name>
     <message>
         <source>Cash</source>
@@ -191,6 +241,30 @@
     <message>
         <source>Add payment method</source>
         <translation>Ongeza njia ya malipo</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>Imethibitishwa</translation>
+    </message>
+    <message>
+        <source>Not this payment</source>
+        <translation>Si malipo haya</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Ghairi</translation>
+    </message>
+    <message>
+        <source>Check again</source>
+        <translation>Angalia tena</translation>
+    </message>
+    <message>
+        <source>Request payment</source>
+        <translation>Omba malipo</translation>
+    </message>
+    <message>
+        <source>Payments to the shop</source>
+        <translation>Malipo kwa duka</translation>
     </message>
 </context>
 <context>
@@ -937,6 +1011,14 @@
         <translation>Rudisha bidhaa</translation>
     </message>
     <message>
+        <source>Payments to the shop</source>
+        <translation>Malipo kwa duka</translation>
+    </message>
+    <message>
+        <source>Request an M-Pesa payment</source>
+        <translation>Omba malipo ya M-Pesa</translation>
+    </message>
+    <message>
         <source>Switch cashier</source>
         <translation>Badilisha mhudumu</translation>
     </message>
@@ -1207,6 +1289,124 @@
     </message>
 </context>
 <context>
+    <name>tendaro::MpesaPaymentList</name>
+    <message>
+        <source>M-Pesa customer</source>
+        <translation>Mteja wa M-Pesa</translation>
+    </message>
+    <message>
+        <source>%1, %2, %3 at %4</source>
+        <translation>%1, %2, %3 saa %4</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::MpesaTill</name>
+    <message>
+        <source>The customer cancelled the request on the phone.</source>
+        <translation>Mteja alighairi ombi kwenye simu.</translation>
+    </message>
+    <message>
+        <source>The customer&apos;s M-Pesa balance is too low for this payment.</source>
+        <translation>Salio la M-Pesa la mteja halitoshi kwa malipo haya.</translation>
+    </message>
+    <message>
+        <source>The customer entered a wrong M-Pesa PIN.</source>
+        <translation>Mteja aliweka PIN ya M-Pesa isiyo sahihi.</translation>
+    </message>
+    <message>
+        <source>The customer&apos;s phone could not be reached. Check again, or type the M-Pesa code.</source>
+        <translation>Simu ya mteja haikupatikana. Angalia tena, au andika msimbo wa M-Pesa.</translation>
+    </message>
+    <message>
+        <source>The customer&apos;s phone is busy with another M-Pesa request. Try again in a minute.</source>
+        <translation>Simu ya mteja ina ombi jingine la M-Pesa. Jaribu tena baada ya dakika moja.</translation>
+    </message>
+    <message>
+        <source>No answer from the customer&apos;s phone. Check again, or type the M-Pesa code.</source>
+        <translation>Hakuna jibu kutoka kwa simu ya mteja. Angalia tena, au andika msimbo wa M-Pesa.</translation>
+    </message>
+    <message>
+        <source>M-Pesa did not take the payment.</source>
+        <translation>M-Pesa haikupokea malipo.</translation>
+    </message>
+    <message>
+        <source>M-Pesa did not take the payment: %1</source>
+        <translation>M-Pesa haikupokea malipo: %1</translation>
+    </message>
+    <message>
+        <source>Requesting a payment needs the service. Type the customer&apos;s M-Pesa code instead.</source>
+        <translation>Kuomba malipo kunahitaji huduma. Andika msimbo wa M-Pesa wa mteja badala yake.</translation>
+    </message>
+    <message>
+        <source>Ask %1 by M-Pesa</source>
+        <translation>Omba %1 kwa M-Pesa</translation>
+    </message>
+    <message>
+        <source>Enter a Safaricom number: 07…, 01…, +254… or 254….</source>
+        <translation>Weka nambari ya Safaricom: 07…, 01…, +254… au 254….</translation>
+    </message>
+    <message>
+        <source>Type this row&apos;s amount first.</source>
+        <translation>Andika kiasi cha safu hii kwanza.</translation>
+    </message>
+    <message>
+        <source>M-Pesa takes whole shillings: make the amount %1 or %2.</source>
+        <translation>M-Pesa hupokea shilingi kamili: fanya kiasi kiwe %1 au %2.</translation>
+    </message>
+    <message>
+        <source>Sending the request to the customer&apos;s phone…</source>
+        <translation>Inatuma ombi kwa simu ya mteja…</translation>
+    </message>
+    <message>
+        <source>This shop takes no M-Pesa requests through the service. Type the customer&apos;s M-Pesa code.</source>
+        <translation>Duka hili halipokei maombi ya M-Pesa kupitia huduma. Andika msimbo wa M-Pesa wa mteja.</translation>
+    </message>
+    <message>
+        <source>The shop&apos;s M-Pesa settings are not finished; the owner completes them. Type the customer&apos;s M-Pesa code meanwhile.</source>
+        <translation>Mipangilio ya M-Pesa ya duka haijakamilika; mmiliki huikamilisha. Kwa sasa andika msimbo wa M-Pesa wa mteja.</translation>
+    </message>
+    <message>
+        <source>M-Pesa takes whole shillings, from KES 1 to KES 250,000.</source>
+        <translation>M-Pesa hupokea shilingi kamili, kuanzia KES 1 hadi KES 250,000.</translation>
+    </message>
+    <message>
+        <source>Waiting for the customer to enter the M-Pesa PIN on %1.</source>
+        <translation>Inasubiri mteja aweke PIN ya M-Pesa kwenye %1.</translation>
+    </message>
+    <message>
+        <source>Paid %1 of the %2 asked.</source>
+        <translation>Amelipa %1 kati ya %2 iliyoombwa.</translation>
+    </message>
+    <message>
+        <source>Paid %1. M-Pesa&apos;s code comes in the customer&apos;s message: type it here.</source>
+        <translation>Amelipa %1. Msimbo wa M-Pesa uko kwenye ujumbe wa mteja: uandike hapa.</translation>
+    </message>
+    <message>
+        <source>Paid %1 · %2</source>
+        <translation>Amelipa %1 · %2</translation>
+    </message>
+    <message>
+        <source>Stopped waiting. If the customer pays after all, pick the payment from Payments to the shop.</source>
+        <translation>Imeacha kusubiri. Mteja akilipa baadaye, chagua malipo kutoka Malipo kwa duka.</translation>
+    </message>
+    <message>
+        <source>Asking M-Pesa how the payment stands…</source>
+        <translation>Inauliza M-Pesa hali ya malipo…</translation>
+    </message>
+    <message>
+        <source>The payments to the shop come from the service. Type the customer&apos;s M-Pesa code instead.</source>
+        <translation>Malipo kwa duka hutoka kwa huduma. Andika msimbo wa M-Pesa wa mteja badala yake.</translation>
+    </message>
+    <message>
+        <source>No payment to the shop&apos;s number in the last day waits for a sale.</source>
+        <translation>Hakuna malipo kwa nambari ya duka ya siku iliyopita yanayosubiri mauzo.</translation>
+    </message>
+    <message>
+        <source>Another sale already took this M-Pesa payment.</source>
+        <translation>Mauzo mengine tayari yamechukua malipo haya ya M-Pesa.</translation>
+    </message>
+</context>
+<context>
     <name>tendaro::PaymentRows</name>
     <message>
         <source>Method %1</source>
@@ -1259,6 +1459,10 @@
     <message>
         <source>Split is short by %1. Add another payment method or raise an amount.</source>
         <translation>Malipo ya mgawanyo yamepungua kwa %1. Ongeza njia nyingine ya malipo au ongeza kiasi.</translation>
+    </message>
+    <message>
+        <source>M-Pesa says %1, the row says %2</source>
+        <translation>M-Pesa inasema %1, safu inasema %2</translation>
     </message>
 </context>
 <context>
@@ -1466,6 +1670,15 @@
         <source>Reason</source>
         <translation>Sababu</translation>
     </message>
+    <message>
+        <source>KRA</source>
+        <translation>KRA</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <comment>KRA&apos;s state and its reason</comment>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>tendaro::ShiftModel</name>
@@ -1526,6 +1739,14 @@
     <message>
         <source>incl. VAT %1</source>
         <translation>pamoja na VAT %1</translation>
+    </message>
+    <message>
+        <source>Another till took this M-Pesa payment for its sale. Pick another payment or take the money another way.</source>
+        <translation>Kaunta nyingine imechukua malipo haya ya M-Pesa kwa mauzo yake. Chagua malipo mengine au pokea pesa kwa njia nyingine.</translation>
+    </message>
+    <message>
+        <source>Another till took the M-Pesa payment %1 for its sale: nothing was charged.</source>
+        <translation>Kaunta nyingine imechukua malipo ya M-Pesa %1 kwa mauzo yake: hakuna kilichotozwa.</translation>
     </message>
 </context>
 <context>

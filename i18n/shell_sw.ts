@@ -133,6 +133,116 @@
     </message>
 </context>
 <context>
+    <name>EtimsLook</name>
+    <message>
+        <source>Waiting for KRA</source>
+        <translation>Inasubiri KRA</translation>
+    </message>
+    <message>
+        <source>Signed by KRA</source>
+        <translation>Imesainiwa na KRA</translation>
+    </message>
+    <message>
+        <source>KRA&apos;s code %1</source>
+        <translation>Msimbo wa KRA %1</translation>
+    </message>
+    <message>
+        <source>%1 (code %2)</source>
+        <comment>KRA&apos;s reason and its code</comment>
+        <translation>%1 (msimbo %2)</translation>
+    </message>
+    <message>
+        <source>Refused by KRA</source>
+        <translation>Imekataliwa na KRA</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <comment>KRA&apos;s invoice, under a KRA heading</comment>
+        <translation>Inasubiri</translation>
+    </message>
+    <message>
+        <source>Signed</source>
+        <comment>KRA&apos;s invoice, under a KRA heading</comment>
+        <translation>Imesainiwa</translation>
+    </message>
+    <message>
+        <source>Refused</source>
+        <comment>KRA&apos;s invoice, under a KRA heading</comment>
+        <translation>Imekataliwa</translation>
+    </message>
+</context>
+<context>
+    <name>EtimsSettingsCard</name>
+    <message>
+        <source>eTIMS (KRA)</source>
+        <translation>eTIMS (KRA)</translation>
+    </message>
+    <message>
+        <source>The service sends every sale and credit note to KRA and brings its signature back to the tills. KRA&apos;s key stays on the service.</source>
+        <translation>Huduma hutuma kila mauzo na hati ya marejesho kwa KRA na kurudisha sahihi yake kwenye mashine za mauzo. Ufunguo wa KRA hubaki kwenye huduma.</translation>
+    </message>
+    <message>
+        <source>Where invoices go</source>
+        <translation>Ankara zinakokwenda</translation>
+    </message>
+    <message>
+        <source>KRA PIN</source>
+        <translation>PIN ya KRA</translation>
+    </message>
+    <message>
+        <source>P051234567X</source>
+        <translation>P051234567X</translation>
+    </message>
+    <message>
+        <source>Branch id</source>
+        <translation>Nambari ya tawi</translation>
+    </message>
+    <message>
+        <source>Two digits; 00 is the head office</source>
+        <translation>Tarakimu mbili; 00 ni ofisi kuu</translation>
+    </message>
+    <message>
+        <source>Device serial</source>
+        <translation>Nambari ya kifaa</translation>
+    </message>
+    <message>
+        <source>As registered with KRA for this business</source>
+        <translation>Kama ilivyosajiliwa na KRA kwa biashara hii</translation>
+    </message>
+    <message>
+        <source>Receipt text while waiting</source>
+        <translation>Maandishi ya risiti wakati wa kusubiri</translation>
+    </message>
+    <message>
+        <source>Printed on a receipt until KRA signs its invoice</source>
+        <translation>Huchapishwa kwenye risiti hadi KRA isaini ankara yake</translation>
+    </message>
+    <message>
+        <source>KRA invoice to follow</source>
+        <translation>Ankara ya KRA itafuata</translation>
+    </message>
+    <message>
+        <source>Address (advanced)</source>
+        <translation>Anwani (ya hali ya juu)</translation>
+    </message>
+    <message>
+        <source>Leave empty for KRA&apos;s own address</source>
+        <translation>Acha tupu kwa anwani ya KRA yenyewe</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Hifadhi</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Acha mabadiliko</translation>
+    </message>
+    <message>
+        <source>Test connection</source>
+        <translation>Jaribu muunganisho</translation>
+    </message>
+</context>
+<context>
     <name>GeneralSettingsModel</name>
     <message>
         <source>The shop is still opening. Try again in a moment.</source>
@@ -645,6 +755,78 @@
     <message>
         <source>Dismiss</source>
         <translation>Ondoa</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::EtimsSettingsForm</name>
+    <message>
+        <source>Off</source>
+        <translation>Imezimwa</translation>
+    </message>
+    <message>
+        <source>Fake KRA (trial)</source>
+        <translation>KRA ya majaribio (bandia)</translation>
+    </message>
+    <message>
+        <source>KRA sandbox</source>
+        <translation>Mazingira ya majaribio ya KRA</translation>
+    </message>
+    <message>
+        <source>KRA production</source>
+        <translation>Mfumo halisi wa KRA</translation>
+    </message>
+    <message>
+        <source>Connected to KRA.</source>
+        <translation>Imeunganishwa na KRA.</translation>
+    </message>
+    <message>
+        <source>Connected to KRA: control unit %1</source>
+        <translation>Imeunganishwa na KRA: kitengo cha udhibiti %1</translation>
+    </message>
+    <message>
+        <source>KRA did not answer.</source>
+        <translation>KRA haikujibu.</translation>
+    </message>
+    <message>
+        <source>%1 (code %2)</source>
+        <comment>KRA&apos;s reason and its code</comment>
+        <translation>%1 (msimbo %2)</translation>
+    </message>
+    <message>
+        <source>Not connected: %1</source>
+        <translation>Haijaunganishwa: %1</translation>
+    </message>
+    <message>
+        <source>Not tested yet.</source>
+        <translation>Bado haijajaribiwa.</translation>
+    </message>
+    <message>
+        <source>Last test %1: %2</source>
+        <translation>Jaribio la mwisho %1: %2</translation>
+    </message>
+    <message>
+        <source>You&apos;re offline. The eTIMS settings are kept on the service: they show once the till is online.</source>
+        <translation>Uko nje ya mtandao. Mipangilio ya eTIMS huhifadhiwa kwenye huduma: itaonekana mashine ikiwa mtandaoni.</translation>
+    </message>
+    <message>
+        <source>eTIMS settings saved</source>
+        <translation>Mipangilio ya eTIMS imehifadhiwa</translation>
+    </message>
+    <message>
+        <source>You&apos;re offline. The eTIMS settings are kept on the service: connect, then save again.</source>
+        <translation>Uko nje ya mtandao. Mipangilio ya eTIMS huhifadhiwa kwenye huduma: unganisha, kisha uhifadhi tena.</translation>
+    </message>
+    <message>
+        <source>Check the fields marked above.</source>
+        <translation>Angalia sehemu zilizowekwa alama hapo juu.</translation>
+    </message>
+    <message>
+        <source>Asking KRA…</source>
+        <translation>Inauliza KRA…</translation>
+    </message>
+    <message>
+        <source>You&apos;re offline. The service tests its connection to KRA: connect, then test again.</source>
+        <translation>Uko nje ya mtandao. Huduma ndiyo hujaribu muunganisho wake na KRA: unganisha, kisha ujaribu tena.</translation>
     </message>
 </context>
 <context>

@@ -167,6 +167,10 @@
         <source>Refunds are made on a till, which keeps its credit notes.</source>
         <translation>Marejesho hufanywa kwenye kaunta, inayohifadhi hati zake za marejesho.</translation>
     </message>
+    <message>
+        <source>KRA&apos;s invoices are handled by the service.</source>
+        <translation>Ankara za KRA hushughulikiwa na huduma.</translation>
+    </message>
 </context>
 <context>
     <name>SyncEngine</name>

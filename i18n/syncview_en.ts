@@ -10,5 +10,19 @@
             <numerusform>%n tries</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n waiting for KRA</source>
+        <translation>
+            <numerusform>%n waiting for KRA</numerusform>
+            <numerusform>%n waiting for KRA</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n refused by KRA</source>
+        <translation>
+            <numerusform>%n refused by KRA</numerusform>
+            <numerusform>%n refused by KRA</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -27,6 +27,14 @@
         <source>Nothing set aside.</source>
         <translation>Hakuna kilichowekwa kando.</translation>
     </message>
+    <message>
+        <source>KRA invoices</source>
+        <translation>Ankara za KRA</translation>
+    </message>
+    <message>
+        <source>Send again</source>
+        <translation>Tuma tena</translation>
+    </message>
 </context>
 <context>
     <name>tendaro::SyncModel</name>
@@ -209,6 +217,44 @@
     <message>
         <source>For receipt #%1 · %2</source>
         <translation>Kwa risiti #%1 · %2</translation>
+    </message>
+    <message>
+        <source>Every sale and credit note that reached the service is signed by KRA.</source>
+        <translation>Kila mauzo na hati ya marejesho iliyofika kwenye huduma imesainiwa na KRA.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n waiting for KRA</source>
+        <translation>
+            <numerusform>%n inasubiri KRA</numerusform>
+            <numerusform>%n zinasubiri KRA</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n refused by KRA</source>
+        <translation>
+            <numerusform>%n imekataliwa na KRA</numerusform>
+            <numerusform>%n zimekataliwa na KRA</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Credit note %1</source>
+        <translation>Hati ya marejesho %1</translation>
+    </message>
+    <message>
+        <source>Receipt %1</source>
+        <translation>Risiti %1</translation>
+    </message>
+    <message>
+        <source>KRA gave no reason.</source>
+        <translation>KRA haikutoa sababu.</translation>
+    </message>
+    <message>
+        <source>You&apos;re offline. KRA&apos;s invoices go through the service: connect, then send again.</source>
+        <translation>Uko nje ya mtandao. Ankara za KRA hupitia kwenye huduma: unganisha, kisha utume tena.</translation>
+    </message>
+    <message>
+        <source>Sent to KRA again. It shows here as waiting until KRA answers.</source>
+        <translation>Imetumwa tena kwa KRA. Itaonekana hapa ikisubiri hadi KRA ijibu.</translation>
     </message>
 </context>
 </TS>

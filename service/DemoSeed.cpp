@@ -215,9 +215,10 @@ bool seedDemo(ServiceCore &core, const QString &password)
                                "VALUES ($1, 'Amina Wanjiku', $2, 'amina@example.co.ke', $3, 1, $4, $4)"),
                 {owner, kDemoPhone, hash, core.iso(now.addDays(-120))});
         const QString business = core.newId();
+        // Customers pay the duka to its M-Pesa till (Buy Goods) number.
         db.exec(QStringLiteral("INSERT INTO businesses (id, name, phone_number, currency, description, email, address, tax_pin, owner_id, "
-                               "created_at, updated_at) VALUES ($1, 'Amina''s Duka', '0712345678', 'KES', 'Groceries and household goods', "
-                               "'duka@example.co.ke', 'Kenyatta Avenue, Nakuru', 'P051234567X', $2, $3, $3)"),
+                               "created_at, updated_at, settings) VALUES ($1, 'Amina''s Duka', '0712345678', 'KES', 'Groceries and household goods', "
+                               "'duka@example.co.ke', 'Kenyatta Avenue, Nakuru', 'P051234567X', $2, $3, $3, '{\"mpesa_till\":\"5654321\"}')"),
                 {business, owner, core.iso(now.addDays(-120))});
         db.exec(QStringLiteral("INSERT INTO members (id, business_id, user_id, role, created_at, updated_at) VALUES ($1, $2, $3, 'owner', $4, $4)"),
                 {core.newId(), business, owner, core.iso(now.addDays(-120))});

@@ -351,6 +351,38 @@ QCoro::Task<TillRegistration> ApiCatalogue::registerTill(QString deviceId)
     co_return tillRegistration(unwrapData(answer).toObject());
 }
 
+QCoro::Task<MpesaRequest> ApiCatalogue::requestMpesaPayment(QString sale, QString phone, QString amount)
+{
+    const QJsonObject body{{QStringLiteral("sale"), sale}, {QStringLiteral("phone"), phone}, {QStringLiteral("amount"), amount}};
+    const QJsonValue answer = co_await m_client.post(QStringLiteral("/mpesa/requests/"), body);
+    co_return one<MpesaRequest>(answer);
+}
+
+QCoro::Task<MpesaRequest> ApiCatalogue::mpesaRequest(QString id, bool check)
+{
+    QueryItems query;
+    if (check)
+        query.append({QStringLiteral("check"), QStringLiteral("1")});
+    const QJsonValue answer = co_await m_client.get(QStringLiteral("/mpesa/requests/%1/").arg(seg(id)), query);
+    co_return one<MpesaRequest>(answer);
+}
+
+QCoro::Task<QList<MpesaPayment>> ApiCatalogue::mpesaPayments(bool unclaimedOnly)
+{
+    QueryItems query{{QStringLiteral("page_size"), QStringLiteral("100")}};
+    if (unclaimedOnly)
+        query.append({QStringLiteral("unclaimed"), QStringLiteral("1")});
+    const QJsonValue answer = co_await m_client.get(QStringLiteral("/mpesa/payments/"), query);
+    co_return many<MpesaPayment>(answer);
+}
+
+QCoro::Task<MpesaPayment> ApiCatalogue::claimMpesaPayment(QString transId, QString sale)
+{
+    const QJsonObject body{{QStringLiteral("sale"), sale}};
+    const QJsonValue answer = co_await m_client.post(QStringLiteral("/mpesa/payments/%1/claim/").arg(seg(transId)), body);
+    co_return one<MpesaPayment>(answer);
+}
+
 QCoro::Task<std::optional<Shift>> ApiCatalogue::currentShift()
 {
     const QJsonValue answer = co_await m_client.get(QStringLiteral("/sales/shifts/current/"));
@@ -536,6 +568,34 @@ QString ApiCatalogue::businessPath() const
     if (!business)
         throw Error(QCoreApplication::translate("ApiCatalogue", "Choose a business first."));
     return QStringLiteral("/businesses/%1/").arg(seg(*business));
+}
+
+QCoro::Task<EtimsSetup> ApiCatalogue::etimsSetup()
+{
+    const QJsonValue answer = co_await m_client.get(businessPath() + QStringLiteral("etims/"));
+    co_return EtimsSetup::fromJson(answer);
+}
+
+QCoro::Task<EtimsSetup> ApiCatalogue::saveEtimsSetup(EtimsSetup setup)
+{
+    const QJsonValue answer = co_await m_client.put(businessPath() + QStringLiteral("etims/"), setup.toInput());
+    co_return EtimsSetup::fromJson(answer);
+}
+
+QCoro::Task<EtimsTestResult> ApiCatalogue::testEtims()
+{
+    const QJsonValue answer = co_await m_client.post(businessPath() + QStringLiteral("etims/test/"));
+    co_return EtimsTestResult::fromJson(answer);
+}
+
+QCoro::Task<EtimsStatus> ApiCatalogue::resendEtimsDocument(QString kind, QString id)
+{
+    const QString path = businessPath() + QStringLiteral("etims/documents/%1/%2/resend/").arg(seg(kind), seg(id));
+    const QJsonValue answer = co_await m_client.post(path, std::nullopt, idempotent());
+    const QJsonValue body = unwrapData(answer);
+    // The document's etims object, or the document with it.
+    co_return EtimsStatus::fromJson(
+        body.toObject().contains(QLatin1String("state")) ? body : body.toObject().value(QLatin1String("etims")));
 }
 
 QCoro::Task<> ApiCatalogue::enrolTill(QString deviceId, QString password)

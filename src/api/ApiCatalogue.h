@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ApiClient.h"
+#include "records/MpesaRequest.h"
 #include "records/ImportFile.h"
 #include "records/ListHelpers.h"
 #include "records/CreditNote.h"
+#include "records/EtimsSetup.h"
 #include "records/ListQuery.h"
 #include "records/Records.h"
 #include "records/SaleInput.h"
@@ -100,6 +102,15 @@ public:
     // rules; 403 TILL_NOT_ENROLLED once the till's enrolment has ended.
     QCoro::Task<QJsonObject> tillPins(QString deviceId);
 
+    // M-Pesa through the service: a payment request to the customer's phone
+    // for the sale in progress (its client id), its state (check: ask M-Pesa
+    // again), the payments to the shop's number of the last day, and taking
+    // one for a sale (ApiError 409 when another sale has it).
+    QCoro::Task<MpesaRequest> requestMpesaPayment(QString sale, QString phone, QString amount);
+    QCoro::Task<MpesaRequest> mpesaRequest(QString id, bool check);
+    QCoro::Task<QList<MpesaPayment>> mpesaPayments(bool unclaimedOnly);
+    QCoro::Task<MpesaPayment> claimMpesaPayment(QString transId, QString sale);
+
     // Expenses.
     QCoro::Task<Page<Expense>> listExpenses(ListQuery query);
     QCoro::Task<Expense> createExpense(QJsonObject input);
@@ -134,6 +145,15 @@ public:
     QCoro::Task<> setMyPin(QString pin);
     QCoro::Task<QList<Invitation>> listInvitations();
     QCoro::Task<> invitationAction(QString id, QString action);
+
+    // KRA's eTIMS of the chosen business: its settings, kept on the service
+    // and seen and changed by the owner only; a test of its connection; and
+    // a refused sale or credit note ("sale" or "credit_note") sent again,
+    // answering the document's new state.
+    QCoro::Task<EtimsSetup> etimsSetup();
+    QCoro::Task<EtimsSetup> saveEtimsSetup(EtimsSetup setup);
+    QCoro::Task<EtimsTestResult> testEtims();
+    QCoro::Task<EtimsStatus> resendEtimsDocument(QString kind, QString id);
 
     // Reports: the unwrapped body as it is.
     QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end);

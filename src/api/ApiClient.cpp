@@ -206,10 +206,15 @@ QCoro::Task<QJsonValue> ApiClient::send(ApiRequest request)
         const QJsonValue body = parseBody(response.body);
         const bool authCall = isAuthenticationCall(request.path);
         const bool replaced = response.received && response.status == 401 && SessionStorage::isSessionReplaced(body);
+        // A password asked again (enrolling a till) that was wrong says nothing
+        // of the token: sent again it would count twice against the account.
+        const bool wrongPassword = response.received && response.status == 401
+            && body.toObject().value(QLatin1String("error")).toObject().value(QLatin1String("code")).toString()
+                == QLatin1String("INVALID_CREDENTIALS");
         if (replaced && !request.path.contains(QLatin1String("/auth/logout")))
             m_session.endSession();
 
-        if (response.received && response.status == 401 && !retried && !authCall && !replaced) {
+        if (response.received && response.status == 401 && !retried && !authCall && !replaced && !wrongPassword) {
             retried = true;
             std::optional<QString> token;
             try {

@@ -1,14 +1,33 @@
 #include "PaymentRows.h"
 
 #include "TillRules.h"
+#include "records/Conversions.h"
 #include "records/LanguageNotice.h"
+#include "records/LocalIds.h"
+#include "shell/Formatting.h"
 #include "shell/Tone.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tendaro {
+
+namespace {
+
+int requestTone(const QString &state)
+{
+    if (state == QLatin1String(PaymentRows::kRequestPaid))
+        return Tone::Success;
+    if (state == QLatin1String(PaymentRows::kRequestFailed))
+        return Tone::Error;
+    if (state == QLatin1String(PaymentRows::kRequestSending) || state == QLatin1String(PaymentRows::kRequestWaiting))
+        return Tone::Info;
+    return state.isEmpty() ? Tone::Plain : Tone::Warning;
+}
+
+} // namespace
 
 PaymentRows::PaymentRows(QObject *parent)
     : QAbstractListModel(parent)
@@ -54,6 +73,34 @@ QVariant PaymentRows::data(const QModelIndex &index, int role) const
         return row.method == QLatin1String("mpesa");
     case PlaceholderRole:
         return m_rows.size() == 1 ? tr("Amount received (optional)") : tr("Amount for this method");
+    case RequestStateRole:
+        return row.method == QLatin1String("mpesa") ? row.mpesaState : QString();
+    case RequestTextRole:
+        return row.method == QLatin1String("mpesa") ? row.mpesaText : QString();
+    case RequestToneRole:
+        // A note with no request behind it (a payment another till took) warns.
+        return requestTone(row.mpesaState.isEmpty() && !row.mpesaText.isEmpty() ? QLatin1String(kRequestGivenUp) : row.mpesaState);
+    case CountdownRole:
+        return row.mpesaState == QLatin1String(kRequestWaiting)
+            ? QStringLiteral("%1:%2").arg(row.secondsLeft / 60).arg(row.secondsLeft % 60, 2, 10, QLatin1Char('0'))
+            : QString();
+    case LockedRole:
+        return row.locked;
+    case VerifiedRole:
+        return row.method == QLatin1String("mpesa") && row.verified;
+    case AmountWarningRole: {
+        if (row.method != QLatin1String("mpesa") || !row.verified || row.mpesaAmount.isEmpty())
+            return QString();
+        const double says = till::readAmount(row.mpesaAmount);
+        const double typed = amountOf(index.row());
+        if (typed <= 0 || std::abs(says - typed) < kCoverMargin)
+            return QString();
+        return tr("M-Pesa says %1, the row says %2").arg(formatKes(says, displayLocale()), formatKes(typed, displayLocale()));
+    }
+    case PickedRole:
+        return row.locked && row.mpesaState.isEmpty();
+    case CodeLockedRole:
+        return row.locked && !row.transId.isEmpty();
     default:
         return {};
     }
@@ -65,7 +112,12 @@ QHash<int, QByteArray> PaymentRows::roleNames() const
             {LabelRole, "label"},             {SwitchLabelRole, "switchLabel"}, {AmountLabelRole, "amountLabel"},
             {RemoveLabelRole, "removeLabel"}, {PlaceholderRole, "placeholder"},
             {ReferenceRole, "reference"},     {ReferenceErrorRole, "referenceError"},
-            {ReferenceWarningRole, "referenceWarning"}, {TakesReferenceRole, "takesReference"}};
+            {ReferenceWarningRole, "referenceWarning"}, {TakesReferenceRole, "takesReference"},
+            {RequestStateRole, "requestState"}, {RequestTextRole, "requestText"},
+            {RequestToneRole, "requestTone"}, {CountdownRole, "countdown"},
+            {LockedRole, "locked"},           {VerifiedRole, "verified"},
+            {AmountWarningRole, "amountWarning"}, {PickedRole, "picked"},
+            {CodeLockedRole, "codeLocked"}};
 }
 
 void PaymentRows::setTotal(double total)
@@ -159,7 +211,7 @@ QString PaymentRows::firstMethod() const
 
 void PaymentRows::setMethod(int row, const QString &method)
 {
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row).method == method)
+    if (row < 0 || row >= m_rows.size() || m_rows.at(row).method == method || m_rows.at(row).locked)
         return;
     m_rows[row].method = method;
     Q_EMIT dataChanged(index(row), index(row), {MethodRole, ReferenceErrorRole, ReferenceWarningRole, TakesReferenceRole});
@@ -168,10 +220,10 @@ void PaymentRows::setMethod(int row, const QString &method)
 
 void PaymentRows::setAmount(int row, const QString &amount)
 {
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row).amount == amount)
+    if (row < 0 || row >= m_rows.size() || m_rows.at(row).amount == amount || m_rows.at(row).locked)
         return;
     m_rows[row].amount = amount;
-    Q_EMIT dataChanged(index(row), index(row), {AmountRole});
+    Q_EMIT dataChanged(index(row), index(row), {AmountRole, AmountWarningRole});
     Q_EMIT changed();
 }
 
@@ -179,11 +231,20 @@ void PaymentRows::setReference(int row, const QString &code)
 {
     QString upper = code.toUpper();
     upper.remove(QLatin1Char(' '));
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row).reference == upper)
+    if (row < 0 || row >= m_rows.size() || m_rows.at(row).reference == upper
+        || (m_rows.at(row).locked && !m_rows.at(row).transId.isEmpty()))
         return;
-    m_rows[row].reference = upper;
-    m_rows[row].referenceWarning.clear();
-    Q_EMIT dataChanged(index(row), index(row), {ReferenceRole, ReferenceErrorRole, ReferenceWarningRole});
+    PaymentRow &edited = m_rows[row];
+    edited.reference = upper;
+    edited.referenceWarning.clear();
+    // A code typed over a verified one is checked afresh; a paid request's stays its own.
+    if (edited.mpesaState.isEmpty()) {
+        edited.verified = false;
+        edited.mpesaAmount.clear();
+        edited.transId.clear();
+        edited.mpesaText.clear();
+    }
+    Q_EMIT dataChanged(index(row), index(row));
     Q_EMIT changed();
     if (!upper.isEmpty() && referenceError(upper).isEmpty())
         Q_EMIT referenceEntered(row, upper);
@@ -202,7 +263,10 @@ void PaymentRows::addRow()
     const bool hasCash
         = std::any_of(m_rows.cbegin(), m_rows.cend(), [](const PaymentRow &row) { return row.method == QLatin1String("cash"); });
     const double rest = m_total - tendered();
-    PaymentRow row{hasCash ? QStringLiteral("mpesa") : QStringLiteral("cash"), rest > 0 ? till::prefillText(rest) : QString(), {}, {}};
+    PaymentRow row;
+    row.method = hasCash ? QStringLiteral("mpesa") : QStringLiteral("cash");
+    row.amount = rest > 0 ? till::prefillText(rest) : QString();
+    row.key = nextKey();
     const int at = int(m_rows.size());
     beginInsertRows({}, at, at);
     m_rows.append(row);
@@ -214,7 +278,7 @@ void PaymentRows::addRow()
 
 void PaymentRows::removeRow(int row)
 {
-    if (m_rows.size() < 2 || row < 0 || row >= m_rows.size())
+    if (m_rows.size() < 2 || row < 0 || row >= m_rows.size() || (m_rows.at(row).locked && !m_rows.at(row).mpesaState.isEmpty()))
         return;
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
@@ -232,11 +296,66 @@ void PaymentRows::reset()
         m_rows.resize(1);
         endRemoveRows();
     }
-    if (!(m_rows.first().method == QLatin1String("cash") && m_rows.first().amount.isEmpty())) {
+    if (!(m_rows.first().method == QLatin1String("cash") && m_rows.first().amount.isEmpty() && m_rows.first().mpesaState.isEmpty()
+          && !m_rows.first().locked && m_rows.first().reference.isEmpty())) {
         m_rows[0] = PaymentRow{};
+        m_rows[0].key = nextKey();
     }
+    m_saleKey.clear();
     Q_EMIT dataChanged(index(0), index(0));
     Q_EMIT changed();
+}
+
+int PaymentRows::rowOfKey(int key) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).key == key)
+            return i;
+    }
+    return -1;
+}
+
+void PaymentRows::edit(int row, const std::function<void(PaymentRow &)> &change)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    change(m_rows[row]);
+    Q_EMIT dataChanged(index(row), index(row));
+    Q_EMIT changed();
+}
+
+bool PaymentRows::waiting() const
+{
+    return std::any_of(m_rows.cbegin(), m_rows.cend(), [](const PaymentRow &row) {
+        return row.method == QLatin1String("mpesa")
+            && (row.mpesaState == QLatin1String(kRequestSending) || row.mpesaState == QLatin1String(kRequestWaiting));
+    });
+}
+
+int PaymentRows::firstMpesaRow() const
+{
+    if (waiting())
+        return -1;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).method == QLatin1String("mpesa") && !m_rows.at(i).locked)
+            return i;
+    }
+    return -1;
+}
+
+double PaymentRows::amountOf(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return 0;
+    const double typed = till::readAmount(m_rows.at(row).amount);
+    return typed > 0 || m_rows.size() > 1 ? typed : m_total;
+}
+
+QString PaymentRows::saleKey()
+{
+    if (m_saleKey.isEmpty())
+        m_saleKey = newLocalId(QString::fromLatin1(LocalIdPrefix::Sale));
+    return m_saleKey;
 }
 
 } // namespace tendaro

@@ -2,6 +2,7 @@
 
 #include "platform/KeyValueSettings.h"
 #include "records/LanguageNotice.h"
+#include "shell/EtimsLook.h"
 #include "shell/Formatting.h"
 #include "shell/SaveDialog.h"
 #include "store/ShopStore.h"
@@ -160,6 +161,11 @@ QString ReceiptPreview::returnKey() const
     if (!m_sale->receipt_number.isEmpty())
         return m_sale->receipt_number;
     return !m_sale->id.isEmpty() ? m_sale->id : m_sale->client_local_id;
+}
+
+QVariantMap ReceiptPreview::kra() const
+{
+    return etimsLook(m_sale ? m_sale->etims : EtimsStatus()).toMap();
 }
 
 } // namespace tendaro

@@ -37,6 +37,8 @@ class ReceiptPreview : public QObject
     Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY saveMessageChanged)
     // What the returns screen finds the sale by; empty for a voided sale.
     Q_PROPERTY(QString returnKey READ returnKey NOTIFY changed)
+    // Where KRA's invoice of the sale stands: {text, detail, tone}, empty text for none.
+    Q_PROPERTY(QVariantMap kra READ kra NOTIFY changed)
 
 public:
     explicit ReceiptPreview(QObject *parent = nullptr);
@@ -61,6 +63,7 @@ public:
     TillPrinting *printing() { return &m_printing; }
     QString saveMessage() const { return m_saveMessage; }
     QString returnKey() const;
+    QVariantMap kra() const;
     bool saveFailed() const { return m_saveFailed; }
 
     Q_INVOKABLE void reprint() { reprintNow(); }

@@ -7,6 +7,7 @@
 #include "records/LanguageNotice.h"
 #include "records/TaxMath.h"
 #include "session/BusinessProvider.h"
+#include "shell/EtimsLook.h"
 #include "shell/Formatting.h"
 #include "shell/LocaleProvider.h"
 #include "shell/Shell.h"
@@ -81,6 +82,10 @@ SalesModel::SalesModel(QObject *parent)
         return int(
             row.value(QStringLiteral("status")).toString() == QLatin1String("void") ? Tone::Error : Tone::Success);
     });
+    m_kraColumn = addColumn(QStringLiteral("kra"), QT_TR_NOOP("KRA"));
+    m_kraColumn->setWidth(104);
+    m_narrower = {{number, 132}, {discount, 100}, {payment, 124}, {status, 100}};
+    m_kraColumn->setRenderFunction([](const QVariantMap &row) { return kraText(row); });
 
     m_creditNotes->setOperation(QStringLiteral("listCreditNotes"));
     m_creditNotes->setOrdering(QStringLiteral("-created_at"));
@@ -117,6 +122,9 @@ SalesModel::SalesModel(QObject *parent)
     auto *noteTenders = addCreditNoteColumn(QStringLiteral("payment"), QT_TR_NOOP("Payment"));
     noteTenders->setWidth(160);
     noteTenders->setRenderFunction([note](const QVariantMap &row) { return tendersText(note(row)); });
+    m_kraNoteColumn = addCreditNoteColumn(QStringLiteral("kra"), QT_TR_NOOP("KRA"));
+    m_kraNoteColumn->setWidth(104);
+    m_kraNoteColumn->setRenderFunction([](const QVariantMap &row) { return kraText(row); });
     auto *reason = addCreditNoteColumn(QStringLiteral("reason"), QT_TR_NOOP("Reason"));
     reason->setRenderFunction([note](const QVariantMap &row) {
         const CreditNote record = note(row);
@@ -130,10 +138,72 @@ SalesModel::SalesModel(QObject *parent)
         for (qsizetype i = 0; i < m_creditNoteColumns.size(); ++i)
             m_creditNoteColumns.at(i)->setHeader(tr(m_creditNoteHeaders.at(i)));
     });
+    m_shownColumns = m_columns;
+    m_shownCreditNoteColumns = m_creditNoteColumns;
+    m_shownColumns.removeAll(m_kraColumn);
+    m_shownCreditNoteColumns.removeAll(m_kraNoteColumn);
     attachToApplication();
+    followBusiness();
 }
 
 SalesModel::~SalesModel() = default;
+
+void SalesModel::setBusiness(const std::optional<Business> &business)
+{
+    m_business = business;
+    followBusiness();
+}
+
+std::optional<Business> SalesModel::business() const
+{
+    if (m_business)
+        return m_business;
+    return m_currentBusiness ? m_currentBusiness() : std::nullopt;
+}
+
+void SalesModel::followBusiness()
+{
+    const std::optional<Business> current = business();
+    const bool shown = current && current->etims_enabled;
+    if (shown == m_kraShown)
+        return;
+    m_kraShown = shown;
+    const auto without = [shown](const QList<DataColumn *> &all, DataColumn *kra) {
+        QList<DataColumn *> columns = all;
+        if (!shown)
+            columns.removeAll(kra);
+        return columns;
+    };
+    m_shownColumns = without(m_columns, m_kraColumn);
+    for (auto &[column, width] : m_narrower) {
+        const int was = column->width();
+        column->setWidth(width);
+        width = was;
+    }
+    m_shownCreditNoteColumns = without(m_creditNoteColumns, m_kraNoteColumn);
+    Q_EMIT columnsChanged();
+}
+
+void SalesModel::setKraCell(QQmlComponent *cell)
+{
+    if (cell == m_kraCell)
+        return;
+    m_kraCell = cell;
+    m_kraColumn->setDelegate(cell);
+    m_kraNoteColumn->setDelegate(cell);
+    Q_EMIT kraCellChanged();
+}
+
+QVariantMap SalesModel::kraLookOf(const QVariantMap &row)
+{
+    return etimsLook(row.value(QStringLiteral("etims"))).toMap();
+}
+
+QString SalesModel::kraText(const QVariantMap &row)
+{
+    const EtimsLook look = etimsLook(row.value(QStringLiteral("etims")));
+    return look.detail.isEmpty() ? look.text : tr("%1: %2", "KRA's state and its reason").arg(look.text, look.detail);
+}
 
 void SalesModel::attachToApplication()
 {
@@ -146,6 +216,8 @@ void SalesModel::attachToApplication()
         QPointer<BusinessProvider> provider(businesses);
         m_currentBusiness
             = [provider]() -> std::optional<Business> { return provider ? provider->business() : std::nullopt; };
+        connect(businesses, &BusinessProvider::businessChanged, this, &SalesModel::followBusiness);
+        connect(businesses, &BusinessProvider::businessIdChanged, this, &SalesModel::followBusiness);
     }
 }
 
@@ -229,9 +301,7 @@ void SalesModel::openSale(const QVariantMap &row)
 
 void SalesModel::openSale(const Sale &sale)
 {
-    std::optional<Business> business = m_business;
-    if (!business && m_currentBusiness)
-        business = m_currentBusiness();
+    const std::optional<Business> business = this->business();
     // Who served is not kept with the sale: a reprint names nobody.
     m_preview.show(sale, business ? ReceiptShop::of(*business) : ReceiptShop());
 }

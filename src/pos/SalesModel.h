@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlListProperty>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -33,11 +34,16 @@ class SalesModel : public QObject
     // The store in use (a ShopStore).
     Q_PROPERTY(QObject *store READ storeObject WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(tendaro::ServerList *list READ list CONSTANT)
-    Q_PROPERTY(QQmlListProperty<tendaro::DataColumn> columns READ columns CONSTANT)
+    // With a "KRA" column when the business has eTIMS on.
+    Q_PROPERTY(QQmlListProperty<tendaro::DataColumn> columns READ columns NOTIFY columnsChanged)
     Q_PROPERTY(tendaro::ReceiptPreview *preview READ preview CONSTANT)
     // The credit notes given against the sales, newest first, on their own tab.
     Q_PROPERTY(tendaro::ServerList *creditNotes READ creditNotes CONSTANT)
-    Q_PROPERTY(QQmlListProperty<tendaro::DataColumn> creditNoteColumns READ creditNoteColumns CONSTANT)
+    Q_PROPERTY(QQmlListProperty<tendaro::DataColumn> creditNoteColumns READ creditNoteColumns NOTIFY columnsChanged)
+    // The business's sales are signed by KRA: the lists show each one's state.
+    Q_PROPERTY(bool kraShown READ kraShown NOTIFY columnsChanged)
+    // The view's cell for the KRA columns: a component with `property var row`.
+    Q_PROPERTY(QQmlComponent *kraCell READ kraCell WRITE setKraCell NOTIFY kraCellChanged)
     Q_PROPERTY(bool showingCreditNotes READ showingCreditNotes WRITE setShowingCreditNotes NOTIFY showingCreditNotesChanged)
 
 public:
@@ -48,15 +54,22 @@ public:
     void setStore(QObject *store);
     // The business the receipts are from; the application's current one
     // unless a test gives its own.
-    void setBusiness(const std::optional<Business> &business) { m_business = business; }
+    void setBusiness(const std::optional<Business> &business);
 
     ServerList *list() const { return m_list; }
-    QQmlListProperty<DataColumn> columns() { return {this, &m_columns}; }
-    const QList<DataColumn *> &columnList() const { return m_columns; }
+    QQmlListProperty<DataColumn> columns() { return {this, &m_shownColumns}; }
+    const QList<DataColumn *> &columnList() const { return m_shownColumns; }
     ReceiptPreview *preview() { return &m_preview; }
     ServerList *creditNotes() const { return m_creditNotes; }
-    QQmlListProperty<DataColumn> creditNoteColumns() { return {this, &m_creditNoteColumns}; }
-    const QList<DataColumn *> &creditNoteColumnList() const { return m_creditNoteColumns; }
+    QQmlListProperty<DataColumn> creditNoteColumns() { return {this, &m_shownCreditNoteColumns}; }
+    const QList<DataColumn *> &creditNoteColumnList() const { return m_shownCreditNoteColumns; }
+    bool kraShown() const { return m_kraShown; }
+    QQmlComponent *kraCell() const { return m_kraCell; }
+    void setKraCell(QQmlComponent *cell);
+    // A row's KRA state as the view shows it: {text, detail, tone}.
+    Q_INVOKABLE static QVariantMap kraLookOf(const QVariantMap &row);
+    // The KRA cell's words in an export: "Refused by KRA: <reason>".
+    static QString kraText(const QVariantMap &row);
     bool showingCreditNotes() const { return m_showingCreditNotes; }
     // The credit notes' list asks the store only once it is shown.
     void setShowingCreditNotes(bool showing);
@@ -82,9 +95,14 @@ public:
 Q_SIGNALS:
     void storeChanged();
     void showingCreditNotesChanged();
+    void columnsChanged();
+    void kraCellChanged();
 
 private:
     void attachToApplication();
+    std::optional<Business> business() const;
+    // Shows or hides the KRA columns as the business has eTIMS on or off.
+    void followBusiness();
     DataColumn *addColumn(const QString &key, const char *header);
     DataColumn *addCreditNoteColumn(const QString &key, const char *header);
 
@@ -95,6 +113,15 @@ private:
     ServerList *m_creditNotes;
     QList<DataColumn *> m_creditNoteColumns;
     QList<const char *> m_creditNoteHeaders;
+    QList<DataColumn *> m_shownColumns;
+    QList<DataColumn *> m_shownCreditNoteColumns;
+    DataColumn *m_kraColumn = nullptr;
+    // Narrower widths while the KRA column is there, so that the list still
+    // fits a shop's screen; each turn of the column swaps them with the others.
+    QList<std::pair<DataColumn *, int>> m_narrower;
+    DataColumn *m_kraNoteColumn = nullptr;
+    bool m_kraShown = false;
+    QPointer<QQmlComponent> m_kraCell;
     bool m_showingCreditNotes = false;
     ReceiptPreview m_preview;
     std::optional<Business> m_business;

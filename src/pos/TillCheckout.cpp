@@ -3,6 +3,7 @@
 #include "PaymentRows.h"
 #include "ShiftModel.h"
 #include "TillRules.h"
+#include "api/ApiError.h"
 #include "records/Error.h"
 #include "records/LanguageNotice.h"
 #include "shell/Formatting.h"
@@ -73,12 +74,15 @@ QString TillCheckout::chargeText() const
 
 bool TillCheckout::canCharge() const
 {
-    return m_shift.usable() && !m_cart.isEmpty() && !m_charging && m_payments.covered() && m_payments.referencesValid();
+    return m_shift.usable() && !m_cart.isEmpty() && !m_charging && m_payments.covered() && m_payments.referencesValid()
+        && !m_payments.waiting();
 }
 
 SaleInput TillCheckout::saleInput(const std::optional<QVariantMap> &customer, const std::optional<QString> &taxPin) const
 {
     SaleInput input;
+    // The id M-Pesa requests and claimed payments were made for.
+    input.client_local_id = m_payments.currentSaleKey();
     if (customer) {
         const QString serverId = customer->value(QStringLiteral("server_id")).toString();
         input.customer_id = serverId.isEmpty() ? customer->value(QStringLiteral("id")).toString() : serverId;
@@ -136,6 +140,16 @@ QCoro::Task<std::optional<ChargedSale>> TillCheckout::charge(std::optional<QVari
     charged.paymentMethod = m_payments.firstMethod();
     charged.change = std::max(0.0, m_payments.change());
 
+    if (!co_await claimPayments(charged.input.client_local_id)) {
+        if (self) {
+            m_charging = false;
+            Q_EMIT changed();
+        }
+        co_return std::nullopt;
+    }
+    if (!self)
+        co_return std::nullopt;
+
     std::optional<Sale> sale;
     QString failure;
     try {
@@ -156,6 +170,45 @@ QCoro::Task<std::optional<ChargedSale>> TillCheckout::charge(std::optional<QVari
     m_payments.reset();
     Q_EMIT changed();
     co_return charged;
+}
+
+QCoro::Task<bool> TillCheckout::claimPayments(QString saleKey)
+{
+    QPointer<TillCheckout> self(this);
+    QPointer<ShopStore> store = m_store;
+    QList<QPair<int, QString>> claims;
+    for (const PaymentRow &row : m_payments.rows()) {
+        if (row.method == QLatin1String("mpesa") && !row.transId.isEmpty() && till::readAmount(row.amount) > 0)
+            claims.append({row.key, row.transId});
+    }
+    for (const auto &[key, transId] : claims) {
+        if (!store)
+            co_return false;
+        try {
+            co_await store->claimMpesaPayment(transId, saleKey);
+        } catch (const ApiError &error) {
+            if (!self)
+                co_return false;
+            if (error.status() != 409)
+                continue; // the code stays on the sale, as one typed by hand
+            m_payments.edit(m_payments.rowOfKey(key), [](PaymentRow &row) {
+                row.locked = false;
+                row.verified = false;
+                row.transId.clear();
+                row.mpesaAmount.clear();
+                row.reference.clear();
+                row.mpesaState.clear();
+                row.mpesaText = tr("Another till took this M-Pesa payment for its sale. Pick another payment or take the money another way.");
+            });
+            Q_EMIT errorReported(tr("Another till took the M-Pesa payment %1 for its sale: nothing was charged.").arg(transId));
+            co_return false;
+        } catch (...) {
+            // Offline or unanswered: the sale goes with the code, as one typed by hand.
+        }
+        if (!self)
+            co_return false;
+    }
+    co_return true;
 }
 
 } // namespace tendaro

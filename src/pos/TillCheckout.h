@@ -93,6 +93,9 @@ Q_SIGNALS:
     void errorReported(const QString &text);
 
 private:
+    // Takes the rows' payments to the shop for the sale; false when another
+    // till has one (its row is let go and the error line says so).
+    QCoro::Task<bool> claimPayments(QString saleKey);
 
     CartModel &m_cart;
     PaymentRows &m_payments;

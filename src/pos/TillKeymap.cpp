@@ -26,6 +26,8 @@ bool modifiersMatch(Modifiers wanted, Qt::KeyboardModifiers held)
         return plain && (held & Qt::ShiftModifier);
     case Modifiers::Command:
         return command;
+    case Modifiers::CommandShift:
+        return command && (held & Qt::ShiftModifier);
     case Modifiers::Any:
         return true;
     }
@@ -85,6 +87,11 @@ const QList<TillKeymap::Entry> &TillKeymap::entries()
          {{Qt::Key_F10, {}, Modifiers::Any, false, {QStringLiteral("F10")}}}},
         {Command::Returns, QStringLiteral("returns"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Return goods")),
          {{Qt::Key_R, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+R")}}}},
+        // With Shift first: Control alone takes Shift too.
+        {Command::MpesaPayments, QStringLiteral("mpesaPayments"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Payments to the shop")),
+         {{Qt::Key_M, {}, Modifiers::CommandShift, false, {QStringLiteral("Ctrl+Shift+M")}}}},
+        {Command::RequestMpesa, QStringLiteral("requestMpesa"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Request an M-Pesa payment")),
+         {{Qt::Key_M, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+M")}}}},
         {Command::SwitchCashier, QStringLiteral("switchCashier"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Switch cashier")),
          {{Qt::Key_F12, {}, Modifiers::Any, false, {QStringLiteral("F12")}}}},
         // The window's own key, listed here so the help tells of it.

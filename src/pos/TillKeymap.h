@@ -17,11 +17,11 @@ class TillKeymap
 public:
     enum class Command { FocusSearch, TopProduct, Cash, Mpesa, AddPayment, Charge, RemoveLastLine, ClearCart,
                          LineDiscount, CartDiscount, PriceOverride, TaxPin, ChooseLine, Escape, ToggleHelp,
-                         FullScreen, XReport, Returns, SwitchCashier };
+                         FullScreen, XReport, Returns, RequestMpesa, MpesaPayments, SwitchCashier };
 
     // What a binding asks of the modifiers: none held but Shift, Control (or
     // Command on a Mac, or Meta) held, any, none at all, or Shift alone.
-    enum class Modifiers { Plain, Command, Any, Unshifted, Shift };
+    enum class Modifiers { Plain, Command, Any, Unshifted, Shift, CommandShift };
 
     static constexpr int kDigitKey = -1; // the number row and the keypad
 

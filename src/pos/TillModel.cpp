@@ -10,6 +10,7 @@
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/PermissionsProvider.h"
+#include "shell/EtimsLook.h"
 #include "shell/Formatting.h"
 #include "shell/Shell.h"
 #include "store/ShopProvider.h"
@@ -29,6 +30,7 @@ TillModel::TillModel(QObject *parent)
         m_closeForm.setCartHasLines(!m_cart.isEmpty());
     });
     connect(&m_payments, &PaymentRows::referenceEntered, this, &TillModel::checkReference);
+    connect(&m_payments, &PaymentRows::referenceEntered, &m_mpesa, &MpesaTill::verify);
     connect(&m_shift, &ShiftModel::opened, this, &TillModel::focusSearchRequested);
     connect(&m_search, &TillSearch::productChosen, this, &TillModel::addProduct);
     connect(&m_search, &TillSearch::errorReported, this, &TillModel::setError);
@@ -105,6 +107,7 @@ void TillModel::setStore(ShopStore *store)
     m_checkout.setStore(store);
     m_shift.setStore(store);
     m_closeForm.setStore(store);
+    m_mpesa.setStore(store);
     if (m_opened)
         open();
 }
@@ -114,13 +117,16 @@ void TillModel::setShop(ShopProvider *shop)
     if (m_shop)
         disconnect(m_shop, nullptr, this, nullptr);
     m_shop = shop;
+    m_mpesa.setOnlineCheck([shop = QPointer<ShopProvider>(shop)] { return !shop || shop->status() != QLatin1String("offline"); });
     if (m_shop) {
         m_syncStatus = m_shop->status();
         connect(m_shop, &ShopProvider::syncStatusChanged, this, [this] {
             // A finished pull may have brought products and stock figures.
             const QString status = m_shop->status();
-            if (m_syncStatus == QLatin1String("syncing") && status == QLatin1String("idle") && m_opened)
+            if (m_syncStatus == QLatin1String("syncing") && status == QLatin1String("idle") && m_opened) {
                 m_search.reloadProducts();
+                rereadLastSale();
+            }
             m_syncStatus = status;
             Q_EMIT syncChanged();
         });
@@ -290,6 +296,8 @@ void TillModel::addProduct(const Product &product)
 void TillModel::clearCart()
 {
     m_cart.clear();
+    m_mpesa.closePhone();
+    m_mpesa.closePicker();
     m_payments.reset();
     forgetSaleTaxPin();
     hideLastSale();
@@ -320,6 +328,7 @@ void TillModel::setCustomer(const QVariant &customer)
     if (!m_customer || !next || idOf(next) != idOf(m_customer))
         m_saleTaxPin.reset();
     m_customer = next;
+    m_mpesa.setCustomerPhone(m_customer ? m_customer->value(QStringLiteral("phone")).toString() : QString());
     Q_EMIT customerChanged();
 }
 
@@ -449,6 +458,30 @@ QString TillModel::lastSaleTotal() const
     return m_lastSale ? formatKes(toNumber(QJsonValue(m_lastSale->total)), displayLocale()) : QString();
 }
 
+QVariantMap TillModel::lastSaleKra() const
+{
+    return etimsLook(m_lastSale ? m_lastSale->etims : EtimsStatus()).toMap();
+}
+
+QCoro::Task<> TillModel::rereadLastSale()
+{
+    QPointer<TillModel> self(this);
+    QPointer<ShopStore> store = m_store;
+    if (!store || !m_lastSale || !m_lastSaleShown)
+        co_return;
+    const QString key = m_lastSale->client_local_id;
+    std::optional<Sale> stored;
+    try {
+        stored = co_await store->findSale(key);
+    } catch (...) {
+        co_return; // the panel keeps what it showed
+    }
+    if (!self || !stored || !m_lastSale || m_lastSale->client_local_id != key || stored->etims == m_lastSale->etims)
+        co_return;
+    m_lastSale->etims = stored->etims;
+    Q_EMIT lastSaleChanged();
+}
+
 void TillModel::openCloseShift()
 {
     const std::optional<Shift> shift = m_shift.shift();
@@ -477,9 +510,36 @@ bool TillModel::openDiscount(int mode, int row)
     return m_discountForm.start(mode, row);
 }
 
+int TillModel::mpesaRowFor(int row)
+{
+    if (row >= 0)
+        return row;
+    row = m_mpesa.openMpesaRow();
+    if (row < 0 && m_payments.count() == 1 && !m_payments.rows().first().locked && !m_payments.waiting()) {
+        m_payments.setMethod(0, QStringLiteral("mpesa"));
+        row = 0;
+    }
+    return row;
+}
+
+bool TillModel::requestMpesa(int row)
+{
+    if (!m_shift.usable() || m_cart.isEmpty())
+        return false;
+    return m_mpesa.openRequest(mpesaRowFor(row));
+}
+
+bool TillModel::pickMpesaPayment(int row)
+{
+    if (!m_shift.usable())
+        return false;
+    return m_mpesa.openPicker(mpesaRowFor(row));
+}
+
 bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTextField)
 {
-    if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen() || m_taxPinForm.isOpen())
+    if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen() || m_taxPinForm.isOpen() || m_mpesa.phoneOpen()
+        || m_mpesa.pickerOpen())
         return false;
     int digit = -1;
     const std::optional<TillKeymap::Command> command = TillKeymap::commandFor(key, modifiers, text, inTextField, &digit);
@@ -541,6 +601,12 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
         return true;
     case TillKeymap::Command::Returns:
         Q_EMIT navigate(QStringLiteral("/pos/returns"));
+        return true;
+    case TillKeymap::Command::RequestMpesa:
+        requestMpesa();
+        return true;
+    case TillKeymap::Command::MpesaPayments:
+        pickMpesaPayment();
         return true;
     case TillKeymap::Command::SwitchCashier:
         Q_EMIT switchCashierRequested();

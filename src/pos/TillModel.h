@@ -3,6 +3,7 @@
 #include "CartModel.h"
 #include "CloseShiftForm.h"
 #include "DiscountForm.h"
+#include "MpesaTill.h"
 #include "PaymentRows.h"
 #include "ShiftModel.h"
 #include "TaxPinForm.h"
@@ -53,6 +54,7 @@ class TillModel : public QObject
     Q_PROPERTY(tendaro::CloseShiftForm *closeForm READ closeForm CONSTANT)
     Q_PROPERTY(tendaro::DiscountForm *discountForm READ discountForm CONSTANT)
     Q_PROPERTY(tendaro::TaxPinForm *taxPinForm READ taxPinForm CONSTANT)
+    Q_PROPERTY(tendaro::MpesaTill *mpesa READ mpesa CONSTANT)
 
     Q_PROPERTY(QString businessName READ businessName NOTIFY businessChanged)
     Q_PROPERTY(QStringList businessNames READ businessNames NOTIFY businessChanged)
@@ -73,6 +75,9 @@ class TillModel : public QObject
     Q_PROPERTY(bool lastSaleVisible READ lastSaleVisible NOTIFY lastSaleChanged)
     Q_PROPERTY(QString lastSaleLine READ lastSaleLine NOTIFY lastSaleChanged)
     Q_PROPERTY(QString lastSaleTotal READ lastSaleTotal NOTIFY lastSaleChanged)
+    // Where KRA's invoice of the last sale stands, {text, detail, tone}; read
+    // again after each sync, which brings the service's word.
+    Q_PROPERTY(QVariantMap lastSaleKra READ lastSaleKra NOTIFY lastSaleChanged)
 
     Q_PROPERTY(bool helpOpen READ helpOpen WRITE setHelpOpen NOTIFY helpOpenChanged)
 
@@ -109,6 +114,11 @@ public:
     CloseShiftForm *closeForm() { return &m_closeForm; }
     DiscountForm *discountForm() { return &m_discountForm; }
     TaxPinForm *taxPinForm() { return &m_taxPinForm; }
+    MpesaTill *mpesa() { return &m_mpesa; }
+    // "Request payment" and the picker of payments to the shop for a row, -1
+    // for the first M-Pesa row (the only row made M-Pesa when it is cash).
+    Q_INVOKABLE bool requestMpesa(int row = -1);
+    Q_INVOKABLE bool pickMpesaPayment(int row = -1);
 
     QString businessName() const;
     QStringList businessNames() const;
@@ -136,6 +146,9 @@ public:
     std::optional<ReceiptData> receipt() const { return m_printing.receipt(); }
     QString lastSaleLine() const;
     QString lastSaleTotal() const;
+    QVariantMap lastSaleKra() const;
+    // The last sale as the store now keeps it (its KRA state from the pull).
+    QCoro::Task<> rereadLastSale();
 
     bool helpOpen() const { return m_helpOpen; }
     void setHelpOpen(bool open);
@@ -191,6 +204,7 @@ private:
     void applyTaxPin(const QString &pin, bool saveToCustomer);
     QCoro::Task<> saveCustomerTaxPin(QString customerId, QString pin, QString before);
     void forgetSaleTaxPin();
+    int mpesaRowFor(int row);
 
     CartModel m_cart;
     PaymentRows m_payments;
@@ -201,6 +215,7 @@ private:
     TillSearch m_search{m_cart};
     TillCheckout m_checkout{m_cart, m_payments, m_shift};
     TillPrinting m_printing;
+    MpesaTill m_mpesa{m_payments};
 
     QPointer<ShopStore> m_store;
     QPointer<ShopProvider> m_shop;

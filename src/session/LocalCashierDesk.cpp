@@ -95,9 +95,12 @@ LocalCashierDesk::LocalCashierDesk(ApiCatalogue &api, QObject *parent)
     , m_now([] { return QDateTime::currentDateTimeUtc(); })
 {
     initialiseSodium();
-    m_idleTimer.setSingleShot(true);
+    // The idle lock goes by the time of the last touch, so that reloading
+    // the members at a sync does not put it off.
+    m_idleTimer.setInterval(1000);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
-        if (m_enrolled && m_onDuty)
+        if (m_enrolled && m_onDuty && m_rules.idleLockMinutes > 0
+            && m_lastTouch.secsTo(m_now()) >= qint64(m_rules.idleLockMinutes) * 60)
             lock();
     });
     m_lockTimer.setInterval(1000);
@@ -186,7 +189,7 @@ void LocalCashierDesk::reload()
     }
     applyActor();
     updateLockTimer();
-    restartIdleTimer();
+    updateIdleTimer();
     Q_EMIT changed();
 }
 
@@ -475,8 +478,9 @@ CashierDesk::Check LocalCashierDesk::unlock(const QString &memberId, const QStri
 void LocalCashierDesk::setOnDuty(std::optional<TillMember> member)
 {
     m_onDuty = std::move(member);
+    m_lastTouch = m_now();
     applyActor();
-    restartIdleTimer();
+    updateIdleTimer();
     Q_EMIT changed();
 }
 
@@ -527,15 +531,17 @@ CashierDesk::Check LocalCashierDesk::approve(const QString &permission, const QS
 
 void LocalCashierDesk::touched()
 {
-    restartIdleTimer();
+    m_lastTouch = m_now();
 }
 
-void LocalCashierDesk::restartIdleTimer()
+void LocalCashierDesk::updateIdleTimer()
 {
-    if (m_enrolled && m_onDuty && m_rules.idleLockMinutes > 0)
-        m_idleTimer.start(m_rules.idleLockMinutes * 60 * 1000);
-    else
+    if (m_enrolled && m_onDuty && m_rules.idleLockMinutes > 0) {
+        if (!m_idleTimer.isActive())
+            m_idleTimer.start();
+    } else {
         m_idleTimer.stop();
+    }
 }
 
 void LocalCashierDesk::updateLockTimer()

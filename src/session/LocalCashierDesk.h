@@ -51,7 +51,8 @@ public:
     void setStore(ShopStore *store);
     // The signed-in account's rights, which decide while the till is not enrolled.
     void setAccountRights(std::function<bool(const QString &)> can);
-    // The time the lock rules read; the system's clock unless a test sets one.
+    // The time the lock rules and the idle lock read; the system's clock
+    // unless a test sets one.
     void setClock(std::function<QDateTime()> now);
 
     bool enrolled() const override { return m_enrolled; }
@@ -94,7 +95,7 @@ private:
     void setProblem(const QString &text);
     void forgetEnrolment(const QString &businessId);
     void keepPins(const QString &businessId, const QJsonObject &answer);
-    void restartIdleTimer();
+    void updateIdleTimer();
     void updateLockTimer();
 
     ApiCatalogue &m_api;
@@ -108,6 +109,7 @@ private:
     std::optional<TillMember> m_onDuty;
     std::optional<TillMember> m_lastApprover;
     QDateTime m_lockedUntil;
+    QDateTime m_lastTouch;
     QString m_problem;
     QTimer m_idleTimer;
     QTimer m_lockTimer;

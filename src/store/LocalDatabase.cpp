@@ -468,6 +468,63 @@ QList<CreditNote> LocalDatabase::creditNotes(const QString &businessId)
     return notes;
 }
 
+EtimsSummary LocalDatabase::etimsSummary(const QString &businessId)
+{
+    // A sale without a status keeps an empty text, which SQLite's JSON refuses to read.
+    static const QString saleState
+        = QStringLiteral("(CASE WHEN json_valid(etims_json) THEN json_extract(etims_json, '$.state') END)");
+    static const QString noteState
+        = QStringLiteral("(CASE WHEN json_valid(body_json) THEN json_extract(body_json, '$.etims.state') END)");
+    EtimsSummary summary;
+    const auto count = [this, &businessId](const QString &table, const QString &state, const char *value) {
+        const QList<QVariantMap> rows = select(
+            QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE business_id = $1 AND %2 = $2").arg(table, state),
+            {businessId, QLatin1String(value)});
+        return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("n")).toInt();
+    };
+    summary.waiting = count(QStringLiteral("sales"), saleState, EtimsStatus::kWaiting)
+        + count(QStringLiteral("credit_notes"), noteState, EtimsStatus::kWaiting);
+    summary.refused = count(QStringLiteral("sales"), saleState, EtimsStatus::kRefused)
+        + count(QStringLiteral("credit_notes"), noteState, EtimsStatus::kRefused);
+    const QList<QVariantMap> rows = select(
+        QStringLiteral(
+            "SELECT 'sale' AS kind, client_local_id, server_id, receipt_number, created_at, etims_json AS etims "
+            "FROM sales WHERE business_id = $1 AND %1 = $2 "
+            "UNION ALL SELECT 'credit_note', client_local_id, server_id, receipt_number, created_at, "
+            "json_extract(body_json, '$.etims') FROM credit_notes WHERE business_id = $1 AND %2 = $2 "
+            "ORDER BY created_at DESC")
+            .arg(saleState, noteState),
+        {businessId, QLatin1String(EtimsStatus::kRefused)});
+    for (const QVariantMap &row : rows) {
+        EtimsRefusal refusal;
+        refusal.kind = row.value(QStringLiteral("kind")).toString();
+        refusal.id = row.value(QStringLiteral("server_id")).toString();
+        refusal.client_local_id = row.value(QStringLiteral("client_local_id")).toString();
+        refusal.receipt_number = row.value(QStringLiteral("receipt_number")).toString();
+        refusal.created_at = row.value(QStringLiteral("created_at")).toString();
+        refusal.etims = EtimsStatus::fromJson(
+            QJsonDocument::fromJson(row.value(QStringLiteral("etims")).toString().toUtf8()).object());
+        summary.refusals.append(refusal);
+    }
+    return summary;
+}
+
+bool LocalDatabase::setEtims(
+    const QString &businessId, const QString &kind, const QString &serverId, const EtimsStatus &status)
+{
+    const QString json = QString::fromUtf8(QJsonDocument(status.toJson()).toJson(QJsonDocument::Compact));
+    if (kind == QLatin1String("credit_note"))
+        return execute(QStringLiteral("UPDATE credit_notes SET body_json = json_set(body_json, '$.etims', json($3)) "
+                                      "WHERE business_id = $1 AND server_id = $2"),
+                   {businessId, serverId, json})
+                   .rowsAffected
+            > 0;
+    return execute(QStringLiteral("UPDATE sales SET etims_json = $3 WHERE business_id = $1 AND server_id = $2"),
+               {businessId, serverId, json})
+               .rowsAffected
+        > 0;
+}
+
 CreditNote LocalDatabase::creditNoteFromRow(const QVariantMap &row)
 {
     CreditNote note = CreditNote::fromJson(

@@ -3,6 +3,7 @@
 #include "LocalCatalogue.h"
 #include "platform/SqlBridge.h"
 #include "records/CreditNote.h"
+#include "records/EtimsSetup.h"
 #include "records/Records.h"
 
 #include <QJsonObject>
@@ -69,6 +70,12 @@ public:
     // The credit notes kept under any of the keys, oldest first.
     QList<CreditNote> creditNotesOfSale(const QString &businessId, const QStringList &saleKeys);
     QList<CreditNote> creditNotes(const QString &businessId);
+    // The business's sales and credit notes waiting for KRA and refused by
+    // it, as the pulls left them; the refused ones newest first.
+    EtimsSummary etimsSummary(const QString &businessId);
+    // Keeps the service's new word on one document (by its service id); false
+    // when no row has that id.
+    bool setEtims(const QString &businessId, const QString &kind, const QString &serverId, const EtimsStatus &status);
     static CreditNote creditNoteFromRow(const QVariantMap &row);
 
     // The till's own identity in a business: a random id made on first ask

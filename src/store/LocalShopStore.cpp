@@ -1404,9 +1404,58 @@ QCoro::Task<QStringList> LocalShopStore::myPermissions()
     return online(&ApiCatalogue::myPermissions);
 }
 
+QCoro::Task<MpesaRequest> LocalShopStore::requestMpesaPayment(QString sale, QString phone, QString amount)
+{
+    return online(&ApiCatalogue::requestMpesaPayment, sale, phone, amount);
+}
+
+QCoro::Task<MpesaRequest> LocalShopStore::mpesaRequest(QString id, bool check)
+{
+    return online(&ApiCatalogue::mpesaRequest, id, check);
+}
+
+QCoro::Task<QList<MpesaPayment>> LocalShopStore::mpesaPayments(bool unclaimedOnly)
+{
+    return online(&ApiCatalogue::mpesaPayments, unclaimedOnly);
+}
+
+QCoro::Task<MpesaPayment> LocalShopStore::claimMpesaPayment(QString transId, QString sale)
+{
+    return online(&ApiCatalogue::claimMpesaPayment, transId, sale);
+}
+
 QCoro::Task<Business> LocalShopStore::updateBusiness(QString id, QJsonObject changes)
 {
     return online(&ApiCatalogue::updateBusiness, id, changes);
+}
+
+QCoro::Task<EtimsSummary> LocalShopStore::etimsSummary()
+{
+    co_return m_db->etimsSummary(requireBusiness());
+}
+
+QCoro::Task<EtimsStatus> LocalShopStore::resendEtimsDocument(QString kind, QString id)
+{
+    const QString business = requireBusiness();
+    const EtimsStatus answer = co_await online(&ApiCatalogue::resendEtimsDocument, kind, id);
+    if (!answer.isEmpty())
+        m_db->setEtims(business, kind, id, answer);
+    co_return answer;
+}
+
+QCoro::Task<EtimsSetup> LocalShopStore::etimsSetup()
+{
+    return online(&ApiCatalogue::etimsSetup);
+}
+
+QCoro::Task<EtimsSetup> LocalShopStore::saveEtimsSetup(EtimsSetup setup)
+{
+    return online(&ApiCatalogue::saveEtimsSetup, setup);
+}
+
+QCoro::Task<EtimsTestResult> LocalShopStore::testEtims()
+{
+    return online(&ApiCatalogue::testEtims);
 }
 
 // Synchronisation

@@ -119,7 +119,17 @@ public:
 
     QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end) override;
     QCoro::Task<QStringList> myPermissions() override;
+    QCoro::Task<MpesaRequest> requestMpesaPayment(QString sale, QString phone, QString amount) override;
+    QCoro::Task<MpesaRequest> mpesaRequest(QString id, bool check) override;
+    QCoro::Task<QList<MpesaPayment>> mpesaPayments(bool unclaimedOnly) override;
+    QCoro::Task<MpesaPayment> claimMpesaPayment(QString transId, QString sale) override;
     QCoro::Task<Business> updateBusiness(QString id, QJsonObject changes) override;
+    QCoro::Task<EtimsSummary> etimsSummary() override;
+    // Also keeps the answered state, so the refused list moves at once.
+    QCoro::Task<EtimsStatus> resendEtimsDocument(QString kind, QString id) override;
+    QCoro::Task<EtimsSetup> etimsSetup() override;
+    QCoro::Task<EtimsSetup> saveEtimsSetup(EtimsSetup setup) override;
+    QCoro::Task<EtimsTestResult> testEtims() override;
 
     QCoro::Task<int> pendingCount() override;
     QCoro::Task<std::optional<QString>> lastSyncedAt() override;

@@ -292,9 +292,49 @@ QCoro::Task<QStringList> RemoteShopStore::myPermissions()
     co_return co_await m_api.myPermissions();
 }
 
+QCoro::Task<MpesaRequest> RemoteShopStore::requestMpesaPayment(QString sale, QString phone, QString amount)
+{
+    co_return co_await m_api.requestMpesaPayment(std::move(sale), std::move(phone), std::move(amount));
+}
+
+QCoro::Task<MpesaRequest> RemoteShopStore::mpesaRequest(QString id, bool check)
+{
+    co_return co_await m_api.mpesaRequest(std::move(id), check);
+}
+
+QCoro::Task<QList<MpesaPayment>> RemoteShopStore::mpesaPayments(bool unclaimedOnly)
+{
+    co_return co_await m_api.mpesaPayments(unclaimedOnly);
+}
+
+QCoro::Task<MpesaPayment> RemoteShopStore::claimMpesaPayment(QString transId, QString sale)
+{
+    co_return co_await m_api.claimMpesaPayment(std::move(transId), std::move(sale));
+}
+
 QCoro::Task<Business> RemoteShopStore::updateBusiness(QString id, QJsonObject changes)
 {
     co_return co_await m_api.updateBusiness(std::move(id), std::move(changes));
+}
+
+QCoro::Task<EtimsStatus> RemoteShopStore::resendEtimsDocument(QString kind, QString id)
+{
+    co_return co_await m_api.resendEtimsDocument(std::move(kind), std::move(id));
+}
+
+QCoro::Task<EtimsSetup> RemoteShopStore::etimsSetup()
+{
+    co_return co_await m_api.etimsSetup();
+}
+
+QCoro::Task<EtimsSetup> RemoteShopStore::saveEtimsSetup(EtimsSetup setup)
+{
+    co_return co_await m_api.saveEtimsSetup(std::move(setup));
+}
+
+QCoro::Task<EtimsTestResult> RemoteShopStore::testEtims()
+{
+    co_return co_await m_api.testEtims();
 }
 
 QCoro::Task<int> RemoteShopStore::pendingCount()

@@ -18,7 +18,70 @@ namespace {
 {
     throw Error(QCoreApplication::translate("ShopStore", "Refunds are made on a till, which keeps its credit notes."));
 }
+[[noreturn]] void noEtims()
+{
+    throw Error(QCoreApplication::translate("ShopStore", "KRA's invoices are handled by the service."));
+}
 } // namespace
+
+QCoro::Task<MpesaRequest> ShopStore::requestMpesaPayment(QString sale, QString phone, QString amount)
+{
+    Q_UNUSED(sale);
+    Q_UNUSED(phone);
+    Q_UNUSED(amount);
+    throw NeedsConnectionError();
+    co_return {};
+}
+
+QCoro::Task<MpesaRequest> ShopStore::mpesaRequest(QString id, bool check)
+{
+    Q_UNUSED(id);
+    Q_UNUSED(check);
+    throw NeedsConnectionError();
+    co_return {};
+}
+
+QCoro::Task<QList<MpesaPayment>> ShopStore::mpesaPayments(bool unclaimedOnly)
+{
+    Q_UNUSED(unclaimedOnly);
+    throw NeedsConnectionError();
+    co_return {};
+}
+
+QCoro::Task<MpesaPayment> ShopStore::claimMpesaPayment(QString transId, QString sale)
+{
+    Q_UNUSED(transId);
+    Q_UNUSED(sale);
+    throw NeedsConnectionError();
+    co_return {};
+}
+
+QCoro::Task<EtimsStatus> ShopStore::resendEtimsDocument(QString kind, QString id)
+{
+    Q_UNUSED(kind);
+    Q_UNUSED(id);
+    noEtims();
+    co_return {};
+}
+
+QCoro::Task<EtimsSetup> ShopStore::etimsSetup()
+{
+    noEtims();
+    co_return {};
+}
+
+QCoro::Task<EtimsSetup> ShopStore::saveEtimsSetup(EtimsSetup setup)
+{
+    Q_UNUSED(setup);
+    noEtims();
+    co_return {};
+}
+
+QCoro::Task<EtimsTestResult> ShopStore::testEtims()
+{
+    noEtims();
+    co_return {};
+}
 
 QCoro::Task<std::optional<Sale>> ShopStore::findSale(QString numberOrId)
 {

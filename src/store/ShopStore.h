@@ -1,6 +1,8 @@
 #pragma once
 
+#include "records/MpesaRequest.h"
 #include "records/CreditNote.h"
+#include "records/EtimsSetup.h"
 #include "records/ImportFile.h"
 #include "records/ListHelpers.h"
 #include "records/ListQuery.h"
@@ -172,10 +174,30 @@ public:
     // numbers, discount limits), always on the server.
     virtual QCoro::Task<Business> updateBusiness(QString id, QJsonObject changes) = 0;
 
+    // KRA's invoices of the business's sales and credit notes, as far as this
+    // store keeps them: how many wait for KRA and which it refused, from what
+    // the pulls brought. Nothing by default (a store that keeps no sales).
+    virtual QCoro::Task<EtimsSummary> etimsSummary() { co_return EtimsSummary{}; }
+    // Always on the service: a refused sale or credit note ("sale" or
+    // "credit_note", by its service id) sent to KRA again, answering its new
+    // state; the business's eTIMS settings, their save and a test of the
+    // connection to KRA.
+    virtual QCoro::Task<EtimsStatus> resendEtimsDocument(QString kind, QString id);
+    virtual QCoro::Task<EtimsSetup> etimsSetup();
+    virtual QCoro::Task<EtimsSetup> saveEtimsSetup(EtimsSetup setup);
+    virtual QCoro::Task<EtimsTestResult> testEtims();
+
     // Reports and permissions, always from the server. A report answers an
     // object or a list (sales by day, top products), as the server sent it.
     virtual QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end) = 0;
     virtual QCoro::Task<QStringList> myPermissions() = 0;
+
+    // M-Pesa through the service, always online (NeedsConnectionError
+    // without it); see ApiCatalogue.
+    virtual QCoro::Task<MpesaRequest> requestMpesaPayment(QString sale, QString phone, QString amount);
+    virtual QCoro::Task<MpesaRequest> mpesaRequest(QString id, bool check);
+    virtual QCoro::Task<QList<MpesaPayment>> mpesaPayments(bool unclaimedOnly);
+    virtual QCoro::Task<MpesaPayment> claimMpesaPayment(QString transId, QString sale);
 
     // Synchronisation. The remote store answers 0, nothing, and does nothing.
     virtual QCoro::Task<int> pendingCount() = 0;

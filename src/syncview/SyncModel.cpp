@@ -2,8 +2,11 @@
 
 #include "platform/Clock.h"
 #include "records/Error.h"
+#include "session/BusinessProvider.h"
+#include "shell/EtimsLook.h"
 #include "shell/Formatting.h"
 #include "shell/SaveDialog.h"
+#include "shell/Shell.h"
 #include "store/ShopProvider.h"
 #include "store/ShopStore.h"
 
@@ -16,6 +19,96 @@ SyncModel::SyncModel(QObject *parent) : QObject(parent)
 {
     // The empty line says which store this is as well as whether it is reading.
     connect(this, &SyncModel::shopChanged, this, &SyncModel::stateChanged);
+    connect(this, &SyncModel::shopChanged, this, &SyncModel::kraChanged);
+    if (Shell *shell = Shell::instance()) {
+        if (BusinessProvider *businesses = shell->businesses()) {
+            const auto follow = [this, businesses] {
+                m_business = businesses->business();
+                Q_EMIT kraChanged();
+                refresh();
+            };
+            connect(businesses, &BusinessProvider::businessChanged, this, follow);
+            m_business = businesses->business();
+        }
+    }
+}
+
+void SyncModel::setBusiness(const std::optional<Business> &business)
+{
+    m_business = business;
+    Q_EMIT kraChanged();
+    refresh();
+}
+
+bool SyncModel::kraShown() const
+{
+    return localStore() && m_business && m_business->etims_enabled;
+}
+
+bool SyncModel::canSendToKra() const
+{
+    return m_business && (m_business->role == QLatin1String("owner") || m_business->role == QLatin1String("manager"));
+}
+
+QString SyncModel::kraLine() const
+{
+    if (m_kra.waiting == 0 && m_kra.refused == 0)
+        return tr("Every sale and credit note that reached the service is signed by KRA.");
+    QStringList parts;
+    if (m_kra.waiting > 0)
+        parts << tr("%n waiting for KRA", nullptr, m_kra.waiting);
+    if (m_kra.refused > 0)
+        parts << tr("%n refused by KRA", nullptr, m_kra.refused);
+    return parts.join(QStringLiteral("  ·  "));
+}
+
+QVariantMap SyncModel::kraRowOf(const EtimsRefusal &refusal) const
+{
+    const bool creditNote = refusal.kind == QLatin1String("credit_note");
+    const QString number = !refusal.receipt_number.isEmpty() ? refusal.receipt_number : refusal.client_local_id;
+    const EtimsLook look = etimsLook(refusal.etims);
+    return {{QStringLiteral("kind"), refusal.kind}, {QStringLiteral("id"), refusal.id},
+        {QStringLiteral("record"), creditNote ? tr("Credit note %1").arg(number) : tr("Receipt %1").arg(number)},
+        {QStringLiteral("reason"), look.detail.isEmpty() ? tr("KRA gave no reason.") : look.detail},
+        {QStringLiteral("timeLine"), formatTime(refusal.created_at)},
+        {QStringLiteral("canSend"), canSendToKra() && !refusal.id.isEmpty()}};
+}
+
+QVariantList SyncModel::kraRefusals() const
+{
+    QVariantList rows;
+    for (const EtimsRefusal &refusal : m_kra.refusals)
+        rows.append(kraRowOf(refusal));
+    return rows;
+}
+
+void SyncModel::sendToKraAgain(const QString &kind, const QString &id)
+{
+    sendToKraTask(kind, id);
+}
+
+QCoro::Task<> SyncModel::sendToKraTask(QString kind, QString id)
+{
+    QPointer<SyncModel> self(this);
+    ShopStore *store = m_shop ? m_shop->store() : nullptr;
+    if (!store || m_busy || !canSendToKra())
+        co_return;
+    setBusy(true, QString());
+    QString failure;
+    try {
+        co_await store->resendEtimsDocument(kind, id);
+    } catch (const NeedsConnectionError &) {
+        failure = tr("You're offline. KRA's invoices go through the service: connect, then send again.");
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    setBusy(false, failure);
+    if (!failure.isEmpty())
+        co_return;
+    Q_EMIT done(tr("Sent to KRA again. It shows here as waiting until KRA answers."));
+    co_await refreshTask();
 }
 
 QObject *SyncModel::shop() const { return m_shop; }
@@ -221,7 +314,9 @@ QCoro::Task<> SyncModel::refreshTask()
     if (!store || !localStore()) {
         m_waiting.clear();
         m_setAside.clear();
+        m_kra = {};
         Q_EMIT queueChanged();
+        Q_EMIT kraChanged();
         co_return;
     }
     if (m_loading != !m_loaded) {
@@ -229,9 +324,12 @@ QCoro::Task<> SyncModel::refreshTask()
         Q_EMIT stateChanged();
     }
     SyncQueueState state;
+    EtimsSummary kra;
     QString failure;
     try {
         state = co_await store->syncQueue();
+        if (kraShown())
+            kra = co_await store->etimsSummary();
     } catch (...) {
         failure = errorText(std::current_exception());
     }
@@ -251,6 +349,8 @@ QCoro::Task<> SyncModel::refreshTask()
     for (const QueuedChange &change : std::as_const(state.setAside))
         m_setAside.append(rowOf(change, false, state, true));
     Q_EMIT queueChanged();
+    m_kra = kra;
+    Q_EMIT kraChanged();
 }
 
 void SyncModel::syncNow()

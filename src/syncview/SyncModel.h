@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/LatestAnswer.h"
+#include "records/Business.h"
+#include "records/EtimsSetup.h"
 #include "shell/LocaleProvider.h"
 #include "shell/Tone.h"
 #include "store/SyncQueue.h"
@@ -39,6 +41,13 @@ class SyncModel : public QObject
     Q_PROPERTY(QString waitingTitle READ waitingTitle NOTIFY queueChanged)
     Q_PROPERTY(QString waitingEmptyText READ waitingEmptyText NOTIFY stateChanged)
     Q_PROPERTY(QString setAsideTitle READ setAsideTitle NOTIFY queueChanged)
+    // The KRA invoices block: shown for a business with eTIMS on.
+    Q_PROPERTY(bool kraShown READ kraShown NOTIFY kraChanged)
+    Q_PROPERTY(QString kraLine READ kraLine NOTIFY kraChanged)
+    // KRA's refusals: {kind, id, record, reason, timeLine, canSend}, newest first.
+    Q_PROPERTY(QVariantList kraRefusals READ kraRefusals NOTIFY kraChanged)
+    // An owner or a manager may send a refused one again.
+    Q_PROPERTY(bool canSendToKra READ canSendToKra NOTIFY kraChanged)
 
 public:
     // The one thing a row lets the user do.
@@ -63,6 +72,15 @@ public:
     QString waitingTitle() const; // "Waiting to sync (3)"
     QString waitingEmptyText() const;
     QString setAsideTitle() const; // "Set aside (1)"
+    bool kraShown() const;
+    QString kraLine() const; // "2 waiting for KRA · 1 refused by KRA"
+    QVariantList kraRefusals() const;
+    bool canSendToKra() const;
+    // The business the KRA block follows; the application's current one
+    // unless a test gives its own.
+    void setBusiness(const std::optional<Business> &business);
+    // One refusal as the block lists it.
+    QVariantMap kraRowOf(const EtimsRefusal &refusal) const;
 
     // "New sale", "Product changed", "Expense deleted"...
     static QString describe(const QString &entity, const QString &action);
@@ -77,12 +95,15 @@ public:
     Q_INVOKABLE void sendAgain(qint64 setAsideId);
     // Asks where to save and writes the set-aside changes there as JSON.
     Q_INVOKABLE void exportSetAside();
+    // Asks the service to send a refused sale or credit note to KRA again.
+    Q_INVOKABLE void sendToKraAgain(const QString &kind, const QString &id);
 
     // The running refresh or action, for tests.
     QCoro::Task<> refreshTask();
     QCoro::Task<> setAsideTask(qint64 outboxId);
     QCoro::Task<> sendAgainTask(qint64 setAsideId);
     QCoro::Task<> exportTask();
+    QCoro::Task<> sendToKraTask(QString kind, QString id);
 
     // One queued change as the screen's rows show it; asideRow: from the
     // set-aside list, which sends again.
@@ -93,6 +114,7 @@ Q_SIGNALS:
     void stateChanged();
     void queueChanged();
     void statusToneChanged();
+    void kraChanged();
     // A finished action the screen tells the user about.
     void done(const QString &message);
 
@@ -113,6 +135,8 @@ private:
     QVariantList m_waiting;
     QVariantList m_setAside;
     LatestAnswer m_generation;
+    std::optional<Business> m_business;
+    EtimsSummary m_kra;
 };
 
 } // namespace tendaro

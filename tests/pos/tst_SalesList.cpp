@@ -54,9 +54,25 @@ struct SalesFixture : TillFixture
 {
     SalesModel sales;
 
-    SalesFixture()
+    // kra: the business has eTIMS on and the service's word came back on
+    // three of four sales (one from before: none).
+    explicit SalesFixture(bool kra = false)
     {
         LocalDatabase db(bridge, address);
+        if (kra) {
+            const auto withState = [](Sale record, const char *state, const char *message = "") {
+                record.etims = EtimsStatus::fromJson(
+                    QJsonObject {{"state", state}, {"code", *message ? "910" : ""}, {"message", message}});
+                return record;
+            };
+            db.insertSale("b1",
+                withState(sale("sale-s", "03-000201", "11:00:00", {line("Chai", 1, "50.00")}, "50.00"), "signed"));
+            db.insertSale("b1",
+                withState(sale("sale-w", "03-000202", "11:10:00", {line("Chai", 1, "50.00")}, "50.00"), "waiting"));
+            db.insertSale("b1",
+                withState(sale("sale-r", "03-000203", "11:20:00", {line("Chai", 1, "50.00")}, "50.00"), "refused",
+                    "Invalid item classification code"));
+        }
         Sale sugar = sale("sale-a", "03-000127", "09:05:00",
             {line("Sukari 1kg", 2, "150.00"), line("Paraffin 1L", 1, "520.00")}, "810.00");
         sugar.customer_name = "Wanjiru";
@@ -74,6 +90,7 @@ struct SalesFixture : TillFixture
         business.name = "Duka la Mama";
         business.tax_pin = "P051234567X";
         business.vat_registered = true;
+        business.etims_enabled = kra;
         sales.setBusiness(business);
         sales.preview()->setSettings(&settings);
         auto pdf = std::make_unique<PdfReceiptPrinter>(dir.filePath("reprints"));
@@ -148,6 +165,50 @@ private Q_SLOTS:
         QTRY_COMPARE(f.rows().size(), 3);
         f.search(search);
         QTEST(f.column("receipt"), "found");
+    }
+
+    // A business with eTIMS on has a KRA column: each sale's state in calm
+    // words, a refusal with KRA's reason in an export and on its receipt, and
+    // nothing for a sale the service said nothing of. Without eTIMS, no column.
+    void eachSaleSaysWhereItsKraInvoiceStands()
+    {
+        SalesFixture plain;
+        QTRY_COMPARE(plain.rows().size(), 3);
+        QVERIFY(!plain.sales.kraShown());
+        for (DataColumn *c : plain.sales.columnList())
+            QVERIFY(c->key() != QLatin1String("kra"));
+
+        SalesFixture f(true);
+        QTRY_COMPARE(f.rows().size(), 6);
+        QVERIFY(f.sales.kraShown());
+        QCOMPARE(f.column("receipt").mid(0, 4), QStringList({"03-000203", "03-000202", "03-000201", "03-000128"}));
+        QCOMPARE(f.column("kra").mid(0, 4),
+            QStringList({"Refused by KRA: Invalid item classification code (code 910)", "Waiting for KRA",
+                "Signed by KRA", ""}));
+        const QVariantMap refused = SalesModel::kraLookOf(f.rows().first().map());
+        QCOMPARE(refused.value("text").toString(), QStringLiteral("Refused by KRA"));
+        QCOMPARE(refused.value("tone").toInt(), int(Tone::Error));
+        QCOMPARE(SalesModel::kraLookOf(f.rows().at(1).map()).value("tone").toInt(), int(Tone::Info));
+        QCOMPARE(SalesModel::kraLookOf(f.rows().at(2).map()).value("tone").toInt(), int(Tone::Success));
+        QVERIFY(SalesModel::kraLookOf(f.rows().at(3).map()).value("text").toString().isEmpty());
+
+        f.sales.openSale(f.rows().first().map());
+        QCOMPARE(f.sales.preview()->kra().value("detail").toString(),
+            QStringLiteral("Invalid item classification code (code 910)"));
+
+        // The credit notes' tab has its column too.
+        bool notesHaveIt = false;
+        for (DataColumn *c : f.sales.creditNoteColumnList())
+            notesHaveIt = notesHaveIt || c->key() == QLatin1String("kra");
+        QVERIFY(notesHaveIt);
+        // Turned off, the columns go.
+        QSignalSpy columns(&f.sales, &SalesModel::columnsChanged);
+        f.sales.setBusiness(Business {});
+        QCOMPARE(columns.size(), 1);
+        QCOMPARE(f.sales.columnList().size(), plain.sales.columnList().size());
+        // The others take back their widths.
+        for (qsizetype i = 0; i < f.sales.columnList().size(); ++i)
+            QCOMPARE(f.sales.columnList().at(i)->width(), plain.sales.columnList().at(i)->width());
     }
 
     void aRowOpensItsReceiptToPrintAgainOrSave()

@@ -46,6 +46,11 @@ private Q_SLOTS:
         QTest::newRow("Shift+F7") << int(Qt::Key_F7) << int(Qt::ShiftModifier) << "" << false << none;
         QTest::newRow("Ctrl+Down in a field") << int(Qt::Key_Down) << int(Qt::ControlModifier) << "" << true
                                               << std::optional(Command::ChooseLine);
+        QTest::newRow("Ctrl+M in a field") << int(Qt::Key_M) << int(Qt::ControlModifier) << "" << true
+                                           << std::optional(Command::RequestMpesa);
+        QTest::newRow("Ctrl+Shift+M") << int(Qt::Key_M) << int(Qt::ControlModifier | Qt::ShiftModifier) << "" << false
+                                      << std::optional(Command::MpesaPayments);
+        QTest::newRow("Shift+M") << int(Qt::Key_M) << int(Qt::ShiftModifier) << "M" << false << none;
         QTest::newRow("Down alone") << int(Qt::Key_Down) << 0 << "" << false << none;
     }
     void keysAskForTheirCommand()

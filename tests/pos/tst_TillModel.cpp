@@ -408,6 +408,31 @@ private Q_SLOTS:
         QVERIFY(!till.lastSaleVisible());
     }
 
+    // The panel shows nothing of KRA until a sync brings the service's word,
+    // then says it as the store keeps it.
+    void theLastSalePanelTakesKrasWordFromTheStore()
+    {
+        TillFixture f;
+        f.product("Tea", "19.99", 10);
+        TillModel &till = f.open();
+        till.search()->addByKeyHint(1);
+        run(till.chargeNow());
+        QVERIFY(till.lastSaleVisible());
+        QVERIFY(till.lastSaleKra().value("text").toString().isEmpty());
+        run(till.rereadLastSale());
+        QVERIFY(till.lastSaleKra().value("text").toString().isEmpty());
+
+        f.bridge.execute(f.address, "UPDATE sales SET server_id = 'srv-1', etims_json = $1 WHERE client_local_id = $2",
+            {R"({"state":"signed","invoice_number":7})", till.lastSale()->client_local_id});
+        QSignalSpy changed(&till, &TillModel::lastSaleChanged);
+        run(till.rereadLastSale());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(till.lastSaleKra().value("text").toString(), QStringLiteral("Signed by KRA"));
+        QCOMPARE(till.lastSale()->etims.invoice_number, 7);
+        run(till.rereadLastSale()); // nothing new: no repaint
+        QCOMPARE(changed.size(), 1);
+    }
+
     void aSaleTheServerNumberedShowsThatNumberOnThePanelAndTheReceipt()
     {
         TillFixture f;

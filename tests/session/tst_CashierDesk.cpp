@@ -1,4 +1,5 @@
 #include "service/ApiTestClient.h"
+#include "ServiceCore.h"
 #include "TestService.h"
 #include "api/ApiCatalogue.h"
 #include "api/ApiClient.h"
@@ -128,6 +129,19 @@ class tst_CashierDesk : public QObject
 private Q_SLOTS:
     void initTestCase() { QVERIFY(sodium_init() >= 0); }
 
+    void rolesHoldWhatTheServiceGivesThem_data()
+    {
+        QTest::addColumn<QString>("role");
+        for (const char *role : {"owner", "manager", "sales_rep", "cleaner"})
+            QTest::newRow(role) << QString::fromLatin1(role);
+    }
+    void rolesHoldWhatTheServiceGivesThem()
+    {
+        QFETCH(QString, role);
+        const QStringList keys = permissionsOfRole(role);
+        QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()), service::ServiceCore::permissionsFor(role));
+    }
+
     void pinsAreCheckedOfflineAndTheRoleDecides_data()
     {
         QTest::addColumn<QString>("member");
@@ -237,6 +251,26 @@ private Q_SLOTS:
         till.now = till.now.addSecs(60);
         QCOMPARE(till.desk->unlock("m-rep", "5678"), Check::Accepted);
         QCOMPARE(till.desk->memberName(), QStringLiteral("Baraka Otieno"));
+    }
+
+    void theIdleLockGoesByTheLastTouch()
+    {
+        Till till;
+        till.seedMembers();
+        till.bridge.execute(till.address, "UPDATE till_enrolment SET rules_json = '{\"idle_lock_minutes\":2}'");
+        till.desk->reload();
+        QCOMPARE(till.desk->idleLockMinutes(), 2);
+        QCOMPARE(till.desk->unlock("m-rep", "5678"), Check::Accepted);
+        till.now = till.now.addSecs(90);
+        till.desk->touched();
+        till.now = till.now.addSecs(119);
+        // Members loaded again at a sync are no touch.
+        till.desk->reload();
+        QTest::qWait(1200);
+        QVERIFY(!till.desk->locked());
+        till.now = till.now.addSecs(1);
+        QTRY_VERIFY(till.desk->locked());
+        QCOMPARE(till.actions(), (QStringList{"switch:m-rep", "lock:m-rep"}));
     }
 
     void approvalNeedsTheRightAndNamesBoth()
@@ -387,12 +421,16 @@ private Q_SLOTS:
         Till till(service.baseUrl());
         till.network.setOnline(true);
         till.session.setAccessToken(owner.token);
+        till.session.setRefreshToken(owner.refreshToken);
         till.session.setCurrentBusinessId(owner.businessId);
         till.desk->reload();
 
-        QVERIFY(!run(till.desk->enrol("wrong-pass")));
-        QVERIFY(!till.desk->problem().isEmpty());
-        QVERIFY(!till.desk->enrolled());
+        // Each wrong password counts once towards the service's throttle.
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(!run(till.desk->enrol("wrong-pass")));
+            QVERIFY(!till.desk->problem().isEmpty());
+            QVERIFY(!till.desk->enrolled());
+        }
         QVERIFY(run(till.desk->enrol("secret-pass-1")));
         QVERIFY(till.desk->enrolled());
         QCOMPARE(till.desk->members().size(), 1);
@@ -407,6 +445,13 @@ private Q_SLOTS:
         input.payment_method = "cash";
         run(till.store->createSale(input));
         till.network.setOnline(true);
+        // Shifts are the service's; the log says who opened and closed one, for how much.
+        const Shift shift = run(till.store->openShift("500.00", ""));
+        run(till.store->closeShift(shift.id, "620.00", ""));
+        const QList<ActivityEntry> rows = till.store->activity();
+        QCOMPARE(rows.at(rows.size() - 2).subject, shift.id);
+        QCOMPARE(rows.at(rows.size() - 2).amount, QStringLiteral("500.00"));
+        QCOMPARE(rows.last().amount, QStringLiteral("620.00"));
         run(till.store->sync());
         QCOMPARE(run(till.store->pendingCount()), 0);
 
@@ -414,7 +459,8 @@ private Q_SLOTS:
         QStringList seen;
         for (const QJsonValue &row : listed.object().value("results").toArray())
             seen << row["action"].toString() + u':' + row["member_id"].toString();
-        QCOMPARE(seen, (QStringList{"sale:" + ownerMember, "switch:" + ownerMember}));
+        QCOMPARE(seen, (QStringList{"shift_close:" + ownerMember, "shift_open:" + ownerMember, "sale:" + ownerMember,
+                                    "switch:" + ownerMember}));
 
         // A row sent again with a field changed is refused and waits to be set aside.
         QJsonObject changed = till.store->activity().last().toJson();

@@ -27,6 +27,15 @@ ScreenFrame {
         id: sales
         objectName: "salesPage"
         store: Shell.shop.store
+        // KRA's state of a row, without its reason: the receipt shows that.
+        kraCell: Component {
+            EtimsChip {
+                property var row
+                look: row ? sales.kraLookOf(row) : ({}) // qmllint disable unqualified
+                showDetail: false
+                brief: true
+            }
+        }
     }
 
     PageDataTable {

@@ -151,6 +151,14 @@ FocusScope {
         form: till.taxPinForm
     }
 
+    MpesaPhoneDialog {
+        mpesa: till.mpesa
+    }
+
+    MpesaPaymentsDialog {
+        mpesa: till.mpesa
+    }
+
     ReceiptPrinterDialog {
         id: printerDialog
         objectName: "receiptPrinterDialog"

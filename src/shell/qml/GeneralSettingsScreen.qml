@@ -417,6 +417,11 @@ Item {
             }
         }
 
+        // The owner's alone; nobody else sees it.
+        EtimsSettingsCard {
+            Layout.fillWidth: true
+        }
+
         TillPinCard {
             Layout.fillWidth: true
         }

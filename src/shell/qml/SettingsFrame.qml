@@ -13,6 +13,7 @@ Item {
 
     Flickable {
         id: flick
+        objectName: "settingsBody"
         anchors.fill: parent
         contentHeight: column.implicitHeight + root.margin * 2
         clip: true

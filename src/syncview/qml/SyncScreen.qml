@@ -77,6 +77,99 @@ ScreenFrame {
                 }
             }
 
+            // KRA's invoices of the synced sales and credit notes.
+            ColumnLayout {
+                objectName: "kraBlock"
+                visible: queue.kraShown
+                Layout.fillWidth: true
+                spacing: Theme.space8
+
+                Heading {
+                    text: qsTr("KRA invoices")
+                    Layout.fillWidth: true
+                }
+                SmallText {
+                    objectName: "kraLine"
+                    text: queue.kraLine
+                    color: Theme.textStrong
+                    Layout.fillWidth: true
+                }
+                Card {
+                    objectName: "kraRefusedList"
+                    visible: queue.kraRefusals.length > 0
+                    padding: 0
+                    Layout.fillWidth: true
+                    Layout.topMargin: Theme.space4
+                    implicitHeight: kraList.height
+
+                    ChangeList {
+                        id: kraList
+                        maxHeight: Math.max(body.height * 0.5, 200)
+                        model: queue.kraRefusals
+                        delegate: Item {
+                            id: refusal
+                            required property var modelData
+                            required property int index
+                            objectName: "kraRefusal:" + index
+                            width: kraList.width
+                            implicitHeight: refusalLine.implicitHeight + 2 * Theme.space12
+
+                            Separator {
+                                visible: refusal.index > 0
+                                anchors.left: parent.left
+                                anchors.right: parent.right
+                                anchors.top: parent.top
+                            }
+                            RowLayout {
+                                id: refusalLine
+                                anchors.left: parent.left
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                anchors.leftMargin: Theme.space16
+                                anchors.rightMargin: Theme.space16
+                                spacing: Theme.space16
+
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 2
+                                    RowLayout {
+                                        spacing: Theme.space8
+                                        Layout.fillWidth: true
+                                        BodyText {
+                                            text: refusal.modelData.record
+                                            color: Theme.textStrong
+                                            font.weight: Font.DemiBold
+                                            elide: Text.ElideRight
+                                            wrapMode: Text.NoWrap
+                                        }
+                                        SmallText {
+                                            text: refusal.modelData.timeLine
+                                            Layout.fillWidth: true
+                                        }
+                                    }
+                                    SmallText {
+                                        objectName: "kraReason"
+                                        text: refusal.modelData.reason
+                                        color: Theme.error
+                                        Layout.fillWidth: true
+                                    }
+                                }
+                                AppButton {
+                                    objectName: "kraSendAgain"
+                                    visible: refusal.modelData.canSend
+                                    text: qsTr("Send again")
+                                    iconName: "replay"
+                                    variant: "outline"
+                                    enabled: !queue.busy
+                                    Layout.alignment: Qt.AlignVCenter
+                                    onClicked: queue.sendToKraAgain(refusal.modelData.kind, refusal.modelData.id)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: Theme.space8

@@ -4,7 +4,8 @@ import Tendaro
 import Tendaro.Shell
 import Tendaro.Pos
 
-// The sale just made: its receipt number and customer, its total, printing.
+// The sale just made: its receipt number and customer, its total, where
+// KRA's invoice of it stands, printing.
 Rectangle {
     id: root
 
@@ -61,6 +62,13 @@ Rectangle {
                 font.weight: Font.Bold
                 color: Theme.textStrong
             }
+        }
+
+        // KRA's word on the sale, once a sync has brought it.
+        EtimsChip {
+            objectName: "lastSaleKra"
+            look: root.till.lastSaleKra
+            Layout.fillWidth: true
         }
 
         RowLayout {

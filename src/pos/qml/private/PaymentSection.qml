@@ -12,6 +12,8 @@ ColumnLayout {
 
     required property TillModel till
     readonly property PaymentRows rows: till.payments
+    // The row Ctrl+M asks for, which shows its key.
+    readonly property int firstMpesaRow: rows.firstMpesaRow
 
     spacing: Theme.space8
 
@@ -57,6 +59,16 @@ ColumnLayout {
                 required property string referenceError
                 required property string referenceWarning
                 required property bool takesReference
+                required property string requestState
+                required property string requestText
+                required property int requestTone
+                required property string countdown
+                required property bool locked
+                required property bool verified
+                required property string amountWarning
+                required property bool picked
+                required property bool codeLocked
+                readonly property bool asking: requestState === "waiting" || requestState === "sending"
 
                 spacing: Theme.space4
                 width: parent.width
@@ -79,6 +91,7 @@ ColumnLayout {
                         label: paymentRow.removeLabel
                         size: Theme.controlHeightTiny
                         focusPolicy: Qt.TabFocus
+                        enabled: !paymentRow.locked || paymentRow.picked
                         onClicked: root.rows.removeRow(paymentRow.index)
                     }
                 }
@@ -129,6 +142,7 @@ ColumnLayout {
                                     width: entry.sideBySide ? implicitWidth
                                                             : Math.max(implicitWidth, (switchBox.width - 8 - switchRow.spacing) / 2)
                                     focusPolicy: Qt.TabFocus
+                                    enabled: !paymentRow.locked
                                     onClicked: root.rows.setMethod(paymentRow.index, modelData.value)
                                     KeyHint {
                                         visible: paymentRow.index === 0
@@ -148,6 +162,7 @@ ColumnLayout {
                         Accessible.name: paymentRow.amountLabel
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
                         text: paymentRow.amount
+                        readOnly: paymentRow.locked
                         onTextEdited: root.rows.setAmount(paymentRow.index, text)
                         onActiveFocusChanged: if (activeFocus) root.revealRequested(this)
                         Layout.fillWidth: true
@@ -163,6 +178,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     AppTextField {
                         objectName: "mpesaCodeField" + paymentRow.index
+                        readOnly: paymentRow.codeLocked
                         size: Theme.controlHeight
                         placeholderText: qsTr("M-Pesa code (optional)")
                         Accessible.name: qsTr("M-Pesa code for payment method %1").arg(paymentRow.index + 1)
@@ -173,6 +189,137 @@ ColumnLayout {
                         text: paymentRow.reference
                         onTextEdited: root.rows.setReference(paymentRow.index, text)
                         onActiveFocusChanged: if (activeFocus) root.revealRequested(this)
+                    }
+                }
+
+                // The code is one M-Pesa paid the shop; the amount it says, when the row's differs.
+                RowLayout {
+                    objectName: "mpesaVerified" + paymentRow.index
+                    visible: paymentRow.takesReference && paymentRow.verified
+                    spacing: Theme.space4
+                    Layout.fillWidth: true
+                    Icon {
+                        name: "check_circle"
+                        size: 16
+                        color: Theme.toneInks[Tone.Success]
+                        Accessible.ignored: true
+                    }
+                    Text {
+                        text: qsTr("Verified")
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.smallSize
+                        font.weight: Font.Medium
+                        color: Theme.toneInks[Tone.Success]
+                    }
+                    Text {
+                        objectName: "mpesaAmountWarning" + paymentRow.index
+                        visible: text.length > 0
+                        text: paymentRow.amountWarning
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.smallSize
+                        color: Theme.toneInks[Tone.Warning]
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                        Layout.fillWidth: true
+                    }
+                    Item { Layout.fillWidth: !paymentRow.amountWarning.length }
+                    AppButton {
+                        objectName: "mpesaRelease" + paymentRow.index
+                        visible: paymentRow.picked
+                        variant: "ghost"
+                        text: qsTr("Not this payment")
+                        size: Theme.controlHeightTiny
+                        focusPolicy: Qt.TabFocus
+                        onClicked: root.till.mpesa.release(paymentRow.index)
+                    }
+                }
+
+                // How a request to the customer's phone stands.
+                Rectangle {
+                    objectName: "mpesaRequestState" + paymentRow.index
+                    visible: paymentRow.takesReference && paymentRow.requestText.length > 0
+                    radius: Theme.radiusControl
+                    color: Theme.toneWashes[paymentRow.requestTone]
+                    implicitHeight: stateRow.implicitHeight + 2 * Theme.space8
+                    Layout.fillWidth: true
+                    RowLayout {
+                        id: stateRow
+                        anchors.fill: parent
+                        anchors.margins: Theme.space8
+                        spacing: Theme.space8
+                        Spinner {
+                            visible: paymentRow.asking
+                            size: 16
+                        }
+                        Text {
+                            objectName: "mpesaRequestText" + paymentRow.index
+                            text: paymentRow.requestText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.smallSize
+                            color: Theme.toneInks[paymentRow.requestTone]
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignLeft
+                            Layout.fillWidth: true
+                        }
+                        Text {
+                            objectName: "mpesaCountdown" + paymentRow.index
+                            visible: paymentRow.countdown.length > 0
+                            text: paymentRow.countdown
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.labelSize
+                            font.weight: Font.DemiBold
+                            color: Theme.toneInks[paymentRow.requestTone]
+                        }
+                        AppButton {
+                            objectName: "mpesaCancel" + paymentRow.index
+                            visible: paymentRow.asking
+                            variant: "outline"
+                            text: qsTr("Cancel")
+                            size: Theme.controlHeightTiny
+                            focusPolicy: Qt.TabFocus
+                            onClicked: root.till.mpesa.cancelRequest(paymentRow.index)
+                        }
+                        AppButton {
+                            objectName: "mpesaCheckAgain" + paymentRow.index
+                            visible: paymentRow.requestState === "no_answer"
+                            variant: "outline"
+                            text: qsTr("Check again")
+                            size: Theme.controlHeightTiny
+                            focusPolicy: Qt.TabFocus
+                            onClicked: root.till.mpesa.checkAgain(paymentRow.index)
+                        }
+                    }
+                }
+
+                // Asking the customer's phone, or taking a payment already made to the shop.
+                RowLayout {
+                    visible: paymentRow.takesReference && !paymentRow.locked && !paymentRow.asking && !paymentRow.verified
+                    spacing: Theme.space8
+                    Layout.fillWidth: true
+                    AppButton {
+                        objectName: "requestPaymentButton" + paymentRow.index
+                        variant: "outline"
+                        iconName: "phone_iphone"
+                        text: qsTr("Request payment")
+                        size: Theme.controlHeight
+                        focusPolicy: Qt.TabFocus
+                        onClicked: root.till.requestMpesa(paymentRow.index)
+                        Layout.fillWidth: true
+                        KeyHint {
+                            visible: paymentRow.index === root.firstMpesaRow
+                            text: root.till.keyHints.requestMpesa
+                            anchors.right: parent.right
+                            anchors.rightMargin: Theme.space8
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    IconButton {
+                        objectName: "mpesaPaymentsButton" + paymentRow.index
+                        iconName: "receipt_long"
+                        label: qsTr("Payments to the shop")
+                        size: Theme.controlHeight
+                        focusPolicy: Qt.TabFocus
+                        onClicked: root.till.pickMpesaPayment(paymentRow.index)
                     }
                 }
             }

@@ -24,6 +24,12 @@ AppDialog {
         width: dialog.availableWidth
         spacing: Theme.space12
 
+        EtimsChip {
+            objectName: "receiptPreviewKra"
+            look: dialog.preview.kra
+            Layout.fillWidth: true
+        }
+
         Rectangle {
             color: Theme.surfaceMuted
             radius: Theme.radiusControl
