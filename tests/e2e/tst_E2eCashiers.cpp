@@ -1,5 +1,7 @@
 #include "E2eApp.h"
 #include "FakeCashierDesk.h"
+#include "api/ApiCatalogue.h"
+#include "api/ApiClient.h"
 #include "pos/CartModel.h"
 #include "pos/DiscountForm.h"
 #include "pos/ReceiptPrinter.h"
@@ -7,7 +9,12 @@
 #include "pos/TillModel.h"
 #include "support/FakeReceiptPrinter.h"
 #include "shell/CashierOnDuty.h"
+#include "service/ApiTestClient.h"
+#include "session/BusinessProvider.h"
+#include "session/LocalCashierDesk.h"
 #include "shell/TillPinSettings.h"
+#include "store/LocalShopStore.h"
+#include "support/RunTask.h"
 
 using namespace tendaro;
 using tendaro::testing::E2eApp;
@@ -380,6 +387,128 @@ private Q_SLOTS:
         Q_EMIT desk.enrolDone(false);
         QTRY_COMPARE(e2e.text(QStringLiteral("tillEnrolError")),
                      QStringLiteral("This till could not be enrolled. Check the password and try again."));
+    }
+
+    // The whole walk against the service: the owner sets their PIN and
+    // enrols the till on the settings page, a sales rep takes it over by
+    // PIN and sells, the owner takes over the same cart by F12 and sells,
+    // and the till's activity log names each sale's cashier.
+    void twoCashiersSellOnOneTillByPin()
+    {
+        E2eApp e2e;
+        e2e.seedDemo();
+        QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
+        QVERIFY(e2e.signIn());
+        QVERIFY(e2e.acceptLegal());
+        const QString shop = e2e.context().businesses().businessIdText();
+        const QString business = QStringLiteral("/businesses/%1").arg(shop);
+        // Invited by the owner, as the team screen does; signing the owner in
+        // anywhere else would end this till's session.
+        testing::run(e2e.context().api().inviteMember(QStringLiteral("0722000444"), QStringLiteral("sales_rep")));
+        ApiTestClient rep(e2e.service());
+        rep.signUp(QStringLiteral("0722000444"), QStringLiteral("secret-pass-1"), QStringLiteral("Wanjiku Mwangi"));
+        QCOMPARE(rep.post("/invitations/" + rep.get("/invitations/pending/").list().at(0).toObject().value("id").toString()
+                          + "/accept/")
+                     .status,
+                 200);
+        rep.businessId = shop;
+        QCOMPARE(rep.put(business + "/members/me/pin/", {{"pin", "2468"}}).status, 200);
+
+        // The owner's PIN and the enrolment, on the settings page by keys.
+        QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
+        e2e.router().navigate(QStringLiteral("/settings/general"));
+        QVERIFY(e2e.waitFor(QStringLiteral("myPinField")));
+        QTRY_VERIFY(!e2e.item(QStringLiteral("shiftGate")));
+        e2e.item(QStringLiteral("myPinField"))->forceActiveFocus();
+        e2e.type(QStringLiteral("1357"));
+        e2e.press(Qt::Key_Tab);
+        e2e.type(QStringLiteral("1357"));
+        e2e.press(Qt::Key_Return);
+        QVERIFY2(e2e.waitFor(QStringLiteral("myPinSaved")), qPrintable(e2e.text(QStringLiteral("myPinError"))));
+        e2e.item(QStringLiteral("tillEnrolPassword"))->forceActiveFocus();
+        e2e.type(QString::fromLatin1(E2eApp::kDemoPassword));
+        e2e.press(Qt::Key_Return);
+        QVERIFY2(e2e.waitFor(QStringLiteral("lockScreen"), 20000), qPrintable(e2e.context().desk().problem()));
+
+        CashierDesk &desk = e2e.context().desk();
+        const auto memberNamed = [&](const QString &name) {
+            for (const QVariant &member : desk.membersValue()) {
+                if (member.toMap().value(QStringLiteral("name")).toString() == name)
+                    return member.toMap().value(QStringLiteral("member_id")).toString();
+            }
+            return QString();
+        };
+        const QString repId = memberNamed(QStringLiteral("Wanjiku Mwangi"));
+        QVERIFY(!repId.isEmpty());
+        const QString ownerId = desk.membersValue().first().toMap().value(QStringLiteral("member_id")).toString() == repId
+            ? desk.membersValue().last().toMap().value(QStringLiteral("member_id")).toString()
+            : desk.membersValue().first().toMap().value(QStringLiteral("member_id")).toString();
+        const auto takeOver = [&](const QString &memberId, const QString &pin) {
+            QQuickItem *tile = e2e.waitFor(QStringLiteral("memberTile-") + memberId);
+            QVERIFY(tile);
+            e2e.click(tile);
+            QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("pinPad"));
+            e2e.type(pin);
+            e2e.press(Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("lockScreen")), 10000);
+            QCOMPARE(desk.memberId(), memberId);
+        };
+        const auto sellOne = [&](TillModel *till) {
+            for (const Product &product : till->search()->products()) {
+                if (product.name == QLatin1String("Mandazi")) {
+                    e2e.type(product.barcode);
+                    e2e.press(Qt::Key_Return);
+                }
+            }
+            QTRY_COMPARE(till->cart()->count(), 1);
+            e2e.press(Qt::Key_F9);
+            QTRY_VERIFY2_WITH_TIMEOUT(till->cart()->count() == 0 && till->lastSale(),
+                                      qPrintable(till->errorText() + QStringLiteral(" / focus: ") + (e2e.focused() ? e2e.focused()->objectName() : QString())), 10000);
+        };
+
+        // The rep on duty: the till, a shift and a sale.
+        takeOver(repId, QStringLiteral("2468"));
+        if (QTest::currentTestFailed())
+            return;
+        e2e.router().navigate(QStringLiteral("/pos"));
+        QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
+        e2e.item(QStringLiteral("openingCashField"))->forceActiveFocus();
+        e2e.type(QStringLiteral("1000"));
+        e2e.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("shiftGate")), 10000);
+        auto *till = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
+        QVERIFY(till);
+        QTRY_VERIFY_WITH_TIMEOUT(till->search()->products().size() > 1, 20000);
+        QTRY_COMPARE(e2e.text(QStringLiteral("dutyMemberName")), QStringLiteral("Wanjiku Mwangi"));
+        sellOne(till);
+        if (QTest::currentTestFailed())
+            return;
+
+        // F12 with a line in the cart, and the owner takes over the same cart.
+        till->search()->addByKeyHint(1);
+        QTRY_COMPARE(till->cart()->count(), 1);
+        e2e.press(Qt::Key_F12);
+        QVERIFY(e2e.waitFor(QStringLiteral("lockScreen")));
+        takeOver(ownerId, QStringLiteral("1357"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model")), till);
+        QCOMPARE(till->cart()->count(), 1);
+        till->clearCart();
+        QTRY_VERIFY(e2e.text(QStringLiteral("dutyMemberName")) != QLatin1String("Wanjiku Mwangi"));
+        sellOne(till);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Each sale's row of the till's activity log names its cashier.
+        auto *store = dynamic_cast<LocalShopStore *>(e2e.context().shell().shop()->store());
+        QVERIFY(store);
+        QStringList sales;
+        for (const ActivityEntry &entry : store->activity()) {
+            if (entry.action == QLatin1String("sale"))
+                sales << entry.member_id;
+        }
+        QCOMPARE(sales, (QStringList{repId, ownerId}));
     }
 };
 
