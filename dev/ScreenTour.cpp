@@ -21,6 +21,8 @@
 #include "session/LegalAcceptance.h"
 #include "session/PermissionsProvider.h"
 #include "shell/BreakpointsContext.h"
+#include "shell/CashierOnDuty.h"
+#include "TourDesk.h"
 #include "shell/EtimsSettingsForm.h"
 #include "shell/GeneralSettingsModel.h"
 #include "shell/LocaleProvider.h"
@@ -781,6 +783,38 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                   withTill([](TillModel &till) { till.search()->clearSearch(); })});
     steps.append({QStringLiteral("till-shortcuts"), {}, {}, withTill([](TillModel &till) { till.setHelpOpen(true); }),
                   withTill([](TillModel &till) { till.setHelpOpen(false); })});
+    // Cashiers by PIN over a scripted desk: the one on duty in the header,
+    // the lock screen, the pad waiting out a lock, a manager's approval.
+    const auto desk = std::make_shared<QPointer<TourDesk>>();
+    const auto tourDesk = [desk](ScreenTour &t) -> TourDesk & {
+        if (!*desk)
+            *desk = new TourDesk(&t);
+        return **desk;
+    };
+    steps.append({QStringLiteral("till-on-duty"), {}, {}, [tourDesk](ScreenTour &t) {
+                      tourDesk(t).takeOver(QStringLiteral("m-amina"));
+                      CashierOnDuty::instance()->setDesk(&tourDesk(t));
+                  }});
+    steps.append({QStringLiteral("till-lock-screen"), {}, {}, [tourDesk](ScreenTour &t) { tourDesk(t).lock(); }});
+    steps.append({QStringLiteral("till-lock-pin"), {}, {}, [tourDesk](ScreenTour &t) {
+                      tourDesk(t).setLockSeconds(25);
+                      if (QObject *picker = t.find(QStringLiteral("lockPicker")))
+                          QMetaObject::invokeMethod(picker, "choose", Q_ARG(QString, QStringLiteral("m-baraka")));
+                  }});
+    steps.append({QStringLiteral("till-approval"), {}, {},
+                  [tourDesk](ScreenTour &t) {
+                      tourDesk(t).setLockSeconds(0);
+                      tourDesk(t).takeOver(QStringLiteral("m-amina"));
+                      if (TillModel *till = t.till())
+                          till->openDiscount(DiscountForm::PriceOverride);
+                      t.invoke(QStringLiteral("discountApproval"), "open");
+                  },
+                  [](ScreenTour &t) {
+                      t.invoke(QStringLiteral("discountApproval"), "close");
+                      if (TillModel *till = t.till())
+                          till->discountForm()->dismiss();
+                      CashierOnDuty::instance()->setDesk(t.app().context().shell().desk());
+                  }});
     // A line's discount as typed, then the cart with it, a price of its own and a cart discount.
     steps.append({QStringLiteral("till-discount-dialog"), {}, {}, withTill([](TillModel &till) {
                       till.openDiscount(DiscountForm::LineDiscount);

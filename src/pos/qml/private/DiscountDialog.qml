@@ -117,6 +117,7 @@ FormModal {
 
     ManagerApproval {
         id: approval
+        objectName: "discountApproval"
         permission: dialog.form.approvalPermission
         details: dialog.form.approvalDetails
         what: dialog.form.title
