@@ -192,7 +192,8 @@ Rectangle {
             objectName: "switchCashierButton"
             visible: CashierOnDuty.onDuty
             iconName: "switch_account"
-            text: root.wide ? qsTr("Switch cashier") : ""
+            // The name alone where the header is short of room.
+            text: root.width >= 1500 ? qsTr("Switch cashier") : ""
             tip: qsTr("Switch cashier (%1)").arg(root.till.keyHints.switchCashier)
             Accessible.name: qsTr("Switch cashier")
             onClicked: root.switchCashier()
@@ -208,7 +209,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Separator {
-                visible: root.wide
+                visible: root.width >= 1500
                 vertical: true
                 height: 20
                 color: Theme.alpha(root.ink, 0.3)
