@@ -670,6 +670,18 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
                   },
                   1400});
 
+    // Cashiers by PIN on the same page: the enrolment and the member's own PIN.
+    steps.append({QStringLiteral("settings-till-pins"), QStringLiteral("/settings/general"), {}, [](ScreenTour &t) {
+                      auto *card = qobject_cast<QQuickItem *>(t.find(QStringLiteral("tillPinCard")));
+                      auto *page = qobject_cast<QQuickItem *>(t.find(QStringLiteral("settingsBody")));
+                      if (card && page) {
+                          auto *content = page->property("contentItem").value<QQuickItem *>();
+                          const double room = page->property("contentHeight").toDouble() - page->height();
+                          const double top = content ? card->mapToItem(content, QPointF()).y() - 24 : 0;
+                          page->setProperty("contentY", qBound(0.0, top, qMax(0.0, room)));
+                      }
+                  }});
+
     steps.append({QStringLiteral("search"), QStringLiteral("/stock/products"), {},
                   [](ScreenTour &t) {
                       t.invoke(QStringLiteral("searchDialog"), "open");
