@@ -21,6 +21,8 @@
 #include "session/LegalAcceptance.h"
 #include "session/PermissionsProvider.h"
 #include "shell/BreakpointsContext.h"
+#include "shell/CashierOnDuty.h"
+#include "TourDesk.h"
 #include "shell/EtimsSettingsForm.h"
 #include "shell/GeneralSettingsModel.h"
 #include "shell/LocaleProvider.h"
@@ -763,6 +765,18 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
                   },
                   1400});
 
+    // Cashiers by PIN on the same page: the enrolment and the member's own PIN.
+    steps.append({QStringLiteral("settings-till-pins"), QStringLiteral("/settings/general"), {}, [](ScreenTour &t) {
+                      auto *card = qobject_cast<QQuickItem *>(t.find(QStringLiteral("tillPinCard")));
+                      auto *page = qobject_cast<QQuickItem *>(t.find(QStringLiteral("settingsBody")));
+                      if (card && page) {
+                          auto *content = page->property("contentItem").value<QQuickItem *>();
+                          const double room = page->property("contentHeight").toDouble() - page->height();
+                          const double top = content ? card->mapToItem(content, QPointF()).y() - 24 : 0;
+                          page->setProperty("contentY", qBound(0.0, top, qMax(0.0, room)));
+                      }
+                  }});
+
     steps.append({QStringLiteral("search"), QStringLiteral("/stock/products"), {},
                   [](ScreenTour &t) {
                       t.invoke(QStringLiteral("searchDialog"), "open");
@@ -876,6 +890,38 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                   withTill([](TillModel &till) { till.search()->clearSearch(); })});
     steps.append({QStringLiteral("till-shortcuts"), {}, {}, withTill([](TillModel &till) { till.setHelpOpen(true); }),
                   withTill([](TillModel &till) { till.setHelpOpen(false); })});
+    // Cashiers by PIN over a scripted desk: the one on duty in the header,
+    // the lock screen, the pad waiting out a lock, a manager's approval.
+    const auto desk = std::make_shared<QPointer<TourDesk>>();
+    const auto tourDesk = [desk](ScreenTour &t) -> TourDesk & {
+        if (!*desk)
+            *desk = new TourDesk(&t);
+        return **desk;
+    };
+    steps.append({QStringLiteral("till-on-duty"), {}, {}, [tourDesk](ScreenTour &t) {
+                      tourDesk(t).takeOver(QStringLiteral("m-amina"));
+                      CashierOnDuty::instance()->setDesk(&tourDesk(t));
+                  }});
+    steps.append({QStringLiteral("till-lock-screen"), {}, {}, [tourDesk](ScreenTour &t) { tourDesk(t).lock(); }});
+    steps.append({QStringLiteral("till-lock-pin"), {}, {}, [tourDesk](ScreenTour &t) {
+                      tourDesk(t).setLockSeconds(25);
+                      if (QObject *picker = t.find(QStringLiteral("lockPicker")))
+                          QMetaObject::invokeMethod(picker, "choose", Q_ARG(QString, QStringLiteral("m-baraka")));
+                  }});
+    steps.append({QStringLiteral("till-approval"), {}, {},
+                  [tourDesk](ScreenTour &t) {
+                      tourDesk(t).setLockSeconds(0);
+                      tourDesk(t).takeOver(QStringLiteral("m-amina"));
+                      if (TillModel *till = t.till())
+                          till->openDiscount(DiscountForm::PriceOverride);
+                      t.invoke(QStringLiteral("discountApproval"), "open");
+                  },
+                  [](ScreenTour &t) {
+                      t.invoke(QStringLiteral("discountApproval"), "close");
+                      if (TillModel *till = t.till())
+                          till->discountForm()->dismiss();
+                      CashierOnDuty::instance()->setDesk(t.app().context().shell().desk());
+                  }});
     // A line's discount as typed, then the cart with it, a price of its own and a cart discount.
     steps.append({QStringLiteral("till-discount-dialog"), {}, {}, withTill([](TillModel &till) {
                       till.openDiscount(DiscountForm::LineDiscount);

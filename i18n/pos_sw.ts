@@ -123,6 +123,10 @@
         <source>%</source>
         <translation>%</translation>
     </message>
+    <message>
+        <source>Ask a manager</source>
+        <translation>Muulize meneja</translation>
+    </message>
 </context>
 <context>
     <name>DiscountForm</name>
@@ -710,6 +714,14 @@
         <source>Pay back %1</source>
         <translation>Lipa mteja %1</translation>
     </message>
+    <message>
+        <source>Ask a manager</source>
+        <translation>Muulize meneja</translation>
+    </message>
+    <message>
+        <source>A refund on %1</source>
+        <translation>Kurejesha pesa kwa %1</translation>
+    </message>
 </context>
 <context>
     <name>SalesScreen</name>
@@ -915,6 +927,14 @@
         <source>X report: the day so far (%1)</source>
         <translation>Ripoti ya X: siku hadi sasa (%1)</translation>
     </message>
+    <message>
+        <source>Switch cashier</source>
+        <translation>Badilisha mhudumu</translation>
+    </message>
+    <message>
+        <source>Switch cashier (%1)</source>
+        <translation>Badilisha mhudumu (%1)</translation>
+    </message>
 </context>
 <context>
     <name>TillKeymap</name>
@@ -997,6 +1017,10 @@
     <message>
         <source>Request an M-Pesa payment</source>
         <translation>Omba malipo ya M-Pesa</translation>
+    </message>
+    <message>
+        <source>Switch cashier</source>
+        <translation>Badilisha mhudumu</translation>
     </message>
 </context>
 <context>

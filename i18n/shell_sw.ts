@@ -381,6 +381,13 @@
     </message>
 </context>
 <context>
+    <name>LockScreen</name>
+    <message>
+        <source>Who is at the till?</source>
+        <translation>Nani yuko kwenye kaunta?</translation>
+    </message>
+</context>
+<context>
     <name>MainLayout</name>
     <message>
         <source>Close panel</source>
@@ -393,6 +400,72 @@
     <message>
         <source>Settings</source>
         <translation>Mipangilio</translation>
+    </message>
+</context>
+<context>
+    <name>ManagerApproval</name>
+    <message>
+        <source>Ask a manager</source>
+        <translation>Muulize meneja</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Ghairi</translation>
+    </message>
+</context>
+<context>
+    <name>MemberPinPicker</name>
+    <message>
+        <source>Wrong PIN. Try again.</source>
+        <translation>PIN si sahihi. Jaribu tena.</translation>
+    </message>
+    <message>
+        <source>This member has no PIN on this till yet.</source>
+        <translation>Mwanachama huyu bado hana PIN kwenye kaunta hii.</translation>
+    </message>
+    <message>
+        <source>This member may not approve this.</source>
+        <translation>Mwanachama huyu hawezi kuidhinisha hili.</translation>
+    </message>
+    <message>
+        <source>This member can no longer use this till.</source>
+        <translation>Mwanachama huyu hawezi tena kutumia kaunta hii.</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Mmiliki</translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation>Meneja</translation>
+    </message>
+    <message>
+        <source>Sales rep</source>
+        <translation>Muuzaji</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>dak %1 sek %2</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>sek %1</translation>
+    </message>
+    <message>
+        <source>Nobody has a PIN for this till yet. Each member sets one under Settings, My PIN.</source>
+        <translation>Bado hakuna mwenye PIN kwa kaunta hii. Kila mwanachama anaweka yake kwenye Mipangilio, PIN Yangu.</translation>
+    </message>
+    <message>
+        <source>Back to the members</source>
+        <translation>Rudi kwa wanachama</translation>
+    </message>
+    <message>
+        <source>Too many wrong PINs. Try again in %1.</source>
+        <translation>PIN zisizo sahihi zimezidi. Jaribu tena baada ya %1.</translation>
+    </message>
+    <message>
+        <source>Type your PIN, then Enter.</source>
+        <translation>Andika PIN yako, kisha Enter.</translation>
     </message>
 </context>
 <context>
@@ -549,6 +622,24 @@
     </message>
 </context>
 <context>
+    <name>PinPad</name>
+    <message numerus="yes">
+        <source>PIN, %n digit(s) typed</source>
+        <translation>
+            <numerusform>PIN, tarakimu %n imeandikwa</numerusform>
+            <numerusform>PIN, tarakimu %n zimeandikwa</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Delete digit</source>
+        <translation>Futa tarakimu</translation>
+    </message>
+    <message>
+        <source>Enter PIN</source>
+        <translation>Weka PIN</translation>
+    </message>
+</context>
+<context>
     <name>SearchDialog</name>
     <message>
         <source>Search here...</source>
@@ -602,6 +693,65 @@
     <message>
         <source>Sync now</source>
         <translation>Sawazisha sasa</translation>
+    </message>
+</context>
+<context>
+    <name>TillPinCard</name>
+    <message>
+        <source>Cashiers by PIN</source>
+        <translation>Wahudumu kwa PIN</translation>
+    </message>
+    <message>
+        <source>Members take over an enrolled till with their PIN, offline too.</source>
+        <translation>Wanachama huchukua kaunta iliyosajiliwa kwa PIN yao, hata bila mtandao.</translation>
+    </message>
+    <message>
+        <source>Let cashiers use this till by PIN</source>
+        <translation>Ruhusu wahudumu watumie kaunta hii kwa PIN</translation>
+    </message>
+    <message>
+        <source>Enrolled</source>
+        <translation>Imesajiliwa</translation>
+    </message>
+    <message>
+        <source>Not enrolled</source>
+        <translation>Haijasajiliwa</translation>
+    </message>
+    <message>
+        <source>Your password</source>
+        <translation>Nenosiri lako</translation>
+    </message>
+    <message>
+        <source>Enrol this till</source>
+        <translation>Sajili kaunta hii</translation>
+    </message>
+    <message>
+        <source>My PIN</source>
+        <translation>PIN Yangu</translation>
+    </message>
+    <message>
+        <source>4 to 6 digits, for taking over an enrolled till of this business.</source>
+        <translation>Tarakimu 4 hadi 6, za kuchukua kaunta iliyosajiliwa ya biashara hii.</translation>
+    </message>
+    <message>
+        <source>New PIN</source>
+        <translation>PIN mpya</translation>
+    </message>
+    <message>
+        <source>The same again</source>
+        <translation>Ileile tena</translation>
+    </message>
+    <message>
+        <source>The same PIN again</source>
+        <translation>PIN ileile tena</translation>
+    </message>
+    <message>
+        <source>Set PIN</source>
+        <translation>Weka PIN</translation>
+    </message>
+    <message>
+        <source>Your PIN is set. Enrolled tills take it at their next sync.</source>
+        <translation>PIN yako imewekwa. Kaunta zilizosajiliwa zitaipata zikisawazisha tena.</translation>
     </message>
 </context>
 <context>
@@ -865,6 +1015,29 @@
     <message>
         <source>Error 404</source>
         <translation>Hitilafu 404</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::TillPinSettings</name>
+    <message>
+        <source>Sign in first.</source>
+        <translation>Ingia kwanza.</translation>
+    </message>
+    <message>
+        <source>This till could not be enrolled. Check the password and try again.</source>
+        <translation>Kaunta hii haikuweza kusajiliwa. Angalia nenosiri ujaribu tena.</translation>
+    </message>
+    <message>
+        <source>A PIN is 4 to 6 digits.</source>
+        <translation>PIN ni tarakimu 4 hadi 6.</translation>
+    </message>
+    <message>
+        <source>The two PINs differ. Type the same PIN twice.</source>
+        <translation>PIN hizo mbili hazilingani. Andika PIN ileile mara mbili.</translation>
+    </message>
+    <message>
+        <source>Type your password.</source>
+        <translation>Andika nenosiri lako.</translation>
     </message>
 </context>
 </TS>

@@ -632,6 +632,14 @@ QCoro::Task<> ApiCatalogue::setMemberStatus(QString id, QString action)
     co_await m_client.post(path);
 }
 
+QCoro::Task<> ApiCatalogue::setMyPin(QString pin)
+{
+    const QString path = businessPath() + QStringLiteral("members/me/pin/");
+    QJsonObject body;
+    body.insert(QStringLiteral("pin"), pin);
+    co_await m_client.put(path, body);
+}
+
 QCoro::Task<> ApiCatalogue::inviteMember(QString phoneNumber, QString role)
 {
     const QString path = businessPath() + QStringLiteral("invitations/");

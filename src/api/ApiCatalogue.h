@@ -142,6 +142,8 @@ public:
     QCoro::Task<> updateMemberRole(QString id, QString role);
     QCoro::Task<> setMemberStatus(QString id, QString action);
     QCoro::Task<> inviteMember(QString phoneNumber, QString role);
+    // The signed-in member's own till PIN (4 to 6 digits, as text).
+    QCoro::Task<> setMyPin(QString pin);
     QCoro::Task<QList<Invitation>> listInvitations();
     QCoro::Task<> invitationAction(QString id, QString action);
     // The activity log of the chosen business (viewActivity), and the same

@@ -70,6 +70,8 @@ DiscountForm::DiscountForm(CartModel &cart, QObject *parent)
     reannounceOnLanguageChange(this, &DiscountForm::changed);
     // The cart changes under an open dialog: a scan meanwhile, the line taken out.
     connect(&m_cart, &CartModel::changed, this, [this] {
+        if (m_cart.isEmpty())
+            m_approvedKeys.clear();
         if (!m_open)
             return;
         if (m_mode != CartDiscount) {
@@ -129,6 +131,8 @@ bool DiscountForm::start(int mode, int row)
             m_value = editText(*line.price_override);
         }
     }
+    m_approvedRight = false;
+    m_approverRole.clear();
     m_open = true;
     Q_EMIT changed();
     return true;
@@ -160,9 +164,57 @@ QString DiscountForm::description() const
     return tr("%1: %2 × %3").arg(name).arg(line.quantity).arg(till::kesText(line.list_cents));
 }
 
+Business DiscountForm::limitsOfDuty() const
+{
+    Business business = m_business;
+    if (!m_approverRole.isEmpty())
+        business.role = m_approverRole;
+    else if (CashierOnDuty *duty = CashierOnDuty::instance(); duty->onDuty())
+        business.role = duty->desk()->memberRole();
+    return business;
+}
+
 bool DiscountForm::allowed() const
 {
-    return can(m_mode == PriceOverride ? discounts::kOverridePrice : discounts::kGiveDiscount);
+    return m_approvedRight || can(m_mode == PriceOverride ? discounts::kOverridePrice : discounts::kGiveDiscount);
+}
+
+QString DiscountForm::approvalPermission() const
+{
+    return QString::fromLatin1(m_mode == PriceOverride ? discounts::kOverridePrice : discounts::kGiveDiscount);
+}
+
+bool DiscountForm::needsApproval() const
+{
+    if (!m_open)
+        return false;
+    if (!allowed())
+        return true;
+    const Outcome result = outcome();
+    return result.valid && !discounts::limitProblem(limitsOfDuty(), result.off, result.base).isEmpty();
+}
+
+QVariantMap DiscountForm::approvalDetails() const
+{
+    const Outcome result = outcome();
+    QVariantMap details{{QStringLiteral("what"), m_mode == PriceOverride ? QStringLiteral("price_override") : QStringLiteral("discount")}};
+    if (m_row >= 0 && m_row < m_cart.count())
+        details.insert(QStringLiteral("line"), m_cart.lines().at(m_row).name);
+    if (result.valid && result.off > 0)
+        details.insert(QStringLiteral("amount"), textFromCents(result.off));
+    return details;
+}
+
+void DiscountForm::approveOnce()
+{
+    if (!m_open)
+        return;
+    m_approvedRight = true;
+    // The approver's role sets the limit from now on, for this dialog.
+    CashierOnDuty *duty = CashierOnDuty::instance();
+    if (const std::optional<TillMember> approver = duty->desk() ? duty->desk()->lastApprover() : std::nullopt)
+        m_approverRole = approver->role;
+    Q_EMIT changed();
 }
 
 void DiscountForm::setPercent(bool percent)
@@ -290,7 +342,9 @@ QString DiscountForm::error() const
     const Outcome result = outcome();
     if (!result.error.isEmpty())
         return result.error;
-    return result.valid ? discounts::limitProblem(m_business, result.off, result.base) : QString();
+    if (!result.valid)
+        return {};
+    return discounts::limitProblem(limitsOfDuty(), result.off, result.base);
 }
 
 bool DiscountForm::canSubmit() const { return m_open && outcome().valid && error().isEmpty(); }
@@ -316,6 +370,8 @@ bool DiscountForm::submit()
     if (!canSubmit())
         return false;
     const Outcome result = outcome();
+    if (m_approvedRight)
+        m_approvedKeys.insert(m_mode == CartDiscount ? QStringLiteral("cart") : m_key);
     switch (m_mode) {
     case CartDiscount:
         m_cart.setCartDiscount(result.discount, m_reason);
@@ -336,6 +392,8 @@ void DiscountForm::dismiss()
     if (!m_open)
         return;
     m_open = false;
+    m_approvedRight = false;
+    m_approverRole.clear();
     Q_EMIT changed();
     Q_EMIT closed();
 }
@@ -345,17 +403,21 @@ QString DiscountForm::cartProblem() const
     const BasketTotals &priced = m_cart.priced();
     for (int row = 0; row < m_cart.count(); ++row) {
         const CartLine &line = m_cart.lines().at(row);
+        if (m_approvedKeys.contains(line.key))
+            continue;
         if (line.discount.kind != Discount::Kind::None && !can(discounts::kGiveDiscount))
             return discounts::noDiscountKeyText();
         if (line.price_override && !can(discounts::kOverridePrice))
             return discounts::noOverrideKeyText();
         const PricedLine &p = priced.lines.at(row);
-        if (QString problem = discounts::limitProblem(m_business, p.lineDiscount, p.listTotal); !problem.isEmpty())
+        if (QString problem = discounts::limitProblem(limitsOfDuty(), p.lineDiscount, p.listTotal); !problem.isEmpty())
             return problem;
     }
+    if (m_approvedKeys.contains(QStringLiteral("cart")))
+        return {};
     if (m_cart.hasCartDiscount() && !can(discounts::kGiveDiscount))
         return discounts::noDiscountKeyText();
-    return discounts::limitProblem(m_business, priced.cartDiscount, priced.listTotal - priced.lineDiscounts);
+    return discounts::limitProblem(limitsOfDuty(), priced.cartDiscount, priced.listTotal - priced.lineDiscounts);
 }
 
 } // namespace tendaro

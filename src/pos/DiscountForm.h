@@ -3,8 +3,11 @@
 #include "CartModel.h"
 #include "records/Business.h"
 #include "records/TaxMath.h"
+#include "shell/CashierOnDuty.h"
 
 #include <QObject>
+#include <QSet>
+#include <QVariantMap>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -52,6 +55,10 @@ class DiscountForm : public QObject
     Q_PROPERTY(QString previewText READ previewText NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
+    // Refused by role (no right, or above its limit): a manager may approve it.
+    Q_PROPERTY(bool needsApproval READ needsApproval NOTIFY changed)
+    Q_PROPERTY(QString approvalPermission READ approvalPermission NOTIFY changed)
+    Q_PROPERTY(QVariantMap approvalDetails READ approvalDetails NOTIFY changed)
 
 public:
     enum Mode { LineDiscount, CartDiscount, PriceOverride };
@@ -66,6 +73,8 @@ public:
     // knows no discount keys leaves them out of its answer.
     bool can(const char *key) const
     {
+        if (const std::optional<bool> duty = CashierOnDuty::dutyCan(QString::fromLatin1(key)))
+            return *duty;
         return m_business.role == QLatin1String("owner") || !m_can || m_can(QString::fromLatin1(key));
     }
 
@@ -87,6 +96,13 @@ public:
     QString previewText() const;
     QString error() const;
     bool canSubmit() const;
+    bool needsApproval() const;
+    QString approvalPermission() const;
+    QVariantMap approvalDetails() const;
+    // A manager approved what the dialog holds: the right for this once,
+    // within the approver's role's limit. The line (or the cart) keeps it
+    // until the cart is emptied.
+    Q_INVOKABLE void approveOnce();
 
     // Opens the dialog for a line (the cart's current one when row is -1)
     // or for the cart; false when there is nothing to open it on.
@@ -117,6 +133,9 @@ private:
     };
     Outcome outcome() const;
     const Business &business() const { return m_business; }
+    // The business with the role whose limits apply: the member's on duty
+    // on a till taken over by PIN.
+    Business limitsOfDuty() const;
 
     CartModel &m_cart;
     PermissionCheck m_can;
@@ -128,6 +147,9 @@ private:
     bool m_percent = false;
     QString m_value;
     QString m_reason;
+    bool m_approvedRight = false;
+    QString m_approverRole; // whose limits apply once approved
+    QSet<QString> m_approvedKeys; // lines (and "cart") given with an approval
 };
 
 } // namespace tendaro

@@ -12,6 +12,7 @@
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/PermissionsProvider.h"
+#include "shell/CashierOnDuty.h"
 #include "shell/Formatting.h"
 #include "shell/LocaleProvider.h"
 #include "shell/Shell.h"
@@ -221,8 +222,20 @@ QVariant ReturnsModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
+void ReturnsModel::approveOnce()
+{
+    if (!m_sale)
+        return;
+    m_approvedOnce = true;
+    Q_EMIT changed();
+}
+
 bool ReturnsModel::allowed() const
 {
+    if (m_approvedOnce)
+        return true;
+    if (const std::optional<bool> duty = CashierOnDuty::dutyCan(QString::fromLatin1(permission::kRefundSale)))
+        return *duty;
     std::optional<Business> business = m_business;
     if (!business && m_currentBusiness)
         business = m_currentBusiness();
@@ -497,6 +510,7 @@ void ReturnsModel::clear()
     m_mpesaCode.clear();
     m_error.clear();
     m_busy = false;
+    m_approvedOnce = false;
     Q_EMIT changed();
 }
 
@@ -552,6 +566,7 @@ QCoro::Task<> ReturnsModel::findNow(QString numberOrId)
     }
     beginResetModel();
     m_sale = sale;
+    m_approvedOnce = false;
     m_paidBack = paidBack;
     m_lines.clear();
     for (qsizetype i = 0; i < sale->items.size(); ++i) {

@@ -49,6 +49,8 @@ class ReturnsModel : public QAbstractListModel
     Q_PROPERTY(QObject *store READ storeObject WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(tendaro::TillPrinting *printing READ printing CONSTANT)
     Q_PROPERTY(bool allowed READ allowed NOTIFY changed)
+    // Refused by role: a manager's approval would let this one refund through.
+    Q_PROPERTY(bool needsApproval READ needsApproval NOTIFY changed)
     Q_PROPERTY(QString notAllowedText READ notAllowedText NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool hasSale READ hasSale NOTIFY changed)
@@ -150,6 +152,10 @@ public:
     Q_INVOKABLE void payBack() { payBackNow(); }
     QCoro::Task<> payBackNow();
     Q_INVOKABLE void clear();
+    // A manager approved the refund of the sale shown: it may go through
+    // once, whoever is on duty.
+    Q_INVOKABLE void approveOnce();
+    bool needsApproval() const { return m_sale && !allowed(); }
 
 Q_SIGNALS:
     void storeChanged();
@@ -195,6 +201,7 @@ private:
     QString m_error;
     QString m_done;
     bool m_busy = false;
+    bool m_approvedOnce = false;
     std::optional<CreditNote> m_lastNote;
 };
 

@@ -92,6 +92,8 @@ const QList<TillKeymap::Entry> &TillKeymap::entries()
          {{Qt::Key_M, {}, Modifiers::CommandShift, false, {QStringLiteral("Ctrl+Shift+M")}}}},
         {Command::RequestMpesa, QStringLiteral("requestMpesa"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Request an M-Pesa payment")),
          {{Qt::Key_M, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+M")}}}},
+        {Command::SwitchCashier, QStringLiteral("switchCashier"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Switch cashier")),
+         {{Qt::Key_F12, {}, Modifiers::Any, false, {QStringLiteral("F12")}}}},
         // The window's own key, listed here so the help tells of it.
         {Command::FullScreen, QStringLiteral("fullScreen"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Full screen")),
          {{Qt::Key_F11, {}, Modifiers::Any, false, {QStringLiteral("F11")}}}},

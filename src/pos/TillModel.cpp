@@ -608,6 +608,9 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
     case TillKeymap::Command::MpesaPayments:
         pickMpesaPayment();
         return true;
+    case TillKeymap::Command::SwitchCashier:
+        Q_EMIT switchCashierRequested();
+        return true;
     }
     return false;
 }

@@ -189,6 +189,8 @@ Q_SIGNALS:
     void closeShiftRequested();
     // The X report key: the day so far, in a dialog.
     void xReportRequested();
+    // F12: the lock screen, for another cashier to take over.
+    void switchCashierRequested();
     void navigate(const QString &path);
     // A sale was saved; the receipt is ready.
     void saleCompleted();

@@ -43,6 +43,8 @@ public:
 
     BusinessProvider(SessionStorage &session, ApiCatalogue &api, AuthProvider &auth, QObject *parent = nullptr);
 
+    // The service's routes for the chosen business.
+    ApiCatalogue &api() const { return m_api; }
     bool ready() const { return m_ready; }
     QList<Business> businesses() const { return m_businesses; }
     QVariantList businessValues() const;

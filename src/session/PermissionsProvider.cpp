@@ -95,7 +95,9 @@ bool PermissionsProvider::ready() const
 
 bool PermissionsProvider::can(const QString &key) const
 {
-    if (m_desk && m_desk->enrolled())
+    // While the till is locked nobody acts, and the screens (the till with
+    // its cart) stay as the account may see them until someone takes over.
+    if (m_desk && m_desk->enrolled() && !m_desk->locked())
         return m_desk->can(key);
     return accountCan(key);
 }

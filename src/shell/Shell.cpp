@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include "BreakpointsContext.h"
+#include "CashierOnDuty.h"
 #include "Formatting.h"
 #include "records/LanguageNotice.h"
 #include "LocaleProvider.h"
@@ -37,6 +38,8 @@ Shell::Shell(const Parts &parts, QObject *parent)
     , m_toasts(new ToastModel(this))
 {
     m_navigation->follow(parts.permissions);
+    if (parts.desk)
+        CashierOnDuty::instance()->setDesk(parts.desk);
 
     // The session's changes, not every state change: the holders below
     // (businesses, permissions) hear of a new session first and mark

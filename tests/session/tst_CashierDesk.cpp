@@ -324,7 +324,10 @@ private Q_SLOTS:
         QSignalSpy answers(&permissions, &PermissionsProvider::answerChanged);
         till.desk->lock();
         QVERIFY(!answers.isEmpty());
-        QVERIFY(!permissions.can(permission::kCreateSale));
+        // Locked, nobody acts: the screens stay as the account may see them
+        // (the till keeps its cart) until the next member takes over.
+        QCOMPARE(permissions.can(permission::kManageTeam), permissions.accountCan(permission::kManageTeam));
+        QVERIFY(!till.desk->can(permission::kCreateSale));
     }
 
     void aSwitchBetweenTwoSalesNamesEachCashier()

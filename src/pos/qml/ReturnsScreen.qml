@@ -76,15 +76,36 @@ ScreenFrame {
                 }
             }
 
-            Text {
-                objectName: "returnsNotAllowed"
+            RowLayout {
                 visible: returns.notAllowedText.length > 0
-                text: returns.notAllowedText
-                color: Theme.error
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.bodySize
-                wrapMode: Text.Wrap
+                spacing: Theme.space12
                 Layout.fillWidth: true
+                Text {
+                    objectName: "returnsNotAllowed"
+                    text: returns.notAllowedText
+                    color: Theme.error
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodySize
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                // On a till taken over by PIN a manager may let this one refund through.
+                AppButton {
+                    objectName: "returnsAskManager"
+                    visible: returns.needsApproval && CashierOnDuty.onDuty
+                    text: qsTr("Ask a manager")
+                    iconName: "verified_user"
+                    variant: "outline"
+                    onClicked: refundApproval.open()
+                }
+            }
+
+            ManagerApproval {
+                id: refundApproval
+                permission: "refundSale"
+                details: ({ what: "refund", receipt: returns.saleTitle })
+                what: qsTr("A refund on %1").arg(returns.saleTitle)
+                onApproved: returns.approveOnce()
             }
 
             Text {

@@ -28,6 +28,7 @@ FocusScope {
         onSearchTyped: products.focusSearchAtEnd()
         onXReportRequested: dayReports.showX(till.shift.cash())
         onNavigate: path => Shell.router.navigate(path)
+        onSwitchCashierRequested: screen.switchCashier()
         // Without a window manager nothing gives the window the keyboard back.
         onPrintDialogClosed: {
             if (screen.Window.window)
@@ -40,6 +41,12 @@ FocusScope {
         till: till
         root: screen
         scanField: products.searchField
+    }
+
+    // The cart and the shift stay; the next cashier takes over by PIN.
+    function switchCashier(): void {
+        if (CashierOnDuty.onDuty)
+            CashierOnDuty.desk.lock()
     }
 
     function backOffice() {
@@ -60,6 +67,7 @@ FocusScope {
         onBackOffice: screen.backOffice()
         onPrinterSettings: printerDialog.open()
         onXReport: dayReports.showX(till.shift.cash())
+        onSwitchCashier: screen.switchCashier()
     }
 
     Item {

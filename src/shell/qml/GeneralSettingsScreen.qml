@@ -422,6 +422,10 @@ Item {
             Layout.fillWidth: true
         }
 
+        TillPinCard {
+            Layout.fillWidth: true
+        }
+
         Card {
             Layout.fillWidth: true
             implicitHeight: legal.implicitHeight + padding * 2

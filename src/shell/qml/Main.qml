@@ -40,6 +40,19 @@ Window {
             source: "RootFrame.qml"
         }
 
+        // An enrolled till with nobody on duty: the lock screen over it all.
+        Loader {
+            id: lockLayer
+            anchors.fill: parent
+            z: 10
+            active: Shell.ready && CashierOnDuty.lockShown
+            sourceComponent: LockScreen {
+                desk: CashierOnDuty.desk
+            }
+            // Back to where the keys were before the lock.
+            onActiveChanged: if (!active) frame.forceActiveFocus()
+        }
+
         TapHandler {
             acceptedButtons: Qt.BackButton | Qt.ForwardButton
             onTapped: (point, button) => button === Qt.BackButton ? Shell.router.back() : Shell.router.forward()

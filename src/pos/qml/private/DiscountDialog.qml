@@ -17,12 +17,14 @@ FormModal {
     description: form.description
     preferredWidth: 440
     show: form.isOpen
-    submitDisabled: !form.canSubmit
-    hideSubmit: !form.allowed
-    submitLabel: qsTr("Apply")
+    // Refused by role on a till taken over by PIN: Enter asks a manager.
+    readonly property bool askManager: form.needsApproval && CashierOnDuty.onDuty
+    submitDisabled: !form.canSubmit && !askManager
+    hideSubmit: !form.allowed && !askManager
+    submitLabel: askManager ? qsTr("Ask a manager") : qsTr("Apply")
     cancelLabel: form.allowed ? qsTr("Cancel") : qsTr("Close")
     onCloseRequested: form.dismiss()
-    onSubmitRequested: form.submit()
+    onSubmitRequested: askManager ? approval.open() : form.submit()
     // Before the opening animation, so that what the cashier types at once
     // goes in; what the line has already is selected, to be typed over.
     onAboutToShow: {
@@ -111,5 +113,20 @@ FormModal {
             text: dialog.form.error
             Layout.fillWidth: true
         }
+    }
+
+    ManagerApproval {
+        id: approval
+        objectName: "discountApproval"
+        permission: dialog.form.approvalPermission
+        details: dialog.form.approvalDetails
+        what: dialog.form.title
+        // Approved with the amount typed: applied at once; else the amount next.
+        onApproved: {
+            dialog.form.approveOnce()
+            if (dialog.form.canSubmit && dialog.form.value.length > 0)
+                dialog.form.submit()
+        }
+        onClosed: if (dialog.form.isOpen) value.forceActiveFocus()
     }
 }

@@ -17,6 +17,7 @@ Rectangle {
     signal backOffice()
     signal printerSettings()
     signal xReport()
+    signal switchCashier()
 
     implicitHeight: 64
     color: Theme.headerBackground
@@ -182,6 +183,36 @@ Rectangle {
                 name: "expand_more"
                 size: Theme.iconSize
                 color: root.ink
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        // The member on duty on an enrolled till, and the way to hand over.
+        TillHeaderButton {
+            objectName: "switchCashierButton"
+            visible: CashierOnDuty.onDuty
+            iconName: "switch_account"
+            // The name alone where the header is short of room.
+            text: root.width >= 1500 ? qsTr("Switch cashier") : ""
+            tip: qsTr("Switch cashier (%1)").arg(root.till.keyHints.switchCashier)
+            Accessible.name: qsTr("Switch cashier")
+            onClicked: root.switchCashier()
+            Text {
+                objectName: "dutyMemberName"
+                text: CashierOnDuty.desk ? CashierOnDuty.desk.memberName : ""
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.labelSize
+                font.weight: Font.DemiBold
+                color: root.ink
+                elide: Text.ElideRight
+                width: Math.min(implicitWidth, 160)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Separator {
+                visible: root.width >= 1500
+                vertical: true
+                height: 20
+                color: Theme.alpha(root.ink, 0.3)
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

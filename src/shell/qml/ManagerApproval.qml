@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Templates as T
+import Tendaro
+import Tendaro.Session
+import Tendaro.Shell
+
+// "Ask a manager": for one action the member on duty may not do, another
+// member whose role may picks themself and types their PIN. Accepted, it
+// says approved() and closes; Escape (from the members) cancels.
+AppDialog {
+    id: dialog
+    objectName: "managerApproval"
+
+    // The permission key the action needs, and what goes into the record.
+    property string permission: ""
+    property var details: ({})
+    property string what: ""
+
+    signal approved()
+
+    title: qsTr("Ask a manager")
+    subtitle: what
+    preferredWidth: 720
+    // Escape is the picker's: back from the pad first, then out.
+    closePolicy: T.Popup.NoAutoClose
+    onAboutToShow: picker.reset()
+    onOpened: if (picker.chosenId.length === 0) picker.reset()
+
+    MemberPinPicker {
+        id: picker
+        objectName: "approvalPicker"
+        focus: true
+        width: dialog.availableWidth
+        tileWidth: 180
+        members: dialog.visible ? CashierOnDuty.approversFor(dialog.permission) : []
+        lockSeconds: CashierOnDuty.desk ? CashierOnDuty.desk.lockSeconds : 0
+        onCancelled: dialog.close()
+        onPinGiven: (memberId, pin) => {
+            const check = CashierOnDuty.desk.approve(dialog.permission, memberId, pin, dialog.details)
+            picker.showResult(check)
+            if (check === CashierDesk.Accepted) {
+                dialog.close()
+                dialog.approved()
+            }
+        }
+    }
+
+    buttons: [
+        AppButton {
+            objectName: "approvalCancel"
+            text: qsTr("Cancel")
+            variant: "outline"
+            focusPolicy: Qt.NoFocus
+            onClicked: dialog.close()
+        }
+    ]
+}
