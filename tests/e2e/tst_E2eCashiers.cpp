@@ -509,6 +509,14 @@ private Q_SLOTS:
                 sales << entry.member_id;
         }
         QCOMPARE(sales, (QStringList{repId, ownerId}));
+        // Synced, the service's log says the same.
+        testing::run(store->sync());
+        QTRY_COMPARE_WITH_TIMEOUT(testing::run(store->pendingCount()), 0, 10000);
+        QStringList stored;
+        for (const QVariantMap &row : e2e.service().service().core().db.rows(
+                 QStringLiteral("SELECT member_id FROM activity_log WHERE action = 'sale' ORDER BY sequence")))
+            stored << row.value(QStringLiteral("member_id")).toString();
+        QCOMPARE(stored, sales);
     }
 };
 
