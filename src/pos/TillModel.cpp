@@ -10,6 +10,7 @@
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/PermissionsProvider.h"
+#include "shell/CashierOnDuty.h"
 #include "shell/EtimsLook.h"
 #include "shell/Formatting.h"
 #include "shell/Shell.h"
@@ -413,6 +414,9 @@ QCoro::Task<> TillModel::chargeNow()
     ReceiptShop shop = m_business ? ReceiptShop::of(*m_business) : ReceiptShop();
     if (m_cashier)
         shop.cashier = displayName(m_cashier->full_name, m_cashier->name, QString());
+    // On a till taken over by PIN, the receipt names the cashier on duty.
+    if (const CashierOnDuty *duty = CashierOnDuty::instance(); duty && duty->onDuty() && duty->desk())
+        shop.cashier = duty->desk()->memberName();
     m_lastSale = charged->sale;
     m_lastSaleShown = true;
     m_printing.setReceipt(receiptFor(*charged, shop));

@@ -464,6 +464,9 @@ private Q_SLOTS:
             e2e.press(Qt::Key_F9);
             QTRY_VERIFY2_WITH_TIMEOUT(till->cart()->count() == 0 && till->lastSale(),
                                       qPrintable(till->errorText() + QStringLiteral(" / focus: ") + (e2e.focused() ? e2e.focused()->objectName() : QString())), 10000);
+            // The receipt names whoever is on duty, not the account the till signed in with.
+            QVERIFY(till->printing()->receipt());
+            QCOMPARE(till->printing()->receipt()->cashier, e2e.text(QStringLiteral("dutyMemberName")));
         };
 
         // The rep on duty: the till, a shift and a sale.
