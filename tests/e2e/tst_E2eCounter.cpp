@@ -1,11 +1,19 @@
 #include "E2eApp.h"
+#include "api/ApiCatalogue.h"
+#include "api/ApiClient.h"
 #include "api/SessionStorage.h"
 #include "platform/KeyValueSettings.h"
+#include "pos/DiscountForm.h"
+#include "pos/ReceiptPrinter.h"
 #include "pos/TillModel.h"
+#include "service/ApiTestClient.h"
 #include "session/LegalAcceptance.h"
+#include "session/LocalCashierDesk.h"
+#include "support/RunTask.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QWidget>
 
 using namespace tendaro;
@@ -252,6 +260,140 @@ private Q_SLOTS:
         QCOMPARE(till->customerTaxPin(), QStringLiteral("P051234567X"));
         QCOMPARE(till->search()->searchText(), QString());
         QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+    }
+    // Cashiers by PIN against the service, every PIN typed at a person's
+    // pace: the lock screen and the manager's approval each have the keys,
+    // F12 in the middle of a cart keeps it, and the service's log names
+    // the cashier on duty at the sale.
+    void cashiersByPinTypedAtTheCounter()
+    {
+        QTemporaryDir receipts;
+        ReceiptPrinter::setDefaultFactory([&receipts] { return std::make_unique<PdfReceiptPrinter>(receipts.path()); });
+        const auto resetPrinter = qScopeGuard([] { ReceiptPrinter::setDefaultFactory({}); });
+
+        E2eApp e2e;
+        e2e.seedDemo();
+        QVERIFY2(e2e.start(), qPrintable(e2e.app().error()));
+        e2e.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(e2e.window()));
+        QVERIFY(e2e.signIn());
+        QVERIFY(e2e.acceptLegal());
+
+        // A sales rep with a PIN, invited by the owner as the team screen does.
+        const QString shop = e2e.context().businesses().businessIdText();
+        testing::run(e2e.context().api().inviteMember(QStringLiteral("0722000444"), QStringLiteral("sales_rep")));
+        ApiTestClient rep(e2e.service());
+        rep.signUp(QStringLiteral("0722000444"), QStringLiteral("secret-pass-1"), QStringLiteral("Wanjiku Mwangi"));
+        QCOMPARE(rep.post("/invitations/" + rep.get("/invitations/pending/").list().at(0).toObject().value("id").toString()
+                          + "/accept/")
+                     .status,
+                 200);
+        rep.businessId = shop;
+        QCOMPARE(rep.put(QStringLiteral("/businesses/%1/members/me/pin/").arg(shop), {{"pin", "2468"}}).status, 200);
+
+        // The owner's PIN and the enrolment on the settings page.
+        QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
+        e2e.router().navigate(QStringLiteral("/settings/general"));
+        QVERIFY(e2e.waitFor(QStringLiteral("myPinField")));
+        QTRY_VERIFY(!e2e.item(QStringLiteral("shiftGate")));
+        e2e.item(QStringLiteral("myPinField"))->forceActiveFocus();
+        e2e.type(QStringLiteral("1357"));
+        e2e.press(Qt::Key_Tab);
+        e2e.type(QStringLiteral("1357"));
+        e2e.press(Qt::Key_Return);
+        QVERIFY2(e2e.waitFor(QStringLiteral("myPinSaved")), qPrintable(e2e.text(QStringLiteral("myPinError"))));
+        e2e.item(QStringLiteral("tillEnrolPassword"))->forceActiveFocus();
+        e2e.type(QString::fromLatin1(E2eApp::kDemoPassword));
+        e2e.press(Qt::Key_Return);
+        LocalCashierDesk &desk = e2e.context().desk();
+        QVERIFY2(e2e.waitFor(QStringLiteral("lockScreen"), 20000), qPrintable(desk.problem()));
+
+        QString repId;
+        QString ownerId;
+        for (const QVariant &member : desk.membersValue()) {
+            const QVariantMap row = member.toMap();
+            (row.value(QStringLiteral("name")).toString() == QLatin1String("Wanjiku Mwangi") ? repId : ownerId) =
+                row.value(QStringLiteral("member_id")).toString();
+        }
+        QVERIFY(!repId.isEmpty() && !ownerId.isEmpty());
+
+        // A tile picked, then the PIN from the keyboard; a wrong one first.
+        const auto takeOver = [&](const QString &memberId, const QString &pin) {
+            QQuickItem *tile = e2e.waitFor(QStringLiteral("memberTile-") + memberId);
+            QVERIFY(tile);
+            e2e.click(tile);
+            QTRY_VERIFY2(focusIs(e2e, "pinPad"), qPrintable(focusName(e2e)));
+            QVERIFY(typeAsPerson(QStringLiteral("0000")));
+            QVERIFY(keyAsPerson(QStringLiteral("Return")));
+            QTRY_COMPARE_WITH_TIMEOUT(e2e.text(QStringLiteral("pinMessage")), QStringLiteral("Wrong PIN. Try again."), 10000);
+            QVERIFY(typeAsPerson(pin));
+            QVERIFY(keyAsPerson(QStringLiteral("Return")));
+            QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("lockScreen")), 10000);
+            QCOMPARE(desk.memberId(), memberId);
+        };
+        takeOver(repId, QStringLiteral("2468"));
+        if (QTest::currentTestFailed())
+            return;
+
+        // The rep opens a shift and puts a product in the cart.
+        e2e.router().navigate(QStringLiteral("/pos"));
+        QVERIFY(e2e.waitFor(QStringLiteral("openingCashField")));
+        e2e.item(QStringLiteral("openingCashField"))->forceActiveFocus();
+        QVERIFY(typeAsPerson(QStringLiteral("1000")));
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("shiftGate")), 10000);
+        auto *till = qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model"));
+        QVERIFY(till);
+        QTRY_VERIFY_WITH_TIMEOUT(till->search()->products().size() > 2, 20000);
+        QTRY_COMPARE(e2e.text(QStringLiteral("dutyMemberName")), QStringLiteral("Wanjiku Mwangi"));
+        till->search()->addByKeyHint(1);
+        QTRY_COMPARE(till->cart()->count(), 1);
+        QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+
+        // 10 % is above the rep's own limit: Enter asks a manager, whose PIN
+        // the approval takes from the keyboard, and the rep stays on duty.
+        DiscountForm *form = till->discountForm();
+        QVERIFY(keyAsPerson(QStringLiteral("F6")));
+        QTRY_VERIFY(form->isOpen());
+        QTRY_VERIFY2(focusIs(e2e, "discountValueField"), qPrintable(focusName(e2e)));
+        QVERIFY(typeAsPerson(QStringLiteral("10%")));
+        QTRY_VERIFY(form->needsApproval());
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QVERIFY(e2e.waitFor(QStringLiteral("approvalPicker")));
+        QTRY_VERIFY2(focusIs(e2e, qPrintable(QStringLiteral("memberTile-") + ownerId)), qPrintable(focusName(e2e)));
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QTRY_VERIFY2(focusIs(e2e, "pinPad"), qPrintable(focusName(e2e)));
+        QVERIFY(typeAsPerson(QStringLiteral("1357")));
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("approvalPicker")), 10000);
+        // Approved with the amount typed, it is applied at once.
+        QTRY_VERIFY(!form->isOpen());
+        QCOMPARE(desk.memberId(), repId);
+        QCOMPARE(till->cart()->lines().at(0).discount.value, 1000);
+        QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+
+        // F12 mid-cart: the owner takes over the same cart and charges it.
+        const QString total = e2e.text(QStringLiteral("chargeButton"));
+        QVERIFY(keyAsPerson(QStringLiteral("F12")));
+        QVERIFY(e2e.waitFor(QStringLiteral("lockScreen")));
+        QVERIFY(typeAsPerson(QStringLiteral("3")));
+        QCOMPARE(till->cart()->count(), 1);
+        takeOver(ownerId, QStringLiteral("1357"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(qvariant_cast<TillModel *>(e2e.item(QStringLiteral("tillScreen"))->property("model")), till);
+        QCOMPARE(till->cart()->count(), 1);
+        QCOMPARE(e2e.text(QStringLiteral("chargeButton")), total);
+        QTRY_VERIFY(e2e.text(QStringLiteral("dutyMemberName")) != QLatin1String("Wanjiku Mwangi"));
+        QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+        QVERIFY(keyAsPerson(QStringLiteral("F9")));
+        QTRY_VERIFY_WITH_TIMEOUT(till->lastSale().has_value() && till->cart()->count() == 0, 10000);
+
+        // Synced, the service's log names the owner at the sale.
+        till->syncNow();
+        auto &db = e2e.service().service().core().db;
+        QTRY_COMPARE_WITH_TIMEOUT(db.value(QStringLiteral("SELECT member_id FROM activity_log WHERE action = 'sale'")).toString(), ownerId,
+                                  20000);
     }
 };
 
