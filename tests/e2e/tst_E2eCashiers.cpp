@@ -279,11 +279,16 @@ private Q_SLOTS:
         e2e.type(receipt);
         e2e.press(Qt::Key_Return);
         QVERIFY(e2e.waitFor(QStringLiteral("returnQuantity0")));
+        // The keyboard settles on the first line before the cashier moves on.
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("returnQuantity0"));
         auto *returns = e2e.item(QStringLiteral("returnsScreen"))->findChild<ReturnsModel *>();
         QVERIFY(returns);
         QVERIFY(!returns->allowed());
         QVERIFY(e2e.item(QStringLiteral("returnsNotAllowed")));
-        QVERIFY(e2e.tabTo(QStringLiteral("returnsAskManager")));
+        // "Ask a manager" stands just before the lines.
+        QVERIFY(e2e.waitFor(QStringLiteral("returnsAskManager")));
+        e2e.press(Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("returnsAskManager"));
         e2e.press(Qt::Key_Space);
         approveByKeys(e2e, QStringLiteral("2222"));
         QTRY_VERIFY(!e2e.item(QStringLiteral("approvalPicker")));
