@@ -90,7 +90,7 @@ void MembersModel::buildColumns()
          [](const QVariantMap &row) {
              return QVariant(row.value(QStringLiteral("has_pin")).toBool() ? tr("PIN set") : tr("No PIN"));
          }},
-        actionsColumn(440)};
+        actionsColumn(400)};
     for (const ColumnSpec &spec : members)
         m_memberColumns.append(makeColumn(spec, this));
 
