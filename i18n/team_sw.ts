@@ -308,5 +308,33 @@
         <source>Cancel</source>
         <translation>Ghairi</translation>
     </message>
+    <message>
+        <source>Till PIN</source>
+        <translation>PIN ya kaunta</translation>
+    </message>
+    <message>
+        <source>PIN set</source>
+        <translation>Ana PIN</translation>
+    </message>
+    <message>
+        <source>No PIN</source>
+        <translation>Hana PIN</translation>
+    </message>
+    <message>
+        <source>This member</source>
+        <translation>Mwanachama huyu</translation>
+    </message>
+    <message>
+        <source>Reset this member&apos;s PIN?</source>
+        <translation>Weka upya PIN ya mwanachama huyu?</translation>
+    </message>
+    <message>
+        <source>%1 will set a new PIN before using a till by PIN.</source>
+        <translation>%1 ataweka PIN mpya kabla ya kutumia kaunta kwa PIN.</translation>
+    </message>
+    <message>
+        <source>Reset PIN</source>
+        <translation>Weka upya PIN</translation>
+    </message>
 </context>
 </TS>

@@ -632,6 +632,12 @@ QCoro::Task<> ApiCatalogue::setMemberStatus(QString id, QString action)
     co_await m_client.post(path);
 }
 
+QCoro::Task<> ApiCatalogue::clearMemberPin(QString id)
+{
+    const QString path = businessPath() + QStringLiteral("members/%1/pin/").arg(seg(id));
+    co_await m_client.del(path);
+}
+
 QCoro::Task<> ApiCatalogue::setMyPin(QString pin)
 {
     const QString path = businessPath() + QStringLiteral("members/me/pin/");

@@ -141,6 +141,8 @@ public:
     QCoro::Task<Page<Member>> listMembers(ListQuery query);
     QCoro::Task<> updateMemberRole(QString id, QString role);
     QCoro::Task<> setMemberStatus(QString id, QString action);
+    // Clears a member's till PIN; they set a new one before using a till by PIN.
+    QCoro::Task<> clearMemberPin(QString id);
     QCoro::Task<> inviteMember(QString phoneNumber, QString role);
     // The signed-in member's own till PIN (4 to 6 digits, as text).
     QCoro::Task<> setMyPin(QString pin);

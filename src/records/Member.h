@@ -14,6 +14,7 @@ struct Member
     Q_PROPERTY(QString phone_number MEMBER phone_number)
     Q_PROPERTY(QString role MEMBER role)
     Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(bool has_pin MEMBER has_pin)
 
 public:
     QString id;
@@ -21,6 +22,8 @@ public:
     QString phone_number;
     QString role;
     QString status;
+    // Whether the member may take a till over by PIN; never the PIN itself.
+    bool has_pin = false;
 
     static Member fromJson(const QJsonValue &source);
     QJsonObject toJson() const;

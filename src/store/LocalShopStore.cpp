@@ -1379,6 +1379,11 @@ QCoro::Task<> LocalShopStore::setMemberStatus(QString id, QString action)
     return online(&ApiCatalogue::setMemberStatus, id, action);
 }
 
+QCoro::Task<> LocalShopStore::clearMemberPin(QString id)
+{
+    return online(&ApiCatalogue::clearMemberPin, id);
+}
+
 QCoro::Task<> LocalShopStore::inviteMember(QString phoneNumber, QString role)
 {
     return online(&ApiCatalogue::inviteMember, phoneNumber, role);

@@ -267,6 +267,11 @@ QCoro::Task<> RemoteShopStore::setMemberStatus(QString id, QString action)
     co_await m_api.setMemberStatus(std::move(id), std::move(action));
 }
 
+QCoro::Task<> RemoteShopStore::clearMemberPin(QString id)
+{
+    co_await m_api.clearMemberPin(std::move(id));
+}
+
 QCoro::Task<> RemoteShopStore::inviteMember(QString phoneNumber, QString role)
 {
     co_await m_api.inviteMember(std::move(phoneNumber), std::move(role));

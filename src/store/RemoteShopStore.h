@@ -71,6 +71,7 @@ public:
     QCoro::Task<> inviteMember(QString phoneNumber, QString role) override;
     QCoro::Task<QList<Invitation>> listInvitations() override;
     QCoro::Task<> invitationAction(QString id, QString action) override;
+    QCoro::Task<> clearMemberPin(QString id) override;
     QCoro::Task<ActivityPage> listActivity(ActivityQuery query) override;
     QCoro::Task<QByteArray> activityCsv(ActivityQuery query) override;
     QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end) override;

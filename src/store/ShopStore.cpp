@@ -24,6 +24,13 @@ namespace {
 }
 } // namespace
 
+QCoro::Task<> ShopStore::clearMemberPin(QString id)
+{
+    Q_UNUSED(id);
+    throw NeedsConnectionError();
+    co_return;
+}
+
 QCoro::Task<ActivityPage> ShopStore::listActivity(ActivityQuery query)
 {
     Q_UNUSED(query);

@@ -166,6 +166,9 @@ public:
     virtual QCoro::Task<> updateMemberRole(QString id, QString role) = 0;
     // action: "suspend" or "activate".
     virtual QCoro::Task<> setMemberStatus(QString id, QString action) = 0;
+    // Clears a member's till PIN, always on the service; a store that cannot
+    // reach it refuses with NeedsConnectionError.
+    virtual QCoro::Task<> clearMemberPin(QString id);
     virtual QCoro::Task<> inviteMember(QString phoneNumber, QString role) = 0;
     virtual QCoro::Task<QList<Invitation>> listInvitations() = 0;
     // action: "accept", "decline" or "cancel".

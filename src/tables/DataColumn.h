@@ -104,7 +104,9 @@ public:
     void setExportFunction(RowFunction exportValue);
     void setSearchFunction(RowFunction searchable);
 
-    bool exported() const { return m_key != QLatin1String("actions"); }
+    bool exported() const { return m_exported && m_key != QLatin1String("actions"); }
+    // A column for the screen only: left out of exports.
+    void setExported(bool exported) { m_exported = exported; }
     QVariant exportValueOf(const QVariantMap &row) const;
     // The export value as text: nothing gives an empty text, numbers and
     // dates as the value gives them.
@@ -135,6 +137,7 @@ private:
     QQmlComponent *m_delegate = nullptr;
     CellKind m_kind = Text;
     QVariantList m_actions;
+    bool m_exported = true;
     QString m_actionPrefix = QStringLiteral("action");
     std::function<int(const QVariantMap &)> m_toneFunction;
 };

@@ -5,6 +5,7 @@
 #include "shell/Formatting.h"
 #include "store/ShopStore.h"
 #include "tables/Columns.h"
+#include "tables/RowsModel.h"
 #include "tables/ServerList.h"
 
 
@@ -39,6 +40,7 @@ constexpr const char *kHeadings[][2] = {
     {"phone_number", QT_TRANSLATE_NOOP("tendaro::MembersModel", "Phone")},
     {"role", QT_TRANSLATE_NOOP("tendaro::MembersModel", "Role")},
     {"status", QT_TRANSLATE_NOOP("tendaro::MembersModel", "Status")},
+    {"pin", QT_TRANSLATE_NOOP("tendaro::MembersModel", "Till PIN")},
 };
 
 DataColumn::RowFunction field(const char *key)
@@ -84,7 +86,11 @@ void MembersModel::buildColumns()
         dashedColumn(QStringLiteral("phone_number"), {}, QStringLiteral("phone_number")),
         {QStringLiteral("role"), {}, {}, spacedRole(), field("role")},
         {QStringLiteral("status"), {}, QStringLiteral("status"), field("status")},
-        actionsColumn(340)};
+        {QStringLiteral("pin"), {}, {},
+         [](const QVariantMap &row) {
+             return QVariant(row.value(QStringLiteral("has_pin")).toBool() ? tr("PIN set") : tr("No PIN"));
+         }},
+        actionsColumn(400)};
     for (const ColumnSpec &spec : members)
         m_memberColumns.append(makeColumn(spec, this));
 
@@ -108,6 +114,8 @@ void MembersModel::buildColumns()
     setCellKinds(m_invitationColumns,
                  {{QStringLiteral("status"), DataColumn::Status}, {QStringLiteral("actions"), DataColumn::Actions}});
     m_memberColumns.last()->setActionPrefix(QStringLiteral("member"));
+    // Whether a member has a PIN is for the owner at the screen; the export stays the team list.
+    m_memberColumns.at(4)->setExported(false);
     m_invitationColumns.last()->setActionPrefix(QStringLiteral("invitation"));
     translateColumns();
 }
@@ -141,6 +149,13 @@ QVariantList MembersModel::roleOptions() const
 
 QVariantMap MembersModel::confirmMessages() const
 {
+    if (m_messageKind == QLatin1String("resetPin")) {
+        const QString name = m_messageName.isEmpty() ? tr("This member") : m_messageName;
+        return {{QStringLiteral("pending"),
+                 QVariantMap{{QStringLiteral("title"), tr("Reset this member's PIN?")},
+                             {QStringLiteral("description"), tr("%1 will set a new PIN before using a till by PIN.").arg(name)},
+                             {QStringLiteral("actionText"), tr("Reset PIN")}}}};
+    }
     const bool cancel = m_messageKind == QLatin1String("cancel");
     return {{QStringLiteral("pending"),
              QVariantMap{{QStringLiteral("title"), cancel ? tr("Cancel this invitation?") : tr("Suspend this member?")},
@@ -316,7 +331,11 @@ QVariantList MembersModel::memberActions() const
         return QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("label"), label},
                            {QStringLiteral("tone"), QStringLiteral("default")}};
     };
-    return {button("makeManager", tr("Make manager")), button("suspend", tr("Suspend")), button("activate", tr("Activate"))};
+    QVariantList buttons{button("makeManager", tr("Make manager")), button("suspend", tr("Suspend")),
+                         button("activate", tr("Activate"))};
+    if (m_canResetPin)
+        buttons.append(button("resetPin", tr("Reset PIN")));
+    return buttons;
 }
 
 QVariantList MembersModel::invitationActions() const
@@ -337,6 +356,8 @@ void MembersModel::act(const QString &action, const QString &id)
         askSuspend(id);
     else if (action == QLatin1String("activate"))
         activate(id);
+    else if (action == QLatin1String("resetPin"))
+        askResetPin(id);
     else if (action == QLatin1String("accept"))
         accept(id);
     else if (action == QLatin1String("decline"))
@@ -346,6 +367,31 @@ void MembersModel::act(const QString &action, const QString &id)
 }
 
 void MembersModel::askSuspend(const QString &memberId) { setConfirm(QStringLiteral("suspend"), memberId, false); }
+
+void MembersModel::setCanResetPin(bool can)
+{
+    if (can == m_canResetPin)
+        return;
+    m_canResetPin = can;
+    translateColumns();
+    Q_EMIT textsChanged();
+}
+
+void MembersModel::askResetPin(const QString &memberId)
+{
+    if (!m_canResetPin)
+        return;
+    m_messageName.clear();
+    const RowsModel *rows = m_list->rows();
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        const QVariantMap row = rows->get(i);
+        if (rowText(row, "id") == memberId) {
+            m_messageName = rowText(row, "name");
+            break;
+        }
+    }
+    setConfirm(QStringLiteral("resetPin"), memberId, false);
+}
 
 void MembersModel::askCancel(const QString &invitationId) { setConfirm(QStringLiteral("cancel"), invitationId, false); }
 
@@ -366,7 +412,9 @@ QCoro::Task<> MembersModel::runConfirm()
         if (!store)
             throw Error(tr("Something went wrong"));
         const QString action = kind == QLatin1String("suspend") ? QStringLiteral("suspend") : QStringLiteral("cancel");
-        if (kind == QLatin1String("suspend"))
+        if (kind == QLatin1String("resetPin"))
+            co_await store->clearMemberPin(id);
+        else if (kind == QLatin1String("suspend"))
             co_await store->setMemberStatus(id, action);
         else
             co_await store->invitationAction(id, action);

@@ -47,7 +47,9 @@ class MembersModel : public QObject
     // The row buttons, {id, label, tone} as on the purchasing screens.
     Q_PROPERTY(QVariantList memberActions READ memberActions NOTIFY textsChanged)
     Q_PROPERTY(QVariantList invitationActions READ invitationActions NOTIFY textsChanged)
-    // "", "suspend" or "cancel".
+    // The user may manage the team (the owner): the row buttons add "Reset PIN".
+    Q_PROPERTY(bool canResetPin READ canResetPin WRITE setCanResetPin NOTIFY textsChanged)
+    // "", "suspend", "cancel" or "resetPin".
     Q_PROPERTY(QString confirmKind READ confirmKind NOTIFY confirmChanged)
     Q_PROPERTY(bool confirmBusy READ confirmBusy NOTIFY confirmChanged)
     Q_PROPERTY(QVariantMap confirmMessages READ confirmMessages NOTIFY confirmChanged)
@@ -79,8 +81,10 @@ public:
 
     QVariantList memberActions() const;
     QVariantList invitationActions() const;
+    bool canResetPin() const { return m_canResetPin; }
+    void setCanResetPin(bool can);
     // A row button by its id: "makeManager", "suspend", "activate",
-    // "accept", "decline" or "cancel".
+    // "resetPin", "accept", "decline" or "cancel".
     Q_INVOKABLE void act(const QString &action, const QString &id);
 
     QString confirmKind() const { return m_confirmKind; }
@@ -100,6 +104,7 @@ public:
     Q_INVOKABLE void makeManager(const QString &memberId);
     Q_INVOKABLE void activate(const QString &memberId);
     Q_INVOKABLE void askSuspend(const QString &memberId);
+    Q_INVOKABLE void askResetPin(const QString &memberId);
     Q_INVOKABLE void accept(const QString &invitationId);
     Q_INVOKABLE void decline(const QString &invitationId);
     Q_INVOKABLE void askCancel(const QString &invitationId);
@@ -145,6 +150,9 @@ private:
     QString m_confirmKind;
     QString m_confirmId;
     QString m_messageKind;
+    // The member whose PIN the confirmation asks about, as the list named them.
+    QString m_messageName;
+    bool m_canResetPin = false;
     bool m_confirmBusy = false;
 };
 

@@ -127,6 +127,11 @@ public:
         record(QStringLiteral("setMemberStatus"), {{QStringLiteral("id"), id}, {QStringLiteral("action"), action}});
         co_return;
     }
+    QCoro::Task<> clearMemberPin(QString id) override
+    {
+        record(QStringLiteral("clearMemberPin"), {{QStringLiteral("id"), id}});
+        co_return;
+    }
     QCoro::Task<> inviteMember(QString phoneNumber, QString role) override
     {
         record(QStringLiteral("inviteMember"), {{QStringLiteral("phone_number"), phoneNumber}, {QStringLiteral("role"), role}});

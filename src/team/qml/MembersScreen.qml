@@ -29,6 +29,7 @@ ScreenFrame {
         id: vm
         objectName: "membersModel"
         store: Shell.shop.store
+        canResetPin: Shell.permissions.revision >= 0 && Shell.permissions.can("manageTeam")
     }
 
     ColumnLayout {
