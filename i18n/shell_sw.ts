@@ -241,6 +241,10 @@
         <source>Test connection</source>
         <translation>Jaribu muunganisho</translation>
     </message>
+    <message>
+        <source>https://</source>
+        <translation>https://</translation>
+    </message>
 </context>
 <context>
     <name>GeneralSettingsModel</name>

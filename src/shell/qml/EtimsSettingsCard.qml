@@ -149,7 +149,7 @@ Card {
                 AppTextField {
                     objectName: "etimsAddressField"
                     text: etims.base_url
-                    placeholderText: "https://"
+                    placeholderText: qsTr("https://")
                     inputMethodHints: Qt.ImhUrlCharactersOnly
                     hasError: root.errorOf("base_url").length > 0
                     onTextEdited: etims.base_url = text
