@@ -514,6 +514,10 @@
         <source>Return goods</source>
         <translation>Rudisha bidhaa</translation>
     </message>
+    <message>
+        <source>Void sale</source>
+        <translation>Batilisha mauzo</translation>
+    </message>
 </context>
 <context>
     <name>ReceiptPrinter</name>
@@ -1086,6 +1090,29 @@
     </message>
 </context>
 <context>
+    <name>VoidSaleDialog</name>
+    <message>
+        <source>Reason</source>
+        <translation>Sababu</translation>
+    </message>
+    <message>
+        <source>Why is this sale voided?</source>
+        <translation>Kwa nini mauzo haya yanabatilishwa?</translation>
+    </message>
+    <message>
+        <source>Ask a manager</source>
+        <translation>Muulize meneja</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Ghairi</translation>
+    </message>
+    <message>
+        <source>Void sale</source>
+        <translation>Batilisha mauzo</translation>
+    </message>
+</context>
+<context>
     <name>tendaro::CartModel</name>
     <message>
         <source>%1 each</source>
@@ -1606,6 +1633,29 @@
     <message>
         <source>Only %1 of what the sale took by %2 is left to pay back that way; pay back the rest another way.</source>
         <translation>Zimebaki %1 tu za kile mauzo yalipokea kwa %2 za kulipa kwa njia hiyo; lipa kilichobaki kwa njia nyingine.</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::SaleVoid</name>
+    <message>
+        <source>Void receipt %1?</source>
+        <translation>Batilisha risiti %1?</translation>
+    </message>
+    <message>
+        <source>%1 leaves the shift&apos;s takings and its goods go back on the shelf. This cannot be undone.</source>
+        <translation>%1 inaondoka kwenye mapato ya zamu na bidhaa zake zinarudi rafuni. Hili haliwezi kutenduliwa.</translation>
+    </message>
+    <message>
+        <source>Your role cannot void sales. Ask a manager or the owner.</source>
+        <translation>Jukumu lako haliruhusu kubatilisha mauzo. Muulize meneja au mmiliki.</translation>
+    </message>
+    <message>
+        <source>Say why the sale is voided.</source>
+        <translation>Sema kwa nini mauzo yanabatilishwa.</translation>
+    </message>
+    <message>
+        <source>Receipt %1 is void.</source>
+        <translation>Risiti %1 imefutwa.</translation>
     </message>
 </context>
 <context>

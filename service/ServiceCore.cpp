@@ -94,6 +94,7 @@ const QStringList &ServiceCore::permissionKeys()
         QStringLiteral("manageProcurement"), QStringLiteral("approveProcurement"), QStringLiteral("viewOwnReports"),
         QStringLiteral("manageTeam"),        QStringLiteral("giveDiscount"),       QStringLiteral("overridePrice"),
         QStringLiteral("refundSale"),        QStringLiteral("enrolTill"),          QStringLiteral("viewActivity"),
+        QStringLiteral("voidSale"),          QStringLiteral("openDrawer"),
     };
     return keys;
 }

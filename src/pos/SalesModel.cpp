@@ -11,6 +11,7 @@
 #include "shell/Formatting.h"
 #include "shell/LocaleProvider.h"
 #include "shell/Shell.h"
+#include "shell/ToastModel.h"
 #include "shell/Tone.h"
 #include "store/ShopStore.h"
 #include "tables/DataColumn.h"
@@ -144,6 +145,18 @@ SalesModel::SalesModel(QObject *parent)
     m_shownCreditNoteColumns.removeAll(m_kraNoteColumn);
     attachToApplication();
     followBusiness();
+    m_void.setBusinessSource([this] { return business(); });
+    // The receipt shown closed: nothing is offered for voiding any more.
+    connect(&m_preview, &ReceiptPreview::changed, this, [this] {
+        if (!m_preview.isOpen())
+            m_void.forget();
+    });
+    connect(&m_void, &SaleVoid::voided, this, [this](const QString &message) {
+        m_preview.close();
+        m_list->reload();
+        if (Shell *shell = Shell::instance(); shell && shell->toasts())
+            shell->toasts()->show(message, Tone::Success);
+    });
 }
 
 SalesModel::~SalesModel() = default;
@@ -284,6 +297,7 @@ void SalesModel::setStore(QObject *store)
     m_store = shopStore;
     m_list->setStore(shopStore);
     m_preview.setStore(shopStore);
+    m_void.setStore(shopStore);
     if (m_showingCreditNotes)
         m_creditNotes->setStore(shopStore);
     Q_EMIT storeChanged();
@@ -304,6 +318,7 @@ void SalesModel::openSale(const Sale &sale)
     const std::optional<Business> business = this->business();
     // Who served is not kept with the sale: a reprint names nobody.
     m_preview.show(sale, business ? ReceiptShop::of(*business) : ReceiptShop());
+    m_void.consider(sale);
 }
 
 QString SalesModel::itemsText(const Sale &sale)

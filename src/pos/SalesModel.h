@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReceiptPreview.h"
+#include "SaleVoid.h"
 #include "records/Business.h"
 #include "records/CreditNote.h"
 #include "records/Sale.h"
@@ -45,6 +46,8 @@ class SalesModel : public QObject
     // The view's cell for the KRA columns: a component with `property var row`.
     Q_PROPERTY(QQmlComponent *kraCell READ kraCell WRITE setKraCell NOTIFY kraCellChanged)
     Q_PROPERTY(bool showingCreditNotes READ showingCreditNotes WRITE setShowingCreditNotes NOTIFY showingCreditNotesChanged)
+    // Voiding the sale whose receipt is open.
+    Q_PROPERTY(tendaro::SaleVoid *voiding READ voiding CONSTANT)
 
 public:
     explicit SalesModel(QObject *parent = nullptr);
@@ -60,6 +63,7 @@ public:
     QQmlListProperty<DataColumn> columns() { return {this, &m_shownColumns}; }
     const QList<DataColumn *> &columnList() const { return m_shownColumns; }
     ReceiptPreview *preview() { return &m_preview; }
+    SaleVoid *voiding() { return &m_void; }
     ServerList *creditNotes() const { return m_creditNotes; }
     QQmlListProperty<DataColumn> creditNoteColumns() { return {this, &m_shownCreditNoteColumns}; }
     const QList<DataColumn *> &creditNoteColumnList() const { return m_shownCreditNoteColumns; }
@@ -124,6 +128,7 @@ private:
     QPointer<QQmlComponent> m_kraCell;
     bool m_showingCreditNotes = false;
     ReceiptPreview m_preview;
+    SaleVoid m_void;
     std::optional<Business> m_business;
     std::function<std::optional<Business>()> m_currentBusiness;
 };

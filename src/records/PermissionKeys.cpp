@@ -13,7 +13,7 @@ const QStringList &knownPermissionKeys()
         QStringList list;
         for (const char *key : {kCreateSale, kReadProducts, kUpdateProduct, kCreateProduct, kDeleteProduct, kReadProcurement,
                                 kManageProcurement, kApproveProcurement, kViewOwnReports, kManageTeam, kGiveDiscount,
-                                kOverridePrice, kRefundSale, kEnrolTill, kViewActivity})
+                                kOverridePrice, kRefundSale, kEnrolTill, kViewActivity, kVoidSale, kOpenDrawer})
             list << QLatin1String(key);
         return list;
     }();

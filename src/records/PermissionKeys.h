@@ -26,6 +26,9 @@ inline constexpr auto kRefundSale = "refundSale";
 // Letting the business's members take a till over by PIN.
 inline constexpr auto kEnrolTill = "enrolTill";
 inline constexpr auto kViewActivity = "viewActivity";
+// Voiding a sale of the open shift; opening the cash drawer with no sale.
+inline constexpr auto kVoidSale = "voidSale";
+inline constexpr auto kOpenDrawer = "openDrawer";
 } // namespace permission
 
 // Every key above, in that order.

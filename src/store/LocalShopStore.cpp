@@ -783,7 +783,7 @@ QCoro::Task<Sale> LocalShopStore::createSale(SaleInput input)
     co_return record;
 }
 
-QCoro::Task<> LocalShopStore::voidSale(QString id)
+QCoro::Task<> LocalShopStore::voidSale(QString id, QString reason)
 {
     const QString business = requireBusiness();
     const QVariantMap row = rowById("sales", business, id);
@@ -815,7 +815,9 @@ QCoro::Task<> LocalShopStore::voidSale(QString id)
     m_db->execute(QStringLiteral("UPDATE sales SET status = 'void', voided_by = $3 WHERE business_id = $1 AND client_local_id = $2"),
                   {business, key, voidedBy});
     if (keepsActivity())
-        writeActivity(business, QStringLiteral("void"), key, sale.total, {});
+        writeActivity(business, QStringLiteral("void"), key, sale.total,
+                      reason.trimmed().isEmpty() ? QJsonObject{}
+                                                 : QJsonObject{{QStringLiteral("reason"), reason.trimmed()}});
     transaction.commit();
 }
 

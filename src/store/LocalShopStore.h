@@ -68,7 +68,7 @@ public:
     QCoro::Task<QList<Product>> bestSellers(int days, int limit) override;
     QCoro::Task<std::optional<Sale>> saleWithPaymentReference(QString reference) override;
     QCoro::Task<Sale> createSale(SaleInput input) override;
-    QCoro::Task<> voidSale(QString id) override;
+    QCoro::Task<> voidSale(QString id, QString reason = {}) override;
     std::optional<int> tillNumber() const override;
 
     QCoro::Task<std::optional<Sale>> findSale(QString numberOrId) override;

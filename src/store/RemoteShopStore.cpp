@@ -125,8 +125,10 @@ QCoro::Task<Sale> RemoteShopStore::createSale(SaleInput input)
     co_return co_await m_api.createSale(std::move(input));
 }
 
-QCoro::Task<> RemoteShopStore::voidSale(QString id)
+QCoro::Task<> RemoteShopStore::voidSale(QString id, QString reason)
 {
+    // The service keeps no reason with a void.
+    Q_UNUSED(reason);
     co_await m_api.voidSale(std::move(id));
 }
 

@@ -40,7 +40,7 @@ public:
     QCoro::Task<QList<CreditNote>> creditNotesOf(QString saleKey) override;
     QCoro::Task<Page<CreditNote>> listCreditNotes(ListQuery query) override;
     QCoro::Task<Sale> createSale(SaleInput input) override;
-    QCoro::Task<> voidSale(QString id) override;
+    QCoro::Task<> voidSale(QString id, QString reason = {}) override;
     QCoro::Task<std::optional<Shift>> currentShift() override;
     QCoro::Task<Shift> openShift(QString openingFloat, QString notes) override;
     QCoro::Task<Shift> closeShift(QString shiftId, QString closingCash, QString notes) override;

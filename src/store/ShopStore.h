@@ -75,7 +75,8 @@ public:
     // Sales.
     virtual QCoro::Task<Page<Sale>> listSales(ListQuery query) = 0; // filters: start, end, payment_method
     virtual QCoro::Task<Sale> createSale(SaleInput input) = 0;
-    virtual QCoro::Task<> voidSale(QString id) = 0;
+    // The reason goes into the activity log of a till that keeps one.
+    virtual QCoro::Task<> voidSale(QString id, QString reason = {}) = 0;
     // The products sold most, by quantity, in the sales this store keeps
     // from the last days, most first, at most limit; none by default (a
     // store that keeps no sales of its own).

@@ -1,5 +1,8 @@
 #include "TillFixture.h"
 
+#include "platform/Clock.h"
+#include "support/StubShopStore.h"
+
 #include "pos/SalesModel.h"
 #include "shell/SaveDialog.h"
 #include "shell/Tone.h"
@@ -117,6 +120,19 @@ struct SalesFixture : TillFixture
         QTRY_VERIFY(!sales.list()->loading());
     }
 };
+
+// A store online with the service's shift: what voiding asks of it.
+struct ShiftStore final : StubShopStore
+{
+    std::optional<Shift> shift;
+    QCoro::Task<std::optional<Shift>> currentShift() override { co_return shift; }
+    QCoro::Task<QList<CreditNote>> creditNotesOf(QString) override { co_return {}; }
+};
+
+QDateTime onTheSalesDay(const char *time)
+{
+    return QDateTime(QDate(2026, 12, 5), QTime::fromString(time)).toUTC();
+}
 
 } // namespace
 
@@ -250,6 +266,139 @@ private Q_SLOTS:
         preview.close();
         QVERIFY(!preview.isOpen());
         QVERIFY(preview.texts().isEmpty());
+    }
+
+    // Offline the till knows no shift: a sale of its own day is the open one's.
+    void onlyASaleOfTheOpenShiftWithNothingGivenBackIsOfferedForVoiding_data()
+    {
+        QTest::addColumn<QString>("receipt");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("givenBack");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("the same day") << "03-000127" << onTheSalesDay("18:00:00") << false << true;
+        QTest::newRow("a day later") << "03-000127" << onTheSalesDay("18:00:00").addDays(1) << false << false;
+        QTest::newRow("already void") << "03-000128" << onTheSalesDay("18:00:00") << false << false;
+        QTest::newRow("goods given back") << "03-000127" << onTheSalesDay("18:00:00") << true << false;
+    }
+    void onlyASaleOfTheOpenShiftWithNothingGivenBackIsOfferedForVoiding()
+    {
+        QFETCH(QString, receipt);
+        QFETCH(QDateTime, now);
+        FixedClock clock(now);
+        Clock::setInstance(&clock);
+        const auto restore = qScopeGuard([] { Clock::setInstance(nullptr); });
+        SalesFixture f;
+        QFETCH(bool, givenBack);
+        if (givenBack) {
+            CreditNote note;
+            note.client_local_id = "cn-1";
+            note.sale_client_local_id = "sale-a";
+            note.total = "150.00";
+            CreditNoteItem item;
+            item.line = 0;
+            item.name = "Sukari 1kg";
+            item.quantity = 1;
+            item.amount = "150.00";
+            note.items = {item};
+            QVERIFY(LocalDatabase(f.bridge, f.address).insertCreditNote("b1", note, "sale-a"));
+        }
+        f.search(receipt);
+        f.sales.openSale(f.rows().first().map());
+        SaleVoid &voiding = *f.sales.voiding();
+        QFETCH(bool, offered);
+        QTRY_COMPARE_WITH_TIMEOUT(voiding.offered(), offered, 200);
+        QTest::qWait(20); // nothing late turns it round
+        QCOMPARE(voiding.offered(), offered);
+        voiding.begin();
+        QCOMPARE(voiding.isOpen(), offered);
+        f.sales.preview()->close();
+        if (!offered)
+            QVERIFY(!voiding.offered());
+    }
+
+    // Online the service's open shift decides: a sale from before it opened
+    // belongs to a shift already closed.
+    void aSaleFromBeforeTheShiftOpenedIsNotOffered_data()
+    {
+        QTest::addColumn<QString>("openedAt");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("opened before the sale") << "2026-12-05T05:00:00.000Z" << "open" << true;
+        QTest::newRow("opened after the sale") << "2026-12-05T07:00:00.000Z" << "open" << false;
+        QTest::newRow("no shift open") << "2026-12-05T05:00:00.000Z" << "closed" << false;
+    }
+    void aSaleFromBeforeTheShiftOpenedIsNotOffered()
+    {
+        QFETCH(QString, openedAt);
+        ShiftStore store;
+        store.shift = Shift{};
+        store.shift->id = "shift-1";
+        QFETCH(QString, status);
+        store.shift->status = status;
+        store.shift->opened_at = openedAt;
+        SaleVoid voiding;
+        voiding.setStore(&store);
+        Sale sold = sale("sale-a", "03-000127", "09:05:00", {line("Chai", 1, "50.00")}, "50.00");
+        sold.created_at = "2026-12-05T06:05:00.000Z";
+        run(voiding.consider(sold));
+        QTEST(voiding.offered(), "offered");
+    }
+
+    // A cashier without the right asks a manager, gives a reason and
+    // confirms; the sale, its stock and the log change in one go.
+    void aVoidNeedsTheRightAReasonAndAConfirmation()
+    {
+        FixedClock clock(onTheSalesDay("18:00:00"));
+        Clock::setInstance(&clock);
+        const auto restore = qScopeGuard([] { Clock::setInstance(nullptr); });
+        SalesFixture f;
+        f.store->setActor(LocalShopStore::Actor{"m-2", "Baraka Otieno"});
+        QStringList asked;
+        f.sales.voiding()->setPermissionCheck([&asked](const QString &key) {
+            asked << key;
+            return false;
+        });
+        f.search("03-000127");
+        f.sales.openSale(f.rows().first().map());
+        SaleVoid &voiding = *f.sales.voiding();
+        QTRY_VERIFY(voiding.offered());
+        voiding.begin();
+        QVERIFY(voiding.isOpen());
+        QCOMPARE(voiding.title(), QStringLiteral("Void receipt 03-000127?"));
+        QVERIFY(voiding.needsApproval());
+        QVERIFY(asked.contains("voidSale"));
+        voiding.setReason("Customer changed their mind");
+        QVERIFY(!run(voiding.confirmNow()));
+        QCOMPARE(voiding.error(), QStringLiteral("Your role cannot void sales. Ask a manager or the owner."));
+
+        voiding.approveOnce();
+        QVERIFY(voiding.allowed());
+        voiding.setReason("   ");
+        QVERIFY(!run(voiding.confirmNow()));
+        QCOMPARE(voiding.error(), QStringLiteral("Say why the sale is voided."));
+        QCOMPARE(f.sql("SELECT status FROM sales WHERE client_local_id = 'sale-a'").value(0).value("status").toString(),
+                 QStringLiteral("completed"));
+
+        QSignalSpy voided(&voiding, &SaleVoid::voided);
+        voiding.setReason(" Customer changed  their mind ");
+        QVERIFY(run(voiding.confirmNow()));
+        QCOMPARE(voided.value(0).value(0).toString(), QStringLiteral("Receipt 03-000127 is void."));
+        QVERIFY(!voiding.isOpen());
+        QVERIFY(!f.sales.preview()->isOpen());
+        const QVariantMap row = f.sql("SELECT status, voided_by FROM sales WHERE client_local_id = 'sale-a'").value(0);
+        QCOMPARE(row.value("status").toString(), QStringLiteral("void"));
+        QCOMPARE(row.value("voided_by").toString(), QStringLiteral("Baraka Otieno"));
+        const QList<QVariantMap> log = f.sql("SELECT * FROM activity_log WHERE action = 'void'");
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.first().value("amount").toString(), QStringLiteral("810.00"));
+        QCOMPARE(log.first().value("subject").toString(), QStringLiteral("sale-a"));
+        QCOMPARE(log.first().value("member_id").toString(), QStringLiteral("m-2"));
+        QCOMPARE(QJsonDocument::fromJson(log.first().value("details_json").toByteArray()).object().value("reason"),
+                 QJsonValue("Customer changed their mind"));
+        QCOMPARE(f.sql("SELECT COUNT(*) AS n FROM outbox WHERE entity = 'activity'").value(0).value("n").toInt(), 1);
+        // The list reads it again and shows it void; the approval is spent.
+        QTRY_COMPARE(f.column("status"), QStringList{"Void"});
+        QVERIFY(!voiding.allowed());
     }
 };
 

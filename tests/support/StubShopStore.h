@@ -33,7 +33,7 @@ public:
     UNUSED_OP(QCoro::Task<>, recordPayment, QString, QString, QString, std::optional<QString>)
     UNUSED_OP(QCoro::Task<Page<Sale>>, listSales, ListQuery)
     UNUSED_OP(QCoro::Task<Sale>, createSale, SaleInput)
-    UNUSED_OP(QCoro::Task<>, voidSale, QString)
+    UNUSED_OP(QCoro::Task<>, voidSale, QString, QString)
     UNUSED_OP(QCoro::Task<std::optional<Shift>>, currentShift)
     UNUSED_OP(QCoro::Task<Shift>, openShift, QString, QString)
     UNUSED_OP(QCoro::Task<Shift>, closeShift, QString, QString, QString)

@@ -71,6 +71,17 @@ ScreenFrame {
 
     // Closed, it gives the keyboard back to the row it was opened from.
     ReceiptPreviewDialog {
+        id: receipt
         preview: sales.preview
+        voidOffered: sales.voiding.offered
+        // The confirmation takes over from the receipt.
+        onVoidRequested: {
+            sales.voiding.begin()
+            receipt.close()
+        }
+    }
+
+    VoidSaleDialog {
+        voiding: sales.voiding
     }
 }

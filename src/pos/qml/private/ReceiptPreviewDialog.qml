@@ -10,6 +10,9 @@ AppDialog {
     id: dialog
 
     required property ReceiptPreview preview
+    // The sale may be voided from here: "Void sale" asks for it.
+    property bool voidOffered: false
+    signal voidRequested()
 
     objectName: "receiptPreviewDialog"
     title: dialog.preview.title
@@ -78,6 +81,14 @@ AppDialog {
             variant: "ghost"
             text: qsTr("Close")
             onClicked: dialog.close()
+        },
+        AppButton {
+            objectName: "receiptPreviewVoid"
+            variant: "outline"
+            iconName: "block"
+            visible: dialog.voidOffered
+            text: qsTr("Void sale")
+            onClicked: dialog.voidRequested()
         },
         AppButton {
             objectName: "receiptPreviewReturn"
