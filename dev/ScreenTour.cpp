@@ -1131,31 +1131,6 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                           model->setShowingCreditNotes(false);
                   },
                   0, [sales](ScreenTour &t) { return sales(t) && !sales(t)->creditNotes()->loading(); }});
-    // The newest sale's void asked for, its reason typed.
-    steps.append({QStringLiteral("pos-sales-void"), QStringLiteral("/pos/sales"), {},
-                  [sales](ScreenTour &t) {
-                      if (SalesModel *model = sales(t); model && model->list()->rows()->count() > 0)
-                          model->openSale(model->list()->rows()->get(0));
-                  },
-                  [sales](ScreenTour &t) {
-                      if (SalesModel *model = sales(t)) {
-                          model->voiding()->cancel();
-                          model->preview()->close();
-                      }
-                  },
-                  0,
-                  [sales](ScreenTour &t) {
-                      SalesModel *model = sales(t);
-                      if (!model)
-                          return false;
-                      // Offered once the shift is known: the receipt gives way to the question.
-                      if (model->voiding()->offered() && !model->voiding()->isOpen()) {
-                          model->voiding()->begin();
-                          model->voiding()->setReason(QStringLiteral("Rang up the wrong customer"));
-                          model->preview()->close();
-                      }
-                      return model->voiding()->isOpen();
-                  }});
     return steps;
 }
 

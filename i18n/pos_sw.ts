@@ -1026,6 +1026,10 @@
         <source>Switch cashier</source>
         <translation>Badilisha mhudumu</translation>
     </message>
+    <message>
+        <source>Open the cash drawer</source>
+        <translation>Fungua droo ya pesa</translation>
+    </message>
 </context>
 <context>
     <name>TillRules</name>
@@ -1087,6 +1091,13 @@
     <message>
         <source>−%1 %</source>
         <translation>−%1 %</translation>
+    </message>
+</context>
+<context>
+    <name>TillScreen</name>
+    <message>
+        <source>The cash drawer opened with no sale</source>
+        <translation>Droo ya pesa kufunguliwa bila mauzo</translation>
     </message>
 </context>
 <context>
@@ -1848,6 +1859,18 @@
     <message>
         <source>The KRA PIN was not saved to the customer: %1</source>
         <translation>PIN ya KRA haikuhifadhiwa kwa mteja: %1</translation>
+    </message>
+    <message>
+        <source>Opening the drawer needs a receipt printer with its cash drawer set. Choose one in the printer settings.</source>
+        <translation>Kufungua droo kunahitaji printa ya risiti iliyowekewa droo ya pesa. Ichague kwenye mipangilio ya printa.</translation>
+    </message>
+    <message>
+        <source>Your role cannot open the drawer without a sale. Ask a manager or the owner.</source>
+        <translation>Jukumu lako haliruhusu kufungua droo bila mauzo. Muulize meneja au mmiliki.</translation>
+    </message>
+    <message>
+        <source>Cash drawer opened</source>
+        <translation>Droo ya pesa imefunguliwa</translation>
     </message>
 </context>
 <context>

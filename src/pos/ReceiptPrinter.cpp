@@ -261,6 +261,8 @@ void EscPosReceiptPrinter::print(const ReceiptData &receipt) { send(escpos::rece
 
 void EscPosReceiptPrinter::printTestPage() { send(escpos::testPage(m_options.columns)); }
 
+void EscPosReceiptPrinter::openDrawer() { send(escpos::drawerPulse()); }
+
 void EscPosReceiptPrinter::send(const QByteArray &bytes)
 {
     auto *watcher = new QFutureWatcher<QString>(&m_context);

@@ -177,6 +177,8 @@ public:
 
     void print(const ReceiptData &receipt) override;
     void printTestPage();
+    // The drawer's pulse alone: the drawer opens with no receipt.
+    void openDrawer();
     void setTimeout(int ms) { m_timeoutMs = ms; }
 
 private:

@@ -97,6 +97,8 @@ const QList<TillKeymap::Entry> &TillKeymap::entries()
         // The window's own key, listed here so the help tells of it.
         {Command::FullScreen, QStringLiteral("fullScreen"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Full screen")),
          {{Qt::Key_F11, {}, Modifiers::Any, false, {QStringLiteral("F11")}}}},
+        {Command::OpenDrawer, QStringLiteral("openDrawer"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Open the cash drawer")),
+         {{Qt::Key_D, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+D")}}}},
     };
     return table;
 }

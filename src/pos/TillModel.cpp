@@ -7,6 +7,7 @@
 #include "records/Conversions.h"
 #include "records/Error.h"
 #include "records/LanguageNotice.h"
+#include "records/PermissionKeys.h"
 #include "session/AuthProvider.h"
 #include "session/BusinessProvider.h"
 #include "session/PermissionsProvider.h"
@@ -14,6 +15,7 @@
 #include "shell/EtimsLook.h"
 #include "shell/Formatting.h"
 #include "shell/Shell.h"
+#include "shell/ToastModel.h"
 #include "store/ShopProvider.h"
 #include "store/ShopStore.h"
 
@@ -340,6 +342,47 @@ QString TillModel::customerTaxPin() const
     return m_customer ? m_customer->value(QStringLiteral("tax_pin")).toString().trimmed() : QString();
 }
 
+bool TillModel::openDrawer()
+{
+    if (!m_printing.canOpenDrawer()) {
+        setError(tr("Opening the drawer needs a receipt printer with its cash drawer set. Choose one in the printer settings."));
+        return false;
+    }
+    if (!m_discountForm.can(permission::kOpenDrawer)) {
+        if (CashierOnDuty *duty = CashierOnDuty::instance(); duty && duty->onDuty()) {
+            Q_EMIT drawerApprovalRequested();
+            return false;
+        }
+        setError(tr("Your role cannot open the drawer without a sale. Ask a manager or the owner."));
+        return false;
+    }
+    pulseDrawer();
+    return true;
+}
+
+void TillModel::openDrawerApproved()
+{
+    if (m_printing.canOpenDrawer())
+        pulseDrawer();
+}
+
+void TillModel::pulseDrawer()
+{
+    m_printing.openDrawer();
+    if (m_store) {
+        try {
+            m_store->recordDrawerOpen();
+        } catch (const std::exception &error) {
+            // The drawer is open by now; the log's failure is told, not hidden.
+            setError(tendaro::errorText(error));
+            return;
+        }
+    }
+    setError({});
+    if (Shell *shell = Shell::instance(); shell && shell->toasts())
+        shell->toasts()->show(tr("Cash drawer opened"), Tone::Info);
+}
+
 bool TillModel::openTaxPin()
 {
     if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen() || m_taxPinForm.isOpen())
@@ -614,6 +657,9 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
         return true;
     case TillKeymap::Command::SwitchCashier:
         Q_EMIT switchCashierRequested();
+        return true;
+    case TillKeymap::Command::OpenDrawer:
+        openDrawer();
         return true;
     }
     return false;

@@ -163,6 +163,11 @@ public:
     Q_INVOKABLE void openCloseShift();
     // The discount dialog (a DiscountForm::Mode) for a line, -1 for the current one, or the cart.
     Q_INVOKABLE bool openDiscount(int mode, int row = -1);
+    // Ctrl+D: the cash drawer opens with no sale, for those with the right;
+    // a member on duty without it asks a manager (drawerApprovalRequested).
+    Q_INVOKABLE bool openDrawer();
+    // A manager approved it: the drawer opens this once.
+    Q_INVOKABLE void openDrawerApproved();
 
     // A key press from the screen; true when it was a shortcut and acted
     // (so it goes no further). inTextField: the focus is in a text field.
@@ -191,6 +196,7 @@ Q_SIGNALS:
     void xReportRequested();
     // F12: the lock screen, for another cashier to take over.
     void switchCashierRequested();
+    void drawerApprovalRequested();
     void navigate(const QString &path);
     // A sale was saved; the receipt is ready.
     void saleCompleted();
@@ -205,6 +211,7 @@ private:
     QCoro::Task<> saveCustomerTaxPin(QString customerId, QString pin, QString before);
     void forgetSaleTaxPin();
     int mpesaRowFor(int row);
+    void pulseDrawer();
 
     CartModel m_cart;
     PaymentRows m_payments;

@@ -157,6 +157,22 @@ ReceiptData TillPrinting::nextPrint()
 
 void TillPrinting::printReceiptChoosing() { printLatest(true); }
 
+bool TillPrinting::canOpenDrawer() const
+{
+    const ReceiptPrinterSettings chosen = ReceiptPrinterSettings::read(m_settings);
+    return chosen.receiptPrinter && chosen.openDrawer;
+}
+
+bool TillPrinting::openDrawer()
+{
+    if (!canOpenDrawer())
+        return false;
+    setPrintProblem({});
+    if (auto *printer = dynamic_cast<EscPosReceiptPrinter *>(currentPrinter()))
+        printer->openDrawer();
+    return true;
+}
+
 ReceiptPrinter *TillPrinting::currentPrinter()
 {
     const ReceiptPrinterSettings chosen = ReceiptPrinterSettings::read(m_settings);

@@ -67,6 +67,9 @@ public:
     Q_INVOKABLE void printReceipt();
     // "Choose printer…": the system print dialog this once.
     Q_INVOKABLE void printReceiptChoosing();
+    // A receipt printer with its cash drawer set: the drawer opens with no sale.
+    bool canOpenDrawer() const;
+    bool openDrawer();
     // A reprint of any saved sale's receipt, marked "COPY"; the last sale's
     // receipt stays as it was.
     void printCopy(ReceiptData receipt);

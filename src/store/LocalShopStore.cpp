@@ -1548,6 +1548,12 @@ ActivityEntry LocalShopStore::writeActivity(const QString &businessId, const QSt
     return entry;
 }
 
+void LocalShopStore::recordDrawerOpen()
+{
+    if (keepsActivity())
+        recordActivity(QStringLiteral("drawer_open"));
+}
+
 ActivityEntry LocalShopStore::recordActivity(const QString &action, const QString &subject, const QString &amount,
                                              const QJsonObject &details)
 {

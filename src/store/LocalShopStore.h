@@ -69,6 +69,7 @@ public:
     QCoro::Task<std::optional<Sale>> saleWithPaymentReference(QString reference) override;
     QCoro::Task<Sale> createSale(SaleInput input) override;
     QCoro::Task<> voidSale(QString id, QString reason = {}) override;
+    void recordDrawerOpen() override;
     std::optional<int> tillNumber() const override;
 
     QCoro::Task<std::optional<Sale>> findSale(QString numberOrId) override;

@@ -126,6 +126,10 @@ public:
     // for a store that keeps no sales of its own.
     virtual std::optional<int> tillNumber() const { return std::nullopt; }
 
+    // The cash drawer was opened with no sale; a till that keeps an activity
+    // log writes it there.
+    virtual void recordDrawerOpen() {}
+
     // Till shifts.
     virtual QCoro::Task<std::optional<Shift>> currentShift() = 0;
     virtual QCoro::Task<Shift> openShift(QString openingFloat, QString notes) = 0;

@@ -52,6 +52,9 @@ private Q_SLOTS:
                                       << std::optional(Command::MpesaPayments);
         QTest::newRow("Shift+M") << int(Qt::Key_M) << int(Qt::ShiftModifier) << "M" << false << none;
         QTest::newRow("Down alone") << int(Qt::Key_Down) << 0 << "" << false << none;
+        QTest::newRow("Ctrl+D in a field") << int(Qt::Key_D) << int(Qt::ControlModifier) << "" << true
+                                           << std::optional(Command::OpenDrawer);
+        QTest::newRow("d typed") << int(Qt::Key_D) << 0 << "d" << false << none;
     }
     void keysAskForTheirCommand()
     {

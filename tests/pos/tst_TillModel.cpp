@@ -802,6 +802,56 @@ private Q_SLOTS:
         QCOMPARE(till.printing()->printProblem(), QString());
     }
 
+    // Ctrl+D with no sale: only a receipt printer with its drawer set pulses
+    // it, only for those with the right, and the till's log keeps it.
+    void theDrawerOpensWithNoSale_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("drawer");
+        QTest::addColumn<bool>("mayOpen");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("opened") << "receipt" << true << true << QString();
+        QTest::newRow("the system printer") << "system" << true << true
+            << "Opening the drawer needs a receipt printer with its cash drawer set. Choose one in the printer settings.";
+        QTest::newRow("no drawer set") << "receipt" << false << true
+            << "Opening the drawer needs a receipt printer with its cash drawer set. Choose one in the printer settings.";
+        QTest::newRow("no right") << "receipt" << true << false
+            << "Your role cannot open the drawer without a sale. Ask a manager or the owner.";
+    }
+    void theDrawerOpensWithNoSale()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, drawer);
+        QFETCH(bool, mayOpen);
+        QFETCH(QString, error);
+        TillFixture f;
+        FakeReceiptPrinter fake;
+        f.settings.setValue(ReceiptPrinterSettings::kModeKey, mode);
+        f.settings.setValue(ReceiptPrinterSettings::kHostKey, "127.0.0.1");
+        f.settings.setValue(ReceiptPrinterSettings::kPortKey, QString::number(fake.port()));
+        f.settings.setValue(ReceiptPrinterSettings::kDrawerKey, drawer ? "on" : "off");
+        f.store->setActor(LocalShopStore::Actor{"m-1", "Amina Wanjiku"});
+        TillModel &till = f.open();
+        till.setPermissionCheck([mayOpen](const QString &key) { return key != QLatin1String("openDrawer") || mayOpen; });
+        QSignalSpy approval(&till, &TillModel::drawerApprovalRequested);
+        QVERIFY(till.handleKey(Qt::Key_D, Qt::ControlModifier, {}, false));
+        QCOMPARE(till.errorText(), error);
+        QVERIFY(approval.isEmpty()); // nobody on duty to ask a manager for
+        const QList<QVariantMap> log = f.sql("SELECT action, member_id FROM activity_log WHERE action = 'drawer_open'");
+        if (error.isEmpty()) {
+            QTRY_COMPARE(fake.statusRequests(), 1);
+            QCOMPARE(fake.bytes(), escpos::drawerPulse());
+            QCOMPARE(log.size(), 1);
+            QCOMPARE(log.first().value("member_id").toString(), QStringLiteral("m-1"));
+            QCOMPARE(f.sql("SELECT id FROM outbox WHERE entity = 'activity'").size(), 1);
+            QVERIFY(f.sql("SELECT id FROM outbox WHERE entity = 'sale'").isEmpty());
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(fake.connections(), 0);
+            QVERIFY(log.isEmpty());
+        }
+    }
+
     void keysThatEditTheCart()
     {
         TillFixture f;

@@ -29,6 +29,7 @@ FocusScope {
         onXReportRequested: dayReports.showX(till.shift.cash())
         onNavigate: path => Shell.router.navigate(path)
         onSwitchCashierRequested: screen.switchCashier()
+        onDrawerApprovalRequested: drawerApproval.open()
         // Without a window manager nothing gives the window the keyboard back.
         onPrintDialogClosed: {
             if (screen.Window.window)
@@ -162,5 +163,15 @@ FocusScope {
     ReceiptPrinterDialog {
         id: printerDialog
         objectName: "receiptPrinterDialog"
+    }
+
+    ManagerApproval {
+        id: drawerApproval
+        objectName: "drawerApproval"
+        permission: "openDrawer"
+        details: ({ what: "drawer_open" })
+        what: qsTr("The cash drawer opened with no sale")
+        onApproved: till.openDrawerApproved()
+        onClosed: products.focusSearch()
     }
 }
