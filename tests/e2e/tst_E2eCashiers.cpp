@@ -397,7 +397,8 @@ private Q_SLOTS:
     // The whole walk against the service: the owner sets their PIN and
     // enrols the till on the settings page, a sales rep takes it over by
     // PIN and sells, the owner takes over the same cart by F12 and sells,
-    // and the till's activity log names each sale's cashier.
+    // and the till's activity log names each sale's cashier, on the
+    // service and on the Activity screen the owner opens in the same window.
     void twoCashiersSellOnOneTillByPin()
     {
         E2eApp e2e;
@@ -525,6 +526,34 @@ private Q_SLOTS:
                  QStringLiteral("SELECT member_id FROM activity_log WHERE action = 'sale' ORDER BY sequence")))
             stored << row.value(QStringLiteral("member_id")).toString();
         QCOMPARE(stored, sales);
+
+        // The owner, still on duty, opens Admin > Activity and reads who made
+        // each sale there, newest first, in the rows the screen shows.
+        const auto nameOf = [&](const QString &memberId) {
+            for (const QVariant &member : desk.membersValue()) {
+                if (member.toMap().value(QStringLiteral("member_id")).toString() == memberId)
+                    return member.toMap().value(QStringLiteral("name")).toString();
+            }
+            return QString();
+        };
+        e2e.router().navigate(QStringLiteral("/admin/activity"));
+        QQuickItem *rows = e2e.waitFor(QStringLiteral("activityRows"), 10000);
+        QVERIFY(rows);
+        const auto shownSales = [&] {
+            QList<QQuickItem *> entries;
+            const auto *content = rows->property("contentItem").value<QQuickItem *>();
+            for (QQuickItem *row : content ? content->childItems() : QList<QQuickItem *>{}) {
+                if (row->objectName() == QLatin1String("activityRow") && row->isVisible()
+                    && row->property("what").toString() == QLatin1String("Sale"))
+                    entries << row;
+            }
+            std::sort(entries.begin(), entries.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+            QStringList cashiers;
+            for (QQuickItem *row : entries)
+                cashiers << row->property("member").toString();
+            return cashiers;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shownSales(), (QStringList{nameOf(ownerId), QStringLiteral("Wanjiku Mwangi")}), 10000);
     }
 };
 
