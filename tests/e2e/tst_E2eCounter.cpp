@@ -5,10 +5,12 @@
 #include "platform/KeyValueSettings.h"
 #include "pos/DiscountForm.h"
 #include "pos/ReceiptPrinter.h"
+#include "pos/ReturnsModel.h"
 #include "pos/TillModel.h"
 #include "service/ApiTestClient.h"
 #include "session/LegalAcceptance.h"
 #include "session/LocalCashierDesk.h"
+#include "store/LocalShopStore.h"
 #include "support/RunTask.h"
 
 #include <QApplication>
@@ -394,6 +396,62 @@ private Q_SLOTS:
         auto &db = e2e.service().service().core().db;
         QTRY_COMPARE_WITH_TIMEOUT(db.value(QStringLiteral("SELECT member_id FROM activity_log WHERE action = 'sale'")).toString(), ownerId,
                                   20000);
+
+        // The rep, on duty again, takes goods of that sale back: refunds are
+        // not theirs, so Ask a manager from the keyboard, the owner's PIN
+        // typed, and this one refund goes through with the rep still on duty.
+        const QString receipt = till->lastSale()->receipt_number;
+        QVERIFY(!receipt.isEmpty());
+        QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+        QVERIFY(keyAsPerson(QStringLiteral("F12")));
+        QVERIFY(e2e.waitFor(QStringLiteral("lockScreen")));
+        takeOver(repId, QStringLiteral("2468"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+        QVERIFY(keyAsPerson(QStringLiteral("ctrl+r")));
+        QVERIFY(e2e.waitFor(QStringLiteral("returnsNumberField")));
+        QTRY_VERIFY2(focusIs(e2e, "returnsNumberField"), qPrintable(focusName(e2e)));
+        QVERIFY(typeAsPerson(receipt));
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QVERIFY(e2e.waitFor(QStringLiteral("returnQuantity0"), 10000));
+        QTRY_VERIFY2(focusIs(e2e, "returnQuantity0"), qPrintable(focusName(e2e)));
+        auto *returns = e2e.item(QStringLiteral("returnsScreen"))->findChild<ReturnsModel *>();
+        QVERIFY(returns);
+        QVERIFY(!returns->allowed());
+        QVERIFY(e2e.waitFor(QStringLiteral("returnsAskManager")));
+        QVERIFY(keyAsPerson(QStringLiteral("shift+Tab")));
+        QTRY_VERIFY2(focusIs(e2e, "returnsAskManager"), qPrintable(focusName(e2e)));
+        QVERIFY(keyAsPerson(QStringLiteral("space")));
+        QVERIFY(e2e.waitFor(QStringLiteral("approvalPicker")));
+        QTRY_VERIFY2(focusIs(e2e, qPrintable(QStringLiteral("memberTile-") + ownerId)), qPrintable(focusName(e2e)));
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QTRY_VERIFY2(focusIs(e2e, "pinPad"), qPrintable(focusName(e2e)));
+        QVERIFY(typeAsPerson(QStringLiteral("1357")));
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QTRY_VERIFY_WITH_TIMEOUT(!e2e.item(QStringLiteral("approvalPicker")), 10000);
+        QVERIFY(returns->allowed());
+        QVERIFY(!e2e.item(QStringLiteral("returnsAskManager")));
+        QCOMPARE(desk.memberId(), repId);
+
+        e2e.item(QStringLiteral("returnQuantity0"))->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(typeAsPerson(QStringLiteral("1")));
+        returns->setReason(returns->reasons().first().toMap().value(QStringLiteral("value")).toString());
+        QTRY_VERIFY2(returns->canSubmit(), qPrintable(returns->problem()));
+        returns->payBack();
+        QTRY_VERIFY_WITH_TIMEOUT(!returns->doneText().isEmpty(), 10000);
+        // The log: the owner's approval of the refund, and the refund the rep's.
+        auto *store = dynamic_cast<LocalShopStore *>(e2e.context().shell().shop()->store());
+        QVERIFY(store);
+        QStringList rows;
+        for (const ActivityEntry &entry : store->activity()) {
+            if (entry.action == QLatin1String("approval") || entry.action == QLatin1String("refund"))
+                rows << entry.action + QLatin1Char(' ') + entry.member_id + QLatin1Char(' ')
+                        + entry.details.value(QStringLiteral("approver_member_id")).toString()
+                        + entry.details.value(QStringLiteral("permission")).toString();
+        }
+        QCOMPARE(rows.mid(rows.size() - 2),
+                 (QStringList{QStringLiteral("approval %1 %2refundSale").arg(repId, ownerId), QStringLiteral("refund %1 ").arg(repId)}));
     }
 };
 
