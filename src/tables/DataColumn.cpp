@@ -31,6 +31,17 @@ TENDARO_SETTER(Actions, m_actions)
 TENDARO_SETTER(ActionPrefix, m_actionPrefix)
 #undef TENDARO_SETTER
 
+QVariantList DataColumn::actionsFor(const QVariantMap &row) const
+{
+    QVariantList shown;
+    for (const QVariant &action : m_actions) {
+        const QString when = action.toMap().value(QStringLiteral("when")).toString();
+        if (when.isEmpty() || row.value(when).toBool())
+            shown.append(action);
+    }
+    return shown;
+}
+
 void DataColumn::setWidth(int width)
 {
     if (m_width == width)

@@ -40,7 +40,8 @@ class DataColumn : public QObject
     // How the table draws the cell (below); an amount sits at the end edge.
     Q_PROPERTY(CellKind kind READ kind WRITE setKind NOTIFY changed)
     Q_PROPERTY(bool atEnd READ atEnd NOTIFY changed)
-    // An action cell's buttons: {id, label, tone} each, tone a Tone.
+    // An action cell's buttons: {id, label, tone} each, tone a Tone; one
+    // with "when" shows only on rows whose field of that name is true.
     Q_PROPERTY(QVariantList actions READ actions WRITE setActions NOTIFY changed)
     // The start of each action button's object name: "<prefix>:<id>".
     Q_PROPERTY(QString actionPrefix READ actionPrefix WRITE setActionPrefix NOTIFY changed)
@@ -93,6 +94,8 @@ public:
     bool atEnd() const { return m_kind == Amount || m_align == QLatin1String("end"); }
     QVariantList actions() const { return m_actions; }
     void setActions(const QVariantList &actions);
+    // The buttons a row shows.
+    Q_INVOKABLE QVariantList actionsFor(const QVariantMap &row) const;
     QString actionPrefix() const { return m_actionPrefix; }
     void setActionPrefix(const QString &prefix);
     bool hasTone() const { return bool(m_toneFunction); }

@@ -80,17 +80,21 @@ ShopStore *MembersModel::shopStore() const { return qobject_cast<ShopStore *>(m_
 
 void MembersModel::buildColumns()
 {
+    // The short columns fixed and the name taking the rest, so that the row
+    // and its four buttons fit a 1366 px screen beside the sidebar.
+    ColumnSpec phone = dashedColumn(QStringLiteral("phone_number"), {}, QStringLiteral("phone_number"));
+    phone.width = 130;
     const QList<ColumnSpec> members{
         {QStringLiteral("name"), {}, QStringLiteral("name"),
-         [](const QVariantMap &row) { return QVariant(orDash(rowText(row, "name"))); }, field("name"), {}, 220},
-        dashedColumn(QStringLiteral("phone_number"), {}, QStringLiteral("phone_number")),
-        {QStringLiteral("role"), {}, {}, spacedRole(), field("role")},
-        {QStringLiteral("status"), {}, QStringLiteral("status"), field("status")},
+         [](const QVariantMap &row) { return QVariant(orDash(rowText(row, "name"))); }, field("name")},
+        phone,
+        {QStringLiteral("role"), {}, {}, spacedRole(), field("role"), {}, 110},
+        {QStringLiteral("status"), {}, QStringLiteral("status"), field("status"), {}, {}, 110},
         {QStringLiteral("pin"), {}, {},
          [](const QVariantMap &row) {
              return QVariant(row.value(QStringLiteral("has_pin")).toBool() ? tr("PIN set") : tr("No PIN"));
-         }},
-        actionsColumn(400)};
+         }, {}, {}, 110},
+        actionsColumn(376)};
     for (const ColumnSpec &spec : members)
         m_memberColumns.append(makeColumn(spec, this));
 
@@ -333,8 +337,12 @@ QVariantList MembersModel::memberActions() const
     };
     QVariantList buttons{button("makeManager", tr("Make manager")), button("suspend", tr("Suspend")),
                          button("activate", tr("Activate"))};
-    if (m_canResetPin)
-        buttons.append(button("resetPin", tr("Reset PIN")));
+    // Only a PIN that is there can be reset.
+    if (m_canResetPin) {
+        QVariantMap reset = button("resetPin", tr("Reset PIN"));
+        reset.insert(QStringLiteral("when"), QStringLiteral("has_pin"));
+        buttons.append(reset);
+    }
     return buttons;
 }
 
@@ -386,6 +394,8 @@ void MembersModel::askResetPin(const QString &memberId)
     for (int i = 0; i < rows->rowCount(); ++i) {
         const QVariantMap row = rows->get(i);
         if (rowText(row, "id") == memberId) {
+            if (!row.value(QStringLiteral("has_pin")).toBool())
+                return;
             m_messageName = rowText(row, "name");
             break;
         }

@@ -73,6 +73,20 @@ private:
         return {};
     }
 
+    // The buttons a member's row shows.
+    static QStringList rowActionIds(const MembersModel &model, const QString &memberId)
+    {
+        const RowsModel *rows = model.list()->rows();
+        QStringList ids;
+        for (int i = 0; i < rows->rowCount(); ++i) {
+            const QVariantMap row = rows->get(i);
+            if (row.value("id").toString() != memberId)
+                continue;
+            for (const QVariant &action : model.memberColumns().last()->actionsFor(row))
+                ids << action.toMap().value("id").toString();
+        }
+        return ids;
+    }
     static QStringList actionIds(const MembersModel &model)
     {
         QStringList ids;
@@ -126,6 +140,17 @@ private Q_SLOTS:
         QCOMPARE(pinNote(model, m_cashierMember), QStringLiteral("PIN set"));
         QVERIFY(actionIds(model).contains("resetPin"));
         QVERIFY(model.memberColumns().last()->actions().last().toMap().value("id") == QStringLiteral("resetPin"));
+        QVERIFY(rowActionIds(model, m_cashierMember).contains("resetPin"));
+        // The owner has set no PIN here: nothing to reset on that row, and asked anyway nothing opens.
+        QString ownerMember;
+        for (int i = 0; i < model.list()->rows()->rowCount(); ++i) {
+            if (model.list()->rows()->get(i).value("id").toString() != m_cashierMember)
+                ownerMember = model.list()->rows()->get(i).value("id").toString();
+        }
+        QCOMPARE(pinNote(model, ownerMember), QStringLiteral("No PIN"));
+        QCOMPARE(rowActionIds(model, ownerMember), (QStringList{"makeManager", "suspend", "activate"}));
+        model.act(QStringLiteral("resetPin"), ownerMember);
+        QCOMPARE(model.confirmKind(), QString());
 
         model.act(QStringLiteral("resetPin"), m_cashierMember);
         QCOMPARE(model.confirmKind(), QStringLiteral("resetPin"));
@@ -139,6 +164,7 @@ private Q_SLOTS:
         QCOMPARE(model.confirmKind(), QString());
         QVERIFY(!serviceSaysHasPin(m_cashierMember));
         QTRY_COMPARE(pinNote(model, m_cashierMember), QStringLiteral("No PIN"));
+        QVERIFY(!rowActionIds(model, m_cashierMember).contains("resetPin"));
     }
 
     // A manager is offered no reset; one asked anyway (permissions not yet

@@ -378,7 +378,7 @@ Item {
                     property DataColumn column
                     spacing: 6
                     Repeater {
-                        model: actionsRow.column ? actionsRow.column.actions : []
+                        model: actionsRow.column && actionsRow.row ? actionsRow.column.actionsFor(actionsRow.row) : []
                         delegate: AppButton {
                             required property var modelData
                             objectName: actionsRow.column.actionPrefix + ":" + modelData.id // qmllint disable unqualified
