@@ -152,6 +152,10 @@ public:
     {
         if (!m_app->start())
             return false;
+        // Whose acceptance check has settled: acceptLegal waits for it.
+        LegalAcceptance *legal = context().shell().legal();
+        QObject::connect(legal, &LegalAcceptance::checked, legal,
+                         [this] { m_legalCheckedFor = context().auth().userId(); });
         return QTest::qWaitForWindowExposed(window());
     }
 
@@ -194,10 +198,14 @@ public:
     }
 
     // Accepts the documents the signed-in user has not accepted yet, when asked.
+    // The check answers after sign-in, late on a loaded machine: its answer is
+    // waited for, not a fixed time after which a dialog would come unseen.
     bool acceptLegal()
     {
         LegalAcceptance *legal = context().shell().legal();
-        if (!QTest::qWaitFor([&] { return legal->isOpen(); }, 2000))
+        if (!QTest::qWaitFor([&] { return legal->isOpen() || m_legalCheckedFor == context().auth().userId(); }, 15000))
+            return false;
+        if (!legal->isOpen())
             return true;
         for (int round = 0; round < 5 && legal->isOpen(); ++round) {
             QQuickItem *agree = waitFor(QStringLiteral("legalAgree"));
@@ -264,6 +272,7 @@ private:
     std::unique_ptr<service::TestService> m_service;
     ManualNetworkState *m_network = nullptr;
     std::unique_ptr<TerminalApp> m_app;
+    QString m_legalCheckedFor;
 };
 
 } // namespace tendaro::testing
