@@ -31,7 +31,8 @@ public:
         m_members = {
             {QStringLiteral("m-amina"), QStringLiteral("Amina Wanjiru"), QStringLiteral("sales_rep"), QStringLiteral("1111"), {}},
             {QStringLiteral("m-baraka"), QStringLiteral("Baraka Otieno"), QStringLiteral("manager"), QStringLiteral("2222"),
-             {QStringLiteral("refundSale"), QStringLiteral("giveDiscount"), QStringLiteral("overridePrice")}},
+             {QStringLiteral("refundSale"), QStringLiteral("giveDiscount"), QStringLiteral("overridePrice"),
+              QStringLiteral("openDrawer")}},
             {QStringLiteral("m-njeri"), QStringLiteral("Njeri Kamau"), QStringLiteral("owner"), QString(), {}},
         };
         m_tick.setInterval(1000);

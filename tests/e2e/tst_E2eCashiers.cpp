@@ -7,6 +7,8 @@
 #include "pos/ReceiptPrinter.h"
 #include "pos/ReturnsModel.h"
 #include "pos/TillModel.h"
+#include "api/SessionStorage.h"
+#include "platform/KeyValueSettings.h"
 #include "support/FakeReceiptPrinter.h"
 #include "shell/CashierOnDuty.h"
 #include "service/ApiTestClient.h"
@@ -258,6 +260,39 @@ private Q_SLOTS:
         QVERIFY(!form->allowed());
         e2e.press(Qt::Key_Escape);
         QTRY_VERIFY(!form->isOpen());
+    }
+
+    // Ctrl+D with no sale: the sales rep on duty asks a manager, whose PIN
+    // opens the drawer through the receipt printer this once.
+    void aManagerLetsTheDrawerOpenOnce()
+    {
+        E2eApp e2e;
+        FakeCashierDesk desk;
+        TillModel *till = tillWithACart(e2e, desk);
+        QVERIFY(till);
+        testing::FakeReceiptPrinter printer;
+        KeyValueSettings &settings = e2e.context().shell().session()->settings();
+        settings.setValue(QString::fromLatin1(ReceiptPrinterSettings::kModeKey), QStringLiteral("receipt"));
+        settings.setValue(QString::fromLatin1(ReceiptPrinterSettings::kHostKey), QStringLiteral("127.0.0.1"));
+        settings.setValue(QString::fromLatin1(ReceiptPrinterSettings::kPortKey), QString::number(printer.port()));
+        settings.setValue(QString::fromLatin1(ReceiptPrinterSettings::kDrawerKey), QStringLiteral("on"));
+
+        e2e.press(Qt::Key_D, Qt::ControlModifier);
+        approveByKeys(e2e, QStringLiteral("2222"));
+        QTRY_VERIFY(!e2e.item(QStringLiteral("approvalPicker")));
+        QCOMPARE(desk.calls.value(desk.calls.size() - 1), QStringLiteral("approve openDrawer m-baraka Accepted"));
+        QCOMPARE(desk.lastDetails.value(QStringLiteral("what")).toString(), QStringLiteral("drawer_open"));
+        QTRY_COMPARE(printer.bytes(), escpos::drawerPulse());
+        QCOMPARE(till->cart()->count(), 2); // the sale in the making stays
+        QCOMPARE(desk.memberId(), QStringLiteral("m-amina"));
+
+        // Once: the next Ctrl+D asks again, and cancelled it opens nothing.
+        e2e.press(Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(e2e.item(QStringLiteral("approvalPicker")));
+        e2e.press(Qt::Key_Escape);
+        QTRY_VERIFY(!e2e.item(QStringLiteral("approvalPicker")));
+        QTest::qWait(100);
+        QCOMPARE(printer.bytes(), escpos::drawerPulse());
     }
 
     // A sales rep's refund: refused with "Ask a manager", the manager's PIN
