@@ -1009,6 +1009,36 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                       }
                       t.invoke(QStringLiteral("receiptPrinterDialog"), "close");
                   }});
+    // While the shift is open its newest sale may be voided: the question
+    // with a reason typed; then back to the till, whose cart the narrow window fills again.
+    const auto salesPage = [](ScreenTour &t) { return qobject_cast<SalesModel *>(t.find(QStringLiteral("salesPage"))); };
+    steps.append({QStringLiteral("pos-sales-void"), QStringLiteral("/pos/sales"), {},
+                  [salesPage](ScreenTour &t) {
+                      if (SalesModel *model = salesPage(t); model && model->list()->rows()->count() > 0)
+                          model->openSale(model->list()->rows()->get(0));
+                  },
+                  [salesPage](ScreenTour &t) {
+                      if (SalesModel *model = salesPage(t)) {
+                          model->voiding()->cancel();
+                          model->preview()->close();
+                      }
+                      t.app().context().shell().router()->navigate(QStringLiteral("/pos"));
+                  },
+                  0,
+                  [salesPage](ScreenTour &t) {
+                      SalesModel *model = salesPage(t);
+                      if (!model)
+                          return false;
+                      if (model->list()->rows()->count() > 0 && !model->preview()->isOpen() && !model->voiding()->isOpen())
+                          model->openSale(model->list()->rows()->get(0));
+                      // Offered once the shift is known: the receipt gives way to the question.
+                      if (model->voiding()->offered() && !model->voiding()->isOpen()) {
+                          model->voiding()->begin();
+                          model->voiding()->setReason(QStringLiteral("Rang up the wrong customer"));
+                          model->preview()->close();
+                      }
+                      return model->voiding()->isOpen();
+                  }});
     steps.append({QStringLiteral("till-narrow"), {}, {}, withTill(fillCart), {}, 900});
     // The smallest window a shop computer gives: the charge bar still whole.
     steps.append({QStringLiteral("till-1280x720"), {}, {}, withTill([](TillModel &till) {
