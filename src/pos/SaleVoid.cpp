@@ -102,9 +102,8 @@ QVariantMap SaleVoid::approvalDetails() const
 {
     if (!m_sale)
         return {};
-    return {{QStringLiteral("what"), QStringLiteral("void")},
-            {QStringLiteral("receipt"), displayNumber(*m_sale)},
-            {QStringLiteral("amount"), m_sale->total}};
+    return {{QStringLiteral("what"), QStringLiteral("void")}, {QStringLiteral("receipt"), displayNumber(*m_sale)},
+        {QStringLiteral("amount"), m_sale->total}};
 }
 
 QCoro::Task<> SaleVoid::consider(Sale sale)
@@ -122,8 +121,8 @@ QCoro::Task<> SaleVoid::consider(Sale sale)
     bool ofOpenShift = false;
     try {
         const std::optional<Shift> shift = co_await store->currentShift();
-        ofOpenShift = shift && shift->status == QLatin1String("open")
-            && timeOf(sale.created_at) >= timeOf(shift->opened_at);
+        ofOpenShift
+            = shift && shift->status == QLatin1String("open") && timeOf(sale.created_at) >= timeOf(shift->opened_at);
     } catch (const NeedsConnectionError &) {
         // The service keeps the shifts and the till sells offline without
         // one: a sale of the till's own day is the shift's as far as it knows.
