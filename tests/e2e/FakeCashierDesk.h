@@ -97,21 +97,20 @@ public:
     void requestEnrol(const QString &) override { calls << QStringLiteral("requestEnrol"); }
     QCoro::Task<> refreshMembers() override { co_return; }
 
-    Check unlock(const QString &memberId, const QString &pin) override
+    QCoro::Task<Check> unlock(QString memberId, QString pin) override
     {
         const Check check = checkPin(memberId, pin);
         calls << QStringLiteral("unlock %1 %2").arg(memberId, nameOf(check));
         if (check == Check::Accepted)
             takeOver(memberId);
-        return check;
+        co_return check;
     }
     void lock() override
     {
         calls << QStringLiteral("lock");
         takeOver({});
     }
-    Check approve(const QString &permission, const QString &approverId, const QString &pin,
-                  const QVariantMap &details) override
+    QCoro::Task<Check> approve(QString permission, QString approverId, QString pin, QVariantMap details) override
     {
         Check check = checkPin(approverId, pin);
         if (check == Check::Accepted && !member(approverId)->rights.contains(permission))
@@ -121,7 +120,7 @@ public:
             m_approver = TillMember{approverId, {}, member(approverId)->name, member(approverId)->role, {}, {}};
             lastDetails = details;
         }
-        return check;
+        co_return check;
     }
     std::optional<TillMember> lastApprover() const override { return m_approver; }
     void touched() override { ++touches; }
