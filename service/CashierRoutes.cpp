@@ -187,8 +187,9 @@ struct ActivityRow
     QString at;
 };
 
-ActivityRow readActivity(ServiceCore &core, const QString &businessId, const QJsonObject &payload)
+ActivityRow readActivity(ServiceCore &core, Context &context, const QJsonObject &payload)
 {
+    const QString businessId = context.businessId();
     Fields fields(payload);
     ActivityRow row;
     row.clientLocalId = fields.text(QStringLiteral("client_local_id"), true, 120);
@@ -200,13 +201,32 @@ ActivityRow readActivity(ServiceCore &core, const QString &businessId, const QJs
             QStringLiteral("sequence"), QStringLiteral("The till's number of the row: a whole number from 1."));
     else
         row.sequence = qint64(number);
-    row.memberId = fields.text(QStringLiteral("member_id"), true, 100);
-    if (!row.memberId.isEmpty()
+    row.memberId = fields.text(QStringLiteral("member_id"), false, 100);
+    // A till nobody took over by PIN knows the account signed in, not its
+    // member: the row names that user's member, else the caller's.
+    const QString userId = fields.text(QStringLiteral("member_user_id"), false, 100);
+    if (row.memberId.isEmpty() && !userId.isEmpty()) {
+        row.memberId = core.db
+                           .value(QStringLiteral("SELECT id FROM members WHERE user_id = $1 AND business_id = $2"),
+                               {userId, businessId})
+                           .toString();
+        if (row.memberId.isEmpty())
+            fields.error(QStringLiteral("member_user_id"), QStringLiteral("Not a member of this business."));
+    } else if (row.memberId.isEmpty() && context.member) {
+        row.memberId = context.member->memberId;
+    } else if (!row.memberId.isEmpty()
         && core.db.count(QStringLiteral("SELECT COUNT(*) FROM members WHERE id = $1 AND business_id = $2"),
                {row.memberId, businessId})
-            == 0)
+            == 0) {
         fields.error(QStringLiteral("member_id"), QStringLiteral("Not a member of this business."));
+    }
     row.memberName = fields.text(QStringLiteral("member_name"), false, 120);
+    if (row.memberName.isEmpty() && !row.memberId.isEmpty())
+        row.memberName = core.db
+                             .value(QStringLiteral("SELECT u.full_name FROM members m JOIN users u ON u.id = m.user_id "
+                                                   "WHERE m.id = $1"),
+                                 {row.memberId})
+                             .toString();
     row.action = fields.text(QStringLiteral("action"), true, 40);
     if (!row.action.isEmpty() && !kActivityActions.contains(row.action))
         fields.error(QStringLiteral("action"),
@@ -467,7 +487,7 @@ Reply pushActivity(ServiceCore &core, Context &context, const QString &syncActio
         conflict(QStringLiteral("The activity log is never changed nor deleted: send a new row."),
             QStringLiteral("ACTIVITY_IMMUTABLE"));
     const QString business = context.businessId();
-    const ActivityRow row = readActivity(core, business, payload);
+    const ActivityRow row = readActivity(core, context, payload);
     const auto byId
         = core.db.row(QStringLiteral("SELECT * FROM activity_log WHERE business_id = $1 AND client_local_id = $2"),
             {business, row.clientLocalId});

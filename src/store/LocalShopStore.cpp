@@ -1510,6 +1510,12 @@ QCoro::Task<> LocalShopStore::sync()
 
 // The activity log
 
+bool LocalShopStore::keepsActivity() const
+{
+    const Actor who = actor();
+    return !who.memberId.isEmpty() || !who.userId.isEmpty();
+}
+
 LocalShopStore::Actor LocalShopStore::actor() const
 {
     if (m_actor && !m_actor->memberId.isEmpty())
@@ -1518,7 +1524,7 @@ LocalShopStore::Actor LocalShopStore::actor() const
     QString name = user.value(QLatin1String("full_name")).toString();
     if (name.isEmpty())
         name = user.value(QLatin1String("name")).toString();
-    return {QString(), name};
+    return {QString(), name, user.value(QLatin1String("id")).toString()};
 }
 
 ActivityEntry LocalShopStore::writeActivity(const QString &businessId, const QString &action, const QString &subject,
@@ -1531,6 +1537,7 @@ ActivityEntry LocalShopStore::writeActivity(const QString &businessId, const QSt
     entry.client_local_id = QStringLiteral("act-%1-%2").arg(entry.device_id).arg(entry.sequence);
     entry.member_id = who.memberId;
     entry.member_name = who.name;
+    entry.member_user_id = who.memberId.isEmpty() ? who.userId : QString();
     entry.action = action;
     entry.subject = subject;
     entry.amount = amount;

@@ -394,6 +394,51 @@ private slots:
         QCOMPARE(m_owner->get(business() + "/activity/").object()["count"].toInt(), 0);
     }
 
+    // A till nobody took over by PIN names the signed-in account's user; the
+    // service names that user's member, or the caller's when the row names
+    // nobody. A resend is the same row.
+    void aRowWithoutAMemberNamesTheAccountsMember_data()
+    {
+        QTest::addColumn<QString>("who"); // "rep", "owner", "stranger" or "" for nobody
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected"); // "rep", "owner" or a refused field
+        QTest::newRow("the rep's user, pushed by the owner") << "rep" << "Baraka" << "rep";
+        QTest::newRow("nobody named: the caller") << "" << "Amina" << "owner";
+        QTest::newRow("no name either: the member's own") << "rep" << "" << "rep";
+        QTest::newRow("a user of no member here") << "stranger" << "Juma" << "member_user_id";
+    }
+    void aRowWithoutAMemberNamesTheAccountsMember()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        const auto rep = member("0722000333", "sales_rep", "Baraka Otieno");
+        ApiTestClient stranger(*m_service);
+        stranger.signUp("0733000111", "secret-pass-1", "Juma Ali");
+        const QMap<QString, QString> users {{"rep", rep->get("/auth/me/").object()["id"].toString()},
+            {"owner", m_owner->get("/auth/me/").object()["id"].toString()},
+            {"stranger", stranger.get("/auth/me/").object()["id"].toString()}};
+        const QMap<QString, QString> members {{"rep", memberRow(users["rep"])["id"].toString()},
+            {"owner", m_ownerMemberId}};
+
+        QJsonObject row = activity("till-1", 1, QString());
+        row.insert("member_name", name);
+        if (!who.isEmpty())
+            row.insert("member_user_id", users[who]);
+        const ApiAnswer first = push(row);
+        if (!members.contains(expected)) {
+            QCOMPARE(first.status, 400);
+            QVERIFY2(first.details().contains(expected), first.raw.constData());
+            return;
+        }
+        QCOMPARE(first.status, 201);
+        QCOMPARE(first.object()["member_id"].toString(), members[expected]);
+        QCOMPARE(first.object()["member_name"].toString(), name.isEmpty() ? QStringLiteral("Baraka Otieno") : name);
+        const ApiAnswer again = push(row);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.object(), first.object());
+    }
+
     // Sent all at once: on PostgreSQL the service answers them side by side.
     void aRowSentSeveralTimesAtOnceIsStoredOnce()
     {
@@ -457,6 +502,7 @@ private slots:
             {"till-1", 9, "2027-01-04T08:00:00.000Z", "sale", true},
             {"till-2", 2, "2027-01-03T08:00:00.000Z", "drawer_open", true},
         };
+        QCOMPARE(m_owner->post("/tills/", {{"device_id", "till-2"}}).status, 201);
         for (const auto &row : rows)
             QCOMPARE(
                 push(activity(row.device, row.sequence, row.byRep ? repMember : m_ownerMemberId, row.at, row.action))

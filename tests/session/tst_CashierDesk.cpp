@@ -483,6 +483,54 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(SqlError, till.bridge.execute(till.address, "DELETE FROM activity_log"));
     }
 
+    // A till nobody enrolled keeps the log too: its rows name the signed-in
+    // account, whose member the service names once they are sent.
+    void aTillNotEnrolledLogsUnderTheSignedInAccount()
+    {
+        service::TestService service;
+        ApiTestClient owner(service);
+        owner.signUpWithBusiness("0711222333", "Duka");
+        const QString business = "/businesses/" + owner.businessId;
+        const QString ownerMember = owner.get(business + "/members/").list().at(0)["id"].toString();
+
+        Till till(service.baseUrl());
+        till.network.setOnline(true);
+        till.session.setStoredUser(owner.get("/auth/me/").object());
+        till.session.setAccessToken(owner.token);
+        till.session.setRefreshToken(owner.refreshToken);
+        till.session.setCurrentBusinessId(owner.businessId);
+        till.desk->reload();
+        QVERIFY(!till.desk->enrolled());
+
+        const Product tea = till.product("Chai", "120.00");
+        const Product milk = till.product("Maziwa", "60.00");
+        SaleInput input;
+        SaleItem discounted = lineOf(tea, 2);
+        discounted.list_price = "120.00";
+        discounted.discount = "15.00";
+        input.items = {discounted, lineOf(milk, 1)};
+        input.payment_method = "cash";
+        const Sale sale = run(till.store->createSale(input));
+        CreditNoteInput back;
+        back.sale_key = sale.client_local_id;
+        back.reason = "damaged";
+        back.lines = {{1, 1, true}};
+        back.tenders = {SalePayment{"cash", "60.00", {}}};
+        run(till.store->createCreditNote(back));
+        const Shift shift = run(till.store->openShift("500.00", ""));
+        run(till.store->closeShift(shift.id, "620.00", ""));
+        for (const ActivityEntry &entry : till.store->activity())
+            QCOMPARE(entry.member_id, QString());
+        run(till.store->sync());
+        QCOMPARE(run(till.store->pendingCount()), 0);
+
+        QStringList seen;
+        for (const QJsonValue &row : owner.get(business + "/activity/").object().value("results").toArray())
+            seen << row["action"].toString() + u':' + row["member_id"].toString();
+        QCOMPARE(seen, (QStringList{"shift_close:" + ownerMember, "shift_open:" + ownerMember, "refund:" + ownerMember,
+                                    "discount:" + ownerMember, "sale:" + ownerMember}));
+    }
+
     void anEnrolledTillSendsItsLogAndSetsAChangedRowAside()
     {
         service::TestService service;
