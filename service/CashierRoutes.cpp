@@ -488,6 +488,12 @@ Reply pushActivity(ServiceCore &core, Context &context, const QString &syncActio
             QStringLiteral("ACTIVITY_IMMUTABLE"));
     const QString business = context.businessId();
     const ActivityRow row = readActivity(core, context, payload);
+    // Only a till the business registered (POST /tills/) keeps a log here.
+    if (core.db.count(QStringLiteral("SELECT COUNT(*) FROM tills WHERE business_id = $1 AND device_id = $2"),
+            {business, row.deviceId})
+        == 0)
+        conflict(QStringLiteral("This device is not a till of this business: register it first."),
+            QStringLiteral("TILL_NOT_REGISTERED"));
     const auto byId
         = core.db.row(QStringLiteral("SELECT * FROM activity_log WHERE business_id = $1 AND client_local_id = $2"),
             {business, row.clientLocalId});

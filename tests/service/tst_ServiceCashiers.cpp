@@ -439,6 +439,21 @@ private slots:
         QCOMPARE(again.object(), first.object());
     }
 
+    // Only a till the business registered keeps a log here.
+    void aRowFromADeviceThatIsNoTillOfTheBusinessIsRefused()
+    {
+        ApiTestClient other(*m_service);
+        other.signUpWithBusiness("0744000222", "Other Duka");
+        QCOMPARE(other.post("/tills/", {{"device_id", "till-other"}}).status, 201);
+        for (const QString device : {"till-9", "till-other"}) {
+            const ApiAnswer answer = push(activity(device, 1, m_ownerMemberId));
+            QCOMPARE(answer.status, 409);
+            QCOMPARE(answer.code(), "TILL_NOT_REGISTERED");
+        }
+        QCOMPARE(m_owner->get(business() + "/activity/").object()["count"].toInt(), 0);
+        QCOMPARE(push(activity("till-1", 1, m_ownerMemberId)).status, 201);
+    }
+
     // Sent all at once: on PostgreSQL the service answers them side by side.
     void aRowSentSeveralTimesAtOnceIsStoredOnce()
     {

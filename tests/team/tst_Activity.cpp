@@ -113,6 +113,9 @@ private Q_SLOTS:
             (member["role"].toString() == QLatin1String("owner") ? m_ownerMember : m_cashierMember)
                 = member["id"].toString();
         QVERIFY(!m_ownerMember.isEmpty() && !m_cashierMember.isEmpty());
+        // Only the business's own tills keep a log on the service.
+        for (const QString &device : {kTillA, kTillB})
+            QCOMPARE(m_owner->post("/tills/", {{"device_id", device}}).status, 201);
 
         m_session = std::make_unique<SessionStorage>(m_settings, m_secrets);
         m_session->setAccessToken(m_owner->token);
