@@ -137,6 +137,25 @@ Reply endEnrolment(ServiceCore &core, Context &context)
     return ok(tillJson(reloadTill(core, tillId)));
 }
 
+// The business's tills for its owners and managers: which are enrolled, by
+// whom, and when each last logged something.
+Reply listTills(ServiceCore &core, Context &context)
+{
+    QJsonArray results;
+    for (const QVariantMap &row : core.db.rows(
+             QStringLiteral("SELECT t.*, u.full_name AS enrolled_by_name, (SELECT MAX(a.at) FROM activity_log a "
+                            "WHERE a.business_id = t.business_id AND a.device_id = t.device_id) AS last_activity_at "
+                            "FROM tills t LEFT JOIN users u ON u.id = t.enrolled_by WHERE t.business_id = $1 "
+                            "ORDER BY t.number"),
+             {context.businessId()})) {
+        QJsonObject till = tillJson(row);
+        till.insert(QStringLiteral("created_at"), row.value(QStringLiteral("created_at")).toString());
+        till.insert(QStringLiteral("last_activity_at"), textOrNull(row.value(QStringLiteral("last_activity_at"))));
+        results.append(till);
+    }
+    return ok(QJsonObject {{QStringLiteral("results"), results}});
+}
+
 // Who may take the enrolled till over, with what the till checks their PINs
 // against offline, and the rules it locks by.
 Reply tillPins(ServiceCore &core, Context &context)
@@ -535,6 +554,8 @@ void addCashierRoutes(Router &router, ServiceCore &core)
         [c](Context &x) { return endEnrolment(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("businesses/:business/tills/:device/pins"), b, enrolTill,
         [c](Context &x) { return tillPins(*c, x); });
+    router.add(QStringLiteral("GET"), QStringLiteral("businesses/:business/tills"), b, viewActivity,
+        [c](Context &x) { return listTills(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("businesses/:business/activity"), b, viewActivity,
         [c](Context &x) { return listActivity(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("businesses/:business/activity.csv"), b, viewActivity,

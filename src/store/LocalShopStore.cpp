@@ -1404,6 +1404,11 @@ QCoro::Task<ActivityPage> LocalShopStore::listActivity(ActivityQuery query)
     return online(&ApiCatalogue::listActivity, query);
 }
 
+QCoro::Task<QList<QJsonObject>> LocalShopStore::listTills()
+{
+    return online(&ApiCatalogue::listTills);
+}
+
 QCoro::Task<QByteArray> LocalShopStore::activityCsv(ActivityQuery query)
 {
     return online(&ApiCatalogue::activityCsv, query);

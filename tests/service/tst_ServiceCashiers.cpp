@@ -394,6 +394,50 @@ private slots:
         QCOMPARE(m_owner->get(business() + "/activity/").object()["count"].toInt(), 0);
     }
 
+    // Owners and managers list the business's tills: enrolled or not, by
+    // whom, and each one's last row. Once the owner ends an enrolment the
+    // till is listed as not enrolled and gets no PIN hashes.
+    void theOwnerListsTheTillsAndEndsAnEnrolment()
+    {
+        QCOMPARE(m_owner->post("/tills/", {{"device_id", "till-2"}}).status, 201);
+        QCOMPARE(m_owner->put(business() + "/members/me/pin/", {{"pin", "1234"}}).status, 200);
+        QCOMPARE(enrol(*m_owner, "secret-pass-1").status, 200);
+        QCOMPARE(push(activity("till-1", 1, m_ownerMemberId, "2027-01-03T09:00:00.000Z")).status, 201);
+        QCOMPARE(push(activity("till-1", 2, m_ownerMemberId, "2027-01-03T11:30:00.000Z")).status, 201);
+        const auto manager = member("0722000444", "manager");
+        const auto rep = member("0722000333", "sales_rep");
+
+        const ApiAnswer listed = manager->get(business() + "/tills/");
+        QCOMPARE(listed.status, 200);
+        const QJsonArray tills = listed.object()["results"].toArray();
+        QCOMPARE(tills.size(), 2);
+        const QJsonObject first = tills.at(0).toObject();
+        QCOMPARE(first["device_id"].toString(), "till-1");
+        QCOMPARE(first["number"].toInt(), 1);
+        QVERIFY(first["enrolled"].toBool());
+        QVERIFY(!first["enrolled_at"].toString().isEmpty());
+        QCOMPARE(first["enrolled_by"].toString(), m_owner->get("/auth/me/").object()["id"].toString());
+        QCOMPARE(first["enrolled_by_name"].toString(), "Test User");
+        QCOMPARE(first["last_activity_at"].toString(), "2027-01-03T11:30:00.000Z");
+        const QJsonObject second = tills.at(1).toObject();
+        QCOMPARE(second["device_id"].toString(), "till-2");
+        QVERIFY(!second["enrolled"].toBool());
+        QVERIFY(second["enrolled_at"].isNull());
+        QVERIFY(second["last_activity_at"].isNull());
+        QCOMPARE(rep->get(business() + "/tills/").code(), "PERMISSION_DENIED");
+        QVERIFY(!m_owner->get(business() + "/tills/till-1/pins/").object()["results"].toArray().isEmpty());
+
+        QCOMPARE(manager->del(business() + "/tills/till-1/enrol/").code(), "PERMISSION_DENIED");
+        QCOMPARE(m_owner->del(business() + "/tills/till-1/enrol/").status, 200);
+        const QJsonObject ended = m_owner->get(business() + "/tills/").object()["results"].toArray().at(0).toObject();
+        QVERIFY(!ended["enrolled"].toBool());
+        QVERIFY(ended["enrolled_by"].isNull());
+        const ApiAnswer pins = m_owner->get(business() + "/tills/till-1/pins/");
+        QCOMPARE(pins.status, 403);
+        QCOMPARE(pins.code(), "TILL_NOT_ENROLLED");
+        QVERIFY(!pins.raw.contains("argon2"));
+    }
+
     // A till nobody took over by PIN names the signed-in account's user; the
     // service names that user's member, or the caller's when the row names
     // nobody. A resend is the same row.
