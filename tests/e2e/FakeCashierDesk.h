@@ -6,6 +6,7 @@
 
 #include "session/CashierDesk.h"
 
+#include <QCoroSignal>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -49,6 +50,8 @@ public:
     int lockFor = 30;
     int idleMinutes = 0;
     bool isEnrolled = true;
+    // Each PIN waits, the desk checking, until the test says checkReleased().
+    bool holdChecks = false;
     QStringList calls; // "unlock m-baraka Accepted", "lock", "touched", "approve refundSale m-baraka WrongPin"
     QVariantMap lastDetails;
 
@@ -99,6 +102,11 @@ public:
 
     QCoro::Task<Check> unlock(QString memberId, QString pin) override
     {
+        if (holdChecks) {
+            setChecking(true);
+            co_await qCoro(this, &FakeCashierDesk::checkReleased);
+            setChecking(false);
+        }
         const Check check = checkPin(memberId, pin);
         calls << QStringLiteral("unlock %1 %2").arg(memberId, nameOf(check));
         if (check == Check::Accepted)
@@ -126,6 +134,9 @@ public:
     void touched() override { ++touches; }
 
     int touches = 0;
+
+Q_SIGNALS:
+    void checkReleased();
 
 private:
     const Member *member(const QString &id) const
