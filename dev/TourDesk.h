@@ -52,9 +52,9 @@ public:
     QCoro::Task<bool> enrol(QString) override { co_return false; }
     void requestEnrol(const QString &) override {}
     QCoro::Task<> refreshMembers() override { co_return; }
-    Check unlock(const QString &, const QString &) override { return Check::WrongPin; }
+    QCoro::Task<Check> unlock(QString, QString) override { co_return Check::WrongPin; }
     void lock() override { takeOver({}); }
-    Check approve(const QString &, const QString &, const QString &, const QVariantMap &) override { return Check::WrongPin; }
+    QCoro::Task<Check> approve(QString, QString, QString, QVariantMap) override { co_return Check::WrongPin; }
     std::optional<TillMember> lastApprover() const override { return std::nullopt; }
     void touched() override {}
 

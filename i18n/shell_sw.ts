@@ -471,6 +471,10 @@
         <source>Type your PIN, then Enter.</source>
         <translation>Andika PIN yako, kisha Enter.</translation>
     </message>
+    <message>
+        <source>Checking the PIN…</source>
+        <translation>Inakagua PIN…</translation>
+    </message>
 </context>
 <context>
     <name>Navigation</name>

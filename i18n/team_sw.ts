@@ -217,6 +217,14 @@
         <source>Activity saved</source>
         <translation>Shughuli zimehifadhiwa</translation>
     </message>
+    <message>
+        <source>All tills</source>
+        <translation>Kaunta zote</translation>
+    </message>
+    <message>
+        <source>Till %1</source>
+        <translation>Kaunta %1</translation>
+    </message>
 </context>
 <context>
     <name>tendaro::MembersModel</name>

@@ -137,6 +137,25 @@ Reply endEnrolment(ServiceCore &core, Context &context)
     return ok(tillJson(reloadTill(core, tillId)));
 }
 
+// The business's tills for its owners and managers: which are enrolled, by
+// whom, and when each last logged something.
+Reply listTills(ServiceCore &core, Context &context)
+{
+    QJsonArray results;
+    for (const QVariantMap &row : core.db.rows(
+             QStringLiteral("SELECT t.*, u.full_name AS enrolled_by_name, (SELECT MAX(a.at) FROM activity_log a "
+                            "WHERE a.business_id = t.business_id AND a.device_id = t.device_id) AS last_activity_at "
+                            "FROM tills t LEFT JOIN users u ON u.id = t.enrolled_by WHERE t.business_id = $1 "
+                            "ORDER BY t.number"),
+             {context.businessId()})) {
+        QJsonObject till = tillJson(row);
+        till.insert(QStringLiteral("created_at"), row.value(QStringLiteral("created_at")).toString());
+        till.insert(QStringLiteral("last_activity_at"), textOrNull(row.value(QStringLiteral("last_activity_at"))));
+        results.append(till);
+    }
+    return ok(QJsonObject {{QStringLiteral("results"), results}});
+}
+
 // Who may take the enrolled till over, with what the till checks their PINs
 // against offline, and the rules it locks by.
 Reply tillPins(ServiceCore &core, Context &context)
@@ -187,8 +206,9 @@ struct ActivityRow
     QString at;
 };
 
-ActivityRow readActivity(ServiceCore &core, const QString &businessId, const QJsonObject &payload)
+ActivityRow readActivity(ServiceCore &core, Context &context, const QJsonObject &payload)
 {
+    const QString businessId = context.businessId();
     Fields fields(payload);
     ActivityRow row;
     row.clientLocalId = fields.text(QStringLiteral("client_local_id"), true, 120);
@@ -200,13 +220,32 @@ ActivityRow readActivity(ServiceCore &core, const QString &businessId, const QJs
             QStringLiteral("sequence"), QStringLiteral("The till's number of the row: a whole number from 1."));
     else
         row.sequence = qint64(number);
-    row.memberId = fields.text(QStringLiteral("member_id"), true, 100);
-    if (!row.memberId.isEmpty()
+    row.memberId = fields.text(QStringLiteral("member_id"), false, 100);
+    // A till nobody took over by PIN knows the account signed in, not its
+    // member: the row names that user's member, else the caller's.
+    const QString userId = fields.text(QStringLiteral("member_user_id"), false, 100);
+    if (row.memberId.isEmpty() && !userId.isEmpty()) {
+        row.memberId = core.db
+                           .value(QStringLiteral("SELECT id FROM members WHERE user_id = $1 AND business_id = $2"),
+                               {userId, businessId})
+                           .toString();
+        if (row.memberId.isEmpty())
+            fields.error(QStringLiteral("member_user_id"), QStringLiteral("Not a member of this business."));
+    } else if (row.memberId.isEmpty() && context.member) {
+        row.memberId = context.member->memberId;
+    } else if (!row.memberId.isEmpty()
         && core.db.count(QStringLiteral("SELECT COUNT(*) FROM members WHERE id = $1 AND business_id = $2"),
                {row.memberId, businessId})
-            == 0)
+            == 0) {
         fields.error(QStringLiteral("member_id"), QStringLiteral("Not a member of this business."));
+    }
     row.memberName = fields.text(QStringLiteral("member_name"), false, 120);
+    if (row.memberName.isEmpty() && !row.memberId.isEmpty())
+        row.memberName = core.db
+                             .value(QStringLiteral("SELECT u.full_name FROM members m JOIN users u ON u.id = m.user_id "
+                                                   "WHERE m.id = $1"),
+                                 {row.memberId})
+                             .toString();
     row.action = fields.text(QStringLiteral("action"), true, 40);
     if (!row.action.isEmpty() && !kActivityActions.contains(row.action))
         fields.error(QStringLiteral("action"),
@@ -467,7 +506,13 @@ Reply pushActivity(ServiceCore &core, Context &context, const QString &syncActio
         conflict(QStringLiteral("The activity log is never changed nor deleted: send a new row."),
             QStringLiteral("ACTIVITY_IMMUTABLE"));
     const QString business = context.businessId();
-    const ActivityRow row = readActivity(core, business, payload);
+    const ActivityRow row = readActivity(core, context, payload);
+    // Only a till the business registered (POST /tills/) keeps a log here.
+    if (core.db.count(QStringLiteral("SELECT COUNT(*) FROM tills WHERE business_id = $1 AND device_id = $2"),
+            {business, row.deviceId})
+        == 0)
+        conflict(QStringLiteral("This device is not a till of this business: register it first."),
+            QStringLiteral("TILL_NOT_REGISTERED"));
     const auto byId
         = core.db.row(QStringLiteral("SELECT * FROM activity_log WHERE business_id = $1 AND client_local_id = $2"),
             {business, row.clientLocalId});
@@ -509,6 +554,8 @@ void addCashierRoutes(Router &router, ServiceCore &core)
         [c](Context &x) { return endEnrolment(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("businesses/:business/tills/:device/pins"), b, enrolTill,
         [c](Context &x) { return tillPins(*c, x); });
+    router.add(QStringLiteral("GET"), QStringLiteral("businesses/:business/tills"), b, viewActivity,
+        [c](Context &x) { return listTills(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("businesses/:business/activity"), b, viewActivity,
         [c](Context &x) { return listActivity(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("businesses/:business/activity.csv"), b, viewActivity,

@@ -689,6 +689,15 @@ QCoro::Task<ActivityPage> ApiCatalogue::listActivity(ActivityQuery query)
     co_return page;
 }
 
+QCoro::Task<QList<QJsonObject>> ApiCatalogue::listTills()
+{
+    const QJsonValue answer = co_await m_client.get(businessPath() + QStringLiteral("tills/"));
+    QList<QJsonObject> tills;
+    for (const QJsonValue &till : unwrapData(answer).toObject().value(QLatin1String("results")).toArray())
+        tills.append(till.toObject());
+    co_return tills;
+}
+
 QCoro::Task<QByteArray> ApiCatalogue::activityCsv(ActivityQuery query)
 {
     const QString path = businessPath() + QStringLiteral("activity.csv");

@@ -153,6 +153,9 @@ public:
     QCoro::Task<ActivityPage> listActivity(ActivityQuery query);
     QCoro::Task<QByteArray> activityCsv(ActivityQuery query);
     static QueryItems activityParameters(const ActivityQuery &query, bool paged);
+    // The business's tills (viewActivity): device_id, number, enrolled,
+    // enrolled_at, enrolled_by_name, last_activity_at.
+    QCoro::Task<QList<QJsonObject>> listTills();
 
     // KRA's eTIMS of the chosen business: its settings, kept on the service
     // and seen and changed by the owner only; a test of its connection; and

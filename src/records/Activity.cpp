@@ -20,12 +20,13 @@ ActivityEntry ActivityEntry::fromJson(const QJsonObject &source)
     entry.amount = text(source, "amount");
     entry.details = source.value(QLatin1String("details")).toObject();
     entry.at = text(source, "at");
+    entry.member_user_id = text(source, "member_user_id");
     return entry;
 }
 
 QJsonObject ActivityEntry::toJson() const
 {
-    return {
+    QJsonObject json{
         {QStringLiteral("client_local_id"), client_local_id},
         {QStringLiteral("device_id"), device_id},
         {QStringLiteral("sequence"), double(sequence)},
@@ -37,6 +38,9 @@ QJsonObject ActivityEntry::toJson() const
         {QStringLiteral("details"), details},
         {QStringLiteral("at"), at},
     };
+    if (!member_user_id.isEmpty())
+        json.insert(QStringLiteral("member_user_id"), member_user_id);
+    return json;
 }
 
 TillMember TillMember::fromJson(const QJsonObject &source)

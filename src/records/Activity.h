@@ -23,6 +23,9 @@ struct ActivityEntry
     QString amount = {}; // money as text, or empty
     QJsonObject details = {}; // e.g. approver_member_id, approver_name, reason
     QString at; // ISO 8601 UTC
+    // With no member named (a till nobody took over by PIN): the signed-in
+    // account's user, whose member the service names.
+    QString member_user_id = {};
 
     static ActivityEntry fromJson(const QJsonObject &source);
     QJsonObject toJson() const;

@@ -35,9 +35,13 @@ class CashierDesk : public QObject
     Q_PROPERTY(int lockSeconds READ lockSeconds NOTIFY lockSecondsChanged)
     Q_PROPERTY(int idleLockMinutes READ idleLockMinutes NOTIFY changed)
     Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
+    // A PIN is being checked (a slow hash, off the window's thread); the pad
+    // takes no other meanwhile.
+    Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
 
 public:
-    enum class Check { Accepted, WrongPin, Locked, NoPin, UnknownMember, NotAllowed };
+    // Busy: another PIN is still being checked; this one was not looked at.
+    enum class Check { Accepted, WrongPin, Locked, NoPin, UnknownMember, NotAllowed, Busy };
     Q_ENUM(Check)
 
     using QObject::QObject;
@@ -52,6 +56,7 @@ public:
     virtual int lockSeconds() const = 0;
     virtual int idleLockMinutes() const = 0;
     virtual QString problem() const = 0;
+    bool checking() const { return m_checking; }
 
     // Whether the member on duty may (by role); with the till not enrolled,
     // the signed-in account's own rights decide, as before.
@@ -66,13 +71,18 @@ public:
 
     // The lock screen: the member takes over when the PIN is right. Records
     // "switch" (or "pin_failed"), and the cart and shift stay as they are.
-    Q_INVOKABLE virtual Check unlock(const QString &memberId, const QString &pin) = 0;
+    // One PIN at a time: while one is checked another is Busy.
+    virtual QCoro::Task<Check> unlock(QString memberId, QString pin) = 0;
     Q_INVOKABLE virtual void lock() = 0; // records "lock"
     // Another member approves one action the member on duty may not do:
     // their PIN, and their role must hold the permission. Records "approval"
     // with both names; `details` (what and how much) go into the row.
-    Q_INVOKABLE virtual Check approve(const QString &permission, const QString &approverId, const QString &pin,
-                                      const QVariantMap &details) = 0;
+    virtual QCoro::Task<Check> approve(QString permission, QString approverId, QString pin, QVariantMap details) = 0;
+    // The same for the views: the answer comes as unlockChecked() or
+    // approvalChecked(), once the check is done.
+    Q_INVOKABLE void requestUnlock(const QString &memberId, const QString &pin);
+    Q_INVOKABLE void requestApproval(
+        const QString &permission, const QString &approverId, const QString &pin, const QVariantMap &details);
     // The approver of the last accepted approve(), until the next action takes it.
     virtual std::optional<TillMember> lastApprover() const = 0;
 
@@ -84,6 +94,15 @@ Q_SIGNALS:
     void lockSecondsChanged();
     void problemChanged();
     void enrolDone(bool ok);
+    void checkingChanged();
+    void unlockChecked(tendaro::CashierDesk::Check check);
+    void approvalChecked(tendaro::CashierDesk::Check check);
+
+protected:
+    void setChecking(bool checking);
+
+private:
+    bool m_checking = false;
 };
 
 } // namespace tendaro

@@ -8,7 +8,10 @@
 #include "store/LocalDatabase.h"
 #include "store/LocalShopStore.h"
 
+#include <QCoroFuture>
 #include <QJsonDocument>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sodium.h>
 
@@ -46,6 +49,16 @@ QString initials(const QString &name)
             break;
     }
     return letters;
+}
+
+// Runs on a worker: the digits' only copy is wiped after.
+bool verifyPin(QByteArray hash, QByteArray secret)
+{
+    const bool match = crypto_pwhash_str_verify(hash.constData(), secret.constData(),
+                                                static_cast<unsigned long long>(secret.size()))
+        == 0;
+    sodium_memzero(secret.data(), static_cast<size_t>(secret.size()));
+    return match;
 }
 
 QString stamp(const QDateTime &time)
@@ -394,19 +407,39 @@ void LocalCashierDesk::clearAttempts(const QString &businessId)
     m_lockedUntil = QDateTime();
 }
 
-CashierDesk::Check LocalCashierDesk::checkPin(const TillMember &member, const QString &pin)
+QCoro::Task<CashierDesk::Check> LocalCashierDesk::checkPin(TillMember member, QString pin)
 {
     if (lockSeconds() > 0)
-        return Check::Locked;
-    const QByteArray hash = member.pin_hash.toUtf8();
-    QByteArray secret = pin.toUtf8();
-    const bool right = crypto_pwhash_str_verify(hash.constData(), secret.constData(),
-                                                static_cast<unsigned long long>(secret.size()))
-        == 0;
-    sodium_memzero(secret.data(), static_cast<size_t>(secret.size()));
+        co_return Check::Locked;
+    QPointer<LocalCashierDesk> self(this);
+    QPointer<LocalShopStore> store = m_store;
+    const QString businessId = business();
+    setChecking(true);
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->setChecking(false);
+    });
+    // About a third of a second of Argon2id: off the window's thread, so the
+    // screen stays live.
+    QFuture<bool> verifying = QtConcurrent::run(&verifyPin, member.pin_hash.toUtf8(), pin.toUtf8());
+    const bool right = co_await verifying;
+    if (!self)
+        co_return Check::NotAllowed;
+    // The till may have moved on meanwhile (another business, the members
+    // pulled again): the answer is only good for the member as they were.
+    const auto still = std::find_if(
+        m_members.cbegin(), m_members.cend(), [&](const TillMember &m) { return m.member_id == member.member_id; });
+    if (m_store != store || !m_store || business() != businessId || !m_enrolled || still == m_members.cend()
+        || still->pin_hash != member.pin_hash)
+        co_return Check::UnknownMember;
     if (right)
-        return Check::Accepted;
+        co_return Check::Accepted;
+    countWrongPin(member);
+    co_return Check::WrongPin;
+}
 
+void LocalCashierDesk::countWrongPin(const TillMember &member)
+{
     // Counted per member and per till in one transaction with its log row,
     // so a power cut cannot give a guesser a free try.
     const QString businessId = business();
@@ -422,8 +455,9 @@ CashierDesk::Check LocalCashierDesk::checkPin(const TillMember &member, const QS
         const int seconds = m_rules.lockFor(tries, limit);
         if (seconds > 0) {
             const QDateTime until = now.addSecs(seconds);
-            db.execute(QStringLiteral("UPDATE pin_attempts SET locked_until = $3 WHERE business_id = $1 AND member_id = $2"),
-                       {businessId, key, stamp(until)});
+            db.execute(
+                QStringLiteral("UPDATE pin_attempts SET locked_until = $3 WHERE business_id = $1 AND member_id = $2"),
+                {businessId, key, stamp(until)});
             if (!m_lockedUntil.isValid() || until > m_lockedUntil)
                 m_lockedUntil = until;
         }
@@ -433,30 +467,34 @@ CashierDesk::Check LocalCashierDesk::checkPin(const TillMember &member, const QS
     const int tillTries = count(kTill, m_rules.tillTries);
     asActor(member, [&] {
         m_store->recordActivity(QStringLiteral("pin_failed"), QString(), QString(),
-                                {{QStringLiteral("tries"), memberTries}, {QStringLiteral("till_tries"), tillTries}});
+            {{QStringLiteral("tries"), memberTries}, {QStringLiteral("till_tries"), tillTries}});
     });
     transaction.commit();
     updateLockTimer();
-    return Check::WrongPin;
 }
 
-CashierDesk::Check LocalCashierDesk::unlock(const QString &memberId, const QString &pin)
+QCoro::Task<CashierDesk::Check> LocalCashierDesk::unlock(QString memberId, QString pin)
 {
     if (!m_enrolled || !m_store)
-        return Check::NotAllowed;
+        co_return Check::NotAllowed;
+    if (checking())
+        co_return Check::Busy;
     if (business() != m_loadedBusiness)
         reload();
-    const auto found = std::find_if(m_members.cbegin(), m_members.cend(),
-                                    [&](const TillMember &member) { return member.member_id == memberId; });
+    const auto found = std::find_if(
+        m_members.cbegin(), m_members.cend(), [&](const TillMember &member) { return member.member_id == memberId; });
     if (found == m_members.cend())
-        return Check::UnknownMember;
+        co_return Check::UnknownMember;
     if (!found->hasPin())
-        return Check::NoPin;
+        co_return Check::NoPin;
     const TillMember member = *found;
-    const Check check = checkPin(member, pin);
+    QPointer<LocalCashierDesk> self(this);
+    const Check check = co_await checkPin(member, std::move(pin));
+    if (!self)
+        co_return check;
     if (check != Check::Accepted) {
         Q_EMIT changed();
-        return check;
+        co_return check;
     }
     const std::optional<TillMember> before = m_onDuty;
     LocalDatabase &db = m_store->database();
@@ -472,7 +510,7 @@ CashierDesk::Check LocalCashierDesk::unlock(const QString &memberId, const QStri
     m_lastApprover.reset();
     setOnDuty(member);
     updateLockTimer();
-    return Check::Accepted;
+    co_return Check::Accepted;
 }
 
 void LocalCashierDesk::setOnDuty(std::optional<TillMember> member)
@@ -493,24 +531,29 @@ void LocalCashierDesk::lock()
     setOnDuty(std::nullopt);
 }
 
-CashierDesk::Check LocalCashierDesk::approve(const QString &permission, const QString &approverId, const QString &pin,
-                                             const QVariantMap &details)
+QCoro::Task<CashierDesk::Check> LocalCashierDesk::approve(
+    QString permission, QString approverId, QString pin, QVariantMap details)
 {
     if (!m_enrolled || !m_store)
-        return Check::NotAllowed;
-    const auto found = std::find_if(m_members.cbegin(), m_members.cend(),
-                                    [&](const TillMember &member) { return member.member_id == approverId; });
+        co_return Check::NotAllowed;
+    if (checking())
+        co_return Check::Busy;
+    const auto found = std::find_if(
+        m_members.cbegin(), m_members.cend(), [&](const TillMember &member) { return member.member_id == approverId; });
     if (found == m_members.cend())
-        return Check::UnknownMember;
+        co_return Check::UnknownMember;
     if (!found->hasPin())
-        return Check::NoPin;
+        co_return Check::NoPin;
     if (!permissionsOfRole(found->role).contains(permission))
-        return Check::NotAllowed;
+        co_return Check::NotAllowed;
     const TillMember approver = *found;
-    const Check check = checkPin(approver, pin);
+    QPointer<LocalCashierDesk> self(this);
+    const Check check = co_await checkPin(approver, std::move(pin));
+    if (!self)
+        co_return check;
     if (check != Check::Accepted) {
         Q_EMIT changed();
-        return check;
+        co_return check;
     }
     QJsonObject row = QJsonObject::fromVariantMap(details);
     const QString amount = row.take(QStringLiteral("amount")).toVariant().toString();
@@ -526,7 +569,7 @@ CashierDesk::Check LocalCashierDesk::approve(const QString &permission, const QS
     m_lastApprover = approver;
     updateLockTimer();
     Q_EMIT changed();
-    return Check::Accepted;
+    co_return Check::Accepted;
 }
 
 void LocalCashierDesk::touched()

@@ -71,10 +71,9 @@ public:
     void requestEnrol(const QString &password) override;
     QCoro::Task<> refreshMembers() override;
 
-    Check unlock(const QString &memberId, const QString &pin) override;
+    QCoro::Task<Check> unlock(QString memberId, QString pin) override;
     void lock() override;
-    Check approve(const QString &permission, const QString &approverId, const QString &pin,
-                  const QVariantMap &details) override;
+    QCoro::Task<Check> approve(QString permission, QString approverId, QString pin, QVariantMap details) override;
     std::optional<TillMember> lastApprover() const override { return m_lastApprover; }
     void touched() override;
 
@@ -86,7 +85,9 @@ public:
 private:
     QString business() const;
     // The PIN is right for the member; a wrong one is counted and logged.
-    Check checkPin(const TillMember &member, const QString &pin);
+    // The hash is checked on a worker thread; meanwhile the desk is checking().
+    QCoro::Task<Check> checkPin(TillMember member, QString pin);
+    void countWrongPin(const TillMember &member);
     void clearAttempts(const QString &businessId);
     // Runs fn with the store's rows naming `who`; the member on duty after.
     void asActor(const std::optional<TillMember> &who, const std::function<void()> &fn);

@@ -1406,6 +1406,11 @@ QCoro::Task<ActivityPage> LocalShopStore::listActivity(ActivityQuery query)
     return online(&ApiCatalogue::listActivity, query);
 }
 
+QCoro::Task<QList<QJsonObject>> LocalShopStore::listTills()
+{
+    return online(&ApiCatalogue::listTills);
+}
+
 QCoro::Task<QByteArray> LocalShopStore::activityCsv(ActivityQuery query)
 {
     return online(&ApiCatalogue::activityCsv, query);
@@ -1512,6 +1517,12 @@ QCoro::Task<> LocalShopStore::sync()
 
 // The activity log
 
+bool LocalShopStore::keepsActivity() const
+{
+    const Actor who = actor();
+    return !who.memberId.isEmpty() || !who.userId.isEmpty();
+}
+
 LocalShopStore::Actor LocalShopStore::actor() const
 {
     if (m_actor && !m_actor->memberId.isEmpty())
@@ -1520,7 +1531,7 @@ LocalShopStore::Actor LocalShopStore::actor() const
     QString name = user.value(QLatin1String("full_name")).toString();
     if (name.isEmpty())
         name = user.value(QLatin1String("name")).toString();
-    return {QString(), name};
+    return {QString(), name, user.value(QLatin1String("id")).toString()};
 }
 
 ActivityEntry LocalShopStore::writeActivity(const QString &businessId, const QString &action, const QString &subject,
@@ -1533,6 +1544,7 @@ ActivityEntry LocalShopStore::writeActivity(const QString &businessId, const QSt
     entry.client_local_id = QStringLiteral("act-%1-%2").arg(entry.device_id).arg(entry.sequence);
     entry.member_id = who.memberId;
     entry.member_name = who.name;
+    entry.member_user_id = who.memberId.isEmpty() ? who.userId : QString();
     entry.action = action;
     entry.subject = subject;
     entry.amount = amount;

@@ -120,6 +120,7 @@ public:
     QCoro::Task<> clearMemberPin(QString id) override;
     QCoro::Task<ActivityPage> listActivity(ActivityQuery query) override;
     QCoro::Task<QByteArray> activityCsv(ActivityQuery query) override;
+    QCoro::Task<QList<QJsonObject>> listTills() override;
 
     QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end) override;
     QCoro::Task<QStringList> myPermissions() override;
@@ -151,14 +152,18 @@ public:
 
     // Who the activity log names: the member on duty of an enrolled till, as
     // the cashier desk says. With nobody named the signed-in account serves
-    // as before and the actions keep no log: the service's log names members.
+    // as before, its rows naming its user, whose member the service finds
+    // (the till may not know it, offline).
     struct Actor
     {
         QString memberId;
         QString name;
+        QString userId = {};
     };
     void setActor(std::optional<Actor> actor) { m_actor = std::move(actor); }
-    bool keepsActivity() const { return m_actor && !m_actor->memberId.isEmpty(); }
+    // Whether the actions keep log rows: there is someone to name, the
+    // member on duty or the signed-in account.
+    bool keepsActivity() const;
     // The named member, else the signed-in account.
     Actor actor() const;
 

@@ -294,6 +294,11 @@ QCoro::Task<ActivityPage> RemoteShopStore::listActivity(ActivityQuery query)
     co_return co_await m_api.listActivity(std::move(query));
 }
 
+QCoro::Task<QList<QJsonObject>> RemoteShopStore::listTills()
+{
+    co_return co_await m_api.listTills();
+}
+
 QCoro::Task<QByteArray> RemoteShopStore::activityCsv(ActivityQuery query)
 {
     co_return co_await m_api.activityCsv(std::move(query));

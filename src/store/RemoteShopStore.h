@@ -74,6 +74,7 @@ public:
     QCoro::Task<> clearMemberPin(QString id) override;
     QCoro::Task<ActivityPage> listActivity(ActivityQuery query) override;
     QCoro::Task<QByteArray> activityCsv(ActivityQuery query) override;
+    QCoro::Task<QList<QJsonObject>> listTills() override;
     QCoro::Task<QJsonValue> report(QString name, std::optional<QString> start, std::optional<QString> end) override;
     QCoro::Task<QStringList> myPermissions() override;
     QCoro::Task<MpesaRequest> requestMpesaPayment(QString sale, QString phone, QString amount) override;

@@ -38,6 +38,12 @@ QCoro::Task<ActivityPage> ShopStore::listActivity(ActivityQuery query)
     co_return {};
 }
 
+QCoro::Task<QList<QJsonObject>> ShopStore::listTills()
+{
+    throw NeedsConnectionError();
+    co_return {};
+}
+
 QCoro::Task<QByteArray> ShopStore::activityCsv(ActivityQuery query)
 {
     Q_UNUSED(query);

@@ -182,6 +182,8 @@ public:
     // cannot reach it refuses with NeedsConnectionError.
     virtual QCoro::Task<ActivityPage> listActivity(ActivityQuery query);
     virtual QCoro::Task<QByteArray> activityCsv(ActivityQuery query);
+    // The business's tills, to name them in the log; on the service too.
+    virtual QCoro::Task<QList<QJsonObject>> listTills();
 
     // The business's own settings (name, contact, KRA PIN, VAT, M-Pesa
     // numbers, discount limits), always on the server.

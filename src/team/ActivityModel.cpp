@@ -88,7 +88,7 @@ QVariant ActivityModel::data(const QModelIndex &index, int role) const
         return at;
     }
     case TillRole:
-        return tillName(text(entry, "device_id"));
+        return tillNameOf(text(entry, "device_id"));
     case MemberRole:
         return orDash(text(entry, "member_name"));
     case WhatRole:
@@ -134,6 +134,15 @@ void ActivityModel::setMemberFilter(const QString &member)
     if (member == m_member)
         return;
     m_member = member;
+    filtersEdited();
+}
+
+void ActivityModel::setTillFilter(const QString &deviceId)
+{
+    if (deviceId == m_till)
+        return;
+    m_till = deviceId;
+    Q_EMIT tillsChanged();
     filtersEdited();
 }
 
@@ -189,6 +198,7 @@ ActivityQuery ActivityModel::query() const
 {
     ActivityQuery query;
     query.member = m_member;
+    query.device = m_till;
     if (!m_action.isEmpty())
         query.actions = QStringList {m_action};
     if (datesValid()) {
@@ -232,6 +242,20 @@ QString ActivityModel::memberLabel() const
     return m_member;
 }
 
+QVariantList ActivityModel::tillOptions() const
+{
+    QVariantList options {
+        QVariantMap {{QStringLiteral("value"), QString()}, {QStringLiteral("label"), tr("All tills")}}};
+    for (const auto &[device, name] : m_tills)
+        options.append(QVariantMap {{QStringLiteral("value"), device}, {QStringLiteral("label"), tr("Till %1").arg(name)}});
+    return options;
+}
+
+QString ActivityModel::tillLabel() const
+{
+    return m_till.isEmpty() ? tr("All tills") : tr("Till %1").arg(tillNameOf(m_till));
+}
+
 QString ActivityModel::actionLabel() const
 {
     return m_action.isEmpty() ? tr("All actions") : actionName(m_action);
@@ -252,9 +276,18 @@ QString ActivityModel::tillName(const QString &deviceId)
     return orDash(deviceId.size() > 12 ? deviceId.left(8) : deviceId);
 }
 
-QString ActivityModel::gapText(const ActivityGap &gap)
+QString ActivityModel::tillNameOf(const QString &deviceId) const
 {
-    const QString till = tillName(gap.device_id);
+    for (const auto &[device, name] : m_tills) {
+        if (device == deviceId)
+            return name;
+    }
+    return tillName(deviceId);
+}
+
+QString ActivityModel::gapText(const ActivityGap &gap) const
+{
+    const QString till = tillNameOf(gap.device_id);
     if (gap.from == gap.to)
         return tr("Row %1 from till %2 is missing").arg(gap.from).arg(till);
     return tr("Rows %1–%2 from till %3 are missing").arg(gap.from).arg(gap.to).arg(till);
@@ -271,7 +304,8 @@ QString ActivityModel::emptyText() const
 {
     if (!m_answered || !m_rows.isEmpty() || m_loading)
         return {};
-    const bool filtered = !m_member.isEmpty() || !m_action.isEmpty() || !m_from.isEmpty() || !m_to.isEmpty();
+    const bool filtered
+        = !m_member.isEmpty() || !m_action.isEmpty() || !m_till.isEmpty() || !m_from.isEmpty() || !m_to.isEmpty();
     return filtered ? tr("Nothing matches these filters.") : tr("No activity yet.");
 }
 
@@ -321,11 +355,36 @@ QCoro::Task<> ActivityModel::runLoadMembers()
     } catch (...) {
         // Without the members the list still reads; the filter offers those the log names.
     }
-    if (!self || !m_membersAsked.isLatest(asked) || members.isEmpty())
+    if (!self || !m_membersAsked.isLatest(asked))
         co_return;
-    m_memberNames.insert(members);
-    Q_EMIT optionsChanged();
-    Q_EMIT filtersChanged();
+    if (!members.isEmpty()) {
+        m_memberNames.insert(members);
+        Q_EMIT optionsChanged();
+        Q_EMIT filtersChanged();
+    }
+
+    QList<std::pair<QString, QString>> tills;
+    bool listed = false;
+    if (!store)
+        co_return;
+    try {
+        for (const QJsonObject &till : co_await store->listTills()) {
+            const qint64 number = qint64(till.value(QLatin1String("number")).toDouble());
+            const QString device = text(till, "device_id");
+            if (!device.isEmpty())
+                tills.append({device, number > 0 ? QString::number(number) : tillName(device)});
+        }
+        listed = true;
+    } catch (...) {
+        // Without the list the tills go by their device ids, as the log gives them.
+    }
+    if (!self || !m_membersAsked.isLatest(asked) || !listed)
+        co_return;
+    m_tills = tills;
+    // The names change under the rows already shown.
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {TillRole, GapTextRole});
+    Q_EMIT tillsChanged();
 }
 
 QCoro::Task<> ActivityModel::fetch(int page)

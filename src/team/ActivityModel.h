@@ -39,6 +39,11 @@ class ActivityModel : public QAbstractListModel
     Q_PROPERTY(QVariantList actionOptions READ actionOptions NOTIFY optionsChanged)
     Q_PROPERTY(QString memberLabel READ memberLabel NOTIFY filtersChanged)
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY filtersChanged)
+    // A till's device id; empty asks for all. The options name the
+    // business's tills by number, "" first for all.
+    Q_PROPERTY(QString tillFilter READ tillFilter WRITE setTillFilter NOTIFY filtersChanged)
+    Q_PROPERTY(QVariantList tillOptions READ tillOptions NOTIFY tillsChanged)
+    Q_PROPERTY(QString tillLabel READ tillLabel NOTIFY tillsChanged)
 
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY stateChanged)
@@ -86,6 +91,10 @@ public:
     QVariantList actionOptions() const;
     QString memberLabel() const;
     QString actionLabel() const;
+    QString tillFilter() const { return m_till; }
+    void setTillFilter(const QString &deviceId);
+    QVariantList tillOptions() const;
+    QString tillLabel() const;
 
     bool loading() const { return m_loading; }
     bool hasMore() const { return m_next > 0; }
@@ -101,7 +110,9 @@ public:
     static QString actionName(const QString &action);
     // A till by the first part of its device id, which is enough to tell tills apart.
     static QString tillName(const QString &deviceId);
-    static QString gapText(const ActivityGap &gap);
+    // A till by its number in the business's list ("2"), else as tillName().
+    QString tillNameOf(const QString &deviceId) const;
+    QString gapText(const ActivityGap &gap) const;
 
     // Reads the members and the first page again.
     Q_INVOKABLE void reload();
@@ -119,6 +130,8 @@ Q_SIGNALS:
     void storeChanged();
     void filtersChanged();
     void optionsChanged();
+    // The tills' names or the till chosen; the other filters stay as typed.
+    void tillsChanged();
     void stateChanged();
     // A file was saved: the line for a toast.
     void exported(const QString &message);
@@ -143,6 +156,9 @@ private:
     QString m_action;
     QString m_from;
     QString m_to;
+    QString m_till;
+    // Device id and name (its number) of the business's tills, by number.
+    QList<std::pair<QString, QString>> m_tills;
     // Member id to name: the business's members, and whoever the log named
     // (a manager may not list the members).
     QMap<QString, QString> m_memberNames;

@@ -6,6 +6,7 @@
 
 #include "session/CashierDesk.h"
 
+#include <QCoroSignal>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -50,6 +51,8 @@ public:
     int lockFor = 30;
     int idleMinutes = 0;
     bool isEnrolled = true;
+    // Each PIN waits, the desk checking, until the test says checkReleased().
+    bool holdChecks = false;
     QStringList calls; // "unlock m-baraka Accepted", "lock", "touched", "approve refundSale m-baraka WrongPin"
     QVariantMap lastDetails;
 
@@ -98,21 +101,25 @@ public:
     void requestEnrol(const QString &) override { calls << QStringLiteral("requestEnrol"); }
     QCoro::Task<> refreshMembers() override { co_return; }
 
-    Check unlock(const QString &memberId, const QString &pin) override
+    QCoro::Task<Check> unlock(QString memberId, QString pin) override
     {
+        if (holdChecks) {
+            setChecking(true);
+            co_await qCoro(this, &FakeCashierDesk::checkReleased);
+            setChecking(false);
+        }
         const Check check = checkPin(memberId, pin);
         calls << QStringLiteral("unlock %1 %2").arg(memberId, nameOf(check));
         if (check == Check::Accepted)
             takeOver(memberId);
-        return check;
+        co_return check;
     }
     void lock() override
     {
         calls << QStringLiteral("lock");
         takeOver({});
     }
-    Check approve(const QString &permission, const QString &approverId, const QString &pin,
-                  const QVariantMap &details) override
+    QCoro::Task<Check> approve(QString permission, QString approverId, QString pin, QVariantMap details) override
     {
         Check check = checkPin(approverId, pin);
         if (check == Check::Accepted && !member(approverId)->rights.contains(permission))
@@ -122,12 +129,15 @@ public:
             m_approver = TillMember{approverId, {}, member(approverId)->name, member(approverId)->role, {}, {}};
             lastDetails = details;
         }
-        return check;
+        co_return check;
     }
     std::optional<TillMember> lastApprover() const override { return m_approver; }
     void touched() override { ++touches; }
 
     int touches = 0;
+
+Q_SIGNALS:
+    void checkReleased();
 
 private:
     const Member *member(const QString &id) const

@@ -65,6 +65,7 @@ private Q_SLOTS:
             = owner.get(QStringLiteral("/businesses/%1/members/").arg(shop)).list().at(0)["id"].toString();
         const QList<std::tuple<int, const char *, const char *>> rows {{1, "shift_open", "2027-01-02T06:00:00Z"},
             {3, "sale", "2027-01-03T07:00:00Z"}, {4, "drawer_open", "2027-01-03T08:00:00Z"}};
+        QCOMPARE(owner.post("/tills/", {{"device_id", kTill}}).status, 201);
         for (const auto &[sequence, action, at] : rows) {
             const QJsonObject row {{"client_local_id", QStringLiteral("act-%1").arg(sequence)}, {"device_id", kTill},
                 {"sequence", sequence}, {"member_id", member}, {"member_name", "Amina Wanjiku"}, {"action", action},

@@ -183,6 +183,31 @@ private Q_SLOTS:
         QCOMPARE(desk.calls.value(desk.calls.size() - 1), QStringLiteral("unlock m-amina Accepted"));
     }
 
+    // While the desk checks a PIN the pad says so and takes no other; the
+    // answer, when it comes, hands the till over.
+    void thePadWaitsForTheCheck()
+    {
+        E2eApp e2e;
+        FakeCashierDesk desk;
+        desk.holdChecks = true;
+        QVERIFY(tillWithACart(e2e, desk));
+        desk.lock();
+        QTRY_VERIFY(e2e.item(QStringLiteral("memberTile-m-amina")));
+        e2e.press(Qt::Key_Return);
+        QTRY_COMPARE(e2e.focused()->objectName(), QStringLiteral("pinPad"));
+        e2e.type(QStringLiteral("1111"));
+        e2e.press(Qt::Key_Return);
+        QTRY_COMPARE(e2e.text(QStringLiteral("pinMessage")), QStringLiteral("Checking the PIN…"));
+        QVERIFY(!e2e.item(QStringLiteral("pinKey1"))->isEnabled());
+        e2e.type(QStringLiteral("2222"));
+        e2e.press(Qt::Key_Return);
+        QVERIFY(e2e.item(QStringLiteral("lockScreen")));
+
+        Q_EMIT desk.checkReleased();
+        QTRY_VERIFY(!e2e.item(QStringLiteral("lockScreen")));
+        QCOMPARE(desk.calls, (QStringList{QStringLiteral("lock"), QStringLiteral("unlock m-amina Accepted")}));
+    }
+
     // Every key and click in the window tells the desk someone is there
     // (its idle lock starts again); the desk locking by itself brings the
     // lock screen up.

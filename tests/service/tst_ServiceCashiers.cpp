@@ -394,6 +394,110 @@ private slots:
         QCOMPARE(m_owner->get(business() + "/activity/").object()["count"].toInt(), 0);
     }
 
+    // Owners and managers list the business's tills: enrolled or not, by
+    // whom, and each one's last row. Once the owner ends an enrolment the
+    // till is listed as not enrolled and gets no PIN hashes.
+    void theOwnerListsTheTillsAndEndsAnEnrolment()
+    {
+        QCOMPARE(m_owner->post("/tills/", {{"device_id", "till-2"}}).status, 201);
+        QCOMPARE(m_owner->put(business() + "/members/me/pin/", {{"pin", "1234"}}).status, 200);
+        QCOMPARE(enrol(*m_owner, "secret-pass-1").status, 200);
+        QCOMPARE(push(activity("till-1", 1, m_ownerMemberId, "2027-01-03T09:00:00.000Z")).status, 201);
+        QCOMPARE(push(activity("till-1", 2, m_ownerMemberId, "2027-01-03T11:30:00.000Z")).status, 201);
+        const auto manager = member("0722000444", "manager");
+        const auto rep = member("0722000333", "sales_rep");
+
+        const ApiAnswer listed = manager->get(business() + "/tills/");
+        QCOMPARE(listed.status, 200);
+        const QJsonArray tills = listed.object()["results"].toArray();
+        QCOMPARE(tills.size(), 2);
+        const QJsonObject first = tills.at(0).toObject();
+        QCOMPARE(first["device_id"].toString(), "till-1");
+        QCOMPARE(first["number"].toInt(), 1);
+        QVERIFY(first["enrolled"].toBool());
+        QVERIFY(!first["enrolled_at"].toString().isEmpty());
+        QCOMPARE(first["enrolled_by"].toString(), m_owner->get("/auth/me/").object()["id"].toString());
+        QCOMPARE(first["enrolled_by_name"].toString(), "Test User");
+        QCOMPARE(first["last_activity_at"].toString(), "2027-01-03T11:30:00.000Z");
+        const QJsonObject second = tills.at(1).toObject();
+        QCOMPARE(second["device_id"].toString(), "till-2");
+        QVERIFY(!second["enrolled"].toBool());
+        QVERIFY(second["enrolled_at"].isNull());
+        QVERIFY(second["last_activity_at"].isNull());
+        QCOMPARE(rep->get(business() + "/tills/").code(), "PERMISSION_DENIED");
+        QVERIFY(!m_owner->get(business() + "/tills/till-1/pins/").object()["results"].toArray().isEmpty());
+
+        QCOMPARE(manager->del(business() + "/tills/till-1/enrol/").code(), "PERMISSION_DENIED");
+        QCOMPARE(m_owner->del(business() + "/tills/till-1/enrol/").status, 200);
+        const QJsonObject ended = m_owner->get(business() + "/tills/").object()["results"].toArray().at(0).toObject();
+        QVERIFY(!ended["enrolled"].toBool());
+        QVERIFY(ended["enrolled_by"].isNull());
+        const ApiAnswer pins = m_owner->get(business() + "/tills/till-1/pins/");
+        QCOMPARE(pins.status, 403);
+        QCOMPARE(pins.code(), "TILL_NOT_ENROLLED");
+        QVERIFY(!pins.raw.contains("argon2"));
+    }
+
+    // A till nobody took over by PIN names the signed-in account's user; the
+    // service names that user's member, or the caller's when the row names
+    // nobody. A resend is the same row.
+    void aRowWithoutAMemberNamesTheAccountsMember_data()
+    {
+        QTest::addColumn<QString>("who"); // "rep", "owner", "stranger" or "" for nobody
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected"); // "rep", "owner" or a refused field
+        QTest::newRow("the rep's user, pushed by the owner") << "rep" << "Baraka" << "rep";
+        QTest::newRow("nobody named: the caller") << "" << "Amina" << "owner";
+        QTest::newRow("no name either: the member's own") << "rep" << "" << "rep";
+        QTest::newRow("a user of no member here") << "stranger" << "Juma" << "member_user_id";
+    }
+    void aRowWithoutAMemberNamesTheAccountsMember()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        const auto rep = member("0722000333", "sales_rep", "Baraka Otieno");
+        ApiTestClient stranger(*m_service);
+        stranger.signUp("0733000111", "secret-pass-1", "Juma Ali");
+        const QMap<QString, QString> users {{"rep", rep->get("/auth/me/").object()["id"].toString()},
+            {"owner", m_owner->get("/auth/me/").object()["id"].toString()},
+            {"stranger", stranger.get("/auth/me/").object()["id"].toString()}};
+        const QMap<QString, QString> members {{"rep", memberRow(users["rep"])["id"].toString()},
+            {"owner", m_ownerMemberId}};
+
+        QJsonObject row = activity("till-1", 1, QString());
+        row.insert("member_name", name);
+        if (!who.isEmpty())
+            row.insert("member_user_id", users[who]);
+        const ApiAnswer first = push(row);
+        if (!members.contains(expected)) {
+            QCOMPARE(first.status, 400);
+            QVERIFY2(first.details().contains(expected), first.raw.constData());
+            return;
+        }
+        QCOMPARE(first.status, 201);
+        QCOMPARE(first.object()["member_id"].toString(), members[expected]);
+        QCOMPARE(first.object()["member_name"].toString(), name.isEmpty() ? QStringLiteral("Baraka Otieno") : name);
+        const ApiAnswer again = push(row);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.object(), first.object());
+    }
+
+    // Only a till the business registered keeps a log here.
+    void aRowFromADeviceThatIsNoTillOfTheBusinessIsRefused()
+    {
+        ApiTestClient other(*m_service);
+        other.signUpWithBusiness("0744000222", "Other Duka");
+        QCOMPARE(other.post("/tills/", {{"device_id", "till-other"}}).status, 201);
+        for (const QString device : {"till-9", "till-other"}) {
+            const ApiAnswer answer = push(activity(device, 1, m_ownerMemberId));
+            QCOMPARE(answer.status, 409);
+            QCOMPARE(answer.code(), "TILL_NOT_REGISTERED");
+        }
+        QCOMPARE(m_owner->get(business() + "/activity/").object()["count"].toInt(), 0);
+        QCOMPARE(push(activity("till-1", 1, m_ownerMemberId)).status, 201);
+    }
+
     // Sent all at once: on PostgreSQL the service answers them side by side.
     void aRowSentSeveralTimesAtOnceIsStoredOnce()
     {
@@ -457,6 +561,7 @@ private slots:
             {"till-1", 9, "2027-01-04T08:00:00.000Z", "sale", true},
             {"till-2", 2, "2027-01-03T08:00:00.000Z", "drawer_open", true},
         };
+        QCOMPARE(m_owner->post("/tills/", {{"device_id", "till-2"}}).status, 201);
         for (const auto &row : rows)
             QCOMPARE(
                 push(activity(row.device, row.sequence, row.byRep ? repMember : m_ownerMemberId, row.at, row.action))

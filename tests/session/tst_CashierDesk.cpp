@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sodium.h>
 
@@ -35,6 +36,17 @@ QString hashOf(const QByteArray &pin)
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, pin.constData(), static_cast<unsigned long long>(pin.size()), crypto_pwhash_OPSLIMIT_MIN,
                           crypto_pwhash_MEMLIMIT_MIN)
+        != 0)
+        qFatal("hashing failed");
+    return QString::fromLatin1(out);
+}
+
+// A hash that takes a while to check, as real PINs do.
+QString slowHashOf(const QByteArray &pin)
+{
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, pin.constData(), static_cast<unsigned long long>(pin.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         qFatal("hashing failed");
     return QString::fromLatin1(out);
@@ -169,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(till.desk->locked());
         QVERIFY(!till.desk->can(permission::kCreateSale));
 
-        QCOMPARE(till.desk->unlock(member, pin), check);
+        QCOMPARE(run(till.desk->unlock(member, pin)), check);
         const bool accepted = check == Check::Accepted;
         QCOMPARE(till.desk->locked(), !accepted);
         QCOMPARE(till.desk->memberId(), accepted ? member : QString());
@@ -208,11 +220,11 @@ private Q_SLOTS:
         Till till;
         till.seedMembers();
         for (int i = 0; i < tried.size(); ++i) {
-            QCOMPARE(till.desk->unlock(tried[i], "9999"), Check::WrongPin);
+            QCOMPARE(run(till.desk->unlock(tried[i], "9999")), Check::WrongPin);
             QCOMPARE(till.desk->lockSeconds(), locks[i]);
             if (locks[i] > 0) {
                 // While locked even the right PIN is not looked at, nor counted.
-                QCOMPARE(till.desk->unlock("m-owner", "1234"), Check::Locked);
+                QCOMPARE(run(till.desk->unlock("m-owner", "1234")), Check::Locked);
                 till.now = till.now.addSecs(locks[i] - 1);
                 QCOMPARE(till.desk->lockSeconds(), 1);
                 till.now = till.now.addSecs(1);
@@ -222,12 +234,70 @@ private Q_SLOTS:
         QCOMPARE(till.store->activity().size(), tried.size());
 
         // A right PIN clears the member's count and the till's.
-        QCOMPARE(till.desk->unlock("m-owner", "1234"), Check::Accepted);
+        QCOMPARE(run(till.desk->unlock("m-owner", "1234")), Check::Accepted);
         QVERIFY(till.sql("SELECT * FROM pin_attempts").isEmpty());
         till.desk->lock();
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(till.desk->unlock(tried.last(), "9999"), Check::WrongPin);
+            QCOMPARE(run(till.desk->unlock(tried.last(), "9999")), Check::WrongPin);
         QCOMPARE(till.desk->lockSeconds(), 0);
+    }
+
+    // The hash is checked off the window's thread: a timer ticks while the
+    // desk is checking, and a PIN given meanwhile is not looked at, so the
+    // counts and the growing lock stay exact.
+    void aCheckKeepsTheWindowLiveAndTakesOnePinAtATime()
+    {
+        Till till;
+        till.seedMembers();
+        till.bridge.execute(till.address, "UPDATE till_members SET pin_hash = $1 WHERE member_id = 'm-rep'",
+                            {slowHashOf("5678")});
+        till.desk->reload();
+        int ticksWhileChecking = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        connect(&ticker, &QTimer::timeout, [&] { ticksWhileChecking += till.desk->checking() ? 1 : 0; });
+        ticker.start();
+        QSignalSpy checking(till.desk.get(), &CashierDesk::checkingChanged);
+        QSignalSpy answers(till.desk.get(), &CashierDesk::unlockChecked);
+
+        const QList<int> locks{0, 0, 0, 0, 30, 60};
+        for (int i = 0; i < locks.size(); ++i) {
+            till.desk->requestUnlock("m-rep", "0000");
+            QVERIFY(till.desk->checking());
+            // Typed again before the answer: refused, whichever member.
+            QCOMPARE(run(till.desk->unlock("m-rep", "0000")), Check::Busy);
+            QCOMPARE(run(till.desk->approve(permission::kRefundSale, "m-mgr", "2468", {})), Check::Busy);
+            QTRY_COMPARE(answers.size(), i + 1);
+            QCOMPARE(answers.last().first().value<Check>(), Check::WrongPin);
+            QVERIFY(!till.desk->checking());
+            QCOMPARE(till.desk->lockSeconds(), locks[i]);
+            till.now = till.now.addSecs(locks[i]);
+        }
+        QVERIFY2(ticksWhileChecking > 0, "the event loop stood still during a check");
+        QCOMPARE(checking.size(), 2 * locks.size());
+        QCOMPARE(till.sql("SELECT count FROM pin_attempts WHERE member_id = 'm-rep'").value(0).value("count").toInt(),
+                 locks.size());
+        QCOMPARE(till.store->activity().size(), locks.size());
+
+        QCOMPARE(run(till.desk->unlock("m-rep", "5678")), Check::Accepted);
+        QVERIFY(till.sql("SELECT * FROM pin_attempts").isEmpty());
+    }
+
+    // What changed on the till while a PIN was checked decides: pulled again
+    // without that member, the answer is no longer good.
+    void aMemberGoneDuringTheCheckIsNotTakenOver()
+    {
+        Till till;
+        till.seedMembers();
+        QSignalSpy answers(till.desk.get(), &CashierDesk::unlockChecked);
+        till.desk->requestUnlock("m-rep", "5678");
+        QVERIFY(till.desk->checking());
+        till.bridge.execute(till.address, "DELETE FROM till_members WHERE member_id = 'm-rep'");
+        till.desk->reload();
+        QTRY_COMPARE(answers.size(), 1);
+        QCOMPARE(answers.first().first().value<Check>(), Check::UnknownMember);
+        QVERIFY(till.desk->locked());
+        QVERIFY(till.actions().isEmpty());
     }
 
     void theLockAndTheCountsOutlastARestart()
@@ -235,7 +305,7 @@ private Q_SLOTS:
         Till till;
         till.seedMembers();
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(till.desk->unlock("m-rep", "0000"), Check::WrongPin);
+            QCOMPARE(run(till.desk->unlock("m-rep", "0000")), Check::WrongPin);
         QCOMPARE(till.desk->lockSeconds(), 30);
         till.now = till.now.addSecs(10);
 
@@ -243,13 +313,13 @@ private Q_SLOTS:
         QVERIFY(till.desk->enrolled());
         QVERIFY(till.desk->locked()); // a till opens locked
         QCOMPARE(till.desk->lockSeconds(), 20);
-        QCOMPARE(till.desk->unlock("m-rep", "5678"), Check::Locked);
+        QCOMPARE(run(till.desk->unlock("m-rep", "5678")), Check::Locked);
         till.now = till.now.addSecs(20);
         // The count went on from five: the sixth wrong PIN locks for a minute.
-        QCOMPARE(till.desk->unlock("m-rep", "0000"), Check::WrongPin);
+        QCOMPARE(run(till.desk->unlock("m-rep", "0000")), Check::WrongPin);
         QCOMPARE(till.desk->lockSeconds(), 60);
         till.now = till.now.addSecs(60);
-        QCOMPARE(till.desk->unlock("m-rep", "5678"), Check::Accepted);
+        QCOMPARE(run(till.desk->unlock("m-rep", "5678")), Check::Accepted);
         QCOMPARE(till.desk->memberName(), QStringLiteral("Baraka Otieno"));
     }
 
@@ -260,7 +330,7 @@ private Q_SLOTS:
         till.bridge.execute(till.address, "UPDATE till_enrolment SET rules_json = '{\"idle_lock_minutes\":2}'");
         till.desk->reload();
         QCOMPARE(till.desk->idleLockMinutes(), 2);
-        QCOMPARE(till.desk->unlock("m-rep", "5678"), Check::Accepted);
+        QCOMPARE(run(till.desk->unlock("m-rep", "5678")), Check::Accepted);
         till.now = till.now.addSecs(90);
         till.desk->touched();
         till.now = till.now.addSecs(119);
@@ -277,16 +347,16 @@ private Q_SLOTS:
     {
         Till till;
         till.seedMembers();
-        QCOMPARE(till.desk->unlock("m-rep", "5678"), Check::Accepted);
+        QCOMPARE(run(till.desk->unlock("m-rep", "5678")), Check::Accepted);
         QVERIFY(!till.desk->can(permission::kRefundSale));
         const QVariantMap what{{"what", "refund"}, {"amount", "150.00"}, {"subject", "sale-1"}};
 
         // Another sales rep lacks the right, whatever their PIN; the manager's wrong PIN counts.
-        QCOMPARE(till.desk->approve(permission::kRefundSale, "m-new", "0000", what), Check::NoPin);
-        QCOMPARE(till.desk->approve(permission::kRefundSale, "m-rep", "5678", what), Check::NotAllowed);
-        QCOMPARE(till.desk->approve(permission::kRefundSale, "m-mgr", "1111", what), Check::WrongPin);
+        QCOMPARE(run(till.desk->approve(permission::kRefundSale, "m-new", "0000", what)), Check::NoPin);
+        QCOMPARE(run(till.desk->approve(permission::kRefundSale, "m-rep", "5678", what)), Check::NotAllowed);
+        QCOMPARE(run(till.desk->approve(permission::kRefundSale, "m-mgr", "1111", what)), Check::WrongPin);
         QVERIFY(!till.desk->lastApprover());
-        QCOMPARE(till.desk->approve(permission::kRefundSale, "m-mgr", "2468", what), Check::Accepted);
+        QCOMPARE(run(till.desk->approve(permission::kRefundSale, "m-mgr", "2468", what)), Check::Accepted);
         QCOMPARE(till.desk->lastApprover()->name, QStringLiteral("Wanjiru Kamau"));
         // The member on duty stays who they were.
         QCOMPARE(till.desk->memberId(), QStringLiteral("m-rep"));
@@ -318,7 +388,7 @@ private Q_SLOTS:
         QVERIFY(!till.desk->can(permission::kManageTeam));
 
         till.seedMembers();
-        QVERIFY(till.desk->unlock("m-mgr", "2468") == Check::Accepted);
+        QVERIFY(run(till.desk->unlock("m-mgr", "2468")) == Check::Accepted);
         QVERIFY(permissions.can(permission::kRefundSale));
         QVERIFY(!permissions.can(permission::kManageTeam));
         QSignalSpy answers(&permissions, &PermissionsProvider::answerChanged);
@@ -337,7 +407,7 @@ private Q_SLOTS:
         const Product tea = till.product("Chai", "120.00");
         const Product milk = till.product("Maziwa", "60.00");
         // Nobody on duty yet, and no log for what the signed-in account does alone.
-        QCOMPARE(till.desk->unlock("m-rep", "5678"), Check::Accepted);
+        QCOMPARE(run(till.desk->unlock("m-rep", "5678")), Check::Accepted);
 
         SaleInput first;
         SaleItem discounted = lineOf(tea, 2);
@@ -350,7 +420,7 @@ private Q_SLOTS:
         first.payment_method = "cash";
         const Sale one = run(till.store->createSale(first));
 
-        QCOMPARE(till.desk->unlock("m-mgr", "2468"), Check::Accepted);
+        QCOMPARE(run(till.desk->unlock("m-mgr", "2468")), Check::Accepted);
         SaleInput second;
         second.items = {lineOf(tea, 1)};
         second.payment_method = "cash";
@@ -389,7 +459,7 @@ private Q_SLOTS:
     {
         Till till;
         till.seedMembers();
-        QCOMPARE(till.desk->unlock("m-owner", "1234"), Check::Accepted);
+        QCOMPARE(run(till.desk->unlock("m-owner", "1234")), Check::Accepted);
         till.store->recordActivity("drawer_open");
         {
             // An action that does not land takes its number back with it.
@@ -398,7 +468,7 @@ private Q_SLOTS:
         }
         till.desk->lock();
         till.restart();
-        QCOMPARE(till.desk->unlock("m-owner", "1234"), Check::Accepted);
+        QCOMPARE(run(till.desk->unlock("m-owner", "1234")), Check::Accepted);
         till.store->recordActivity("drawer_open");
 
         const QString device = till.store->database().deviceId("b-1");
@@ -411,6 +481,54 @@ private Q_SLOTS:
         // Nothing on the till changes or removes a row.
         QVERIFY_THROWS_EXCEPTION(SqlError, till.bridge.execute(till.address, "UPDATE activity_log SET amount = '1'"));
         QVERIFY_THROWS_EXCEPTION(SqlError, till.bridge.execute(till.address, "DELETE FROM activity_log"));
+    }
+
+    // A till nobody enrolled keeps the log too: its rows name the signed-in
+    // account, whose member the service names once they are sent.
+    void aTillNotEnrolledLogsUnderTheSignedInAccount()
+    {
+        service::TestService service;
+        ApiTestClient owner(service);
+        owner.signUpWithBusiness("0711222333", "Duka");
+        const QString business = "/businesses/" + owner.businessId;
+        const QString ownerMember = owner.get(business + "/members/").list().at(0)["id"].toString();
+
+        Till till(service.baseUrl());
+        till.network.setOnline(true);
+        till.session.setStoredUser(owner.get("/auth/me/").object());
+        till.session.setAccessToken(owner.token);
+        till.session.setRefreshToken(owner.refreshToken);
+        till.session.setCurrentBusinessId(owner.businessId);
+        till.desk->reload();
+        QVERIFY(!till.desk->enrolled());
+
+        const Product tea = till.product("Chai", "120.00");
+        const Product milk = till.product("Maziwa", "60.00");
+        SaleInput input;
+        SaleItem discounted = lineOf(tea, 2);
+        discounted.list_price = "120.00";
+        discounted.discount = "15.00";
+        input.items = {discounted, lineOf(milk, 1)};
+        input.payment_method = "cash";
+        const Sale sale = run(till.store->createSale(input));
+        CreditNoteInput back;
+        back.sale_key = sale.client_local_id;
+        back.reason = "damaged";
+        back.lines = {{1, 1, true}};
+        back.tenders = {SalePayment{"cash", "60.00", {}}};
+        run(till.store->createCreditNote(back));
+        const Shift shift = run(till.store->openShift("500.00", ""));
+        run(till.store->closeShift(shift.id, "620.00", ""));
+        for (const ActivityEntry &entry : till.store->activity())
+            QCOMPARE(entry.member_id, QString());
+        run(till.store->sync());
+        QCOMPARE(run(till.store->pendingCount()), 0);
+
+        QStringList seen;
+        for (const QJsonValue &row : owner.get(business + "/activity/").object().value("results").toArray())
+            seen << row["action"].toString() + u':' + row["member_id"].toString();
+        QCOMPARE(seen, (QStringList{"shift_close:" + ownerMember, "shift_open:" + ownerMember, "refund:" + ownerMember,
+                                    "discount:" + ownerMember, "sale:" + ownerMember}));
     }
 
     void anEnrolledTillSendsItsLogAndSetsAChangedRowAside()
@@ -441,7 +559,7 @@ private Q_SLOTS:
 
         // Offline the PIN still opens the till, and the sale is logged.
         till.network.setOnline(false);
-        QCOMPARE(till.desk->unlock(ownerMember, "1234"), Check::Accepted);
+        QCOMPARE(run(till.desk->unlock(ownerMember, "1234")), Check::Accepted);
         const Product tea = till.product("Chai", "120.00");
         SaleInput input;
         input.items = {lineOf(tea, 1)};

@@ -113,6 +113,9 @@ private Q_SLOTS:
             (member["role"].toString() == QLatin1String("owner") ? m_ownerMember : m_cashierMember)
                 = member["id"].toString();
         QVERIFY(!m_ownerMember.isEmpty() && !m_cashierMember.isEmpty());
+        // Only the business's own tills keep a log on the service.
+        for (const QString &device : {kTillA, kTillB})
+            QCOMPARE(m_owner->post("/tills/", {{"device_id", device}}).status, 201);
 
         m_session = std::make_unique<SessionStorage>(m_settings, m_secrets);
         m_session->setAccessToken(m_owner->token);
@@ -140,7 +143,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QStringList>("rows");
-        const QString gap = QStringLiteral("gap: Rows 3–4 from till aaaaaaaa are missing");
+        const QString gap = QStringLiteral("gap: Rows 3–4 from till 1 are missing");
         QTest::newRow("all") << ""
                              << ""
                              << ""
@@ -196,6 +199,31 @@ private Q_SLOTS:
         QCOMPARE(model.emptyText().isEmpty(), !rows.isEmpty());
     }
 
+    // The business's tills by their numbers, in the filter and in the rows;
+    // one till chosen asks for its rows and its gaps only.
+    void theTillsAreNamedAndFilteredByNumber()
+    {
+        seedTwoTills();
+        ActivityModel model;
+        model.setStore(m_store.get());
+        QTRY_VERIFY(!model.loading() && model.tillOptions().size() == 3);
+        QStringList labels;
+        for (const QVariant &option : model.tillOptions())
+            labels << option.toMap().value("label").toString();
+        QCOMPARE(labels, (QStringList {"All tills", "Till 1", "Till 2"}));
+        QCOMPARE(model.tillLabel(), QStringLiteral("All tills"));
+        QCOMPARE(model.index(0).data(ActivityModel::TillRole).toString(), QStringLiteral("2"));
+
+        model.setTillFilter(kTillB);
+        QCOMPARE(model.query().device, kTillB);
+        QCOMPARE(model.tillLabel(), QStringLiteral("Till 2"));
+        QTRY_VERIFY(!model.loading());
+        QCOMPARE(shown(model), (QStringList {"b2", "b1"}));
+        model.setTillFilter(kTillA);
+        QTRY_VERIFY(!model.loading());
+        QCOMPARE(shown(model), (QStringList {"a6", "a5", "gap: Rows 3–4 from till 1 are missing", "a2", "a1"}));
+    }
+
     // The columns of one row: the action's own name, the money, the approver.
     void aRowReadsAsPeopleSayIt()
     {
@@ -206,7 +234,7 @@ private Q_SLOTS:
         const QModelIndex approval = model.index(1);
         QCOMPARE(approval.data(ActivityModel::WhatRole).toString(), QStringLiteral("Approval"));
         QCOMPARE(approval.data(ActivityModel::MemberRole).toString(), QStringLiteral("Baraka Otieno"));
-        QCOMPARE(approval.data(ActivityModel::TillRole).toString(), QStringLiteral("aaaaaaaa"));
+        QCOMPARE(approval.data(ActivityModel::TillRole).toString(), QStringLiteral("1"));
         QCOMPARE(approval.data(ActivityModel::DetailsRole).toString(), QStringLiteral("Approved by Amina Wekesa"));
         QCOMPARE(approval.data(ActivityModel::AmountRole).toString(), QString());
         const QModelIndex voided = model.index(2);
@@ -238,7 +266,7 @@ private Q_SLOTS:
         const QStringList rows = shown(model);
         QCOMPARE(rows.size(), 60);
         QCOMPARE(rows.first(), QStringLiteral("a60"));
-        QCOMPARE(rows.mid(55), (QStringList {"a5", "gap: Row 4 from till aaaaaaaa is missing", "a3", "a2", "a1"}));
+        QCOMPARE(rows.mid(55), (QStringList {"a5", "gap: Row 4 from till 1 is missing", "a3", "a2", "a1"}));
         QCOMPARE(model.countLine(), QStringLiteral("59 of 59 rows shown"));
     }
 
@@ -354,7 +382,7 @@ private Q_SLOTS:
         model.setMemberFilter(m_ownerMember);
         QCOMPARE(model.memberLabel(), QStringLiteral("Amina Wekesa"));
         QTRY_VERIFY(!model.loading());
-        QCOMPARE(shown(model), (QStringList {"b2", "a1", "gap: Rows 3–4 from till aaaaaaaa are missing"}));
+        QCOMPARE(shown(model), (QStringList {"b2", "a1", "gap: Rows 3–4 from till 1 are missing"}));
         QCOMPARE(model.memberOptions().size(), 3); // the others stay on offer
     }
 

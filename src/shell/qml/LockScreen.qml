@@ -64,9 +64,14 @@ FocusScope {
             focus: true
             members: root.desk ? root.desk.members : []
             lockSeconds: root.desk ? root.desk.lockSeconds : 0
+            checking: root.desk ? root.desk.checking : false
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignHCenter
-            onPinGiven: (memberId, pin) => picker.showResult(root.desk.unlock(memberId, pin))
+            onPinGiven: (memberId, pin) => root.desk.requestUnlock(memberId, pin)
+        }
+        Connections {
+            target: root.desk
+            function onUnlockChecked(check) { picker.showResult(check) }
         }
 
         BodyText {

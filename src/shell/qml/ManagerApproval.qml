@@ -18,6 +18,9 @@ AppDialog {
 
     signal approved()
 
+    // This dialog gave the PIN being checked (another may be open elsewhere).
+    property bool asked: false
+
     title: qsTr("Ask a manager")
     subtitle: what
     preferredWidth: 720
@@ -34,9 +37,20 @@ AppDialog {
         tileWidth: 180
         members: dialog.visible ? CashierOnDuty.approversFor(dialog.permission) : []
         lockSeconds: CashierOnDuty.desk ? CashierOnDuty.desk.lockSeconds : 0
+        checking: CashierOnDuty.desk ? CashierOnDuty.desk.checking : false
         onCancelled: dialog.close()
         onPinGiven: (memberId, pin) => {
-            const check = CashierOnDuty.desk.approve(dialog.permission, memberId, pin, dialog.details)
+            dialog.asked = true
+            CashierOnDuty.desk.requestApproval(dialog.permission, memberId, pin, dialog.details)
+        }
+    }
+    Connections {
+        target: CashierOnDuty.desk
+        enabled: dialog.asked
+        function onApprovalChecked(check) {
+            dialog.asked = false
+            if (!dialog.visible)
+                return
             picker.showResult(check)
             if (check === CashierDesk.Accepted) {
                 dialog.close()

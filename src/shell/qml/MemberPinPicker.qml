@@ -17,6 +17,8 @@ FocusScope {
     property var members: []
     // Seconds until a PIN is taken again (the desk's lock); 0 when it is.
     property int lockSeconds: 0
+    // The desk is checking the PIN given: the pad takes no other meanwhile.
+    property bool checking: false
     property int tileWidth: 200
 
     readonly property string chosenId: internal.chosenId
@@ -31,7 +33,7 @@ FocusScope {
             back()
         else if (check === CashierDesk.WrongPin)
             internal.message = qsTr("Wrong PIN. Try again.")
-        else if (check === CashierDesk.Locked)
+        else if (check === CashierDesk.Locked || check === CashierDesk.Busy)
             internal.message = ""
         else if (check === CashierDesk.NoPin)
             internal.message = qsTr("This member has no PIN on this till yet.")
@@ -196,8 +198,9 @@ FocusScope {
         BodyText {
             objectName: "pinMessage"
             text: root.lockSeconds > 0 ? qsTr("Too many wrong PINs. Try again in %1.").arg(root.countdown(root.lockSeconds))
+                                       : root.checking ? qsTr("Checking the PIN…")
                                        : internal.message.length > 0 ? internal.message : qsTr("Type your PIN, then Enter.")
-            color: root.lockSeconds > 0 || internal.message.length > 0 ? Theme.error : Theme.textMuted
+            color: root.lockSeconds > 0 || (!root.checking && internal.message.length > 0) ? Theme.error : Theme.textMuted
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
             Layout.minimumWidth: pad.implicitWidth
@@ -208,7 +211,7 @@ FocusScope {
         PinPad {
             id: pad
             objectName: "pinPad"
-            blocked: root.lockSeconds > 0
+            blocked: root.lockSeconds > 0 || root.checking
             Layout.alignment: Qt.AlignHCenter
             onSubmitted: (pin) => root.pinGiven(internal.chosenId, pin)
             onCancelled: root.back()

@@ -67,6 +67,14 @@ ScreenFrame {
                 Accessible.name: qsTr("What")
                 onChosen: (value) => activity.actionFilter = value
             }
+            FilterMenu {
+                objectName: "tillFilter"
+                text: activity.tillLabel
+                options: activity.tillOptions
+                current: activity.tillFilter
+                Accessible.name: qsTr("Till")
+                onChosen: (value) => activity.tillFilter = value
+            }
             AppTextField {
                 id: fromField
                 objectName: "fromDateField"
