@@ -97,6 +97,8 @@ const QList<TillKeymap::Entry> &TillKeymap::entries()
         // The window's own key, listed here so the help tells of it.
         {Command::FullScreen, QStringLiteral("fullScreen"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Full screen")),
          {{Qt::Key_F11, {}, Modifiers::Any, false, {QStringLiteral("F11")}}}},
+        {Command::LineQuantity, QStringLiteral("lineQuantity"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Quantity of the line")),
+         {{Qt::Key_Q, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+Q")}}}},
     };
     return table;
 }
