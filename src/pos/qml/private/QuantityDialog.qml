@@ -60,6 +60,7 @@ FormModal {
             font.pixelSize: Theme.bodySize
             font.weight: Font.DemiBold
             color: Theme.textStrong
+            horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
         }
 
