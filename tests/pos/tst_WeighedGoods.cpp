@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(cart.data(line, CartModel::QuantityTextRole).toString(), QStringLiteral("0.750 kg"));
         QCOMPARE(cart.data(line, CartModel::AmountTextRole).toString(), QStringLiteral("90.00"));
 
-        // Ctrl+Q on the line: another weight; half a gram's cent rounds up.
+        // Ctrl+Q on the line: another weight, to the gram.
         QVERIFY(till.handleKey(Qt::Key_Q, Qt::ControlModifier, "q", true));
         QCOMPARE(form.text(), QStringLiteral("0.750"));
         QVERIFY(!till.handleKey(Qt::Key_F9, Qt::NoModifier, {}, true)); // the dialog has the keys

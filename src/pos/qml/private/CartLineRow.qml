@@ -196,6 +196,10 @@ Item {
                             color: Theme.textStrong
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
+                            // A tap types the quantity, as Ctrl+Q does.
+                            TapHandler {
+                                onTapped: row.till.openQuantity(row.index)
+                            }
                         }
                         IconButton {
                             iconName: "add"
