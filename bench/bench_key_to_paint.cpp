@@ -16,6 +16,7 @@
 #include "ShopService.h"
 #include "e2e/E2eApp.h"
 #include "pos/TillModel.h"
+#include "session/BusinessProvider.h"
 #include "session/LegalAcceptance.h"
 
 #include <QApplication>
@@ -82,6 +83,13 @@ int main(int argc, char **argv)
     auto *till = qvariant_cast<TillModel *>(e2e.waitFor(QStringLiteral("tillScreen"))->property("model"));
     if (!till)
         return 1;
+    // The shop reads its scale's labels: every scan passes the rules first.
+    BusinessProvider &businesses = e2e.context().businesses();
+    if (std::optional<Business> business = businesses.business()) {
+        business->scale_barcodes.enabled = true;
+        business->scale_barcodes.rules = {ScaleRule{}};
+        till->setBusiness(business, businesses.businessIdText());
+    }
     QElapsedTimer loading;
     loading.start();
     till->shift()->setOpeningCash(QStringLiteral("1000"));

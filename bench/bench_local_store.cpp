@@ -11,6 +11,7 @@
 #include "platform/SecretStore.h"
 #include "platform/SqlBridge.h"
 #include "pos/ReceiptPrinter.h"
+#include "records/ScaleBarcode.h"
 #include "records/TaxMath.h"
 #include "pos/TillModel.h"
 #include "shell/DelayTimer.h"
@@ -551,6 +552,32 @@ void BM_ExportPdf10000(benchmark::State &state) { exportTo(state, ExportFormat::
 void BM_ExportDocx10000(benchmark::State &state) { exportTo(state, ExportFormat::Docx); }
 
 // The till over the same 100,000 products: what a cashier waits for.
+// A weight label with 5-digit item codes and a price label with 4, as a
+// shop's scale prints them.
+ScaleBarcodes scaleRules()
+{
+    ScaleBarcodes rules;
+    rules.enabled = true;
+    rules.rules.append(ScaleRule{});
+    ScaleRule price;
+    price.prefix = QStringLiteral("22");
+    price.item_digits = 4;
+    price.value = ScaleRule::Value::Price;
+    price.decimals = 2;
+    rules.rules.append(price);
+    return rules;
+}
+
+constexpr int kWeighed = 100;
+
+// The weight label of weighed product k (barcode "1000" + k, kept without the
+// label's leading zero) at `grams`.
+QString weightLabelOf(int k, int grams)
+{
+    const QString digits = QStringLiteral("20%1%2").arg(1000 + k, 5, 10, QLatin1Char('0')).arg(grams, 5, 10, QLatin1Char('0'));
+    return digits + QString::number(*checkDigitOf(digits));
+}
+
 struct Till
 {
     MemoryKeyValueSettings settings;
@@ -564,6 +591,11 @@ struct Till
         model.setSettings(&settings);
         model.setPrinter(std::make_unique<PdfReceiptPrinter>(receipts.path()));
         model.setLookupDelay(0); // the quiet time is the cashier's, not ours
+        // The shop reads scale labels: every scan passes the rules first.
+        Business business;
+        business.id = kBusiness;
+        business.scale_barcodes = scaleRules();
+        model.setBusiness(business, kBusiness);
         model.setStore(s.store.get());
         model.open(); // offline: no shift needed
         run(model.search()->reloadProducts());
@@ -629,6 +661,42 @@ void BM_TillScanToCartLine(benchmark::State &state)
         t.model.search()->submitSearch();
         if (t.model.cart()->itemCount() != items + 1)
             state.SkipWithError("the scan did not add one unit");
+    }
+    t.model.clearCart();
+}
+
+// From Enter on a scale's weight label to the weighed line in the cart: the
+// rules read, the item code found as a barcode without its leading zero
+// (two lookups), the quantity set.
+void BM_TillScaleLabelToCartLine(benchmark::State &state)
+{
+    Till &t = till();
+    static const bool weighed = [] {
+        Shop &s = shop();
+        for (int k = 0; k < kWeighed; ++k) {
+            run(s.store->createProduct(QJsonObject{{"name", QStringLiteral("Weighed %1").arg(k)},
+                                                   {"price", "120.00"},
+                                                   {"unit", "kg"},
+                                                   {"stock_qty", 1e6},
+                                                   {"barcode", QString::number(1000 + k)}}));
+        }
+        return true;
+    }();
+    benchmark::DoNotOptimize(weighed);
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A product not in the cart yet, so that every label makes its own line.
+        const int k = i % kWeighed;
+        if (k == 0 || t.model.cart()->count() > 50)
+            t.model.clearCart();
+        const int lines = t.model.cart()->count();
+        t.model.search()->setSearchText(weightLabelOf(k, 250 + i % 700));
+        ++i;
+        state.ResumeTiming();
+        t.model.search()->submitSearch();
+        if (t.model.cart()->count() != lines + 1)
+            state.SkipWithError("the label did not add its weighed line");
     }
     t.model.clearCart();
 }
@@ -1011,6 +1079,7 @@ BENCHMARK(BM_CreateSaleWithBandsAndDiscounts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor_ModelInsert)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Harness_PauseResume)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TillScanToCartLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TillScaleLabelToCartLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TillSearchToTiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TillChargeToSaleSaved)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
 BENCHMARK(BM_TillChargeToTilesReloaded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
@@ -1055,6 +1124,8 @@ int main(int argc, char **argv)
          false},
         {"till: barcode Enter to cart line", "BM_TillScanToCartLine", "BM_GetByBarcode", 3, false, "BM_Floor_ModelInsert",
          "BM_Harness_PauseResume"},
+        {"till: scale label Enter to cart line", "BM_TillScaleLabelToCartLine", "BM_GetByBarcode", 3, false,
+         "BM_Floor_ModelInsert", "BM_Harness_PauseResume"},
         {"till: typed character to result tiles", "BM_TillSearchToTiles", "BM_LookupProducts", 0, false},
         {"till: F9 to sale saved", "BM_TillChargeToSaleSaved", "BM_CreateSale", 0, false},
         {"till: F9 to tiles reloaded", "BM_TillChargeToTilesReloaded", "BM_CreateSale", 0, false},

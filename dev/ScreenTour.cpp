@@ -699,6 +699,21 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
                               QMetaObject::invokeMethod(model, "closeList");
                       }
                   }});
+    // The scale's labels switched on, a price label beside the weight one; a tall window shows the whole form.
+    steps.append({QStringLiteral("settings-scale-labels"), QStringLiteral("/settings/general"), {},
+                  [](ScreenTour &t) {
+                      if (GeneralSettingsModel *settings = generalSettings(t)) {
+                          settings->form()->setScaleEnabled(true);
+                          settings->form()->addScaleRule();
+                          settings->form()->setScaleRule(1, QStringLiteral("value"), QStringLiteral("price"));
+                          settings->form()->setScaleRule(1, QStringLiteral("item_digits"), 4);
+                      }
+                  },
+                  [](ScreenTour &t) {
+                      if (GeneralSettingsModel *settings = generalSettings(t))
+                          settings->revert();
+                  },
+                  0, {}, 1500});
     steps.append({QStringLiteral("delete-account"), QStringLiteral("/settings/general"), {},
                   [](ScreenTour &t) { t.invoke(QStringLiteral("generalSettings"), "openDelete"); },
                   [](ScreenTour &t) { t.invoke(QStringLiteral("generalSettings"), "closeDelete"); }});
@@ -966,6 +981,18 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                       if (TillModel *till = t.till())
                           till->setBusiness(businesses.business(), businesses.businessIdText());
                   }});
+    // Tomatoes weighed as they go in; the receipt after shows the weighed line.
+    steps.append({QStringLiteral("till-weight-dialog"), {}, {}, withTill([](TillModel &till) {
+                      for (const Product &product : till.search()->products()) {
+                          if (product.soldByMeasure()) {
+                              till.search()->addTile(product.id);
+                              break;
+                          }
+                      }
+                      till.quantityForm()->setText(QStringLiteral("0,75"));
+                  }),
+                  withTill([](TillModel &till) { till.quantityForm()->submit(); })});
+    steps.append({QStringLiteral("till-weighed"), {}, {}, {}});
     steps.append({QStringLiteral("till-last-sale"), {}, {}, [](ScreenTour &t) {
                       if (TillModel *till = t.till()) {
                           till->charge();

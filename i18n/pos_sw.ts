@@ -326,6 +326,40 @@
     </message>
 </context>
 <context>
+    <name>QuantityDialog</name>
+    <message>
+        <source>Set</source>
+        <translation>Weka</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Ghairi</translation>
+    </message>
+    <message>
+        <source>0.75</source>
+        <translation>0.75</translation>
+    </message>
+</context>
+<context>
+    <name>QuantityForm</name>
+    <message>
+        <source>Give a number, such as 0.75.</source>
+        <translation>Andika namba, kama 0.75.</translation>
+    </message>
+    <message>
+        <source>Give at most 3 decimals, such as 0.750.</source>
+        <translation>Andika desimali 3 tu, kama 0.750.</translation>
+    </message>
+    <message>
+        <source>A quantity is at most %1.</source>
+        <translation>Kiasi kisizidi %1.</translation>
+    </message>
+    <message>
+        <source>%1 is sold in whole pieces: give a whole number.</source>
+        <translation>%1 huuzwa kwa vipande kamili: andika namba kamili.</translation>
+    </message>
+</context>
+<context>
     <name>Receipt</name>
     <message>
         <source>Tel: %1</source>
@@ -1027,6 +1061,10 @@
         <translation>Badilisha mhudumu</translation>
     </message>
     <message>
+        <source>Quantity of the line</source>
+        <translation>Kiasi cha mstari</translation>
+    </message>
+    <message>
         <source>Open the cash drawer</source>
         <translation>Fungua droo ya pesa</translation>
     </message>
@@ -1515,6 +1553,37 @@
     </message>
 </context>
 <context>
+    <name>tendaro::QuantityForm</name>
+    <message>
+        <source>Weigh %1</source>
+        <translation>Pima %1</translation>
+    </message>
+    <message>
+        <source>Quantity of %1</source>
+        <translation>Kiasi cha %1</translation>
+    </message>
+    <message>
+        <source>Sold by %1, up to 3 decimals: 0.75 or 0,75.</source>
+        <translation>Huuzwa kwa %1, hadi desimali 3: 0.75 au 0,75.</translation>
+    </message>
+    <message>
+        <source>0 takes the line out.</source>
+        <translation>0 huondoa mstari.</translation>
+    </message>
+    <message>
+        <source>Whole pieces. 0 takes the line out.</source>
+        <translation>Vipande kamili. 0 huondoa mstari.</translation>
+    </message>
+    <message>
+        <source>Quantity in %1</source>
+        <translation>Kiasi kwa %1</translation>
+    </message>
+    <message>
+        <source>Quantity</source>
+        <translation>Kiasi</translation>
+    </message>
+</context>
+<context>
     <name>tendaro::ReceiptPreview</name>
     <message>
         <source>Receipt %1</source>
@@ -1917,6 +1986,22 @@
     <message>
         <source>Try another name, barcode or category.</source>
         <translation>Jaribu jina lingine, barcode au kategoria.</translation>
+    </message>
+    <message>
+        <source>This scale label did not read right: scan it again.</source>
+        <translation>Lebo hii ya mizani haikusomeka vizuri: iskani tena.</translation>
+    </message>
+    <message>
+        <source>No product has the scale item code %1.</source>
+        <translation>Hakuna bidhaa yenye namba ya mizani %1.</translation>
+    </message>
+    <message>
+        <source>%1 is sold by the piece: scan its own barcode.</source>
+        <translation>%1 huuzwa kwa kipande: skani msimbo wake wenyewe.</translation>
+    </message>
+    <message>
+        <source>The label&apos;s price %1 is no weight of %2 at %3 a %4: check the price on the scale.</source>
+        <translation>Bei ya lebo %1 si uzito wowote wa %2 kwa %3 kwa %4: kagua bei iliyo kwenye mizani.</translation>
     </message>
 </context>
 </TS>

@@ -383,6 +383,70 @@
         <source>P051234567X</source>
         <translation>P051234567X</translation>
     </message>
+    <message>
+        <source>Scale labels</source>
+        <translation>Lebo za mizani</translation>
+    </message>
+    <message>
+        <source>Labels printed by the shop&apos;s scale: a prefix from 20 to 28, the item code (the product&apos;s barcode), then the weight or the price. Prefix 29 is kept for the shop&apos;s own barcodes.</source>
+        <translation>Lebo zinazochapishwa na mizani ya duka: kiambishi kutoka 20 hadi 28, namba ya bidhaa (msimbo wa bidhaa), kisha uzito au bei. Kiambishi 29 kimewekwa kwa misimbo ya duka yenyewe.</translation>
+    </message>
+    <message>
+        <source>Read scale labels at the till</source>
+        <translation>Soma lebo za mizani kwenye kaunta</translation>
+    </message>
+    <message>
+        <source>20</source>
+        <translation>20</translation>
+    </message>
+    <message>
+        <source>Prefix</source>
+        <translation>Kiambishi</translation>
+    </message>
+    <message>
+        <source>4 digits</source>
+        <translation>Tarakimu 4</translation>
+    </message>
+    <message>
+        <source>5 digits</source>
+        <translation>Tarakimu 5</translation>
+    </message>
+    <message>
+        <source>6 digits</source>
+        <translation>Tarakimu 6</translation>
+    </message>
+    <message>
+        <source>Item code length</source>
+        <translation>Urefu wa namba ya bidhaa</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Uzito</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Bei</translation>
+    </message>
+    <message>
+        <source>The label holds</source>
+        <translation>Lebo ina</translation>
+    </message>
+    <message>
+        <source>Decimals of the price</source>
+        <translation>Desimali za bei</translation>
+    </message>
+    <message>
+        <source>Barcode type</source>
+        <translation>Aina ya msimbo</translation>
+    </message>
+    <message>
+        <source>Remove this rule</source>
+        <translation>Ondoa kanuni hii</translation>
+    </message>
+    <message>
+        <source>Add a rule</source>
+        <translation>Ongeza kanuni</translation>
+    </message>
 </context>
 <context>
     <name>LockScreen</name>

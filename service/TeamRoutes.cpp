@@ -1,6 +1,7 @@
 #include "PinHash.h"
 #include "ServiceCore.h"
 #include "ShopData.h"
+#include "records/ScaleBarcode.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -41,6 +42,8 @@ QJsonObject businessJson(const QVariantMap &row)
     object.insert(QStringLiteral("discount_limits"), discountLimits(settings));
     // 0: the tills never lock by themselves.
     object.insert(QStringLiteral("idle_lock_minutes"), settings.value(QStringLiteral("idle_lock_minutes")).toInt(0));
+    // Off with no rules until the owner sets them.
+    object.insert(QStringLiteral("scale_barcodes"), ScaleBarcodes::fromJson(settings.value(QStringLiteral("scale_barcodes"))).toJson());
     object.insert(QStringLiteral("vat_registered"), row.value(QStringLiteral("vat_registered")).toLongLong() != 0);
     object.insert(QStringLiteral("default_vat_band"), defaultVatBand(row));
     if (row.contains(QStringLiteral("role")))
@@ -244,6 +247,16 @@ Reply updateBusiness(ServiceCore &core, Context &context)
             settings.insert(QStringLiteral("idle_lock_minutes"), *minutes);
         else
             fields.error(QStringLiteral("idle_lock_minutes"), QStringLiteral("Give whole minutes from 0 (never) to 120."));
+    }
+    if (body.contains(QStringLiteral("scale_barcodes"))) {
+        const QJsonValue given = body.value(QStringLiteral("scale_barcodes"));
+        const QList<ScaleRuleProblem> problems = given.isNull() ? QList<ScaleRuleProblem>() : scaleBarcodesProblems(given);
+        for (const ScaleRuleProblem &problem : problems)
+            fields.error(problem.field, problem.message);
+        if (given.isNull())
+            settings.remove(QStringLiteral("scale_barcodes"));
+        else if (problems.isEmpty())
+            settings.insert(QStringLiteral("scale_barcodes"), ScaleBarcodes::fromJson(given).toJson());
     }
     // A VAT-registered business prints its KRA PIN on every receipt.
     const bool willBeRegistered = registered.value_or(wasRegistered);

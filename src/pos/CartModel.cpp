@@ -3,6 +3,7 @@
 #include "TillRules.h"
 #include "records/Conversions.h"
 #include "records/LanguageNotice.h"
+#include "records/Limits.h"
 
 #include <QCoreApplication>
 
@@ -17,12 +18,11 @@ VatBand bandOf(const Product &product)
 }
 } // namespace
 
-double CartLine::amount() const { return quantity * unit_value; }
+double CartLine::amount() const { return double(milli) * unit_value / 1000; }
 
-BasketLine CartLine::basketLine() const
-{
-    return {list_cents, qint64(quantity) * 1000, vat_band, price_override, discount};
-}
+BasketLine CartLine::basketLine() const { return {list_cents, milli, vat_band, price_override, discount}; }
+
+QString CartLine::quantityText() const { return till::quantityText(milli, by_measure ? unit : QString()); }
 
 CartModel::CartModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -50,14 +50,18 @@ QVariant CartModel::data(const QModelIndex &index, int role) const
     case NameRole:
         return name;
     case QuantityRole:
-        return line.quantity;
+        return double(line.milli) / 1000;
+    case QuantityTextRole:
+        return line.quantityText();
+    case ByMeasureRole:
+        return line.by_measure;
     case PriceTextRole:
         if (line.price_override && *line.price_override != line.list_cents)
             return tr("%1 each, was %2").arg(till::amountText(*line.price_override), till::amountText(line.list_cents));
         return tr("%1 each").arg(formatAmount(line.unit_value, displayLocale()));
     case AmountTextRole:
-        return line.hasDiscount() ? till::amountText(priced.listTotal - priced.lineDiscount)
-                                  : formatAmount(line.amount(), displayLocale());
+        return line.hasDiscount() || line.by_measure ? till::amountText(priced.listTotal - priced.lineDiscount)
+                                                     : formatAmount(line.amount(), displayLocale());
     case InitialsRole:
         return till::initialsOf(name);
     case ToneRole:
@@ -74,7 +78,7 @@ QVariant CartModel::data(const QModelIndex &index, int role) const
         return till::discountBadge(line.discount);
     case DiscountAmountTextRole: {
         // What the line's own discount takes, after any override.
-        const qint64 charged = line.price_override ? *line.price_override * line.quantity : priced.listTotal;
+        const qint64 charged = line.price_override ? lineAmount(*line.price_override, line.milli) : priced.listTotal;
         const qint64 off = charged - (priced.listTotal - priced.lineDiscount);
         return off > 0 ? QChar(0x2212) + till::kesText(off) : QString();
     }
@@ -106,14 +110,17 @@ QHash<int, QByteArray> CartModel::roleNames() const
             {DiscountAmountTextRole, "discountAmountText"},
             {DiscountReasonRole, "discountReason"},
             {DiscountLabelRole, "discountLabel"},
-            {OverrideLabelRole, "overrideLabel"}};
+            {OverrideLabelRole, "overrideLabel"},
+            {QuantityTextRole, "quantityText"},
+            {ByMeasureRole, "byMeasure"}};
 }
 
 int CartModel::itemCount() const
 {
     int count = 0;
+    // A measured line is one item, however much it weighs.
     for (const CartLine &line : m_lines)
-        count += line.quantity;
+        count += line.by_measure ? 1 : int(std::min<qint64>(line.milli / 1000, kMaxQuantity));
     return count;
 }
 
@@ -121,27 +128,31 @@ QString CartModel::itemCountText() const { return till::itemCountText(itemCount(
 
 double CartModel::total() const { return double(m_priced.total) / 100.0; }
 
-int CartModel::quantityOf(const QString &productId) const
+qint64 CartModel::quantityOf(const QString &productId) const
 {
     const auto found = m_rowOf.constFind(productId);
-    return found == m_rowOf.cend() ? 0 : m_lines.at(found.value()).quantity;
+    return found == m_rowOf.cend() ? 0 : m_lines.at(found.value()).milli;
 }
 
-void CartModel::add(const Product &product)
+void CartModel::add(const Product &product, qint64 milli)
 {
+    if (milli <= 0)
+        return;
     // By the product's own id: a synced product's server id differs.
     if (const auto found = m_rowOf.constFind(product.id); found != m_rowOf.cend()) {
         const int row = found.value();
-        setQuantity(row, m_lines.at(row).quantity + 1);
+        setQuantity(row, m_lines.at(row).milli + milli);
         setCurrent(row);
         return;
     }
     const int row = int(m_lines.size());
     m_rowOf.insert(product.id, row);
-    CartLine line{product.id, product.server_id.value_or(product.id), product.client_local_id, product.name, 1,
-                  product.price, toNumber(product.price)};
+    CartLine line{product.id, product.server_id.value_or(product.id), product.client_local_id, product.name,
+                  std::min(milli, kMaxMilli), product.price, toNumber(product.price)};
     line.list_cents = centsFromText(product.price).value_or(0);
     line.vat_band = bandOf(product);
+    line.unit = product.unit.trimmed();
+    line.by_measure = product.soldByMeasure();
     beginInsertRows({}, row, row);
     m_lines.append(line);
     reprice();
@@ -154,13 +165,13 @@ void CartModel::add(const Product &product)
 void CartModel::increase(int row)
 {
     if (row >= 0 && row < m_lines.size())
-        setQuantity(row, m_lines.at(row).quantity + 1);
+        setQuantity(row, m_lines.at(row).milli + 1000);
 }
 
 void CartModel::decrease(int row)
 {
     if (row >= 0 && row < m_lines.size())
-        setQuantity(row, m_lines.at(row).quantity - 1);
+        setQuantity(row, m_lines.at(row).milli - 1000);
 }
 
 void CartModel::remove(int row)
@@ -223,8 +234,8 @@ void CartModel::takeOut(const QList<CartLine> &charged)
     for (const CartLine &sold : charged) {
         for (int row = int(m_lines.size()) - 1; row >= 0; --row) {
             if (m_lines.at(row).key == sold.key && m_lines.at(row).unit_price == sold.unit_price) {
-                const int left = m_lines.at(row).quantity - sold.quantity;
-                if (left >= 1) {
+                const qint64 left = m_lines.at(row).milli - sold.milli;
+                if (left > 0) {
                     // What stays was added for the next customer: the discount was this one's.
                     CartLine &line = m_lines[row];
                     line.price_override.reset();
@@ -313,16 +324,18 @@ void CartModel::reprice()
     m_priced = priceBasket(basket, m_cartDiscount);
 }
 
-void CartModel::setQuantity(int row, int quantity)
+void CartModel::setQuantity(int row, qint64 milli)
 {
-    if (quantity < 1) {
+    if (row < 0 || row >= m_lines.size())
+        return;
+    if (milli <= 0) {
         remove(row);
         return;
     }
-    m_lines[row].quantity = quantity;
+    m_lines[row].milli = std::min(milli, kMaxMilli);
     reprice();
     const QModelIndex at = index(row);
-    Q_EMIT dataChanged(at, at, {QuantityRole, AmountTextRole, DiscountAmountTextRole});
+    Q_EMIT dataChanged(at, at, {QuantityRole, QuantityTextRole, AmountTextRole, DiscountAmountTextRole});
     Q_EMIT productChanged(m_lines.at(row).key);
     Q_EMIT changed();
 }

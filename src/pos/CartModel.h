@@ -21,7 +21,7 @@ struct CartLine
     QString product_id; // server_id when known, else id (the same text as key)
     QString product_client_local_id;
     QString name;
-    int quantity = 1;
+    qint64 milli = 1000; // the quantity in thousandths: 750 is 0.750 kg, 2000 two pieces
     QString unit_price; // the price when the line was made
     double unit_value = 0; // that price read once: totals follow every scan
     qint64 list_cents = 0; // the same in cents, what the sums are made of
@@ -29,6 +29,11 @@ struct CartLine
     std::optional<qint64> price_override = {}; // cents a unit, charged instead of the list price
     Discount discount = {}; // the line's own, off the (overridden) line total
     QString discount_reason = {}; // for the override and the discount
+    QString unit = {}; // the product's unit, shown beside a measured quantity
+    bool by_measure = false; // kg, g, l or m: quantities to three decimals
+
+    // "0.750 kg" for a measured line, "2" for pieces.
+    QString quantityText() const;
 
     double amount() const;
     BasketLine basketLine() const;
@@ -37,7 +42,8 @@ struct CartLine
 
 // The cart of the till: lines in the order of first addition, their
 // amounts, discounts and price overrides, the cart's discount and the totals,
-// all priced in cents. Quantities change by one step at a time. One line is
+// all priced in cents. Quantities change by one whole unit a step, or are set
+// (a product sold by measure to thousandths). One line is
 // the current one, which the line keys act on: the one last added to,
 // unless another was chosen.
 class CartModel : public QAbstractListModel
@@ -70,6 +76,8 @@ public:
         DiscountReasonRole,
         DiscountLabelRole,
         OverrideLabelRole,
+        QuantityTextRole,
+        ByMeasureRole,
     };
 
     explicit CartModel(QObject *parent = nullptr);
@@ -89,11 +97,15 @@ public:
     // Every line priced: overrides, line discounts, the cart discount shared
     // out, the tax of each line and band.
     const BasketTotals &priced() const { return m_priced; }
-    // The quantity of the line for this product id, 0 when none.
-    int quantityOf(const QString &productId) const;
+    // The quantity of the line for this product id in thousandths, 0 when none.
+    qint64 quantityOf(const QString &productId) const;
 
-    // A new line with quantity 1, or one more of an existing line.
-    void add(const Product &product);
+    // A new line with quantity 1, or one more of an existing line; a
+    // measured amount (thousandths) adds that much.
+    void add(const Product &product, qint64 milli = 1000);
+    // The line's quantity in thousandths, held to the largest quantity; 0 or
+    // less removes it.
+    void setQuantity(int row, qint64 milli);
     Q_INVOKABLE void increase(int row);
     // Below 1 the line goes.
     Q_INVOKABLE void decrease(int row);
@@ -124,7 +136,6 @@ Q_SIGNALS:
     void currentChanged();
 
 private:
-    void setQuantity(int row, int quantity);
     void reprice();
     void lineChanged(int row);
 

@@ -161,7 +161,7 @@ QString DiscountForm::description() const
         return {};
     const CartLine &line = m_cart.lines().at(m_row);
     const QString name = line.name.isEmpty() ? QCoreApplication::translate("CartModel", "Item") : line.name;
-    return tr("%1: %2 × %3").arg(name).arg(line.quantity).arg(till::kesText(line.list_cents));
+    return tr("%1: %2 × %3").arg(name, line.quantityText(), till::kesText(line.list_cents));
 }
 
 Business DiscountForm::limitsOfDuty() const
@@ -315,7 +315,7 @@ DiscountForm::Outcome DiscountForm::outcome() const
         if (m_mode == LineDiscount) {
             line.discount = !number || *number == 0 ? Discount{} : percent ? Discount::percent(*number) : Discount::amount(*number);
             result.discount = line.discount;
-            const qint64 charged = line.priceOverride.value_or(line.unitPrice) * (line.quantity / 1000);
+            const qint64 charged = lineAmount(line.priceOverride.value_or(line.unitPrice), line.quantity);
             if (line.discount.kind == Discount::Kind::Amount && *number > charged) {
                 result.error = tr("A discount cannot be more than the line's %1.").arg(till::kesText(charged));
                 return result;

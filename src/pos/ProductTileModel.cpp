@@ -20,6 +20,12 @@ ProductTileModel::ProductTileModel(CartModel &cart, bool withKeyHints, QObject *
     connect(&m_cart, &CartModel::productChanged, this, &ProductTileModel::onProductChanged);
 }
 
+QString ProductTileModel::cartQuantityText(const Product &product) const
+{
+    const qint64 milli = m_cart.quantityOf(product.id);
+    return product.soldByMeasure() ? till::quantityText(milli, product.unit.trimmed()) : QString::number(milli / 1000);
+}
+
 int ProductTileModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_count); }
 
 QString ProductTileModel::keyHint(int row)
@@ -55,11 +61,19 @@ QVariant ProductTileModel::data(const QModelIndex &index, int role) const
         return till::toneOf(product.name);
     case KeyHintRole:
         return m_withKeyHints ? keyHint(index.row()) : QString();
-    case CartQuantityRole:
-        return m_cart.quantityOf(product.id);
+    case CartQuantityRole: {
+        // Whole pieces; a measured amount in the cart counts as one.
+        const qint64 milli = m_cart.quantityOf(product.id);
+        return milli <= 0 ? 0 : int(std::clamp<qint64>(milli / 1000, 1, kMaxMilli / 1000));
+    }
+    case CartQuantityTextRole: {
+        // The tile's pill: "×2", or the measure itself.
+        const QString text = cartQuantityText(product);
+        return product.soldByMeasure() ? text : QStringLiteral("×") + text;
+    }
     case AccessibleNameRole: {
-        const int quantity = m_cart.quantityOf(product.id);
-        return quantity > 0 ? tr("Add %1, %2 in cart").arg(product.name).arg(quantity) : tr("Add %1").arg(product.name);
+        const qint64 milli = m_cart.quantityOf(product.id);
+        return milli > 0 ? tr("Add %1, %2 in cart").arg(product.name, cartQuantityText(product)) : tr("Add %1").arg(product.name);
     }
     default:
         return {};
@@ -74,7 +88,7 @@ QHash<int, QByteArray> ProductTileModel::roleNames() const
             {SoldOutRole, "soldOut"},
             {InitialsRole, "initials"},         {ToneRole, "tone"},
             {KeyHintRole, "keyHint"},           {CartQuantityRole, "cartQuantity"},
-            {AccessibleNameRole, "accessibleName"}};
+            {AccessibleNameRole, "accessibleName"}, {CartQuantityTextRole, "cartQuantityText"}};
 }
 
 void ProductTileModel::setProducts(const QList<Product> &source, qsizetype from, qsizetype count)
@@ -126,7 +140,7 @@ void ProductTileModel::onProductChanged(const QString &productId)
         m_rowsIndexed = true;
     }
     for (auto it = m_rowsOf.constFind(productId); it != m_rowsOf.cend() && it.key() == productId; ++it)
-        Q_EMIT dataChanged(index(it.value()), index(it.value()), {CartQuantityRole, AccessibleNameRole});
+        Q_EMIT dataChanged(index(it.value()), index(it.value()), {CartQuantityRole, AccessibleNameRole, CartQuantityTextRole});
 }
 
 } // namespace tendaro

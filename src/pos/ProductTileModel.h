@@ -35,6 +35,7 @@ public:
         KeyHintRole,
         CartQuantityRole,
         AccessibleNameRole,
+        CartQuantityTextRole,
     };
 
     // withKeyHints: the top section, whose tiles answer the digit keys.
@@ -61,6 +62,7 @@ Q_SIGNALS:
 
 private:
     void onProductChanged(const QString &productId);
+    QString cartQuantityText(const Product &product) const;
 
     CartModel &m_cart;
     bool m_withKeyHints;

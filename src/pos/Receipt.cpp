@@ -322,6 +322,14 @@ ReceiptData::Line receiptLineOf(const SaleItem &item)
 
 double amountOfCents(qint64 cents) { return double(cents) / 100; }
 
+// "0.750 kg" for a measured line; a count ("2", "1.5") for the rest.
+QString receiptQuantity(const ReceiptData::Line &line)
+{
+    if (line.unit.isEmpty())
+        return formatCount(line.quantity);
+    return QStringLiteral("%1 %2").arg(QString::number(line.quantity, 'f', 3), line.unit);
+}
+
 } // namespace
 
 qint64 ReceiptData::Line::grossCents() const
@@ -389,6 +397,8 @@ ReceiptData receiptFor(const ChargedSale &charged, const ReceiptShop &shop)
                 const Discount &given = charged.lines.at(i).discount;
                 if (given.kind == Discount::Kind::Percent && given.value > 0)
                     receipt.lines[i].discountPercent = given.value;
+                if (charged.lines.at(i).by_measure)
+                    receipt.lines[i].unit = charged.lines.at(i).unit;
             }
         }
         receipt.paymentMethod = charged.paymentMethod;
@@ -397,7 +407,9 @@ ReceiptData receiptFor(const ChargedSale &charged, const ReceiptShop &shop)
     }
     ReceiptData receipt;
     for (const CartLine &line : charged.lines) {
-        receipt.lines.append({line.name.isEmpty() ? QStringLiteral("Item") : line.name, double(line.quantity), line.unit_value});
+        receipt.lines.append({line.name.isEmpty() ? QStringLiteral("Item") : line.name, double(line.milli) / 1000, line.unit_value});
+        if (line.by_measure)
+            receipt.lines.last().unit = line.unit;
         receipt.total += line.amount();
     }
     for (const SalePayment &payment : charged.input.payments)
@@ -648,7 +660,7 @@ QList<ReceiptBlock> receiptBlocks(const ReceiptData &receipt)
         // KRA's receipts mark each line's amount with its band.
         if (receipt.vatRegistered)
             amount += QLatin1Char(' ') + (line.band.isEmpty() ? QStringLiteral("D") : line.band);
-        QStringList details{QStringLiteral("%1 × %2").arg(formatCount(line.quantity), formatAmount(line.unitPrice))};
+        QStringList details{QStringLiteral("%1 × %2").arg(receiptQuantity(line), formatAmount(line.unitPrice))};
         if (line.listPrice)
             details << say(QT_TRANSLATE_NOOP("Receipt", "List price %1")).arg(receiptMoney(*line.listPrice));
         add(B::Row, line.name, amount, details);

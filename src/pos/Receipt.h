@@ -62,6 +62,7 @@ struct ReceiptData
         qint64 cartShare = 0; // cents of the cart's discount
         std::optional<qint64> total = {}; // cents: quantity × unit price − discount − cart share
         std::optional<qint64> vat = {}; // cents inside total
+        QString unit = {}; // a measured line's unit: "0.750 kg × 120.00"
         bool operator==(const Line &) const = default;
 
         // Quantity × unit price in cents, before anything off.

@@ -96,11 +96,11 @@ SaleInput TillCheckout::saleInput(const std::optional<QVariantMap> &customer, co
         const CartLine &line = m_cart.lines().at(i);
         const PricedLine &price = priced.lines.at(i);
         const qint64 unit = line.price_override.value_or(line.list_cents);
-        SaleItem item{line.product_id, line.product_client_local_id, line.name, double(line.quantity), textFromCents(unit)};
+        SaleItem item{line.product_id, line.product_client_local_id, line.name, double(line.milli) / 1000, textFromCents(unit)};
         item.list_price = textFromCents(line.list_cents);
         item.vat_band = QString(vatBandLetter(line.vat_band));
         // The line's own discount is what it loses after the override: quantity × unit price less the line's total.
-        item.discount = textFromCents(unit * line.quantity - price.cartShare - price.total);
+        item.discount = textFromCents(lineAmount(unit, line.milli) - price.cartShare - price.total);
         item.cart_share = textFromCents(price.cartShare);
         item.discount_reason = line.hasDiscount() ? line.discount_reason : QString();
         item.line_total = textFromCents(price.total);

@@ -99,6 +99,8 @@ const QList<TillKeymap::Entry> &TillKeymap::entries()
          {{Qt::Key_F11, {}, Modifiers::Any, false, {QStringLiteral("F11")}}}},
         {Command::OpenDrawer, QStringLiteral("openDrawer"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Open the cash drawer")),
          {{Qt::Key_D, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+D")}}}},
+        {Command::LineQuantity, QStringLiteral("lineQuantity"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Quantity of the line")),
+         {{Qt::Key_Q, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+Q")}}}},
     };
     return table;
 }

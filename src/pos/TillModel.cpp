@@ -36,6 +36,12 @@ TillModel::TillModel(QObject *parent)
     connect(&m_payments, &PaymentRows::referenceEntered, &m_mpesa, &MpesaTill::verify);
     connect(&m_shift, &ShiftModel::opened, this, &TillModel::focusSearchRequested);
     connect(&m_search, &TillSearch::productChosen, this, &TillModel::addProduct);
+    connect(&m_search, &TillSearch::measuredChosen, this, [this](const Product &product, qint64 milli) {
+        m_cart.add(product, milli);
+        hideLastSale();
+    });
+    connect(&m_quantityForm, &QuantityForm::added, this, &TillModel::hideLastSale);
+    connect(&m_quantityForm, &QuantityForm::closed, this, &TillModel::focusSearchRequested);
     connect(&m_search, &TillSearch::errorReported, this, &TillModel::setError);
     connect(&m_search, &TillSearch::focusSearchRequested, this, &TillModel::focusSearchRequested);
     connect(&m_search, &TillSearch::searchTyped, this, &TillModel::searchTyped);
@@ -150,6 +156,7 @@ void TillModel::setBusiness(const std::optional<Business> &business, const QStri
     m_shift.setContext(business ? business->name : QString(), m_shift.cashierName());
     m_discountForm.setBusiness(business);
     m_checkout.setVatRegistered(business && business->vat_registered);
+    m_search.setScaleBarcodes(business ? business->scale_barcodes : ScaleBarcodes());
     Q_EMIT businessChanged();
     if (switched && m_opened)
         onBusinessChanged();
@@ -292,6 +299,12 @@ int TillModel::scanGapMs() const
 
 void TillModel::addProduct(const Product &product)
 {
+    // Goods sold by measure are weighed first; a scale's label brings its own weight.
+    if (product.soldByMeasure()) {
+        if (!m_quantityForm.isOpen())
+            m_quantityForm.startAdd(product);
+        return;
+    }
     m_cart.add(product);
     hideLastSale();
 }
@@ -383,9 +396,16 @@ void TillModel::pulseDrawer()
         shell->toasts()->show(tr("Cash drawer opened"), Tone::Info);
 }
 
+bool TillModel::openQuantity(int row)
+{
+    if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen() || m_taxPinForm.isOpen() || m_quantityForm.isOpen())
+        return false;
+    return m_quantityForm.startLine(row < 0 ? m_cart.current() : row);
+}
+
 bool TillModel::openTaxPin()
 {
-    if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen() || m_taxPinForm.isOpen())
+    if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen() || m_taxPinForm.isOpen() || m_quantityForm.isOpen())
         return false;
     m_taxPinForm.start(customerTaxPin(), m_customer ? m_customer->value(QStringLiteral("name")).toString() : QString());
     return true;
@@ -552,7 +572,7 @@ QVariantMap TillModel::keyHints() const { return TillKeymap::hints(); }
 
 bool TillModel::openDiscount(int mode, int row)
 {
-    if (!m_shift.usable() || m_closeForm.isOpen() || m_taxPinForm.isOpen())
+    if (!m_shift.usable() || m_closeForm.isOpen() || m_taxPinForm.isOpen() || m_quantityForm.isOpen())
         return false;
     return m_discountForm.start(mode, row);
 }
@@ -586,7 +606,7 @@ bool TillModel::pickMpesaPayment(int row)
 bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTextField)
 {
     if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen() || m_taxPinForm.isOpen() || m_mpesa.phoneOpen()
-        || m_mpesa.pickerOpen())
+        || m_mpesa.pickerOpen() || m_quantityForm.isOpen())
         return false;
     int digit = -1;
     const std::optional<TillKeymap::Command> command = TillKeymap::commandFor(key, modifiers, text, inTextField, &digit);
@@ -661,6 +681,8 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
     case TillKeymap::Command::OpenDrawer:
         openDrawer();
         return true;
+    case TillKeymap::Command::LineQuantity:
+        return openQuantity();
     }
     return false;
 }

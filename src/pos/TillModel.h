@@ -5,6 +5,7 @@
 #include "DiscountForm.h"
 #include "MpesaTill.h"
 #include "PaymentRows.h"
+#include "QuantityForm.h"
 #include "ShiftModel.h"
 #include "TaxPinForm.h"
 #include "TillCheckout.h"
@@ -55,6 +56,7 @@ class TillModel : public QObject
     Q_PROPERTY(tendaro::DiscountForm *discountForm READ discountForm CONSTANT)
     Q_PROPERTY(tendaro::TaxPinForm *taxPinForm READ taxPinForm CONSTANT)
     Q_PROPERTY(tendaro::MpesaTill *mpesa READ mpesa CONSTANT)
+    Q_PROPERTY(tendaro::QuantityForm *quantityForm READ quantityForm CONSTANT)
 
     Q_PROPERTY(QString businessName READ businessName NOTIFY businessChanged)
     Q_PROPERTY(QStringList businessNames READ businessNames NOTIFY businessChanged)
@@ -115,6 +117,9 @@ public:
     DiscountForm *discountForm() { return &m_discountForm; }
     TaxPinForm *taxPinForm() { return &m_taxPinForm; }
     MpesaTill *mpesa() { return &m_mpesa; }
+    QuantityForm *quantityForm() { return &m_quantityForm; }
+    // The quantity dialog on a line, -1 for the current one.
+    Q_INVOKABLE bool openQuantity(int row = -1);
     // "Request payment" and the picker of payments to the shop for a row, -1
     // for the first M-Pesa row (the only row made M-Pesa when it is cash).
     Q_INVOKABLE bool requestMpesa(int row = -1);
@@ -223,6 +228,7 @@ private:
     TillCheckout m_checkout{m_cart, m_payments, m_shift};
     TillPrinting m_printing;
     MpesaTill m_mpesa{m_payments};
+    QuantityForm m_quantityForm{m_cart};
 
     QPointer<ShopStore> m_store;
     QPointer<ShopProvider> m_shop;

@@ -119,6 +119,14 @@ QString discountBadge(const Discount &discount)
     return {};
 }
 
+QString quantityText(qint64 milli, const QString &unit)
+{
+    const QLocale locale = displayLocale();
+    if (unit.isEmpty())
+        return formatCount(double(milli) / 1000, locale);
+    return QStringLiteral("%1 %2").arg(locale.toString(double(milli) / 1000, 'f', 3), unit);
+}
+
 QString itemCountText(int count)
 {
     return QCoreApplication::translate("TillRules", "%n item(s)", nullptr, count);

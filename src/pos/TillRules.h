@@ -41,6 +41,10 @@ QString percentText(qint64 hundredths);
 // A discount as the cart shows it: "−10 %", "−KES 5.00"; empty for none.
 QString discountBadge(const Discount &discount);
 
+// A quantity in thousandths: with a unit to three decimals ("0.750 kg"),
+// without as a count ("2", "1.5"); in the screens' language.
+QString quantityText(qint64 milli, const QString &unit = {});
+
 // "1 item", "3 items".
 QString itemCountText(int count);
 

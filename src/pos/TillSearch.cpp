@@ -1,6 +1,7 @@
 #include "TillSearch.h"
 
 #include "CartModel.h"
+#include "TillRules.h"
 #include "records/Error.h"
 #include "records/LanguageNotice.h"
 #include "records/Locales.h"
@@ -284,6 +285,12 @@ void TillSearch::typeIntoSearch(const QString &text)
 
 QCoro::Task<> TillSearch::enterSearch(QString text, std::optional<Product> single)
 {
+    if (m_scale.enabled) {
+        if (ScaleLabel label = readScaleLabel(m_scale, text); label.status != ScaleLabel::Status::NoRule) {
+            co_await enterScaleLabel(std::move(text), std::move(label));
+            co_return;
+        }
+    }
     QPointer<TillSearch> self(this);
     QPointer<ShopStore> store = m_store;
     std::optional<Product> found;
@@ -296,15 +303,69 @@ QCoro::Task<> TillSearch::enterSearch(QString text, std::optional<Product> singl
     }
     if (!self)
         co_return;
+    // A barcode of its own is on a package of a set measure (a 1 L bottle):
+    // one of it, unweighed. Goods found by name are weighed.
+    if (found && found->soldByMeasure()) {
+        Q_EMIT self->measuredChosen(*found, 1000);
+        self->takeOutOfSearch(text);
+        co_return;
+    }
     if (!found)
         found = single;
     if (!found)
         co_return;
     Q_EMIT self->productChosen(*found);
+    self->takeOutOfSearch(text);
+}
+
+void TillSearch::takeOutOfSearch(const QString &text)
+{
     // A scanner may have typed the next code after this one meanwhile.
-    const QString now = self->m_searchText;
+    const QString now = m_searchText;
     const qsizetype at = now.indexOf(text);
-    self->setSearchText(at < 0 ? now : now.mid(at + text.size()).trimmed());
+    setSearchText(at < 0 ? now : now.mid(at + text.size()).trimmed());
+}
+
+// The item code is looked up as a product's barcode, as printed or without
+// its leading zeros: the barcode field of a weighed product holds its scale
+// code, and the barcode index finds it at scanner speed.
+QCoro::Task<> TillSearch::enterScaleLabel(QString text, ScaleLabel label)
+{
+    if (label.status == ScaleLabel::Status::BadCheckDigit) {
+        Q_EMIT errorReported(tr("This scale label did not read right: scan it again."));
+        co_return;
+    }
+    QPointer<TillSearch> self(this);
+    QPointer<ShopStore> store = m_store;
+    std::optional<Product> found;
+    for (const QString &code : itemCodeForms(label.itemCode)) {
+        if (!store || found)
+            break;
+        try {
+            found = co_await store->getByBarcode(code);
+        } catch (...) {
+            // No product, as for a plain barcode.
+        }
+    }
+    if (!self)
+        co_return;
+    if (!found) {
+        Q_EMIT self->errorReported(tr("No product has the scale item code %1.").arg(label.itemCode));
+        co_return;
+    }
+    const std::optional<qint64> milli = labelQuantity(label, centsFromText(found->price).value_or(0), found->unit);
+    if (!found->soldByMeasure()) {
+        Q_EMIT self->errorReported(tr("%1 is sold by the piece: scan its own barcode.").arg(found->name));
+        co_return;
+    }
+    if (!milli) {
+        const qint64 unitCents = centsFromText(found->price).value_or(0);
+        Q_EMIT self->errorReported(tr("The label's price %1 is no weight of %2 at %3 a %4: check the price on the scale.")
+                                       .arg(till::kesText(label.value), found->name, till::kesText(unitCents), found->unit.trimmed()));
+        co_return;
+    }
+    Q_EMIT self->measuredChosen(*found, *milli);
+    self->takeOutOfSearch(text);
 }
 
 void TillSearch::clearSearch()

@@ -4,6 +4,7 @@
 #include "ProductTileModel.h"
 #include "platform/LatestAnswer.h"
 #include "records/Product.h"
+#include "records/ScaleBarcode.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -49,6 +50,8 @@ public:
 
     void setStore(ShopStore *store);
     void setLookupDelay(int ms) { m_lookup.setQuietTime(ms); }
+    // The business's scale labels, read before a code is looked up as a barcode.
+    void setScaleBarcodes(const ScaleBarcodes &settings) { m_scale = settings; }
     // Another business: nothing loaded for the last one stays.
     void forget();
 
@@ -91,6 +94,8 @@ Q_SIGNALS:
     void searchChanged();
     void tilesChanged();
     void productChosen(const tendaro::Product &product);
+    // A scale label's product with the quantity it gives, in thousandths.
+    void measuredChosen(const tendaro::Product &product, qint64 milli);
     // The till's error line: a failure, or empty to clear it.
     void errorReported(const QString &text);
     // The search field takes the focus (and selects its text).
@@ -105,6 +110,8 @@ private:
     QCoro::Task<> reloadCategories();
     QCoro::Task<> loadCategoryProducts();
     QCoro::Task<> enterSearch(QString text, std::optional<Product> single);
+    QCoro::Task<> enterScaleLabel(QString text, ScaleLabel label);
+    void takeOutOfSearch(const QString &text);
 
     ProductTileModel m_topTiles;
     ProductTileModel m_moreTiles;
@@ -126,6 +133,7 @@ private:
     LookupRule m_lookup;
     QList<Product> m_lookupItems;
     bool m_typing = false;
+    ScaleBarcodes m_scale;
 };
 
 } // namespace tendaro

@@ -31,6 +31,7 @@ Business Business::fromJson(const QJsonValue &value)
     for (auto it = limits.begin(); it != limits.end(); ++it)
         if (it.value().isDouble())
             business.discount_limits.insert(it.key(), qBound(0, it.value().toInt(), 100));
+    business.scale_barcodes = ScaleBarcodes::fromJson(source.value(QLatin1String("scale_barcodes")));
     return business;
 }
 
@@ -63,6 +64,8 @@ QJsonObject Business::toJson() const
             limits.insert(it.key(), it.value());
         object.insert(QStringLiteral("discount_limits"), limits);
     }
+    if (scale_barcodes != ScaleBarcodes())
+        object.insert(QStringLiteral("scale_barcodes"), scale_barcodes.toJson());
     return object;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScaleBarcode.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
@@ -45,6 +47,8 @@ public:
     // The largest discount, in whole percent, each role may give; a role not
     // listed may give none, and the owner any.
     QMap<QString, int> discount_limits = {};
+    // How the till reads the labels of the shop's scale; off unless set.
+    ScaleBarcodes scale_barcodes = {};
 
     // The largest percent the signed-in user's role may give.
     int discountLimit() const { return discountLimit(role); }

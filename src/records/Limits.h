@@ -15,5 +15,7 @@ inline constexpr int kFetchAllCap = 10000;
 // anywhere; a sale line's total and a sale's total are held to the same amount.
 inline constexpr double kMaxAmount = 1'000'000'000;
 inline constexpr double kMaxQuantity = 1'000'000;
+// The same in thousandths, as the till's cart holds quantities.
+inline constexpr long long kMaxMilli = 1'000'000'000;
 
 } // namespace tendaro

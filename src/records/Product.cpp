@@ -38,6 +38,12 @@ Product Product::fromJson(const QJsonValue &value)
     return product;
 }
 
+bool Product::soldByMeasure() const
+{
+    const QString u = unit.trimmed().toLower();
+    return u == QLatin1String("kg") || u == QLatin1String("g") || u == QLatin1String("l") || u == QLatin1String("m");
+}
+
 QJsonObject Product::toJson() const
 {
     QJsonObject object {

@@ -50,6 +50,10 @@ public:
     static Product fromJson(const QJsonValue &source);
     QJsonObject toJson() const;
 
+    // Sold by measure (its unit is kg, g, l or m, in any case): the till
+    // takes its quantity to three decimals instead of whole pieces.
+    bool soldByMeasure() const;
+
     bool operator==(const Product &) const = default;
 };
 

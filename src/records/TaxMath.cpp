@@ -169,6 +169,11 @@ QList<qint64> spreadDiscount(const QList<qint64> &lineTotals, qint64 discount)
     return shares;
 }
 
+qint64 lineAmount(qint64 unitCents, qint64 thousandths)
+{
+    return mulDivRound(std::max<qint64>(unitCents, 0), std::max<qint64>(thousandths, 0), 1000);
+}
+
 BasketTotals priceBasket(const QList<BasketLine> &lines, Discount cartDiscount)
 {
     BasketTotals totals;

@@ -79,6 +79,10 @@ struct BasketTotals
     qint64 vat = 0;
 };
 
+// unit price × quantity in thousandths, in cents rounded half up: what a
+// line comes to before anything is taken off it.
+qint64 lineAmount(qint64 unitCents, qint64 thousandths);
+
 // Shares `discount` cents out over lines in proportion to their totals by the
 // largest remainder: each line gets the whole cents of its share, and the cents
 // left over go one each to the lines with the largest fractions, the earlier

@@ -2,6 +2,8 @@
 
 #include "records/VatBand.h"
 
+#include <algorithm>
+
 namespace tendaro {
 
 namespace {
@@ -43,6 +45,7 @@ void BusinessSettingsForm::load(const Business &business)
     m_paybill = business.mpesa_paybill;
     m_managerLimit = QString::number(limitOf(business, kManager));
     m_salesRepLimit = QString::number(limitOf(business, kSalesRep));
+    m_scale = business.scale_barcodes;
     Q_EMIT changed();
 }
 
@@ -98,7 +101,70 @@ QJsonObject BusinessSettingsForm::changes() const
     }
     if (!limits.isEmpty())
         changes.insert(QStringLiteral("discount_limits"), limits);
+    if (m_scale != m_loaded.scale_barcodes)
+        changes.insert(QStringLiteral("scale_barcodes"), m_scale.toJson());
     return changes;
+}
+
+void BusinessSettingsForm::setScaleEnabled(bool enabled)
+{
+    if (enabled == m_scale.enabled)
+        return;
+    m_scale.enabled = enabled;
+    // Switched on with nothing to read: the usual weight label to start from.
+    if (enabled && m_scale.rules.isEmpty())
+        m_scale.rules.append(ScaleRule {});
+    Q_EMIT changed();
+}
+
+QVariantList BusinessSettingsForm::scaleRules() const
+{
+    QVariantList rules;
+    for (const ScaleRule &rule : m_scale.rules)
+        rules.append(rule.toJson().toVariantMap());
+    return rules;
+}
+
+void BusinessSettingsForm::addScaleRule()
+{
+    ScaleRule rule;
+    for (int prefix = 20; prefix <= 28; ++prefix) {
+        const QString text = QString::number(prefix);
+        if (std::none_of(m_scale.rules.cbegin(), m_scale.rules.cend(), [&text](const ScaleRule &r) { return r.prefix == text; })) {
+            rule.prefix = text;
+            break;
+        }
+    }
+    m_scale.rules.append(rule);
+    Q_EMIT changed();
+}
+
+void BusinessSettingsForm::removeScaleRule(int row)
+{
+    if (row < 0 || row >= m_scale.rules.size())
+        return;
+    m_scale.rules.removeAt(row);
+    Q_EMIT changed();
+}
+
+void BusinessSettingsForm::setScaleRule(int row, const QString &field, const QVariant &value)
+{
+    if (row < 0 || row >= m_scale.rules.size())
+        return;
+    ScaleRule &rule = m_scale.rules[row];
+    if (field == QLatin1String("prefix")) {
+        rule.prefix = value.toString().trimmed();
+    } else if (field == QLatin1String("item_digits")) {
+        rule.item_digits = value.toInt();
+    } else if (field == QLatin1String("value")) {
+        rule.value = value.toString() == QLatin1String("price") ? ScaleRule::Value::Price : ScaleRule::Value::Weight;
+        rule.decimals = rule.value == ScaleRule::Value::Price ? 2 : 3;
+    } else if (field == QLatin1String("decimals")) {
+        rule.decimals = value.toInt();
+    } else if (field == QLatin1String("symbology")) {
+        rule.symbology = value.toString() == QLatin1String("upca") ? ScaleRule::Symbology::UpcA : ScaleRule::Symbology::Ean13;
+    }
+    Q_EMIT changed();
 }
 
 } // namespace tendaro

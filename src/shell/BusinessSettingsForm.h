@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace tendaro {
@@ -27,6 +28,10 @@ class BusinessSettingsForm : public QObject
     Q_PROPERTY(QString mpesa_paybill MEMBER m_paybill NOTIFY changed)
     Q_PROPERTY(QString manager_limit MEMBER m_managerLimit NOTIFY changed)
     Q_PROPERTY(QString sales_rep_limit MEMBER m_salesRepLimit NOTIFY changed)
+    // The scale labels the till reads: on or off, and the rules as maps
+    // {prefix, item_digits, value, decimals, symbology} with the wire's names.
+    Q_PROPERTY(bool scale_enabled READ scaleEnabled WRITE setScaleEnabled NOTIFY changed)
+    Q_PROPERTY(QVariantList scale_rules READ scaleRules NOTIFY changed)
     Q_PROPERTY(bool dirty READ dirty NOTIFY changed)
 
 public:
@@ -55,6 +60,15 @@ public:
 
     void setField(const char *name, const QVariant &value) { setProperty(name, value); }
 
+    bool scaleEnabled() const { return m_scale.enabled; }
+    void setScaleEnabled(bool enabled);
+    QVariantList scaleRules() const;
+    // A new rule on the next free prefix: 20, 5-digit item codes, weight, EAN-13.
+    Q_INVOKABLE void addScaleRule();
+    Q_INVOKABLE void removeScaleRule(int row);
+    // One field of a rule by its wire name; a weight takes 3 decimals, a price 2.
+    Q_INVOKABLE void setScaleRule(int row, const QString &field, const QVariant &value);
+
 Q_SIGNALS:
     void changed();
 
@@ -71,6 +85,7 @@ private:
     QString m_paybill;
     QString m_managerLimit;
     QString m_salesRepLimit;
+    ScaleBarcodes m_scale;
 };
 
 } // namespace tendaro

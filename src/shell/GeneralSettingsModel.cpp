@@ -209,7 +209,8 @@ QCoro::Task<> GeneralSettingsModel::runSave()
         const Failure seen = Failure::from(failure);
         QStringList unshown;
         for (auto it = seen.details.cbegin(); it != seen.details.cend(); ++it) {
-            if (kFormFields.contains(it.key()))
+            // The scale rules' fields go by their rule: "scale_barcodes.rules.0.prefix".
+            if (kFormFields.contains(it.key()) || it.key().startsWith(QLatin1String("scale_barcodes")))
                 errors.insert(it.key(), it.value());
             else
                 unshown << it.value();

@@ -77,7 +77,7 @@ int quantityOf(TillModel &till, const Product &product)
 {
     for (const CartLine &line : till.cart()->lines()) {
         if (line.key == product.id)
-            return line.quantity;
+            return int(line.milli / 1000);
     }
     return 0;
 }

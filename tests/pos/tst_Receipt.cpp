@@ -156,7 +156,7 @@ private Q_SLOTS:
         charged.sale.created_at = localIso(5, 9, 5);
         CartLine sugar;
         sugar.name = "Kabras Sugar 1kg";
-        sugar.quantity = 2;
+        sugar.milli = 2000;
         sugar.unit_value = 150;
         CartLine unnamed;
         unnamed.unit_value = 0.5;

@@ -380,7 +380,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!till.checkout()->charging());
         QCOMPARE(store.inputs.first().discount, QStringLiteral("5.00"));
         QCOMPARE(till.cart()->count(), 1);
-        QCOMPARE(till.cart()->lines().first().quantity, 1);
+        QCOMPARE(till.cart()->lines().first().milli, qint64(1000));
         QVERIFY(!till.cart()->lines().first().hasDiscount());
         QVERIFY(!till.cart()->hasCartDiscount());
         QCOMPARE(till.checkout()->totalText(), QStringLiteral("KES 50.00"));

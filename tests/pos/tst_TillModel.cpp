@@ -135,7 +135,7 @@ private Q_SLOTS:
         f.type(" 6001234567890 ");
         till.search()->submitSearch();
         QCOMPARE(till.cart()->count(), 1);
-        QCOMPARE(till.cart()->lines().first().quantity, 2);
+        QCOMPARE(till.cart()->lines().first().milli, qint64(2000));
         QCOMPARE(till.cart()->lines().first().product_id, sugar.id);
         QCOMPARE(till.cart()->itemCountText(), QStringLiteral("2 items"));
         QCOMPARE(till.checkout()->totalText(), QStringLiteral("KES 300.00"));
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(till.handleKey(Qt::Key_3, Qt::KeypadModifier, "3", false));
         QVERIFY(till.handleKey(Qt::Key_unknown, Qt::NoModifier, "3", false));
         QCOMPARE(till.cart()->lines().at(1).name, QStringLiteral("Item 03"));
-        QCOMPARE(till.cart()->lines().at(1).quantity, 2);
+        QCOMPARE(till.cart()->lines().at(1).milli, qint64(2000));
         QCOMPARE(till.search()->topTiles()->data(till.search()->topTiles()->index(2), ProductTileModel::CartQuantityRole).toInt(), 2);
         QCOMPARE(till.search()->topTiles()->data(till.search()->topTiles()->index(2), ProductTileModel::AccessibleNameRole).toString(),
                  QStringLiteral("Add Item 03, 2 in cart"));
@@ -274,7 +274,7 @@ private Q_SLOTS:
         f.type("01234567890");
         till.search()->submitSearch();
         QCOMPARE(till.cart()->count(), 1);
-        QCOMPARE(till.cart()->lines().first().quantity, 1);
+        QCOMPARE(till.cart()->lines().first().milli, qint64(1000));
         QCOMPARE(till.search()->searchText(), QString());
         slow.holdLookups = false;
         Q_EMIT slow.gate.released();
@@ -637,7 +637,7 @@ private Q_SLOTS:
         QCOMPARE(till.cart()->count(), 2);
         QCOMPARE(till.cart()->itemCount(), 2);
         QCOMPARE(till.cart()->lines().at(0).name, QStringLiteral("Tea"));
-        QCOMPARE(till.cart()->lines().at(0).quantity, 1);
+        QCOMPARE(till.cart()->lines().at(0).milli, qint64(1000));
         QCOMPARE(till.cart()->lines().at(1).name, QStringLiteral("Milk"));
     }
 

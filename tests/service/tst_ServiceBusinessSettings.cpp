@@ -4,6 +4,7 @@
 #include "TestService.h"
 #include "records/PermissionKeys.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 using namespace tendaro::service;
@@ -90,6 +91,10 @@ private slots:
         QTest::newRow("limits at the ends")
             << QJsonObject {{"discount_limits", QJsonObject {{"manager", 100}, {"sales_rep", "0"}}}}
             << "discount_limits" << QJsonValue(QJsonObject {{"manager", 100}, {"sales_rep", 0}});
+        const QJsonObject weight {{"prefix", "20"}, {"item_digits", 5}, {"value", "weight"}, {"decimals", 3}, {"symbology", "ean13"}};
+        const QJsonObject price {{"prefix", "28"}, {"item_digits", 4}, {"value", "price"}, {"decimals", 0}, {"symbology", "upca"}};
+        const QJsonObject scale {{"enabled", true}, {"rules", QJsonArray {weight, price}}};
+        QTest::newRow("scale labels") << QJsonObject {{"scale_barcodes", scale}} << "scale_barcodes" << QJsonValue(scale);
     }
     void goodFieldsAreStoredAndAnswered()
     {
@@ -144,6 +149,22 @@ private slots:
                                        << "discount_limits";
         QTest::newRow("limits not an object") << QJsonObject {{"discount_limits", 20}} << "discount_limits";
         QTest::newRow("blank name") << QJsonObject {{"name", "  "}} << "name";
+        const auto scaleRule = [](const char *key, const QJsonValue &value) {
+            QJsonObject rule {{"prefix", "20"}, {"item_digits", 5}, {"value", "weight"}, {"decimals", 3}, {"symbology", "ean13"}};
+            rule.insert(QLatin1String(key), value);
+            return QJsonObject {{"scale_barcodes", QJsonObject {{"enabled", true}, {"rules", QJsonArray {rule}}}}};
+        };
+        QTest::newRow("scale prefix 29, the shop's own") << scaleRule("prefix", "29") << "scale_barcodes.rules.0.prefix";
+        QTest::newRow("scale prefix 19") << scaleRule("prefix", "19") << "scale_barcodes.rules.0.prefix";
+        QTest::newRow("scale item code of 7") << scaleRule("item_digits", 7) << "scale_barcodes.rules.0.item_digits";
+        QTest::newRow("scale weight in tenths") << scaleRule("decimals", 1) << "scale_barcodes.rules.0.decimals";
+        QTest::newRow("scale value neither") << scaleRule("value", "count") << "scale_barcodes.rules.0.value";
+        QTest::newRow("scale symbology") << scaleRule("symbology", "ean8") << "scale_barcodes.rules.0.symbology";
+        QTest::newRow("scale rules not a list")
+            << QJsonObject {{"scale_barcodes", QJsonObject {{"enabled", true}, {"rules", 20}}}} << "scale_barcodes.rules";
+        const QJsonObject twice {{"prefix", "21"}, {"item_digits", 5}, {"value", "weight"}, {"decimals", 3}, {"symbology", "ean13"}};
+        QTest::newRow("scale prefix twice")
+            << QJsonObject {{"scale_barcodes", QJsonObject {{"rules", QJsonArray {twice, twice}}}}} << "scale_barcodes.rules.1.prefix";
         // One bad field and nothing of the good one is kept.
         QTest::newRow("good and bad together")
             << QJsonObject {{"name", "Renamed"}, {"mpesa_till", "12"}} << "mpesa_till";

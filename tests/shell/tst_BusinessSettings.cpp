@@ -67,6 +67,20 @@ private Q_SLOTS:
         QTest::newRow("a limit that is no number")
             << Edit([](BusinessSettingsForm &f) { f.setField("sales_rep_limit", QStringLiteral("ten")); })
             << QByteArray(R"({"discount_limits":{"sales_rep":"ten"}})");
+        // Switched on, the usual weight label is there to start from.
+        QTest::newRow("scale labels on") << Edit([](BusinessSettingsForm &f) { f.setScaleEnabled(true); })
+                                         << QByteArray(R"({"scale_barcodes":{"enabled":true,"rules":[{"decimals":3,"item_digits":5,)"
+                                                       R"("prefix":"20","symbology":"ean13","value":"weight"}]}})");
+        // A price takes two decimals, and the next rule the next free prefix.
+        QTest::newRow("a price label beside it") << Edit([](BusinessSettingsForm &f) {
+            f.setScaleEnabled(true);
+            f.addScaleRule();
+            f.setScaleRule(1, QStringLiteral("value"), QStringLiteral("price"));
+            f.setScaleRule(1, QStringLiteral("symbology"), QStringLiteral("upca"));
+            f.setScaleRule(1, QStringLiteral("item_digits"), 4);
+            f.removeScaleRule(0);
+        }) << QByteArray(R"({"scale_barcodes":{"enabled":true,"rules":[{"decimals":2,"item_digits":4,)"
+                         R"("prefix":"21","symbology":"upca","value":"price"}]}})");
     }
     void onlyWhatChangedIsSent()
     {

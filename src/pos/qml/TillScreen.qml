@@ -152,6 +152,10 @@ FocusScope {
         form: till.taxPinForm
     }
 
+    QuantityDialog {
+        form: till.quantityForm
+    }
+
     MpesaPhoneDialog {
         mpesa: till.mpesa
     }

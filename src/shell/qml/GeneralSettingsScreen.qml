@@ -379,6 +379,113 @@ Item {
                         Layout.fillWidth: true
                         Layout.columnSpan: editor.columns
                     }
+
+                    ColumnLayout {
+                        id: scaleSection
+                        objectName: "businessScaleSection"
+                        spacing: Theme.space12
+                        Layout.fillWidth: true
+                        Layout.columnSpan: editor.columns
+
+                        function ruleError(row: int): string {
+                            for (const field of ["prefix", "item_digits", "value", "decimals", "symbology"]) {
+                                const message = root.errorOf("scale_barcodes.rules." + row + "." + field)
+                                if (message.length > 0)
+                                    return message
+                            }
+                            return ""
+                        }
+
+                        FormField {
+                            label: qsTr("Scale labels")
+                            help: qsTr("Labels printed by the shop's scale: a prefix from 20 to 28, the item code (the product's barcode), then the weight or the price. Prefix 29 is kept for the shop's own barcodes.")
+                            error: root.errorOf("scale_barcodes").length > 0 ? root.errorOf("scale_barcodes")
+                                                                              : root.errorOf("scale_barcodes.rules")
+                            Layout.fillWidth: true
+                            AppSwitch {
+                                objectName: "businessScaleSwitch"
+                                text: qsTr("Read scale labels at the till")
+                                checked: settings.form.scale_enabled
+                                onToggled: settings.form.scale_enabled = checked
+                            }
+                        }
+
+                        Repeater {
+                            model: settings.form.scale_enabled ? settings.form.scale_rules : []
+                            delegate: ColumnLayout {
+                                id: ruleRow
+                                required property var modelData
+                                required property int index
+                                spacing: Theme.space4
+                                Layout.fillWidth: true
+                                Flow {
+                                    spacing: Theme.space8
+                                    Layout.fillWidth: true
+                                    AppTextField {
+                                        objectName: "scaleRulePrefix:" + ruleRow.index
+                                        width: 72
+                                        text: ruleRow.modelData.prefix
+                                        placeholderText: qsTr("20")
+                                        Accessible.name: qsTr("Prefix")
+                                        inputMethodHints: Qt.ImhDigitsOnly
+                                        maximumLength: 2
+                                        hasError: scaleSection.ruleError(ruleRow.index).length > 0 // qmllint disable unqualified
+                                        onTextEdited: settings.form.setScaleRule(ruleRow.index, "prefix", text) // qmllint disable unqualified
+                                    }
+                                    SegmentedControl {
+                                        prefix: "scaleRuleDigits" + ruleRow.index
+                                        options: [{ "label": qsTr("4 digits"), "value": 4 }, { "label": qsTr("5 digits"), "value": 5 },
+                                                  { "label": qsTr("6 digits"), "value": 6 }]
+                                        current: ruleRow.modelData.item_digits
+                                        Accessible.name: qsTr("Item code length")
+                                        onActivated: (value) => settings.form.setScaleRule(ruleRow.index, "item_digits", value)
+                                    }
+                                    SegmentedControl {
+                                        prefix: "scaleRuleValue" + ruleRow.index
+                                        options: [{ "label": qsTr("Weight"), "value": "weight" }, { "label": qsTr("Price"), "value": "price" }]
+                                        current: ruleRow.modelData.value
+                                        Accessible.name: qsTr("The label holds")
+                                        onActivated: (value) => settings.form.setScaleRule(ruleRow.index, "value", value)
+                                    }
+                                    SegmentedControl {
+                                        visible: ruleRow.modelData.value === "price"
+                                        prefix: "scaleRuleDecimals" + ruleRow.index
+                                        options: [{ "label": "0", "value": 0 }, { "label": "0.0", "value": 1 }, { "label": "0.00", "value": 2 }]
+                                        current: ruleRow.modelData.decimals
+                                        Accessible.name: qsTr("Decimals of the price")
+                                        onActivated: (value) => settings.form.setScaleRule(ruleRow.index, "decimals", value)
+                                    }
+                                    SegmentedControl {
+                                        prefix: "scaleRuleSymbology" + ruleRow.index
+                                        options: [{ "label": "EAN-13", "value": "ean13" }, { "label": "UPC-A", "value": "upca" }]
+                                        current: ruleRow.modelData.symbology
+                                        Accessible.name: qsTr("Barcode type")
+                                        onActivated: (value) => settings.form.setScaleRule(ruleRow.index, "symbology", value)
+                                    }
+                                    IconButton {
+                                        iconName: "delete"
+                                        label: qsTr("Remove this rule")
+                                        onClicked: settings.form.removeScaleRule(ruleRow.index) // qmllint disable unqualified
+                                    }
+                                }
+                                SmallText {
+                                    visible: text.length > 0
+                                    text: scaleSection.ruleError(ruleRow.index) // qmllint disable unqualified
+                                    color: Theme.error
+                                    Layout.fillWidth: true
+                                }
+                            }
+                        }
+
+                        AppButton {
+                            objectName: "businessScaleAddRule"
+                            visible: settings.form.scale_enabled
+                            text: qsTr("Add a rule")
+                            iconName: "add"
+                            variant: "outline"
+                            onClicked: settings.form.addScaleRule()
+                        }
+                    }
                 }
 
                 RowLayout {

@@ -15,7 +15,8 @@ Item {
     required property int index
     required property string key
     required property string name
-    required property int quantity
+    required property string quantityText
+    required property bool byMeasure
     required property string priceText
     required property string amountText
     required property string initials
@@ -186,15 +187,19 @@ Item {
                         }
                         Text {
                             objectName: "cartLineQuantity"
-                            width: 36
+                            width: Math.max(36, implicitWidth + (row.byMeasure ? Theme.space8 : 0))
                             height: 40
-                            text: row.quantity
+                            text: row.quantityText
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.bodySize
                             font.weight: Font.DemiBold
                             color: Theme.textStrong
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
+                            // A tap types the quantity, as Ctrl+Q does.
+                            TapHandler {
+                                onTapped: row.till.openQuantity(row.index)
+                            }
                         }
                         IconButton {
                             iconName: "add"

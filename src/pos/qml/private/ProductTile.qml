@@ -20,6 +20,7 @@ T.AbstractButton {
     required property int tone
     required property string keyHint
     required property int cartQuantity
+    required property string cartQuantityText
     required property string accessibleName
 
     readonly property bool inCart: cartQuantity > 0
@@ -146,7 +147,7 @@ T.AbstractButton {
                 visible: tile.inCart
                 variant: "solid"
                 toneColour: Theme.primary
-                text: "×" + tile.cartQuantity
+                text: tile.cartQuantityText
             }
         }
     }
