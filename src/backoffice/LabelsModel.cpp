@@ -307,6 +307,8 @@ QCoro::Task<> LabelsModel::runGiveBarcodes()
         m_confirmOpen = false;
         Q_EMIT confirmOpenChanged();
     }
+    if (!given.isEmpty())
+        Q_EMIT barcodesGiven();
     if (failure.isEmpty())
         Q_EMIT finished(tr("%n product(s) got a barcode", "", int(given.size())));
 }

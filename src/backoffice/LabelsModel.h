@@ -155,6 +155,8 @@ Q_SIGNALS:
     void stateChanged();
     // A print or a change ended well: the screen shows it as a toast.
     void finished(const QString &message);
+    // Products were changed: the list reads them again.
+    void barcodesGiven();
 
 private:
     void setState(bool busy, const QString &error, const QString &message = {});

@@ -28,10 +28,8 @@ ScreenFrame {
         id: labels
         objectName: "labelsModel"
         store: Shell.shop.store
-        onFinished: (message) => {
-            Shell.toasts.show(message, Tone.Success)
-            products.list.reload()
-        }
+        onFinished: (message) => Shell.toasts.show(message, Tone.Success)
+        onBarcodesGiven: products.list.reload()
     }
 
     // The check column comes first; the model's own columns follow.
