@@ -502,6 +502,10 @@
         <source>Test label sent</source>
         <translation>Lebo ya majaribio imetumwa</translation>
     </message>
+    <message>
+        <source>Click a row or press Space on it to choose products for labels.</source>
+        <translation>Bofya safu au bonyeza Space juu yake kuchagua bidhaa za lebo.</translation>
+    </message>
 </context>
 <context>
     <name>tendaro::ProductForm</name>

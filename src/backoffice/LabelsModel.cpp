@@ -87,7 +87,8 @@ QStringList LabelsModel::selectedIds() const
 
 QString LabelsModel::selectionText() const
 {
-    return tr("%n product(s) chosen", "", selectedCount());
+    return m_rows.isEmpty() ? tr("Click a row or press Space on it to choose products for labels.")
+                            : tr("%n product(s) chosen", "", selectedCount());
 }
 
 void LabelsModel::toggle(const QVariantMap &row)

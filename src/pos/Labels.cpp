@@ -117,8 +117,9 @@ void fillBars(
             continue;
         }
         int end = i;
+        // EAN-13's guard bars stand longer, so a run stops where a guard starts or ends.
         while (end < modules.size() && modules.at(end) == QLatin1Char('1')
-            && ean13::isGuardModule(end) == ean13::isGuardModule(i))
+            && (!ean || ean13::isGuardModule(end) == ean13::isGuardModule(i)))
             ++end;
         const qreal bottom = ean && ean13::isGuardModule(i) ? guardBottom : area.bottom();
         painter.fillRect(QRectF(x + i * module, area.top(), (end - i) * module, bottom - area.top()), Qt::black);

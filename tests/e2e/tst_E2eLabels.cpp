@@ -4,13 +4,16 @@
 #include "backoffice/LabelsModel.h"
 #include "backoffice/ProductsModel.h"
 #include "pos/Ean13.h"
+#include "shell/SaveDialog.h"
 #include "store/ShopProvider.h"
 #include "store/ShopStore.h"
 #include "support/RunTask.h"
 #include "tables/ServerList.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QSet>
+#include <QTemporaryDir>
 
 using namespace tendaro;
 using tendaro::testing::E2eApp;
@@ -19,6 +22,19 @@ namespace {
 
 const QString kPhone = QStringLiteral("0712345678");
 const QString kPassword = QStringLiteral("tendaro-demo");
+
+class FixedSaveDialog final : public SaveDialog
+{
+public:
+    explicit FixedSaveDialog(QString path)
+        : m_path(std::move(path))
+    {
+    }
+    QCoro::Task<QString> choosePath(QString, QString) override { co_return m_path; }
+
+private:
+    QString m_path;
+};
 
 template <typename T> T *named(E2eApp &e2e, const QString &objectName)
 {

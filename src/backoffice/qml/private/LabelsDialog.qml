@@ -136,79 +136,87 @@ FormModal {
         }
     }
 
-    GridLayout {
+    ColumnLayout {
         objectName: "labelPrinterSettings"
         visible: root.labels.target === "network"
-        columns: 4
-        columnSpacing: Theme.space12
-        rowSpacing: Theme.space16
+        spacing: Theme.space16
         Layout.fillWidth: true
 
-        FormField {
-            label: qsTr("Label printer address")
+        RowLayout {
+            spacing: Theme.space12
             Layout.fillWidth: true
-            Layout.columnSpan: 3
-            AppTextField {
-                objectName: "labelPrinterHost"
-                text: root.labels.printerHost
-                placeholderText: "192.168.1.60"
-                onTextEdited: root.labels.printerHost = text
+            FormField {
+                label: qsTr("Label printer address")
+                Layout.fillWidth: true
+                AppTextField {
+                    objectName: "labelPrinterHost"
+                    text: root.labels.printerHost
+                    placeholderText: "192.168.1.60"
+                    onTextEdited: root.labels.printerHost = text
+                }
+            }
+            FormField {
+                label: qsTr("Port")
+                Layout.preferredWidth: 110
+                AppTextField {
+                    objectName: "labelPrinterPort"
+                    text: root.labels.printerPort
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    onTextEdited: root.labels.printerPort = text
+                }
             }
         }
-        FormField {
-            label: qsTr("Port")
-            Layout.preferredWidth: 110
-            AppTextField {
-                objectName: "labelPrinterPort"
-                text: root.labels.printerPort
-                inputMethodHints: Qt.ImhDigitsOnly
-                onTextEdited: root.labels.printerPort = text
-            }
-        }
-        FormField {
-            label: qsTr("Language")
-            SegmentedControl {
-                prefix: "labelLanguage"
-                options: [{ "label": "ZPL", "value": "zpl" }, { "label": "TSPL", "value": "tspl" }]
-                current: root.labels.printerLanguage
-                Accessible.name: qsTr("Language")
-                onActivated: (value) => root.labels.printerLanguage = value
-            }
-        }
-        FormField {
-            label: qsTr("Label width (mm)")
+
+        RowLayout {
+            spacing: Theme.space12
             Layout.fillWidth: true
-            AppTextField {
-                objectName: "labelWidth"
-                text: root.labels.labelWidth
-                inputMethodHints: Qt.ImhDigitsOnly
-                onTextEdited: root.labels.labelWidth = text
+            FormField {
+                label: qsTr("Language")
+                Layout.preferredWidth: languageChoice.implicitWidth
+                SegmentedControl {
+                    id: languageChoice
+                    prefix: "labelLanguage"
+                    options: [{ "label": "ZPL", "value": "zpl" }, { "label": "TSPL", "value": "tspl" }]
+                    current: root.labels.printerLanguage
+                    Accessible.name: qsTr("Language")
+                    onActivated: (value) => root.labels.printerLanguage = value
+                }
+            }
+            FormField {
+                label: qsTr("Label width (mm)")
+                Layout.fillWidth: true
+                AppTextField {
+                    objectName: "labelWidth"
+                    text: root.labels.labelWidth
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    onTextEdited: root.labels.labelWidth = text
+                }
+            }
+            FormField {
+                label: qsTr("Label height (mm)")
+                Layout.fillWidth: true
+                AppTextField {
+                    objectName: "labelHeight"
+                    text: root.labels.labelHeight
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    onTextEdited: root.labels.labelHeight = text
+                }
+            }
+            AppButton {
+                objectName: "labelPrinterTest"
+                variant: "outline"
+                text: qsTr("Test")
+                enabled: !root.labels.busy
+                Layout.alignment: Qt.AlignBottom
+                onClicked: root.labels.testLabelPrinter()
             }
         }
-        FormField {
-            label: qsTr("Label height (mm)")
-            Layout.fillWidth: true
-            AppTextField {
-                objectName: "labelHeight"
-                text: root.labels.labelHeight
-                inputMethodHints: Qt.ImhDigitsOnly
-                onTextEdited: root.labels.labelHeight = text
-            }
-        }
-        AppButton {
-            objectName: "labelPrinterTest"
-            variant: "outline"
-            text: qsTr("Test")
-            enabled: !root.labels.busy
-            Layout.alignment: Qt.AlignBottom
-            onClicked: root.labels.testLabelPrinter()
-        }
+
         SmallText {
             objectName: "labelPrinterMessage"
-            text: root.labels.message
             visible: text.length > 0
+            text: root.labels.message
             color: Theme.success
-            Layout.columnSpan: 4
             Layout.fillWidth: true
         }
     }
