@@ -157,6 +157,7 @@ FormModal {
             }
             FormField {
                 label: qsTr("Port")
+                Layout.fillWidth: false
                 Layout.preferredWidth: 110
                 AppTextField {
                     objectName: "labelPrinterPort"
@@ -172,6 +173,7 @@ FormModal {
             Layout.fillWidth: true
             FormField {
                 label: qsTr("Language")
+                Layout.fillWidth: false
                 Layout.preferredWidth: languageChoice.implicitWidth
                 SegmentedControl {
                     id: languageChoice
