@@ -4,6 +4,7 @@
 #include "PurchasingTour.h"
 #include "host/TerminalApp.h"
 #include "backoffice/ExpensesModel.h"
+#include "backoffice/LabelsModel.h"
 #include "backoffice/ProductsModel.h"
 #include "backoffice/StockTakeModel.h"
 #include "api/ApiError.h"
@@ -416,6 +417,51 @@ void appendBackOfficeSteps(QList<ScreenTour::Step> &steps)
                           page->importFile(QStringLiteral("/nonexistent/supplier-prices.xlsx"));
                   },
                   [](ScreenTour &t) { t.invoke(QStringLiteral("productsPage"), "clearError"); }});
+    // Labels for the first three products of the list, and the shop's own barcodes.
+    const auto chooseThree = [](ScreenTour &t) {
+        auto *page = named<ProductsModel>(t, "productsPage");
+        auto *labels = named<LabelsModel>(t, "labelsModel");
+        if (!page || !labels)
+            return labels;
+        for (int i = 0; i < 3 && i < page->list()->rows()->rowCount(); ++i)
+            labels->select(page->list()->rows()->get(i));
+        return labels;
+    };
+    const auto clearLabels = [](ScreenTour &t) {
+        if (auto *labels = named<LabelsModel>(t, "labelsModel")) {
+            labels->closeGiveBarcodes();
+            labels->closePrint();
+            labels->setTarget(QStringLiteral("sheet"));
+            labels->clearSelection();
+        }
+    };
+    steps.append({QStringLiteral("stock-products-labels"), QStringLiteral("/stock/products"), {},
+                  [chooseThree](ScreenTour &t) {
+                      if (LabelsModel *labels = chooseThree(t)) {
+                          labels->setCopies(2);
+                          labels->openPrint();
+                      }
+                  },
+                  clearLabels});
+    steps.append({QStringLiteral("stock-products-labels-printer"), QStringLiteral("/stock/products"), {},
+                  [chooseThree](ScreenTour &t) {
+                      if (LabelsModel *labels = chooseThree(t)) {
+                          labels->setTarget(QStringLiteral("network"));
+                          labels->openPrint();
+                      }
+                  },
+                  clearLabels});
+    steps.append({QStringLiteral("stock-products-give-barcodes"), QStringLiteral("/stock/products"), {},
+                  [](ScreenTour &t) {
+                      auto *labels = named<LabelsModel>(t, "labelsModel");
+                      if (!labels)
+                          return;
+                      labels->select({{QStringLiteral("id"), QStringLiteral("tour-no-barcode")},
+                                      {QStringLiteral("name"), QStringLiteral("Mandazi")},
+                                      {QStringLiteral("price"), QStringLiteral("10")}});
+                      labels->askGiveBarcodes();
+                  },
+                  clearLabels});
     steps.append(emptyListStep("stock-categories-empty", "/stock/categories", "categoriesPage"));
     steps.append({QStringLiteral("stock-count-counting"), QStringLiteral("/stock/count"), {},
                   [](ScreenTour &t) {

@@ -68,6 +68,13 @@
     </message>
 </context>
 <context>
+    <name>DataTable</name>
+    <message>
+        <source>Files cannot be saved here</source>
+        <translation>Faili haziwezi kuhifadhiwa hapa</translation>
+    </message>
+</context>
+<context>
     <name>ExpensesScreen</name>
     <message>
         <source>Expenses</source>
@@ -120,6 +127,97 @@
     <message>
         <source>Payment method</source>
         <translation>Njia ya malipo</translation>
+    </message>
+</context>
+<context>
+    <name>LabelsDialog</name>
+    <message>
+        <source>Print labels</source>
+        <translation>Chapisha lebo</translation>
+    </message>
+    <message>
+        <source>Save PDF</source>
+        <translation>Hifadhi PDF</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Chapisha</translation>
+    </message>
+    <message>
+        <source>Printing…</source>
+        <translation>Inachapisha…</translation>
+    </message>
+    <message>
+        <source>Copies of each</source>
+        <translation>Nakala za kila moja</translation>
+    </message>
+    <message>
+        <source>On the label</source>
+        <translation>Kwenye lebo</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Jina</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Bei</translation>
+    </message>
+    <message>
+        <source>Barcode</source>
+        <translation>Msimbo pau</translation>
+    </message>
+    <message>
+        <source>Print to</source>
+        <translation>Chapisha kwa</translation>
+    </message>
+    <message>
+        <source>A4 sheet</source>
+        <translation>Karatasi ya A4</translation>
+    </message>
+    <message>
+        <source>Receipt printer</source>
+        <translation>Printa ya risiti</translation>
+    </message>
+    <message>
+        <source>Label printer</source>
+        <translation>Printa ya lebo</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Onyesho la awali</translation>
+    </message>
+    <message>
+        <source>Label preview</source>
+        <translation>Onyesho la awali la lebo</translation>
+    </message>
+    <message>
+        <source>Uses the till&apos;s receipt printer settings.</source>
+        <translation>Inatumia mipangilio ya printa ya risiti ya kaunta.</translation>
+    </message>
+    <message>
+        <source>Label printer address</source>
+        <translation>Anwani ya printa ya lebo</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Mlango</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Lugha</translation>
+    </message>
+    <message>
+        <source>Label width (mm)</source>
+        <translation>Upana wa lebo (mm)</translation>
+    </message>
+    <message>
+        <source>Label height (mm)</source>
+        <translation>Urefu wa lebo (mm)</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Jaribu</translation>
     </message>
 </context>
 <context>
@@ -208,6 +306,26 @@
         <source>VAT band</source>
         <translation>Kundi la VAT</translation>
     </message>
+    <message>
+        <source>Choose %1</source>
+        <translation>Chagua %1</translation>
+    </message>
+    <message>
+        <source>Choose all that match</source>
+        <translation>Chagua zote zinazolingana</translation>
+    </message>
+    <message>
+        <source>Clear choice</source>
+        <translation>Futa uchaguzi</translation>
+    </message>
+    <message>
+        <source>Give barcodes</source>
+        <translation>Weka misimbo pau</translation>
+    </message>
+    <message>
+        <source>Print labels</source>
+        <translation>Chapisha lebo</translation>
+    </message>
 </context>
 <context>
     <name>StockTakeScreen</name>
@@ -242,6 +360,13 @@
     <message>
         <source>No products yet.</source>
         <translation>Bado hakuna bidhaa.</translation>
+    </message>
+</context>
+<context>
+    <name>TableExport</name>
+    <message>
+        <source>PDF document (*.pdf)</source>
+        <translation>Hati ya PDF (*.pdf)</translation>
     </message>
 </context>
 <context>
@@ -291,6 +416,95 @@
     <message>
         <source>Cash</source>
         <translation>Pesa taslimu</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::LabelsModel</name>
+    <message numerus="yes">
+        <source>%n product(s) chosen</source>
+        <translation>
+            <numerusform>bidhaa %n imechaguliwa</numerusform>
+            <numerusform>bidhaa %n zimechaguliwa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Give %n chosen product(s) without a barcode the shop&apos;s own barcode? Each gets a new number starting with 29, saved on the product.</source>
+        <translation>
+            <numerusform>Uipe bidhaa %n iliyochaguliwa isiyo na msimbo pau msimbo pau wa duka? Inapata namba mpya inayoanza na 29, itakayohifadhiwa kwenye bidhaa.</numerusform>
+            <numerusform>Uzipe bidhaa %n zilizochaguliwa zisizo na msimbo pau msimbo pau wa duka? Kila moja inapata namba mpya inayoanza na 29, itakayohifadhiwa kwenye bidhaa.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Give barcodes?</source>
+        <translation>Weka misimbo pau?</translation>
+    </message>
+    <message>
+        <source>Give barcodes</source>
+        <translation>Weka misimbo pau</translation>
+    </message>
+    <message>
+        <source>The shop is not open yet.</source>
+        <translation>Duka bado halijafunguliwa.</translation>
+    </message>
+    <message>
+        <source>No shop barcodes left</source>
+        <translation>Misimbo pau ya duka imekwisha</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n product(s) got a barcode</source>
+        <translation>
+            <numerusform>bidhaa %n imepata msimbo pau</numerusform>
+            <numerusform>bidhaa %n zimepata msimbo pau</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n label(s)</source>
+        <translation>
+            <numerusform>lebo %n</numerusform>
+            <numerusform>lebo %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n A4 sheet(s)</source>
+        <translation>
+            <numerusform>karatasi %n ya A4</numerusform>
+            <numerusform>karatasi %n za A4</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Set up a receipt printer (ESC/POS) in the till&apos;s printer settings first.</source>
+        <translation>Weka printa ya risiti (ESC/POS) kwenye mipangilio ya printa ya kaunta kwanza.</translation>
+    </message>
+    <message>
+        <source>Enter the label printer&apos;s address first.</source>
+        <translation>Andika anwani ya printa ya lebo kwanza.</translation>
+    </message>
+    <message>
+        <source>Could not write %1</source>
+        <translation>Imeshindwa kuandika %1</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>Imehifadhiwa %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n label(s) sent to the printer</source>
+        <translation>
+            <numerusform>lebo %n imetumwa kwa printa</numerusform>
+            <numerusform>lebo %n zimetumwa kwa printa</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Test label</source>
+        <translation>Lebo ya majaribio</translation>
+    </message>
+    <message>
+        <source>Test label sent</source>
+        <translation>Lebo ya majaribio imetumwa</translation>
+    </message>
+    <message>
+        <source>Click a row or press Space on it to choose products for labels.</source>
+        <translation>Bofya safu au bonyeza Space juu yake kuchagua bidhaa za lebo.</translation>
     </message>
 </context>
 <context>

@@ -156,6 +156,17 @@
     </message>
 </context>
 <context>
+    <name>LabelPrinter</name>
+    <message>
+        <source>Label printer not answering</source>
+        <translation>Printa ya lebo haijibu</translation>
+    </message>
+    <message>
+        <source>Label printer closed the connection mid-job</source>
+        <translation>Printa ya lebo ilifunga muunganisho katikati ya kazi</translation>
+    </message>
+</context>
+<context>
     <name>LastSalePanel</name>
     <message>
         <source>Sale complete</source>

@@ -46,6 +46,8 @@ class DataColumn : public QObject
     // The start of each action button's object name: "<prefix>:<id>".
     Q_PROPERTY(QString actionPrefix READ actionPrefix WRITE setActionPrefix NOTIFY changed)
     Q_PROPERTY(bool hasTone READ hasTone NOTIFY changed)
+    // False for a column of the screen only, such as check boxes.
+    Q_PROPERTY(bool exported READ exported WRITE setExported NOTIFY changed)
 
 public:
     // Text: the cell's text; Strong: the same, emphasised (a record's
@@ -109,7 +111,13 @@ public:
 
     bool exported() const { return m_exported && m_key != QLatin1String("actions"); }
     // A column for the screen only: left out of exports.
-    void setExported(bool exported) { m_exported = exported; }
+    void setExported(bool exported)
+    {
+        if (exported == m_exported)
+            return;
+        m_exported = exported;
+        Q_EMIT changed();
+    }
     QVariant exportValueOf(const QVariantMap &row) const;
     // The export value as text: nothing gives an empty text, numbers and
     // dates as the value gives them.

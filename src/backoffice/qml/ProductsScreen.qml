@@ -7,7 +7,8 @@ import Tendaro.Pos
 import Tendaro.BackOffice
 
 // The product list with its low-stock filter, the import of a price list
-// and the add-product dialog.
+// and the add-product dialog; products chosen in the list get labels
+// printed, or barcodes of the shop's own.
 ScreenFrame {
     id: root
     objectName: "productsScreen"
@@ -15,12 +16,45 @@ ScreenFrame {
     readonly property bool canCreate: Shell.permissions.revision >= 0 && Shell.permissions.can("createProduct")
 
     title: qsTr("Products")
-    error: products.error
+    error: products.error.length > 0 ? products.error : labels.printOpen ? "" : labels.error
 
     ProductsModel {
         id: products
         objectName: "productsPage"
         store: Shell.shop.store
+    }
+
+    LabelsModel {
+        id: labels
+        objectName: "labelsModel"
+        store: Shell.shop.store
+        onFinished: (message) => Shell.toasts.show(message, Tone.Success)
+        onBarcodesGiven: products.list.reload()
+    }
+
+    // The check column comes first; the model's own columns follow.
+    DataColumn {
+        id: chooseColumn
+        key: "choose"
+        width: 48
+        exported: false
+        delegate: Component {
+            AppCheckBox {
+                property var row
+                objectName: row ? "choose:" + row.id : ""
+                activeFocusOnTab: false
+                focusPolicy: Qt.NoFocus
+                checked: !!row && labels.selectedIds.indexOf(String(row.id)) >= 0 // qmllint disable unqualified
+                Accessible.name: row ? qsTr("Choose %1").arg(row.name) : ""
+                onToggled: labels.toggle(row) // qmllint disable unqualified
+            }
+        }
+    }
+    function withChoice(list) {
+        const out = [chooseColumn]
+        for (let i = 0; i < list.length; ++i)
+            out.push(list[i])
+        return out
     }
 
     actions: [
@@ -75,6 +109,53 @@ ScreenFrame {
             Layout.fillWidth: true
         }
 
+        RowLayout {
+            objectName: "labelBar"
+            spacing: Theme.space8
+            Layout.fillWidth: true
+            SmallText {
+                objectName: "labelSelection"
+                text: labels.selectionText
+                Layout.alignment: Qt.AlignVCenter
+            }
+            LinkButton {
+                objectName: "chooseAllMatching"
+                text: qsTr("Choose all that match")
+                pixelSize: Theme.smallSize
+                enabled: !labels.busy
+                onClicked: labels.selectAllMatching(products.list)
+            }
+            LinkButton {
+                objectName: "clearChoice"
+                visible: labels.selectedCount > 0
+                text: qsTr("Clear choice")
+                pixelSize: Theme.smallSize
+                onClicked: labels.clearSelection()
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            AppButton {
+                objectName: "giveBarcodesButton"
+                // Only while some chosen products have no barcode.
+                visible: root.canCreate && labels.withoutBarcodeCount > 0
+                variant: "outline"
+                size: Theme.controlHeightSmall
+                iconName: "qr_code_scanner"
+                text: qsTr("Give barcodes")
+                enabled: !labels.busy
+                onClicked: labels.askGiveBarcodes()
+            }
+            AppButton {
+                objectName: "printLabelsButton"
+                size: Theme.controlHeightSmall
+                iconName: "print"
+                text: qsTr("Print labels")
+                enabled: labels.selectedCount > 0 && !labels.busy
+                onClicked: labels.openPrint()
+            }
+        }
+
         PageDataTable {
             id: table
             objectName: "productTable"
@@ -85,7 +166,9 @@ ScreenFrame {
             empty: qsTr("No products yet.")
             server: products.list
             rowKey: "id"
-            columns: products.columns
+            columns: root.withChoice(products.columns)
+            // A click, Enter or Space on a row chooses it or leaves it out.
+            onRowActivated: (row) => labels.toggle(row)
         }
     }
 
@@ -212,5 +295,19 @@ ScreenFrame {
                 }
             }
         }
+    }
+
+    LabelsDialog {
+        labels: labels
+    }
+
+    ConfirmModal {
+        objectName: "giveBarcodesDialog"
+        show: labels.confirmOpen
+        state: "pending"
+        confirmLoading: labels.busy
+        messages: labels.confirmMessages
+        onOkRequested: labels.giveBarcodes()
+        onCloseRequested: labels.closeGiveBarcodes()
     }
 }
