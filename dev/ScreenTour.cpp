@@ -1011,6 +1011,7 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                       if (TillModel *till = t.till())
                           till->setBusiness(businesses.business(), businesses.businessIdText());
                   }});
+    steps.append({.name = QStringLiteral("customer-display-discounts"), .customerDisplay = true});
     steps.append({QStringLiteral("till-last-sale"), {}, {}, [](ScreenTour &t) {
                       if (TillModel *till = t.till()) {
                           till->charge();

@@ -319,6 +319,7 @@ Window {
         ColumnLayout {
             objectName: "displayIdle"
             anchors.centerIn: parent
+            anchors.verticalCenterOffset: header.height / 2
             width: parent.width - window.unit * 4
             visible: display.phase === CustomerDisplay.Idle
             spacing: window.unit
