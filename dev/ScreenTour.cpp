@@ -12,6 +12,8 @@
 #include "reports/ReportsModel.h"
 #include "reports/ZReportPrint.h"
 #include "reports/ZReportsModel.h"
+#include "platform/KeyValueSettings.h"
+#include "pos/CustomerDisplay.h"
 #include "pos/Receipt.h"
 #include "pos/ReceiptPrinter.h"
 #include "pos/ReturnsModel.h"
@@ -23,6 +25,7 @@
 #include "session/PermissionsProvider.h"
 #include "shell/BreakpointsContext.h"
 #include "shell/CashierOnDuty.h"
+#include "shell/CustomerDisplaySettings.h"
 #include "TourDesk.h"
 #include "shell/EtimsSettingsForm.h"
 #include "shell/GeneralSettingsModel.h"
@@ -578,7 +581,8 @@ QCoro::Task<> ScreenTour::shoot(const Step &step, const QString &variant)
         co_await QCoro::sleepFor(250ms); // the last frame of what just arrived
     }
     const QString file = QDir(m_outDir).filePath(step.name + QLatin1Char('.') + variant + QStringLiteral(".png"));
-    if (!window->grabWindow().save(file)) {
+    QQuickWindow *shot = step.customerDisplay ? m_app.customerDisplay() : window;
+    if (!shot || !shot->grabWindow().save(file)) {
         std::fprintf(stderr, "screens: could not write %s\n", qPrintable(file));
         ++m_failures;
     } else {
@@ -838,6 +842,26 @@ QList<ScreenTour::Step> ScreenTour::signedInSteps()
                       }
                   }});
 
+    // The customer display on the same page, turned on: its screen to choose.
+    const auto displaySetting = [](const QString &value) {
+        return [value](ScreenTour &t) {
+            t.app().context().settings().setValue(QLatin1String(CustomerDisplaySettings::kEnabledKey), value);
+        };
+    };
+    steps.append({.name = QStringLiteral("settings-customer-display"), .path = QStringLiteral("/settings/general"),
+                  .prepare = [displaySetting](ScreenTour &t) {
+                      displaySetting(QStringLiteral("on"))(t);
+                      auto *card = qobject_cast<QQuickItem *>(t.find(QStringLiteral("customerDisplayCard")));
+                      auto *page = qobject_cast<QQuickItem *>(t.find(QStringLiteral("settingsBody")));
+                      if (card && page) {
+                          auto *content = page->property("contentItem").value<QQuickItem *>();
+                          const double room = page->property("contentHeight").toDouble() - page->height();
+                          const double top = content ? card->mapToItem(content, QPointF()).y() - 24 : 0;
+                          page->setProperty("contentY", qBound(0.0, top, qMax(0.0, room)));
+                      }
+                  },
+                  .leave = displaySetting(QStringLiteral("off"))});
+
     steps.append({QStringLiteral("search"), QStringLiteral("/stock/products"), {},
                   [](ScreenTour &t) {
                       t.invoke(QStringLiteral("searchDialog"), "open");
@@ -937,7 +961,28 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                       till.shift()->setOpeningNote(QStringLiteral("Float from the safe"));
                   })});
     steps.append({QStringLiteral("till-empty"), {}, {}, withTill([](TillModel &till) { till.shift()->submitOpen(); })});
+    // The customer's screen beside the till: the welcome, the cart, the payment.
+    const auto showDisplay = [](bool on) {
+        return [on](ScreenTour &t) {
+            t.app().context().settings().setValue(QLatin1String(CustomerDisplaySettings::kEnabledKey),
+                                                  on ? QStringLiteral("on") : QStringLiteral("off"));
+            if (QQuickWindow *display = t.app().customerDisplay()) {
+                // The thanks stay until the next cart, for their picture.
+                display->property("display").value<CustomerDisplay *>()->setThankYouMs(60000);
+                // On the till's one screen it is a window: pictured at a customer display's size.
+                display->resize(1024, 600);
+            }
+        };
+    };
+    const auto displayShown = [](ScreenTour &t) { return t.app().customerDisplay() != nullptr; };
+    steps.append({.name = QStringLiteral("customer-display-idle"), .prepare = showDisplay(true), .ready = displayShown,
+                  .customerDisplay = true});
     steps.append({QStringLiteral("till-cart"), {}, {}, withTill(fillCart)});
+    steps.append({.name = QStringLiteral("customer-display-cart"), .customerDisplay = true});
+    steps.append({.name = QStringLiteral("customer-display-paying"),
+                  .prepare = withTill([](TillModel &till) { till.payments()->setAmount(0, QStringLiteral("1000")); }),
+                  .leave = withTill([](TillModel &till) { till.payments()->reset(); }),
+                  .customerDisplay = true});
     steps.append({QStringLiteral("till-split"), {}, {}, withTill([](TillModel &till) {
                       till.payments()->setAmount(0, QStringLiteral("120"));
                       till.payments()->addRow();
@@ -1039,12 +1084,14 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                   }),
                   withTill([](TillModel &till) { till.quantityForm()->submit(); })});
     steps.append({QStringLiteral("till-weighed"), {}, {}, {}});
+    steps.append({.name = QStringLiteral("customer-display-discounts"), .customerDisplay = true});
     steps.append({QStringLiteral("till-last-sale"), {}, {}, [](ScreenTour &t) {
                       if (TillModel *till = t.till()) {
                           till->charge();
                           t.saveReceipt(*till);
                       }
                   }});
+    steps.append({.name = QStringLiteral("customer-display-thanks"), .leave = showDisplay(false), .customerDisplay = true});
     // The day so far from the till's header.
     const auto dayReports = [](ScreenTour &t) { return zReportsOf(t, QStringLiteral("tillDayReports")); };
     steps.append({QStringLiteral("till-x-report"), {}, {},

@@ -23,13 +23,14 @@ public:
     struct Step
     {
         QString name; // file name before the variant
-        QString path; // where to go; empty: stay
+        QString path = {}; // where to go; empty: stay
         QVariantMap params = {};
         std::function<void(ScreenTour &)> prepare = {}; // after arriving, before the picture
         std::function<void(ScreenTour &)> leave = {}; // after the picture
         int width = 0; // the window width for this picture; 0: the default
         std::function<bool(ScreenTour &)> ready = {}; // waited for (a few seconds at most) before the picture
         int height = 0; // the window height for this picture; 0: the default
+        bool customerDisplay = false; // the picture is of the customer's screen
     };
 
     ScreenTour(TerminalApp &app, QString outDir, QString phone, QString password, QObject *parent = nullptr);

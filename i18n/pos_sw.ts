@@ -94,6 +94,13 @@
     </message>
 </context>
 <context>
+    <name>CustomerDisplayWindow</name>
+    <message>
+        <source>Customer display</source>
+        <translation>Skrini ya mteja</translation>
+    </message>
+</context>
+<context>
     <name>DiscountDialog</name>
     <message>
         <source>Apply</source>
@@ -1268,6 +1275,33 @@
     <message>
         <source>Cash refunds</source>
         <translation>Marejesho ya pesa taslimu</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::CustomerDisplay</name>
+    <message>
+        <source>Karibu! Welcome</source>
+        <translation>Karibu!</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Jumla</translation>
+    </message>
+    <message>
+        <source>Subtotal</source>
+        <translation>Jumla ndogo</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <translation>Imelipwa</translation>
+    </message>
+    <message>
+        <source>Asante! Thank you</source>
+        <translation>Asante sana! Karibu tena</translation>
+    </message>
+    <message>
+        <source>Change %1</source>
+        <translation>Chenji %1</translation>
     </message>
 </context>
 <context>

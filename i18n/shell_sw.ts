@@ -90,6 +90,29 @@
     </message>
 </context>
 <context>
+    <name>CustomerDisplayCard</name>
+    <message>
+        <source>Customer display</source>
+        <translation>Skrini ya mteja</translation>
+    </message>
+    <message>
+        <source>Shows the customer the cart, the total and the change on a second screen. Kept on this till.</source>
+        <translation>Humwonyesha mteja bidhaa, jumla na chenji kwenye skrini ya pili. Huhifadhiwa kwenye kaunta hii.</translation>
+    </message>
+    <message>
+        <source>Show the customer display</source>
+        <translation>Onyesha skrini ya mteja</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Skrini</translation>
+    </message>
+    <message>
+        <source>The chosen screen is not connected: the display shows in a window on the main screen.</source>
+        <translation>Skrini iliyochaguliwa haijaunganishwa: skrini ya mteja inaonyeshwa kwenye dirisha la skrini kuu.</translation>
+    </message>
+</context>
+<context>
     <name>ErrorPage</name>
     <message>
         <source>You are not authorized</source>
@@ -831,6 +854,17 @@
     <message>
         <source>Dismiss</source>
         <translation>Ondoa</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::CustomerDisplaySettings</name>
+    <message>
+        <source>Screen</source>
+        <translation>Skrini</translation>
+    </message>
+    <message>
+        <source>%1 · %2 × %3</source>
+        <translation>%1 · %2 × %3</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "TerminalApp.h"
 
 #include "AppContext.h"
+#include "CustomerDisplayHost.h"
 #include "WindowHost.h"
 #include "platform/NetworkState.h"
 #include "platform/SqlBridge.h"
@@ -35,6 +36,7 @@ TerminalApp::TerminalApp(HostConfig config, bool onlineOnly, std::unique_ptr<Net
 TerminalApp::~TerminalApp()
 {
     // The views go first: they hold the state holders until the engine is gone.
+    m_display.reset();
     m_host.reset();
     m_context.reset();
     m_sqlBridge->close();
@@ -43,8 +45,13 @@ TerminalApp::~TerminalApp()
 bool TerminalApp::start()
 {
     m_context->start();
-    return m_host->start();
+    if (!m_host->start())
+        return false;
+    m_display = std::make_unique<CustomerDisplayHost>(*m_host->engine(), m_context->settings(), m_host->window());
+    return true;
 }
+
+QQuickWindow *TerminalApp::customerDisplay() const { return m_display ? m_display->window() : nullptr; }
 
 QString TerminalApp::error() const { return m_host->error(); }
 

@@ -14,6 +14,7 @@ class QQuickWindow;
 namespace tendaro {
 
 class AppContext;
+class CustomerDisplayHost;
 class SqlBridge;
 class WindowHost;
 
@@ -40,12 +41,15 @@ public:
     QQuickWindow *window() const;
     QQmlApplicationEngine *engine() const;
     const HostConfig &config() const { return m_config; }
+    // The customer's screen while it is turned on, else null.
+    QQuickWindow *customerDisplay() const;
 
 private:
     HostConfig m_config;
     std::unique_ptr<SqlBridge> m_sqlBridge;
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<CustomerDisplayHost> m_display;
 };
 
 } // namespace tendaro

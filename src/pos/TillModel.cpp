@@ -1,5 +1,6 @@
 #include "TillModel.h"
 
+#include "CustomerDisplay.h"
 #include "TillKeymap.h"
 #include "TillRules.h"
 #include "api/SessionStorage.h"
@@ -59,6 +60,8 @@ TillModel::TillModel(QObject *parent)
     });
     setPrinter(ReceiptPrinter::makeDefault());
     attachToApplication();
+    // The customer's screen follows the till the screen opened last.
+    CustomerDisplay::announce(this);
 }
 
 TillModel::~TillModel() = default;

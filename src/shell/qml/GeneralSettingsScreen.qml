@@ -533,6 +533,10 @@ Item {
             Layout.fillWidth: true
         }
 
+        CustomerDisplayCard {
+            Layout.fillWidth: true
+        }
+
         Card {
             Layout.fillWidth: true
             implicitHeight: legal.implicitHeight + padding * 2
