@@ -890,6 +890,19 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                   withTill([](TillModel &till) { till.search()->clearSearch(); })});
     steps.append({QStringLiteral("till-shortcuts"), {}, {}, withTill([](TillModel &till) { till.setHelpOpen(true); }),
                   withTill([](TillModel &till) { till.setHelpOpen(false); })});
+    // A sale put aside under a name, then the list of those held.
+    steps.append({QStringLiteral("till-hold-dialog"), {}, {}, withTill([](TillModel &till) {
+                      till.held()->startHold();
+                      till.held()->setHoldName(QStringLiteral("Mama Otieno"));
+                  }),
+                  withTill([](TillModel &till) { till.held()->confirmHold(); })});
+    steps.append({QStringLiteral("till-held-sales"), {}, {}, withTill([fillCart](TillModel &till) {
+                      fillCart(till);
+                      till.held()->hold(QString());
+                      fillCart(till);
+                      till.held()->openList();
+                  }),
+                  withTill([](TillModel &till) { till.held()->closeList(); })});
     // Cashiers by PIN over a scripted desk: the one on duty in the header,
     // the lock screen, the pad waiting out a lock, a manager's approval.
     const auto desk = std::make_shared<QPointer<TourDesk>>();

@@ -97,6 +97,11 @@ const QList<TillKeymap::Entry> &TillKeymap::entries()
         // The window's own key, listed here so the help tells of it.
         {Command::FullScreen, QStringLiteral("fullScreen"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Full screen")),
          {{Qt::Key_F11, {}, Modifiers::Any, false, {QStringLiteral("F11")}}}},
+        // With Shift first, as for M-Pesa.
+        {Command::HeldSales, QStringLiteral("heldSales"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Held sales")),
+         {{Qt::Key_H, {}, Modifiers::CommandShift, false, {QStringLiteral("Ctrl+Shift+H")}}}},
+        {Command::HoldSale, QStringLiteral("holdSale"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Hold the sale")),
+         {{Qt::Key_H, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+H")}}}},
     };
     return table;
 }

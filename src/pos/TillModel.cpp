@@ -49,8 +49,39 @@ TillModel::TillModel(QObject *parent)
         if (!m_error.isEmpty() && m_error == m_discountProblem && m_discountForm.cartProblem().isEmpty())
             setError({});
     });
+    wireHeldSales();
     setPrinter(ReceiptPrinter::makeDefault());
     attachToApplication();
+}
+
+void TillModel::wireHeldSales()
+{
+    m_held.setCapture([this] {
+        HeldCartContent content;
+        content.lines = m_cart.lines();
+        content.cartDiscount = m_cart.cartDiscount();
+        content.cartDiscountReason = m_cart.cartDiscountReason();
+        content.customer = m_customer;
+        content.taxPin = m_saleTaxPin;
+        return content;
+    });
+    m_held.setRestore([this](const HeldCartContent &content) {
+        clearCart();
+        setCustomer(content.customer ? QVariant(*content.customer) : QVariant());
+        if (content.lines.isEmpty())
+            return;
+        m_cart.restore(content.lines, content.cartDiscount, content.cartDiscountReason);
+        if (content.taxPin) {
+            m_saleTaxPin = content.taxPin;
+            Q_EMIT customerChanged();
+        }
+    });
+    m_held.setHolder([this] {
+        if (const CashierOnDuty *duty = CashierOnDuty::instance(); duty && duty->onDuty() && duty->desk())
+            return duty->desk()->memberName();
+        return m_cashier ? displayName(m_cashier->full_name, m_cashier->name, QString()) : QString();
+    });
+    connect(&m_held, &HeldSales::closed, this, &TillModel::focusSearchRequested);
 }
 
 TillModel::~TillModel() = default;
@@ -109,6 +140,7 @@ void TillModel::setStore(ShopStore *store)
     m_shift.setStore(store);
     m_closeForm.setStore(store);
     m_mpesa.setStore(store);
+    m_held.setStore(store);
     if (m_opened)
         open();
 }
@@ -191,6 +223,7 @@ void TillModel::onBusinessChanged()
     m_search.forget();
     m_search.reloadProducts();
     m_shift.check();
+    m_held.reload();
 }
 
 QString TillModel::businessName() const { return m_business ? m_business->name : QString(); }
@@ -302,6 +335,7 @@ void TillModel::clearCart()
     m_payments.reset();
     forgetSaleTaxPin();
     hideLastSale();
+    m_held.dismissNotice();
 }
 
 void TillModel::hideLastSale()
@@ -543,7 +577,7 @@ bool TillModel::pickMpesaPayment(int row)
 bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTextField)
 {
     if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen() || m_taxPinForm.isOpen() || m_mpesa.phoneOpen()
-        || m_mpesa.pickerOpen())
+        || m_mpesa.pickerOpen() || m_held.holdOpen() || m_held.listOpen())
         return false;
     int digit = -1;
     const std::optional<TillKeymap::Command> command = TillKeymap::commandFor(key, modifiers, text, inTextField, &digit);
@@ -615,6 +649,11 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
     case TillKeymap::Command::SwitchCashier:
         Q_EMIT switchCashierRequested();
         return true;
+    case TillKeymap::Command::HeldSales:
+        m_held.openList();
+        return true;
+    case TillKeymap::Command::HoldSale:
+        return m_held.startHold();
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "CartModel.h"
 #include "CloseShiftForm.h"
 #include "DiscountForm.h"
+#include "HeldSales.h"
 #include "MpesaTill.h"
 #include "PaymentRows.h"
 #include "ShiftModel.h"
@@ -55,6 +56,7 @@ class TillModel : public QObject
     Q_PROPERTY(tendaro::DiscountForm *discountForm READ discountForm CONSTANT)
     Q_PROPERTY(tendaro::TaxPinForm *taxPinForm READ taxPinForm CONSTANT)
     Q_PROPERTY(tendaro::MpesaTill *mpesa READ mpesa CONSTANT)
+    Q_PROPERTY(tendaro::HeldSales *held READ held CONSTANT)
 
     Q_PROPERTY(QString businessName READ businessName NOTIFY businessChanged)
     Q_PROPERTY(QStringList businessNames READ businessNames NOTIFY businessChanged)
@@ -115,6 +117,7 @@ public:
     DiscountForm *discountForm() { return &m_discountForm; }
     TaxPinForm *taxPinForm() { return &m_taxPinForm; }
     MpesaTill *mpesa() { return &m_mpesa; }
+    HeldSales *held() { return &m_held; }
     // "Request payment" and the picker of payments to the shop for a row, -1
     // for the first M-Pesa row (the only row made M-Pesa when it is cash).
     Q_INVOKABLE bool requestMpesa(int row = -1);
@@ -205,6 +208,7 @@ private:
     QCoro::Task<> saveCustomerTaxPin(QString customerId, QString pin, QString before);
     void forgetSaleTaxPin();
     int mpesaRowFor(int row);
+    void wireHeldSales();
 
     CartModel m_cart;
     PaymentRows m_payments;
@@ -216,6 +220,7 @@ private:
     TillCheckout m_checkout{m_cart, m_payments, m_shift};
     TillPrinting m_printing;
     MpesaTill m_mpesa{m_payments};
+    HeldSales m_held{m_cart};
 
     QPointer<ShopStore> m_store;
     QPointer<ShopProvider> m_shop;

@@ -1706,4 +1706,90 @@ QCoro::Task<QByteArray> LocalShopStore::setAsideJson()
     co_return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
+// Held carts
+
+namespace {
+HeldCart heldCartFromRow(const QVariantMap &row, const QString &deviceId)
+{
+    HeldCart cart;
+    cart.id = row.value(QStringLiteral("id")).toString();
+    cart.name = row.value(QStringLiteral("name")).toString();
+    cart.till_device = row.value(QStringLiteral("device_id")).toString();
+    cart.held_by = row.value(QStringLiteral("held_by")).toString();
+    cart.held_at = row.value(QStringLiteral("held_at")).toString();
+    cart.body = QJsonDocument::fromJson(row.value(QStringLiteral("body_json")).toString().toUtf8()).object();
+    cart.version = row.value(QStringLiteral("version")).toLongLong();
+    cart.shared = row.value(QStringLiteral("shared")).toInt() != 0;
+    cart.here = cart.till_device == deviceId;
+    return cart;
+}
+} // namespace
+
+QCoro::Task<HeldCart> LocalShopStore::holdCart(HeldCart cart)
+{
+    const QString business = requireBusiness();
+    LocalDatabase::Transaction transaction(*m_db);
+    cart.till_device = m_db->deviceId(business);
+    cart.here = true;
+    if (cart.id.isEmpty())
+        cart.id = QStringLiteral("held-%1-%2").arg(cart.till_device).arg(m_db->takeNumber(business, QStringLiteral("held")));
+    if (cart.held_at.isEmpty())
+        cart.held_at = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    if (cart.held_by.isEmpty())
+        cart.held_by = actor().name;
+    m_db->execute(QStringLiteral("INSERT INTO held_carts (business_id, id, device_id, held_by, name, body_json, held_at) "
+                                 "VALUES ($1, $2, $3, $4, $5, $6, $7)"),
+                  {business, cart.id, cart.till_device, cart.held_by, cart.name,
+                   QString::fromUtf8(QJsonDocument(cart.body).toJson(QJsonDocument::Compact)), cart.held_at});
+    transaction.commit();
+    co_return cart;
+}
+
+QCoro::Task<QList<HeldCart>> LocalShopStore::heldCarts()
+{
+    const QString business = requireBusiness();
+    const QString device = m_db->deviceId(business);
+    QList<HeldCart> carts;
+    for (const QVariantMap &row : m_db->select(QStringLiteral("SELECT * FROM held_carts WHERE business_id = $1 "
+                                                               "ORDER BY held_at, id"),
+                                               {business}))
+        carts.append(heldCartFromRow(row, device));
+    co_return carts;
+}
+
+QCoro::Task<std::optional<HeldCart>> LocalShopStore::resumeHeldCart(QString id)
+{
+    const QString business = requireBusiness();
+    LocalDatabase::Transaction transaction(*m_db);
+    const QList<QVariantMap> rows =
+        m_db->select(QStringLiteral("SELECT * FROM held_carts WHERE business_id = $1 AND id = $2"), {business, id});
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    const HeldCart cart = heldCartFromRow(rows.first(), m_db->deviceId(business));
+    m_db->execute(QStringLiteral("DELETE FROM held_carts WHERE business_id = $1 AND id = $2"), {business, id});
+    transaction.commit();
+    co_return cart;
+}
+
+QCoro::Task<> LocalShopStore::discardHeldCart(QString id)
+{
+    const QString business = requireBusiness();
+    LocalDatabase::Transaction transaction(*m_db);
+    m_db->execute(QStringLiteral("DELETE FROM held_carts WHERE business_id = $1 AND id = $2"), {business, id});
+    transaction.commit();
+    co_return;
+}
+
+QCoro::Task<std::optional<Product>> LocalShopStore::heldProduct(QString id, QString name)
+{
+    Q_UNUSED(name);
+    const QVariantMap row = rowById("products", requireBusiness(), id);
+    if (row.isEmpty())
+        co_return std::nullopt;
+    const Product product = LocalDatabase::productFromRow(row);
+    if (!product.is_active)
+        co_return std::nullopt;
+    co_return product;
+}
+
 } // namespace tendaro

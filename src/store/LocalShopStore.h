@@ -145,6 +145,12 @@ public:
     QCoro::Task<> sendAgain(qint64 setAsideId) override;
     QCoro::Task<QByteArray> setAsideJson() override;
 
+    QCoro::Task<HeldCart> holdCart(HeldCart cart) override;
+    QCoro::Task<QList<HeldCart>> heldCarts() override;
+    QCoro::Task<std::optional<HeldCart>> resumeHeldCart(QString id) override;
+    QCoro::Task<> discardHeldCart(QString id) override;
+    QCoro::Task<std::optional<Product>> heldProduct(QString id, QString name) override;
+
     // Queues one change of the current business for the next run.
     void enqueue(const QString &entity, const QString &action, const QString &key, const QJsonObject &payload);
 

@@ -52,6 +52,11 @@ private Q_SLOTS:
                                       << std::optional(Command::MpesaPayments);
         QTest::newRow("Shift+M") << int(Qt::Key_M) << int(Qt::ShiftModifier) << "M" << false << none;
         QTest::newRow("Down alone") << int(Qt::Key_Down) << 0 << "" << false << none;
+        QTest::newRow("Ctrl+H in a field") << int(Qt::Key_H) << int(Qt::ControlModifier) << "" << true
+                                           << std::optional(Command::HoldSale);
+        QTest::newRow("Ctrl+Shift+H") << int(Qt::Key_H) << int(Qt::ControlModifier | Qt::ShiftModifier) << "" << false
+                                      << std::optional(Command::HeldSales);
+        QTest::newRow("H alone") << int(Qt::Key_H) << 0 << "h" << false << none;
     }
     void keysAskForTheirCommand()
     {
