@@ -104,6 +104,18 @@
         <source>Close the day</source>
         <translation>Funga siku</translation>
     </message>
+    <message>
+        <source>This till holds sales that were not charged. What becomes of them?</source>
+        <translation>Kaunta hii ina mauzo yaliyowekwa kando ambayo hayajalipwa. Yafanywe nini?</translation>
+    </message>
+    <message>
+        <source>Keep them held</source>
+        <translation>Yaendelee kuwekwa kando</translation>
+    </message>
+    <message>
+        <source>Discard them</source>
+        <translation>Yatupwe</translation>
+    </message>
 </context>
 <context>
     <name>DiscountDialog</name>

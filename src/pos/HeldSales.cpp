@@ -95,6 +95,17 @@ QList<HeldCart> HeldSales::heldHere() const
     return here;
 }
 
+QVariantList HeldSales::heldHereRows() const
+{
+    QVariantList rows;
+    for (int row = 0; row < m_carts.size(); ++row) {
+        if (m_carts.at(row).here)
+            rows.append(QVariantMap {
+                {QStringLiteral("title"), titleOf(row)}, {QStringLiteral("total"), data(index(row), TotalRole)}});
+    }
+    return rows;
+}
+
 void HeldSales::setHoldName(const QString &name)
 {
     if (name == m_holdName)

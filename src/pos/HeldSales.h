@@ -71,6 +71,8 @@ public:
     const QList<HeldCart> &carts() const { return m_carts; }
     // The held carts of this till, for closing its shift.
     QList<HeldCart> heldHere() const;
+    // The same for the close-shift dialog: [{title, total}].
+    QVariantList heldHereRows() const;
 
     bool holdOpen() const { return m_holdOpen; }
     QString holdName() const { return m_holdName; }

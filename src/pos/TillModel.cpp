@@ -82,6 +82,7 @@ void TillModel::wireHeldSales()
         return m_cashier ? displayName(m_cashier->full_name, m_cashier->name, QString()) : QString();
     });
     connect(&m_held, &HeldSales::closed, this, &TillModel::focusSearchRequested);
+    connect(&m_closeForm, &CloseShiftForm::discardHeldRequested, this, [this] { m_held.discardAll(m_held.heldHere()); });
 }
 
 TillModel::~TillModel() = default;
@@ -525,6 +526,7 @@ void TillModel::openCloseShift()
     const std::optional<Shift> shift = m_shift.shift();
     if (m_shift.status() != QLatin1String("open") || !shift)
         return;
+    m_closeForm.setHeldSales(m_held.heldHereRows());
     m_closeForm.start(shift->id);
     Q_EMIT closeShiftRequested();
 }
