@@ -41,6 +41,8 @@ QJsonObject businessJson(const QVariantMap &row)
     object.insert(QStringLiteral("discount_limits"), discountLimits(settings));
     // 0: the tills never lock by themselves.
     object.insert(QStringLiteral("idle_lock_minutes"), settings.value(QStringLiteral("idle_lock_minutes")).toInt(0));
+    // Off: each till keeps its held sales to itself.
+    object.insert(QStringLiteral("share_held_sales"), settings.value(QStringLiteral("share_held_sales")).toBool(false));
     object.insert(QStringLiteral("vat_registered"), row.value(QStringLiteral("vat_registered")).toLongLong() != 0);
     object.insert(QStringLiteral("default_vat_band"), defaultVatBand(row));
     if (row.contains(QStringLiteral("role")))
@@ -244,6 +246,12 @@ Reply updateBusiness(ServiceCore &core, Context &context)
             settings.insert(QStringLiteral("idle_lock_minutes"), *minutes);
         else
             fields.error(QStringLiteral("idle_lock_minutes"), QStringLiteral("Give whole minutes from 0 (never) to 120."));
+    }
+    if (body.contains(QStringLiteral("share_held_sales"))) {
+        if (body.value(QStringLiteral("share_held_sales")).isBool())
+            settings.insert(QStringLiteral("share_held_sales"), body.value(QStringLiteral("share_held_sales")).toBool());
+        else
+            fields.error(QStringLiteral("share_held_sales"), QStringLiteral("Give true or false."));
     }
     // A VAT-registered business prints its KRA PIN on every receipt.
     const bool willBeRegistered = registered.value_or(wasRegistered);

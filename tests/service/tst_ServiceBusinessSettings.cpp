@@ -61,6 +61,7 @@ private slots:
         QCOMPARE(business["mpesa_till"].toString(), QString());
         QCOMPARE(business["role"].toString(), "owner");
         QCOMPARE(business["default_vat_band"].toString(), "D");
+        QCOMPARE(business["share_held_sales"], QJsonValue(false));
     }
 
     void goodFieldsAreStoredAndAnswered_data()
@@ -90,6 +91,7 @@ private slots:
         QTest::newRow("limits at the ends")
             << QJsonObject {{"discount_limits", QJsonObject {{"manager", 100}, {"sales_rep", "0"}}}}
             << "discount_limits" << QJsonValue(QJsonObject {{"manager", 100}, {"sales_rep", 0}});
+        QTest::newRow("held sales shared") << QJsonObject {{"share_held_sales", true}} << "share_held_sales" << QJsonValue(true);
     }
     void goodFieldsAreStoredAndAnswered()
     {
@@ -127,6 +129,7 @@ private slots:
         QTest::addColumn<QJsonObject>("change");
         QTest::addColumn<QString>("field");
         QTest::newRow("PIN with 8 digits") << QJsonObject {{"tax_pin", "P05123456X"}} << "tax_pin";
+        QTest::newRow("held sales shared as text") << QJsonObject {{"share_held_sales", "yes"}} << "share_held_sales";
         QTest::newRow("PIN without its letters") << QJsonObject {{"tax_pin", "0512345678"}} << "tax_pin";
         QTest::newRow("PIN with a digit last") << QJsonObject {{"tax_pin", "P0512345678"}} << "tax_pin";
         QTest::newRow("registered without a PIN") << QJsonObject {{"vat_registered", true}} << "tax_pin";
