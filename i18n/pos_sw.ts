@@ -1421,6 +1421,14 @@
         <source>Discard %1 (%2)? It will not be sold.</source>
         <translation>Tupa %1 (%2)? Hayatauzwa.</translation>
     </message>
+    <message>
+        <source>Another till had resumed a held sale resumed here.</source>
+        <translation>Kaunta nyingine ilikuwa imeendelea na mauzo yaliyowekwa kando yaliyoendelezwa hapa.</translation>
+    </message>
+    <message>
+        <source>Another till had resumed %1 before this till did.</source>
+        <translation>Kaunta nyingine ilikuwa imeendelea na %1 kabla ya kaunta hii.</translation>
+    </message>
 </context>
 <context>
     <name>tendaro::LookupPickerModel</name>

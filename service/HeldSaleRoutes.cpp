@@ -10,15 +10,15 @@ const QString kGone = QStringLiteral("HELD_SALE_GONE");
 
 QJsonObject heldSaleJson(const QVariantMap &row)
 {
-    QJsonObject json{{QStringLiteral("id"), row.value(QStringLiteral("id")).toString()},
-                     {QStringLiteral("name"), row.value(QStringLiteral("name")).toString()},
-                     {QStringLiteral("till_device"), row.value(QStringLiteral("till_device")).toString()},
-                     {QStringLiteral("held_by"), row.value(QStringLiteral("held_by")).toString()},
-                     {QStringLiteral("held_by_member"), row.value(QStringLiteral("held_by_member")).toString()},
-                     {QStringLiteral("held_at"), row.value(QStringLiteral("held_at")).toString()},
-                     {QStringLiteral("version"), double(row.value(QStringLiteral("version")).toLongLong())},
-                     {QStringLiteral("body"),
-                      QJsonDocument::fromJson(row.value(QStringLiteral("body")).toString().toUtf8()).object()}};
+    QJsonObject json {{QStringLiteral("id"), row.value(QStringLiteral("id")).toString()},
+        {QStringLiteral("name"), row.value(QStringLiteral("name")).toString()},
+        {QStringLiteral("till_device"), row.value(QStringLiteral("till_device")).toString()},
+        {QStringLiteral("held_by"), row.value(QStringLiteral("held_by")).toString()},
+        {QStringLiteral("held_by_member"), row.value(QStringLiteral("held_by_member")).toString()},
+        {QStringLiteral("held_at"), row.value(QStringLiteral("held_at")).toString()},
+        {QStringLiteral("version"), double(row.value(QStringLiteral("version")).toLongLong())},
+        {QStringLiteral("body"),
+            QJsonDocument::fromJson(row.value(QStringLiteral("body")).toString().toUtf8()).object()}};
     const QString deleted = row.value(QStringLiteral("deleted_at")).toString();
     json.insert(QStringLiteral("deleted_at"), deleted.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(deleted));
     return json;
@@ -58,14 +58,15 @@ Reply hold(ServiceCore &core, Context &context, const QString &givenId, const QJ
                     || existing->value(QStringLiteral("name")).toString() != name))
                 core.db.exec(QStringLiteral("UPDATE held_carts SET name = $3, body = $4, version = $5 "
                                             "WHERE business_id = $1 AND id = $2"),
-                             {business, id, name, bodyText, version + 1});
+                    {business, id, name, bodyText, version + 1});
             return ok(heldSaleJson(*findHeld(core, business, id)));
         }
-        core.db.exec(QStringLiteral("INSERT INTO held_carts (business_id, id, till_device, held_by_member, held_by_user, "
-                                    "held_by, name, body, held_at, version, created_at) "
-                                    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)"),
-                     {business, id, device, context.member->memberId, context.userId(), heldBy, name, bodyText, heldAt,
-                      version + 1, core.now()});
+        core.db.exec(
+            QStringLiteral("INSERT INTO held_carts (business_id, id, till_device, held_by_member, held_by_user, "
+                           "held_by, name, body, held_at, version, created_at) "
+                           "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)"),
+            {business, id, device, context.member->memberId, context.userId(), heldBy, name, bodyText, heldAt,
+                version + 1, core.now()});
         return created(heldSaleJson(*findHeld(core, business, id)));
     });
 }
@@ -82,11 +83,12 @@ Reply claim(ServiceCore &core, Context &context, const QString &id, const QStrin
             notFound(QStringLiteral("Held sale"));
         const qint64 version = core.db.count(
             QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM held_carts WHERE business_id = $1"), {business});
-        const qint64 taken = core.db
-                                 .exec(QStringLiteral("UPDATE held_carts SET deleted_at = $3, version = $4, claimed_by = $5 "
-                                                      "WHERE business_id = $1 AND id = $2 AND deleted_at IS NULL"),
-                                       {business, id, core.now(), version + 1, device})
-                                 .rowsAffected;
+        const qint64 taken
+            = core.db
+                  .exec(QStringLiteral("UPDATE held_carts SET deleted_at = $3, version = $4, claimed_by = $5 "
+                                       "WHERE business_id = $1 AND id = $2 AND deleted_at IS NULL"),
+                      {business, id, core.now(), version + 1, device})
+                  .rowsAffected;
         if (taken == 0) {
             const bool again = !device.isEmpty() && existing->value(QStringLiteral("claimed_by")).toString() == device;
             if (!again || discard)
@@ -104,8 +106,9 @@ Reply listHeld(ServiceCore &core, Context &context)
     const QString sql = since.isEmpty()
         ? QStringLiteral("SELECT * FROM held_carts WHERE business_id = $1 AND deleted_at IS NULL ORDER BY held_at, id")
         : QStringLiteral("SELECT * FROM held_carts WHERE business_id = $1 AND version > $2 ORDER BY version");
-    for (const QVariantMap &row : core.db.rows(sql, since.isEmpty() ? QVariantList{context.businessId()}
-                                                                     : QVariantList{context.businessId(), since.toLongLong()}))
+    for (const QVariantMap &row : core.db.rows(sql,
+             since.isEmpty() ? QVariantList {context.businessId()}
+                             : QVariantList {context.businessId(), since.toLongLong()}))
         rows.append(heldSaleJson(row));
     return ok(rows);
 }
@@ -141,19 +144,20 @@ void addHeldSaleRoutes(Router &router, ServiceCore &core)
     const QString sell = QStringLiteral("createSale");
     // Before the sync's own "sync/:entity", which would take it otherwise.
     router.add(QStringLiteral("POST"), QStringLiteral("sync/held_cart"), Access::Business, sell,
-               [c](Context &x) { return pushHeld(*c, x); });
+        [c](Context &x) { return pushHeld(*c, x); });
     router.add(QStringLiteral("GET"), QStringLiteral("businesses/:business/held-sales"), Access::Business, sell,
-               [c](Context &x) { return listHeld(*c, x); });
+        [c](Context &x) { return listHeld(*c, x); });
     router.add(QStringLiteral("POST"), QStringLiteral("businesses/:business/held-sales"), Access::Business, sell,
-               [c](Context &x) { return hold(*c, x, {}, x.json()); });
+        [c](Context &x) { return hold(*c, x, {}, x.json()); });
     router.add(QStringLiteral("PUT"), QStringLiteral("businesses/:business/held-sales/:id"), Access::Business, sell,
-               [c](Context &x) { return hold(*c, x, x.param(QStringLiteral("id")), x.json()); });
-    router.add(QStringLiteral("POST"), QStringLiteral("businesses/:business/held-sales/:id/resume"), Access::Business, sell, [c](Context &x) {
-        return claim(*c, x, x.param(QStringLiteral("id")), x.json().value(QStringLiteral("till_device")).toString(), false);
-    });
-    router.add(QStringLiteral("DELETE"), QStringLiteral("businesses/:business/held-sales/:id"), Access::Business, sell, [c](Context &x) {
-        return claim(*c, x, x.param(QStringLiteral("id")), {}, true);
-    });
+        [c](Context &x) { return hold(*c, x, x.param(QStringLiteral("id")), x.json()); });
+    router.add(QStringLiteral("POST"), QStringLiteral("businesses/:business/held-sales/:id/resume"), Access::Business,
+        sell, [c](Context &x) {
+            return claim(
+                *c, x, x.param(QStringLiteral("id")), x.json().value(QStringLiteral("till_device")).toString(), false);
+        });
+    router.add(QStringLiteral("DELETE"), QStringLiteral("businesses/:business/held-sales/:id"), Access::Business, sell,
+        [c](Context &x) { return claim(*c, x, x.param(QStringLiteral("id")), {}, true); });
 }
 
 } // namespace tendaro::service

@@ -78,10 +78,16 @@ void HeldSales::setStore(ShopStore *store)
     if (store == m_store)
         return;
     if (m_store)
-        disconnect(m_store, &ShopStore::heldCartsChanged, this, nullptr);
+        disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
-    if (m_store)
+    if (m_store) {
         connect(m_store, &ShopStore::heldCartsChanged, this, [this] { reload(); });
+        // The cart sold here stays: the cashier only hears that another till had it too.
+        connect(m_store, &ShopStore::heldCartTaken, this, [this](const QString &name) {
+            setNotice(name.isEmpty() ? tr("Another till had resumed a held sale resumed here.")
+                                     : tr("Another till had resumed %1 before this till did.").arg(name));
+        });
+    }
     reload();
 }
 

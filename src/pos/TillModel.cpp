@@ -141,6 +141,8 @@ void TillModel::setStore(ShopStore *store)
     m_shift.setStore(store);
     m_closeForm.setStore(store);
     m_mpesa.setStore(store);
+    if (m_store)
+        m_store->setShareHeldCarts(m_business && m_business->share_held_sales);
     m_held.setStore(store);
     if (m_opened)
         open();
@@ -181,6 +183,8 @@ void TillModel::setBusiness(const std::optional<Business> &business, const QStri
     m_shift.setContext(business ? business->name : QString(), m_shift.cashierName());
     m_discountForm.setBusiness(business);
     m_checkout.setVatRegistered(business && business->vat_registered);
+    if (m_store)
+        m_store->setShareHeldCarts(business && business->share_held_sales);
     Q_EMIT businessChanged();
     if (switched && m_opened)
         onBusinessChanged();

@@ -24,6 +24,7 @@ struct Business
     Q_PROPERTY(QString role MEMBER role)
     Q_PROPERTY(bool etims_enabled MEMBER etims_enabled)
     Q_PROPERTY(QString etims_pending_text MEMBER etims_pending_text)
+    Q_PROPERTY(bool share_held_sales MEMBER share_held_sales)
 
 public:
     QString id;
@@ -45,6 +46,8 @@ public:
     // The largest discount, in whole percent, each role may give; a role not
     // listed may give none, and the owner any.
     QMap<QString, int> discount_limits = {};
+    // The shop's tills share their held sales through the service.
+    bool share_held_sales = false;
 
     // The largest percent the signed-in user's role may give.
     int discountLimit() const { return discountLimit(role); }

@@ -238,6 +238,9 @@ public:
     // The product a held line was made of, as the store has it now; nothing
     // when it is gone. `name` helps a store that finds products by text.
     virtual QCoro::Task<std::optional<Product>> heldProduct(QString id, QString name);
+    // Whether the business shares held carts between its tills (its
+    // share_held_sales); only the till's own store does anything with it.
+    virtual void setShareHeldCarts(bool share) { Q_UNUSED(share); }
 
 Q_SIGNALS:
     // While a first synchronisation brings a large catalogue in, page by page;
@@ -245,6 +248,8 @@ Q_SIGNALS:
     void catalogueArriving(int productsIn, int productsTotal);
     // Held carts came or went other than by this till's hand (a pull).
     void heldCartsChanged();
+    // A cart this till resumed offline had been taken by another till first.
+    void heldCartTaken(const QString &name);
 
 private:
     QList<HeldCart> m_held;

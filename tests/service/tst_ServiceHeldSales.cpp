@@ -22,12 +22,10 @@ private:
     }
     static QJsonObject cart(const QString &device, const QString &name = QStringLiteral("Mama Otieno"))
     {
-        return {{"name", name},
-                {"till_device", device},
-                {"held_by", "Amina"},
-                {"held_at", "2027-01-03T10:00:00.000Z"},
-                {"body", QJsonObject{{"lines", QJsonArray{QJsonObject{{"key", "p1"}, {"quantity_milli", 2000}}}},
-                                     {"total_cents", 33000}}}};
+        return {{"name", name}, {"till_device", device}, {"held_by", "Amina"}, {"held_at", "2027-01-03T10:00:00.000Z"},
+            {"body",
+                QJsonObject {{"lines", QJsonArray {QJsonObject {{"key", "p1"}, {"quantity_milli", 2000}}}},
+                    {"total_cents", 33000}}}};
     }
 
 private slots:
@@ -51,7 +49,8 @@ private slots:
         // Sent again after a lost answer: the same cart, once.
         QCOMPARE(m_owner->put(path("held-1/"), cart("till-a")).status, 200);
         QCOMPARE(m_owner->get(path()).list().size(), 1);
-        QCOMPARE(m_owner->get(path()).list().at(0).toObject().value("body").toObject().value("total_cents").toInt(), 33000);
+        QCOMPARE(
+            m_owner->get(path()).list().at(0).toObject().value("body").toObject().value("total_cents").toInt(), 33000);
 
         const ApiAnswer first = m_owner->post(path("held-1/resume/"), {{"till_device", "till-b"}});
         QCOMPARE(first.status, 200);
@@ -65,7 +64,7 @@ private slots:
         QVERIFY(m_owner->get(path()).list().isEmpty());
         // A tombstone with a newer version, for the pulls; a hold sent again does not bring it back.
         QCOMPARE(m_owner->put(path("held-1/"), cart("till-a")).status, 200);
-        const QJsonArray since = m_owner->get(path(), QUrlQuery{{"since_version", "1"}}).list();
+        const QJsonArray since = m_owner->get(path(), QUrlQuery {{"since_version", "1"}}).list();
         QCOMPARE(since.size(), 1);
         QVERIFY(!since.at(0).toObject().value("deleted_at").isNull());
         QCOMPARE(since.at(0).toObject().value("version").toInt(), 2);
@@ -80,12 +79,13 @@ private slots:
         payload.insert("id", "held-2");
         QCOMPARE(m_owner->post(sync, {{"action", "hold"}, {"payload", payload}}).status, 201);
         QCOMPARE(m_owner->get(path()).list().at(0).toObject().value("name").toString(), QStringLiteral("Kamau"));
-        const ApiAnswer discard = m_owner->post(sync, {{"action", "discard"}, {"payload", QJsonObject{{"id", "held-2"}}}});
+        const ApiAnswer discard
+            = m_owner->post(sync, {{"action", "discard"}, {"payload", QJsonObject {{"id", "held-2"}}}});
         QCOMPARE(discard.status, 200);
         QVERIFY(m_owner->get(path()).list().isEmpty());
         // Resumed offline on a till after the discard: refused, the till reports it.
         const ApiAnswer resume = m_owner->post(
-            sync, {{"action", "resume"}, {"payload", QJsonObject{{"id", "held-2"}, {"till_device", "till-a"}}}});
+            sync, {{"action", "resume"}, {"payload", QJsonObject {{"id", "held-2"}, {"till_device", "till-a"}}}});
         QCOMPARE(resume.status, 409);
         QCOMPARE(resume.code(), QStringLiteral("HELD_SALE_GONE"));
         QCOMPARE(m_owner->post(sync, {{"action", "keep"}, {"payload", payload}}).status, 400);
