@@ -1032,6 +1032,8 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
     steps.append({QStringLiteral("till-close-shift"), {}, {}, withTill([](TillModel &till) {
                       till.openCloseShift();
                       till.closeForm()->setCounted(QStringLiteral("2,450"));
+                      // The sales the tour held go with the shift, so the next walk starts without them.
+                      till.closeForm()->setHeldChoice(1);
                   })});
     steps.append({QStringLiteral("till-shift-closed"), {}, {}, withTill([](TillModel &till) { till.closeForm()->submit(); })});
     // Closing the day after the last shift: the figures first, then the Z.

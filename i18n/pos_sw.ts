@@ -105,10 +105,6 @@
         <translation>Funga siku</translation>
     </message>
     <message>
-        <source>This till holds sales that were not charged. What becomes of them?</source>
-        <translation>Kaunta hii ina mauzo yaliyowekwa kando ambayo hayajalipwa. Yafanywe nini?</translation>
-    </message>
-    <message>
         <source>Keep them held</source>
         <translation>Yaendelee kuwekwa kando</translation>
     </message>
@@ -1271,6 +1267,10 @@
     <message>
         <source>Cash refunds</source>
         <translation>Marejesho ya pesa taslimu</translation>
+    </message>
+    <message>
+        <source>Held on this till: %1</source>
+        <translation>Yaliyowekwa kando kwenye kaunta hii: %1</translation>
     </message>
 </context>
 <context>

@@ -44,6 +44,16 @@ void CloseShiftForm::setHeldSales(const QVariantList &held)
     Q_EMIT changed();
 }
 
+QString CloseShiftForm::heldText() const
+{
+    QStringList held;
+    for (const QVariant &row : m_held) {
+        const QVariantMap map = row.toMap();
+        held << map.value(QStringLiteral("title")).toString() + QLatin1Char(' ') + map.value(QStringLiteral("total")).toString();
+    }
+    return tr("Held on this till: %1").arg(held.join(QStringLiteral(" · ")));
+}
+
 void CloseShiftForm::setHeldChoice(int choice)
 {
     choice = choice == 0 || choice == 1 ? choice : -1;

@@ -45,6 +45,7 @@ class CloseShiftForm : public QObject
     Q_PROPERTY(QVariantList heldSales READ heldSales NOTIFY changed)
     Q_PROPERTY(bool heldChoiceVisible READ heldChoiceVisible NOTIFY changed)
     Q_PROPERTY(int heldChoice READ heldChoice WRITE setHeldChoice NOTIFY changed)
+    Q_PROPERTY(QString heldText READ heldText NOTIFY changed)
 
 public:
     static constexpr auto kCountedHint = QT_TR_NOOP("Enter the cash you counted in the drawer.");
@@ -79,6 +80,8 @@ public:
     QVariantList heldSales() const { return m_held; }
     bool heldChoiceVisible() const { return !m_held.isEmpty() && m_fresh && !m_closed; }
     int heldChoice() const { return m_heldChoice; }
+    // "Held on this till: Mama Otieno KES 290.00 · Held sale 2 KES 120.00".
+    QString heldText() const;
     void setHeldChoice(int choice);
 
     // Opens the dialog for the till's open shift and asks for fresh figures.

@@ -194,7 +194,12 @@ QCoro::Task<HeldCart> ShopStore::holdCart(HeldCart cart)
     co_return cart;
 }
 
-QCoro::Task<QList<HeldCart>> ShopStore::heldCarts() { co_return m_held; }
+QCoro::Task<QList<HeldCart>> ShopStore::heldCarts()
+{
+    // A copy: QCoro's co_return moves from what it is given.
+    QList<HeldCart> carts = m_held;
+    co_return carts;
+}
 
 QCoro::Task<std::optional<HeldCart>> ShopStore::resumeHeldCart(QString id)
 {

@@ -1,11 +1,26 @@
 #include "TillFixture.h"
 #include "platform/Clock.h"
+#include "support/StubShopStore.h"
 #include "support/TsCatalogue.h"
 
 using namespace tendaro;
 using namespace tendaro::testing;
 
 namespace {
+
+// Holds in memory as any store may; a resume is refused as the service or the connection would.
+class RefusingStore : public StubShopStore
+{
+public:
+    bool offline = false;
+    QCoro::Task<std::optional<HeldCart>> resumeHeldCart(QString) override
+    {
+        if (offline)
+            throw NeedsConnectionError();
+        co_return std::nullopt;
+    }
+    QCoro::Task<Page<Product>> listProducts(ListQuery) override { co_return Page<Product> {}; }
+};
 
 QString rowText(HeldSales &held, int row, int role)
 {
@@ -165,6 +180,37 @@ private Q_SLOTS:
         QVERIFY(!till.handleKey(Qt::Key_Delete, Qt::ControlModifier, {}, false));
         held.cancelHold();
         QCOMPARE(cart.count(), 1);
+    }
+
+    void aRefusedResumeSaysWhyAndKeepsTheCart_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("left");
+        QTest::newRow("another till took it") << false << "Another till has resumed this sale." << 0;
+        QTest::newRow("offline") << true << "Resume needs the connection: another till could take it too." << 1;
+    }
+    void aRefusedResumeSaysWhyAndKeepsTheCart()
+    {
+        QFETCH(bool, offline);
+        QFETCH(QString, error);
+        QFETCH(int, left);
+        TillFixture f;
+        RefusingStore store;
+        const Product tea = f.product("Chai", "20.00");
+        TillModel &till = f.open(&store);
+        till.cart()->add(tea);
+        QVERIFY(run(till.held()->hold(QStringLiteral("Wanjiru"))));
+        store.offline = offline;
+        // A cart the refused store still lists only while it is offline.
+        if (!offline)
+            run(store.discardHeldCart(till.held()->carts().value(0).id));
+        till.held()->openList();
+        QVERIFY(!run(till.held()->resumeNow(till.held()->carts().value(0).id)));
+        QCOMPARE(till.held()->error(), error);
+        QVERIFY(till.held()->listOpen());
+        QVERIFY(till.cart()->isEmpty());
+        QTRY_COMPARE(till.held()->count(), left);
     }
 
     void ageReadsAsMinutes_data()

@@ -336,6 +336,7 @@ private Q_SLOTS:
         const QVariantMap held = form.heldSales().value(0).toMap();
         QCOMPARE(held.value("title").toString(), QStringLiteral("Mama Otieno"));
         QCOMPARE(held.value("total").toString(), QStringLiteral("KES 20.00"));
+        QCOMPARE(form.heldText(), QStringLiteral("Held on this till: Mama Otieno KES 20.00"));
         form.setCounted("1500");
         // Counted, but not yet said what becomes of the held sale.
         QVERIFY(!form.canSubmit());

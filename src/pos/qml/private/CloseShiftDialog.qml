@@ -135,40 +135,26 @@ FormModal {
             }
         }
 
-        ColumnLayout {
+        RowLayout {
             objectName: "closeShiftHeld"
             visible: dialog.form.heldChoiceVisible
-            spacing: Theme.space8
+            spacing: Theme.space12
             Layout.fillWidth: true
-            BodyText {
-                text: qsTr("This till holds sales that were not charged. What becomes of them?")
+            SmallText {
+                text: dialog.form.heldText
+                color: Theme.text
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
                 Layout.fillWidth: true
-            }
-            Repeater {
-                model: dialog.form.heldSales
-                delegate: RowLayout {
-                    id: heldLine
-                    required property var modelData
-                    spacing: Theme.space8
-                    Layout.fillWidth: true
-                    SmallText {
-                        text: heldLine.modelData.title
-                        elide: Text.ElideRight
-                        Layout.fillWidth: true
-                    }
-                    SmallText {
-                        text: heldLine.modelData.total
-                        color: Theme.text
-                    }
-                }
             }
             SegmentedControl {
                 objectName: "closeShiftHeldChoice"
                 prefix: "closeShiftHeld"
+                size: Theme.controlHeightSmall
                 options: [{ "label": qsTr("Keep them held"), "value": 0 }, { "label": qsTr("Discard them"), "value": 1 }]
                 current: dialog.form.heldChoice
                 onActivated: (value) => dialog.form.heldChoice = value
-                Layout.fillWidth: true
             }
         }
 
