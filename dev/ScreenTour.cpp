@@ -996,6 +996,19 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
                   withTill([](TillModel &till) { till.search()->clearSearch(); })});
     steps.append({QStringLiteral("till-shortcuts"), {}, {}, withTill([](TillModel &till) { till.setHelpOpen(true); }),
                   withTill([](TillModel &till) { till.setHelpOpen(false); })});
+    // A sale put aside under a name, then the list of those held.
+    steps.append({QStringLiteral("till-hold-dialog"), {}, {}, withTill([](TillModel &till) {
+                      till.held()->startHold();
+                      till.held()->setHoldName(QStringLiteral("Mama Otieno"));
+                  }),
+                  withTill([](TillModel &till) { till.held()->confirmHold(); })});
+    steps.append({QStringLiteral("till-held-sales"), {}, {}, withTill([fillCart](TillModel &till) {
+                      fillCart(till);
+                      till.held()->hold(QString());
+                      fillCart(till);
+                      till.held()->openList();
+                  }),
+                  withTill([](TillModel &till) { till.held()->closeList(); })});
     // Cashiers by PIN over a scripted desk: the one on duty in the header,
     // the lock screen, the pad waiting out a lock, a manager's approval.
     const auto desk = std::make_shared<QPointer<TourDesk>>();
@@ -1169,6 +1182,8 @@ QList<ScreenTour::Step> ScreenTour::tillSteps()
     steps.append({QStringLiteral("till-close-shift"), {}, {}, withTill([](TillModel &till) {
                       till.openCloseShift();
                       till.closeForm()->setCounted(QStringLiteral("2,450"));
+                      // The sales the tour held go with the shift, so the next walk starts without them.
+                      till.closeForm()->setHeldChoice(1);
                   })});
     steps.append({QStringLiteral("till-shift-closed"), {}, {}, withTill([](TillModel &till) { till.closeForm()->submit(); })});
     // Closing the day after the last shift: the figures first, then the Z.

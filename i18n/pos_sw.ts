@@ -34,6 +34,18 @@
         <source>Cart discount</source>
         <translation>Punguzo la kikapu</translation>
     </message>
+    <message>
+        <source>Hold the sale</source>
+        <translation>Weka mauzo kando</translation>
+    </message>
+    <message>
+        <source>Held sales: %1</source>
+        <translation>Mauzo yaliyowekwa kando: %1</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Ondoa</translation>
+    </message>
 </context>
 <context>
     <name>ChargeBar</name>
@@ -91,6 +103,14 @@
     <message>
         <source>Close the day</source>
         <translation>Funga siku</translation>
+    </message>
+    <message>
+        <source>Keep them held</source>
+        <translation>Yaendelee kuwekwa kando</translation>
+    </message>
+    <message>
+        <source>Discard them</source>
+        <translation>Yatupwe</translation>
     </message>
 </context>
 <context>
@@ -160,6 +180,64 @@
     <message>
         <source>Your role cannot change prices. Ask a manager or the owner.</source>
         <translation>Jukumu lako haliruhusu kubadilisha bei. Muulize meneja au mmiliki.</translation>
+    </message>
+</context>
+<context>
+    <name>HeldSalesDialog</name>
+    <message>
+        <source>Held sales</source>
+        <translation>Mauzo yaliyowekwa kando</translation>
+    </message>
+    <message>
+        <source>Choose a sale to serve it again.</source>
+        <translation>Chagua mauzo ili umhudumie tena.</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Endelea</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Funga</translation>
+    </message>
+    <message>
+        <source>No sales are held.</source>
+        <translation>Hakuna mauzo yaliyowekwa kando.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Ghairi</translation>
+    </message>
+</context>
+<context>
+    <name>HoldSaleDialog</name>
+    <message>
+        <source>Hold the sale</source>
+        <translation>Weka mauzo kando</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>Weka kando</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Ghairi</translation>
+    </message>
+    <message>
+        <source>Name (optional)</source>
+        <translation>Jina (si lazima)</translation>
+    </message>
+    <message>
+        <source>Who the sale is for, to find it again.</source>
+        <translation>Mauzo ni ya nani, ili uyapate tena.</translation>
+    </message>
+    <message>
+        <source>Mama Otieno</source>
+        <translation>Mama Otieno</translation>
+    </message>
+    <message>
+        <source>Name of the held sale</source>
+        <translation>Jina la mauzo yaliyowekwa kando</translation>
     </message>
 </context>
 <context>
@@ -1086,6 +1164,14 @@
         <source>Open the cash drawer</source>
         <translation>Fungua droo ya pesa</translation>
     </message>
+    <message>
+        <source>Held sales</source>
+        <translation>Mauzo yaliyowekwa kando</translation>
+    </message>
+    <message>
+        <source>Hold the sale</source>
+        <translation>Weka mauzo kando</translation>
+    </message>
 </context>
 <context>
     <name>TillRules</name>
@@ -1276,6 +1362,10 @@
         <source>Cash refunds</source>
         <translation>Marejesho ya pesa taslimu</translation>
     </message>
+    <message>
+        <source>Held on this till: %1</source>
+        <translation>Yaliyowekwa kando kwenye kaunta hii: %1</translation>
+    </message>
 </context>
 <context>
     <name>tendaro::CustomerDisplay</name>
@@ -1388,6 +1478,77 @@
     <message>
         <source>Nothing off · line %1</source>
         <translation>Hakuna punguzo · bidhaa %1</translation>
+    </message>
+</context>
+<context>
+    <name>tendaro::HeldSales</name>
+    <message>
+        <source>Held sale %1</source>
+        <translation>Mauzo yaliyowekwa %1</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Haijulikani</translation>
+    </message>
+    <message>
+        <source>%1 · another till</source>
+        <translation>%1 · kaunta nyingine</translation>
+    </message>
+    <message>
+        <source>Another till had resumed a held sale resumed here.</source>
+        <translation>Kaunta nyingine ilikuwa imeendelea na mauzo yaliyowekwa kando yaliyoendelezwa hapa.</translation>
+    </message>
+    <message>
+        <source>Another till had resumed %1 before this till did.</source>
+        <translation>Kaunta nyingine ilikuwa imeendelea na %1 kabla ya kaunta hii.</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>Discard %1 (%2)? It will not be sold.</source>
+        <translation>Tupa %1 (%2)? Hayatauzwa.</translation>
+    </message>
+    <message>
+        <source>The cart has items. Hold them first, then resume %1?</source>
+        <translation>Kikapu kina bidhaa. Ziweke kando kwanza, kisha uendelee na %1?</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Tupa</translation>
+    </message>
+    <message>
+        <source>Hold and resume</source>
+        <translation>Weka kando na uendelee</translation>
+    </message>
+    <message>
+        <source>Another till has resumed this sale.</source>
+        <translation>Kaunta nyingine imeendelea na mauzo haya.</translation>
+    </message>
+    <message>
+        <source>Resume needs the connection: another till could take it too.</source>
+        <translation>Kuendelea kunahitaji mtandao: kaunta nyingine inaweza kuyachukua pia.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer sold and was left out.</source>
+        <translation>%1 haiuzwi tena na imeachwa nje.</translation>
+    </message>
+    <message>
+        <source>%1: %2 → %3</source>
+        <translation>%1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>just now</source>
+        <translation>sasa hivi</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>dak %1</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>saa %1 dak %2</translation>
     </message>
 </context>
 <context>

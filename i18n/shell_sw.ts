@@ -470,6 +470,18 @@
         <source>Add a rule</source>
         <translation>Ongeza kanuni</translation>
     </message>
+    <message>
+        <source>Held sales</source>
+        <translation>Mauzo yaliyowekwa kando</translation>
+    </message>
+    <message>
+        <source>Any till of the shop can resume a sale another till held; resuming one needs the connection</source>
+        <translation>Kaunta yoyote ya duka inaweza kuendelea na mauzo yaliyowekwa kando na kaunta nyingine; kuendelea kunahitaji mtandao</translation>
+    </message>
+    <message>
+        <source>Share held sales between the shop&apos;s tills</source>
+        <translation>Shiriki mauzo yaliyowekwa kando kati ya kaunta za duka</translation>
+    </message>
 </context>
 <context>
     <name>LockScreen</name>

@@ -425,6 +425,21 @@ std::vector<Migration> migrations()
                            "FOR EACH STATEMENT EXECUTE FUNCTION activity_log_append_only()"},
         },
     });
+    list.push_back(Migration{
+        12,
+        "held carts shared between a shop's tills",
+        {
+            // A cart a till put aside; taken or discarded, it stays as a
+            // tombstone (deleted_at) with a new version, for the other tills' pulls.
+            {On::Both, "CREATE TABLE IF NOT EXISTS held_carts ("
+                       " business_id TEXT NOT NULL, id TEXT NOT NULL, till_device TEXT NOT NULL,"
+                       " held_by_member TEXT NOT NULL DEFAULT '', held_by_user TEXT, held_by TEXT NOT NULL DEFAULT '',"
+                       " name TEXT NOT NULL DEFAULT '', body TEXT NOT NULL, held_at TEXT NOT NULL,"
+                       " version BIGINT NOT NULL, deleted_at TEXT, claimed_by TEXT, created_at TEXT NOT NULL,"
+                       " PRIMARY KEY (business_id, id))"},
+            {On::Both, "CREATE INDEX IF NOT EXISTS held_carts_version ON held_carts (business_id, version)"},
+        },
+    });
     return list;
 }
 

@@ -55,6 +55,7 @@ Service::Service(ServiceConfig config, QObject *parent)
     addSalesRoutes(*m_router, core);
     addExpenseRoutes(*m_router, core);
     addZReportRoutes(*m_router, core);
+    addHeldSaleRoutes(*m_router, core);
     addCreditNoteRoutes(*m_router, core);
     addEtimsRoutes(*m_router, core);
     m_fakeKra = startFakeKra(core);

@@ -118,6 +118,7 @@ void addLegalRoutes(Router &router, ServiceCore &core);
 void addNotificationRoutes(Router &router, ServiceCore &core);
 void addProcurementRoutes(Router &router, ServiceCore &core);
 void addZReportRoutes(Router &router, ServiceCore &core);
+void addHeldSaleRoutes(Router &router, ServiceCore &core);
 void addCreditNoteRoutes(Router &router, ServiceCore &core);
 void addEtimsRoutes(Router &router, ServiceCore &core);
 // With config.etimsFake: a fake KRA on loopback, going on from the invoices

@@ -44,6 +44,8 @@ QJsonObject businessJson(const QVariantMap &row)
     object.insert(QStringLiteral("idle_lock_minutes"), settings.value(QStringLiteral("idle_lock_minutes")).toInt(0));
     // Off with no rules until the owner sets them.
     object.insert(QStringLiteral("scale_barcodes"), ScaleBarcodes::fromJson(settings.value(QStringLiteral("scale_barcodes"))).toJson());
+    // Off: each till keeps its held sales to itself.
+    object.insert(QStringLiteral("share_held_sales"), settings.value(QStringLiteral("share_held_sales")).toBool(false));
     object.insert(QStringLiteral("vat_registered"), row.value(QStringLiteral("vat_registered")).toLongLong() != 0);
     object.insert(QStringLiteral("default_vat_band"), defaultVatBand(row));
     if (row.contains(QStringLiteral("role")))
@@ -257,6 +259,12 @@ Reply updateBusiness(ServiceCore &core, Context &context)
             settings.remove(QStringLiteral("scale_barcodes"));
         else if (problems.isEmpty())
             settings.insert(QStringLiteral("scale_barcodes"), ScaleBarcodes::fromJson(given).toJson());
+    }
+    if (body.contains(QStringLiteral("share_held_sales"))) {
+        if (body.value(QStringLiteral("share_held_sales")).isBool())
+            settings.insert(QStringLiteral("share_held_sales"), body.value(QStringLiteral("share_held_sales")).toBool());
+        else
+            fields.error(QStringLiteral("share_held_sales"), QStringLiteral("Give true or false."));
     }
     // A VAT-registered business prints its KRA PIN on every receipt.
     const bool willBeRegistered = registered.value_or(wasRegistered);

@@ -1,5 +1,6 @@
 #include "ApiCatalogue.h"
 
+#include "ApiError.h"
 #include "SessionStorage.h"
 #include "records/Conversions.h"
 #include "records/Error.h"
@@ -802,6 +803,44 @@ QCoro::Task<QJsonValue> ApiCatalogue::syncStatus() { co_return co_await m_client
 QCoro::Task<QJsonValue> ApiCatalogue::push(QString entity, QJsonObject change, HeaderItems headers)
 {
     co_return co_await m_client.post(QStringLiteral("/sync/%1/").arg(seg(entity)), change, headers);
+}
+
+QCoro::Task<QList<HeldCart>> ApiCatalogue::heldSales()
+{
+    const QJsonValue answer = co_await m_client.get(businessPath() + QStringLiteral("held-sales/"));
+    QList<HeldCart> carts;
+    for (const QJsonValue &row : extractList(unwrapData(answer)))
+        carts.append(HeldCart::fromJson(row));
+    co_return carts;
+}
+
+QCoro::Task<std::optional<HeldCart>> ApiCatalogue::resumeHeldSale(QString id, QString tillDevice)
+{
+    const QString path = businessPath() + QStringLiteral("held-sales/%1/resume/").arg(seg(id));
+    const QJsonObject body{{QStringLiteral("till_device"), tillDevice}};
+    QJsonValue answer;
+    bool gone = false;
+    try {
+        answer = co_await m_client.post(path, QJsonValue(body));
+    } catch (const ApiError &error) {
+        gone = error.code() == QLatin1String("HELD_SALE_GONE") || error.status() == 404;
+        if (!gone)
+            throw;
+    }
+    if (gone)
+        co_return std::nullopt;
+    co_return HeldCart::fromJson(unwrapData(answer));
+}
+
+QCoro::Task<> ApiCatalogue::discardHeldSale(QString id)
+{
+    try {
+        co_await m_client.del(businessPath() + QStringLiteral("held-sales/%1/").arg(seg(id)));
+    } catch (const ApiError &error) {
+        // Gone already is what was asked.
+        if (error.code() != QLatin1String("HELD_SALE_GONE") && error.status() != 404)
+            throw;
+    }
 }
 
 } // namespace tendaro

@@ -7,6 +7,7 @@
 #include "records/ListHelpers.h"
 #include "records/CreditNote.h"
 #include "records/EtimsSetup.h"
+#include "records/HeldCart.h"
 #include "records/ListQuery.h"
 #include "records/Records.h"
 #include "records/SaleInput.h"
@@ -189,6 +190,12 @@ public:
     QCoro::Task<QJsonValue> pull(QString since, int limit = 0);
     QCoro::Task<QJsonValue> syncStatus();
     QCoro::Task<QJsonValue> push(QString entity, QJsonObject change, HeaderItems headers = {});
+
+    // Held carts shared between the shop's tills: those still held, and the
+    // claim of one (nothing when another till had it: HELD_SALE_GONE).
+    QCoro::Task<QList<HeldCart>> heldSales();
+    QCoro::Task<std::optional<HeldCart>> resumeHeldSale(QString id, QString tillDevice);
+    QCoro::Task<> discardHeldSale(QString id);
 
 private:
     QString businessPath() const;

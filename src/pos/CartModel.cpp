@@ -222,6 +222,24 @@ void CartModel::clear()
     Q_EMIT changed();
 }
 
+void CartModel::restore(const QList<CartLine> &lines, Discount cartDiscount, const QString &reason)
+{
+    clear();
+    if (lines.isEmpty())
+        return;
+    beginInsertRows({}, 0, int(lines.size()) - 1);
+    m_lines = lines;
+    reindex();
+    m_cartDiscount = cartDiscount.value > 0 ? cartDiscount : Discount{};
+    m_cartDiscountReason = hasCartDiscount() ? reason.trimmed() : QString();
+    reprice();
+    endInsertRows();
+    setCurrent(int(m_lines.size()) - 1);
+    for (const CartLine &line : lines)
+        Q_EMIT productChanged(line.key);
+    Q_EMIT changed();
+}
+
 void CartModel::reindex()
 {
     m_rowOf.clear();

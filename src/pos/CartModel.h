@@ -128,6 +128,8 @@ public:
     void setCartDiscount(Discount discount, const QString &reason);
     // Takes out what a sale charged, leaving what was added meanwhile.
     void takeOut(const QList<CartLine> &charged);
+    // The cart becomes these lines and this cart discount (a held cart taken back).
+    void restore(const QList<CartLine> &lines, Discount cartDiscount, const QString &reason);
 
 Q_SIGNALS:
     void changed();

@@ -37,6 +37,32 @@ void CloseShiftForm::setCartHasLines(bool hasLines)
     Q_EMIT changed();
 }
 
+void CloseShiftForm::setHeldSales(const QVariantList &held)
+{
+    m_held = held;
+    m_heldChoice = -1;
+    Q_EMIT changed();
+}
+
+QString CloseShiftForm::heldText() const
+{
+    QStringList held;
+    for (const QVariant &row : m_held) {
+        const QVariantMap map = row.toMap();
+        held << map.value(QStringLiteral("title")).toString() + QLatin1Char(' ') + map.value(QStringLiteral("total")).toString();
+    }
+    return tr("Held on this till: %1").arg(held.join(QStringLiteral(" · ")));
+}
+
+void CloseShiftForm::setHeldChoice(int choice)
+{
+    choice = choice == 0 || choice == 1 ? choice : -1;
+    if (choice == m_heldChoice)
+        return;
+    m_heldChoice = choice;
+    Q_EMIT changed();
+}
+
 const Shift *CloseShiftForm::shown() const
 {
     if (m_closed)
@@ -144,7 +170,12 @@ QString CloseShiftForm::differenceIcon() const
     return value ? till::differenceLine(*value).icon : QString();
 }
 
-bool CloseShiftForm::canSubmit() const { return m_fresh && !m_closed && !m_closing && !m_counted.trimmed().isEmpty(); }
+bool CloseShiftForm::canSubmit() const
+{
+    // Held sales are kept or discarded only once the cashier has said which.
+    return m_fresh && !m_closed && !m_closing && !m_counted.trimmed().isEmpty()
+        && (m_held.isEmpty() || m_heldChoice >= 0);
+}
 
 QString CloseShiftForm::submitText() const { return m_closing ? tr("Closing…") : tr("Close shift"); }
 
@@ -215,6 +246,8 @@ void CloseShiftForm::submit()
         else
             self->m_error = failure;
         Q_EMIT self->changed();
+        if (failure.isEmpty() && !self->m_held.isEmpty() && self->m_heldChoice == 1)
+            Q_EMIT self->discardHeldRequested();
     }(this, m_store, m_shiftId, *counted, m_note.trimmed(), seq);
 }
 

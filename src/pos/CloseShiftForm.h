@@ -40,6 +40,12 @@ class CloseShiftForm : public QObject
     Q_PROPERTY(QString submitText READ submitText NOTIFY changed)
     Q_PROPERTY(QString cancelText READ cancelText NOTIFY changed)
     Q_PROPERTY(bool closable READ closable NOTIFY changed)
+    // The sales this till holds, [{title, total}], and what becomes of them
+    // when the shift closes: -1 not said yet, 0 kept held, 1 discarded.
+    Q_PROPERTY(QVariantList heldSales READ heldSales NOTIFY changed)
+    Q_PROPERTY(bool heldChoiceVisible READ heldChoiceVisible NOTIFY changed)
+    Q_PROPERTY(int heldChoice READ heldChoice WRITE setHeldChoice NOTIFY changed)
+    Q_PROPERTY(QString heldText READ heldText NOTIFY changed)
 
 public:
     static constexpr auto kCountedHint = QT_TR_NOOP("Enter the cash you counted in the drawer.");
@@ -70,6 +76,13 @@ public:
     QString submitText() const;
     QString cancelText() const;
     bool closable() const { return !m_closing; }
+    void setHeldSales(const QVariantList &held);
+    QVariantList heldSales() const { return m_held; }
+    bool heldChoiceVisible() const { return !m_held.isEmpty() && m_fresh && !m_closed; }
+    int heldChoice() const { return m_heldChoice; }
+    // "Held on this till: Mama Otieno KES 290.00 · Held sale 2 KES 120.00".
+    QString heldText() const;
+    void setHeldChoice(int choice);
 
     // Opens the dialog for the till's open shift and asks for fresh figures.
     Q_INVOKABLE void start(const QString &shiftId);
@@ -84,6 +97,8 @@ Q_SIGNALS:
     void changed();
     // The dialog was left after the shift was closed.
     void shiftClosed();
+    // The shift closed and the held sales are to go.
+    void discardHeldRequested();
 
 private:
     std::optional<double> difference() const;
@@ -100,6 +115,8 @@ private:
     QString m_note;
     QString m_error;
     bool m_closing = false;
+    QVariantList m_held;
+    int m_heldChoice = -1;
 };
 
 } // namespace tendaro

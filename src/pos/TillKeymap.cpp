@@ -101,6 +101,11 @@ const QList<TillKeymap::Entry> &TillKeymap::entries()
          {{Qt::Key_D, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+D")}}}},
         {Command::LineQuantity, QStringLiteral("lineQuantity"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Quantity of the line")),
          {{Qt::Key_Q, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+Q")}}}},
+        // With Shift first, as for M-Pesa.
+        {Command::HeldSales, QStringLiteral("heldSales"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Held sales")),
+         {{Qt::Key_H, {}, Modifiers::CommandShift, false, {QStringLiteral("Ctrl+Shift+H")}}}},
+        {Command::HoldSale, QStringLiteral("holdSale"), QStringLiteral(QT_TRANSLATE_NOOP("TillKeymap", "Hold the sale")),
+         {{Qt::Key_H, {}, Modifiers::Command, false, {QStringLiteral("Ctrl+H")}}}},
     };
     return table;
 }

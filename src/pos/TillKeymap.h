@@ -18,7 +18,7 @@ public:
     enum class Command { FocusSearch, TopProduct, Cash, Mpesa, AddPayment, Charge, RemoveLastLine, ClearCart,
                          LineDiscount, CartDiscount, PriceOverride, TaxPin, ChooseLine, Escape, ToggleHelp,
                          FullScreen, XReport, Returns, RequestMpesa, MpesaPayments, SwitchCashier, OpenDrawer,
-                         LineQuantity };
+                         LineQuantity, HoldSale, HeldSales };
 
     // What a binding asks of the modifiers: none held but Shift, Control (or
     // Command on a Mac, or Meta) held, any, none at all, or Shift alone.

@@ -58,10 +58,42 @@ TillModel::TillModel(QObject *parent)
         if (!m_error.isEmpty() && m_error == m_discountProblem && m_discountForm.cartProblem().isEmpty())
             setError({});
     });
+    wireHeldSales();
     setPrinter(ReceiptPrinter::makeDefault());
     attachToApplication();
     // The customer's screen follows the till the screen opened last.
     CustomerDisplay::announce(this);
+}
+
+void TillModel::wireHeldSales()
+{
+    m_held.setCapture([this] {
+        HeldCartContent content;
+        content.lines = m_cart.lines();
+        content.cartDiscount = m_cart.cartDiscount();
+        content.cartDiscountReason = m_cart.cartDiscountReason();
+        content.customer = m_customer;
+        content.taxPin = m_saleTaxPin;
+        return content;
+    });
+    m_held.setRestore([this](const HeldCartContent &content) {
+        clearCart();
+        setCustomer(content.customer ? QVariant(*content.customer) : QVariant());
+        if (content.lines.isEmpty())
+            return;
+        m_cart.restore(content.lines, content.cartDiscount, content.cartDiscountReason);
+        if (content.taxPin) {
+            m_saleTaxPin = content.taxPin;
+            Q_EMIT customerChanged();
+        }
+    });
+    m_held.setHolder([this] {
+        if (const CashierOnDuty *duty = CashierOnDuty::instance(); duty && duty->onDuty() && duty->desk())
+            return duty->desk()->memberName();
+        return m_cashier ? displayName(m_cashier->full_name, m_cashier->name, QString()) : QString();
+    });
+    connect(&m_held, &HeldSales::closed, this, &TillModel::focusSearchRequested);
+    connect(&m_closeForm, &CloseShiftForm::discardHeldRequested, this, [this] { m_held.discardAll(m_held.heldHere()); });
 }
 
 TillModel::~TillModel() = default;
@@ -120,6 +152,9 @@ void TillModel::setStore(ShopStore *store)
     m_shift.setStore(store);
     m_closeForm.setStore(store);
     m_mpesa.setStore(store);
+    if (m_store)
+        m_store->setShareHeldCarts(m_business && m_business->share_held_sales);
+    m_held.setStore(store);
     if (m_opened)
         open();
 }
@@ -160,6 +195,8 @@ void TillModel::setBusiness(const std::optional<Business> &business, const QStri
     m_discountForm.setBusiness(business);
     m_checkout.setVatRegistered(business && business->vat_registered);
     m_search.setScaleBarcodes(business ? business->scale_barcodes : ScaleBarcodes());
+    if (m_store)
+        m_store->setShareHeldCarts(business && business->share_held_sales);
     Q_EMIT businessChanged();
     if (switched && m_opened)
         onBusinessChanged();
@@ -203,6 +240,7 @@ void TillModel::onBusinessChanged()
     m_search.forget();
     m_search.reloadProducts();
     m_shift.check();
+    m_held.reload();
 }
 
 QString TillModel::businessName() const { return m_business ? m_business->name : QString(); }
@@ -320,6 +358,7 @@ void TillModel::clearCart()
     m_payments.reset();
     forgetSaleTaxPin();
     hideLastSale();
+    m_held.dismissNotice();
 }
 
 void TillModel::hideLastSale()
@@ -557,6 +596,7 @@ void TillModel::openCloseShift()
     const std::optional<Shift> shift = m_shift.shift();
     if (m_shift.status() != QLatin1String("open") || !shift)
         return;
+    m_closeForm.setHeldSales(m_held.heldHereRows());
     m_closeForm.start(shift->id);
     Q_EMIT closeShiftRequested();
 }
@@ -609,7 +649,7 @@ bool TillModel::pickMpesaPayment(int row)
 bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTextField)
 {
     if (!m_shift.usable() || m_closeForm.isOpen() || m_discountForm.isOpen() || m_taxPinForm.isOpen() || m_mpesa.phoneOpen()
-        || m_mpesa.pickerOpen() || m_quantityForm.isOpen())
+        || m_mpesa.pickerOpen() || m_quantityForm.isOpen() || m_held.holdOpen() || m_held.listOpen())
         return false;
     int digit = -1;
     const std::optional<TillKeymap::Command> command = TillKeymap::commandFor(key, modifiers, text, inTextField, &digit);
@@ -686,6 +726,11 @@ bool TillModel::handleKey(int key, int modifiers, const QString &text, bool inTe
         return true;
     case TillKeymap::Command::LineQuantity:
         return openQuantity();
+    case TillKeymap::Command::HeldSales:
+        m_held.openList();
+        return true;
+    case TillKeymap::Command::HoldSale:
+        return m_held.startHold();
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "CartModel.h"
 #include "CloseShiftForm.h"
 #include "DiscountForm.h"
+#include "HeldSales.h"
 #include "MpesaTill.h"
 #include "PaymentRows.h"
 #include "QuantityForm.h"
@@ -57,6 +58,7 @@ class TillModel : public QObject
     Q_PROPERTY(tendaro::TaxPinForm *taxPinForm READ taxPinForm CONSTANT)
     Q_PROPERTY(tendaro::MpesaTill *mpesa READ mpesa CONSTANT)
     Q_PROPERTY(tendaro::QuantityForm *quantityForm READ quantityForm CONSTANT)
+    Q_PROPERTY(tendaro::HeldSales *held READ held CONSTANT)
 
     Q_PROPERTY(QString businessName READ businessName NOTIFY businessChanged)
     Q_PROPERTY(QStringList businessNames READ businessNames NOTIFY businessChanged)
@@ -120,6 +122,7 @@ public:
     QuantityForm *quantityForm() { return &m_quantityForm; }
     // The quantity dialog on a line, -1 for the current one.
     Q_INVOKABLE bool openQuantity(int row = -1);
+    HeldSales *held() { return &m_held; }
     // "Request payment" and the picker of payments to the shop for a row, -1
     // for the first M-Pesa row (the only row made M-Pesa when it is cash).
     Q_INVOKABLE bool requestMpesa(int row = -1);
@@ -217,6 +220,7 @@ private:
     void forgetSaleTaxPin();
     int mpesaRowFor(int row);
     void pulseDrawer();
+    void wireHeldSales();
 
     CartModel m_cart;
     PaymentRows m_payments;
@@ -229,6 +233,7 @@ private:
     TillPrinting m_printing;
     MpesaTill m_mpesa{m_payments};
     QuantityForm m_quantityForm{m_cart};
+    HeldSales m_held{m_cart};
 
     QPointer<ShopStore> m_store;
     QPointer<ShopProvider> m_shop;

@@ -27,6 +27,8 @@ Business Business::fromJson(const QJsonValue &value)
     business.role = text(source, "role");
     business.etims_enabled = source.value(QLatin1String("etims_enabled")).toBool(false);
     business.etims_pending_text = text(source, "etims_pending_text");
+    // Only a real boolean true: a service that knows no shared held sales says nothing.
+    business.share_held_sales = source.value(QLatin1String("share_held_sales")).toBool(false);
     const QJsonObject limits = source.value(QLatin1String("discount_limits")).toObject();
     for (auto it = limits.begin(); it != limits.end(); ++it)
         if (it.value().isDouble())
@@ -58,6 +60,8 @@ QJsonObject Business::toJson() const
     put("etims_pending_text", etims_pending_text);
     if (etims_enabled)
         object.insert(QStringLiteral("etims_enabled"), true);
+    if (share_held_sales)
+        object.insert(QStringLiteral("share_held_sales"), true);
     if (!discount_limits.isEmpty()) {
         QJsonObject limits;
         for (auto it = discount_limits.begin(); it != discount_limits.end(); ++it)

@@ -26,6 +26,7 @@ struct Business
     Q_PROPERTY(QString role MEMBER role)
     Q_PROPERTY(bool etims_enabled MEMBER etims_enabled)
     Q_PROPERTY(QString etims_pending_text MEMBER etims_pending_text)
+    Q_PROPERTY(bool share_held_sales MEMBER share_held_sales)
 
 public:
     QString id;
@@ -49,6 +50,8 @@ public:
     QMap<QString, int> discount_limits = {};
     // How the till reads the labels of the shop's scale; off unless set.
     ScaleBarcodes scale_barcodes = {};
+    // The shop's tills share their held sales through the service.
+    bool share_held_sales = false;
 
     // The largest percent the signed-in user's role may give.
     int discountLimit() const { return discountLimit(role); }

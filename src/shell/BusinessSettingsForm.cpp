@@ -46,6 +46,15 @@ void BusinessSettingsForm::load(const Business &business)
     m_managerLimit = QString::number(limitOf(business, kManager));
     m_salesRepLimit = QString::number(limitOf(business, kSalesRep));
     m_scale = business.scale_barcodes;
+    m_shareHeld = business.share_held_sales;
+    Q_EMIT changed();
+}
+
+void BusinessSettingsForm::setShareHeldSales(bool share)
+{
+    if (share == m_shareHeld)
+        return;
+    m_shareHeld = share;
     Q_EMIT changed();
 }
 
@@ -89,6 +98,8 @@ QJsonObject BusinessSettingsForm::changes() const
         changes.insert(QStringLiteral("default_vat_band"), m_band);
     text("mpesa_till", m_till, m_loaded.mpesa_till);
     text("mpesa_paybill", m_paybill, m_loaded.mpesa_paybill);
+    if (m_shareHeld != m_loaded.share_held_sales)
+        changes.insert(QStringLiteral("share_held_sales"), m_shareHeld);
 
     QJsonObject limits;
     for (const auto &[role, typed] : {std::pair {kManager, m_managerLimit}, std::pair {kSalesRep, m_salesRepLimit}}) {

@@ -23,6 +23,7 @@ class BusinessSettingsForm : public QObject
     Q_PROPERTY(QString address MEMBER m_address NOTIFY changed)
     Q_PROPERTY(QString tax_pin MEMBER m_taxPin NOTIFY changed)
     Q_PROPERTY(bool vat_registered READ vatRegistered WRITE setVatRegistered NOTIFY changed)
+    Q_PROPERTY(bool share_held_sales READ shareHeldSales WRITE setShareHeldSales NOTIFY changed)
     Q_PROPERTY(QString default_vat_band READ defaultVatBand WRITE setDefaultVatBand NOTIFY changed)
     Q_PROPERTY(QString mpesa_till MEMBER m_till NOTIFY changed)
     Q_PROPERTY(QString mpesa_paybill MEMBER m_paybill NOTIFY changed)
@@ -50,6 +51,8 @@ public:
     bool vatRegistered() const { return m_vatRegistered; }
     void setVatRegistered(bool registered);
     QString defaultVatBand() const { return m_band; }
+    bool shareHeldSales() const { return m_shareHeld; }
+    void setShareHeldSales(bool share);
     void setDefaultVatBand(const QString &band);
 
     // What updateBusiness gets: only the fields that differ from the loaded
@@ -81,6 +84,7 @@ private:
     bool m_vatRegistered = false;
     QString m_band;
     bool m_bandChosen = false;
+    bool m_shareHeld = false;
     QString m_till;
     QString m_paybill;
     QString m_managerLimit;

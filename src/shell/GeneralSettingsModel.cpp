@@ -26,7 +26,7 @@ const QStringList kFormFields = {QStringLiteral("name"),          QStringLiteral
                                  QStringLiteral("vat_registered"), QStringLiteral("default_vat_band"),
                                  QStringLiteral("mpesa_till"),    QStringLiteral("mpesa_paybill"),
                                  QStringLiteral("discount_limits"), QStringLiteral("discount_limits.manager"),
-                                 QStringLiteral("discount_limits.sales_rep")};
+                                 QStringLiteral("discount_limits.sales_rep"), QStringLiteral("share_held_sales")};
 
 // Saves through the store, and the business list takes the answer.
 QCoro::Task<Business> updateThroughStore(QPointer<ShopProvider> shop, QPointer<BusinessProvider> businesses, QString id,

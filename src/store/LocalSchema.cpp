@@ -207,6 +207,18 @@ CREATE TABLE IF NOT EXISTS activity_log (
     PRIMARY KEY (business_id, client_local_id),
     UNIQUE (business_id, sequence)
 );
+CREATE TABLE IF NOT EXISTS held_carts (
+    business_id TEXT NOT NULL,
+    id TEXT NOT NULL,
+    device_id TEXT NOT NULL,
+    held_by TEXT,
+    name TEXT,
+    body_json TEXT NOT NULL,
+    held_at TEXT NOT NULL,
+    version INTEGER NOT NULL DEFAULT 0,
+    shared INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (business_id, id)
+) WITHOUT ROWID;
 )");
 }
 

@@ -38,6 +38,7 @@ const QString kSupplier = QStringLiteral("supplier");
 const QString kCreditNote = QStringLiteral("credit_note");
 const QString kCreate = QStringLiteral("create");
 const QString kActivity = QStringLiteral("activity");
+const QString kHeldCart = QStringLiteral("held_cart");
 const QString kUpdate = QStringLiteral("update");
 const QString kDelete = QStringLiteral("delete");
 
@@ -208,6 +209,9 @@ LocalShopStore::LocalShopStore(SqlBridge &bridge, QString address, ApiCatalogue 
 {
     connect(m_sync.get(), &SyncEngine::pullProgress, this, [this](int productsIn, int productsToCome) {
         Q_EMIT catalogueArriving(productsIn, productsIn < 0 || productsToCome < 0 ? -1 : productsIn + productsToCome);
+    });
+    connect(m_sync.get(), &SyncEngine::heldCartTaken, this, [this](const QJsonObject &payload) {
+        Q_EMIT heldCartTaken(payload.value(QLatin1String("name")).toString());
     });
 }
 
@@ -1510,7 +1514,10 @@ QCoro::Task<std::optional<QString>> LocalShopStore::lastSyncedAt()
 QCoro::Task<> LocalShopStore::sync()
 {
     QPointer<LocalShopStore> self(this);
+    const QString business = m_api.client().session().currentBusinessId().value_or(QString());
     co_await m_sync->sync();
+    if (self && m_shareHeld && !business.isEmpty())
+        co_await pullHeldCarts(business);
     if (self)
         Q_EMIT synced();
 }
@@ -1724,6 +1731,175 @@ QCoro::Task<QByteArray> LocalShopStore::setAsideJson()
                                {QStringLiteral("exported_at"), nowIso()},
                                {QStringLiteral("changes"), changes}};
     co_return QJsonDocument(document).toJson(QJsonDocument::Indented);
+}
+
+// Held carts
+
+namespace {
+HeldCart heldCartFromRow(const QVariantMap &row, const QString &deviceId)
+{
+    HeldCart cart;
+    cart.id = row.value(QStringLiteral("id")).toString();
+    cart.name = row.value(QStringLiteral("name")).toString();
+    cart.till_device = row.value(QStringLiteral("device_id")).toString();
+    cart.held_by = row.value(QStringLiteral("held_by")).toString();
+    cart.held_at = row.value(QStringLiteral("held_at")).toString();
+    cart.body = QJsonDocument::fromJson(row.value(QStringLiteral("body_json")).toString().toUtf8()).object();
+    cart.version = row.value(QStringLiteral("version")).toLongLong();
+    cart.shared = row.value(QStringLiteral("shared")).toInt() != 0;
+    cart.here = cart.till_device == deviceId;
+    return cart;
+}
+} // namespace
+
+QCoro::Task<HeldCart> LocalShopStore::holdCart(HeldCart cart)
+{
+    const QString business = requireBusiness();
+    LocalDatabase::Transaction transaction(*m_db);
+    cart.till_device = m_db->deviceId(business);
+    cart.here = true;
+    if (cart.id.isEmpty())
+        cart.id = QStringLiteral("held-%1-%2").arg(cart.till_device).arg(m_db->takeNumber(business, QStringLiteral("held")));
+    if (cart.held_at.isEmpty())
+        cart.held_at = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    if (cart.held_by.isEmpty())
+        cart.held_by = actor().name;
+    cart.shared = m_shareHeld;
+    m_db->execute(QStringLiteral("INSERT INTO held_carts (business_id, id, device_id, held_by, name, body_json, held_at, "
+                                 "shared) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"),
+                  {business, cart.id, cart.till_device, cart.held_by, cart.name,
+                   QString::fromUtf8(QJsonDocument(cart.body).toJson(QJsonDocument::Compact)), cart.held_at,
+                   cart.shared ? 1 : 0});
+    // Shared, it goes up with the next sync for the other tills.
+    if (cart.shared)
+        m_db->enqueue(business, kHeldCart, QStringLiteral("hold"), cart.id, cart.toJson());
+    transaction.commit();
+    co_return cart;
+}
+
+QCoro::Task<QList<HeldCart>> LocalShopStore::heldCarts()
+{
+    const QString business = requireBusiness();
+    const QString device = m_db->deviceId(business);
+    QList<HeldCart> carts;
+    for (const QVariantMap &row : m_db->select(QStringLiteral("SELECT * FROM held_carts WHERE business_id = $1 "
+                                                               "ORDER BY held_at, id"),
+                                               {business}))
+        carts.append(heldCartFromRow(row, device));
+    co_return carts;
+}
+
+QCoro::Task<std::optional<HeldCart>> LocalShopStore::resumeHeldCart(QString id)
+{
+    co_return co_await takeHeldCart(id, false);
+}
+
+QCoro::Task<> LocalShopStore::discardHeldCart(QString id)
+{
+    co_await takeHeldCart(id, true);
+}
+
+QCoro::Task<std::optional<HeldCart>> LocalShopStore::takeHeldCart(QString id, bool discard)
+{
+    QPointer<LocalShopStore> self(this);
+    const QString business = requireBusiness();
+    const QString device = m_db->deviceId(business);
+    const QList<QVariantMap> rows =
+        m_db->select(QStringLiteral("SELECT * FROM held_carts WHERE business_id = $1 AND id = $2"), {business, id});
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    HeldCart cart = heldCartFromRow(rows.first(), device);
+    const auto drop = [&] {
+        m_db->execute(QStringLiteral("DELETE FROM held_carts WHERE business_id = $1 AND id = $2"), {business, id});
+    };
+    if (cart.shared && !cart.here) {
+        // Another till's cart: only the service can say it is still there.
+        requireConnection();
+        std::optional<HeldCart> claimed;
+        if (discard)
+            co_await m_api.discardHeldSale(id);
+        else
+            claimed = co_await m_api.resumeHeldSale(id, device);
+        if (!self)
+            co_return std::nullopt;
+        LocalDatabase::Transaction transaction(*m_db);
+        drop();
+        transaction.commit();
+        if (!claimed)
+            co_return std::nullopt;
+        claimed->here = false;
+        claimed->shared = true;
+        co_return claimed;
+    }
+    // This till's own: taken at once, the service told with the next sync.
+    LocalDatabase::Transaction transaction(*m_db);
+    drop();
+    if (cart.shared)
+        m_db->enqueue(business, kHeldCart, discard ? QStringLiteral("discard") : QStringLiteral("resume"), id,
+                      QJsonObject{{QStringLiteral("id"), id},
+                                  {QStringLiteral("till_device"), device},
+                                  {QStringLiteral("name"), cart.name}});
+    transaction.commit();
+    co_return cart;
+}
+
+QCoro::Task<> LocalShopStore::pullHeldCarts(QString businessId)
+{
+    QPointer<LocalShopStore> self(this);
+    QList<HeldCart> carts;
+    try {
+        carts = co_await m_api.heldSales();
+    } catch (...) {
+        co_return; // a service without held sales, or none to be had now: the list stays
+    }
+    if (!self || m_api.client().session().currentBusinessId() != businessId)
+        co_return;
+    const QString device = m_db->deviceId(businessId);
+    QSet<QString> held;
+    for (const HeldCart &cart : std::as_const(carts))
+        held.insert(cart.id);
+    LocalDatabase::Transaction transaction(*m_db);
+    qint64 changed = 0;
+    // Shared carts the service no longer holds were taken by some till; a
+    // hold of this till still on its way is not among them yet.
+    for (const QVariantMap &row : m_db->select(QStringLiteral("SELECT id FROM held_carts WHERE business_id = $1 AND shared = 1 "
+                                                               "AND id NOT IN (SELECT client_local_id FROM outbox "
+                                                               "WHERE business_id = $1 AND entity = $2)"),
+                                               {businessId, kHeldCart})) {
+        const QString id = row.value(QStringLiteral("id")).toString();
+        if (!held.contains(id))
+            changed += m_db->execute(QStringLiteral("DELETE FROM held_carts WHERE business_id = $1 AND id = $2"),
+                                     {businessId, id})
+                           .rowsAffected;
+    }
+    for (const HeldCart &cart : std::as_const(carts)) {
+        if (cart.till_device == device)
+            continue;
+        changed += m_db->execute(QStringLiteral("INSERT INTO held_carts (business_id, id, device_id, held_by, name, body_json, "
+                                                "held_at, version, shared) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, 1) "
+                                                "ON CONFLICT (business_id, id) DO UPDATE SET name = excluded.name, "
+                                                "body_json = excluded.body_json, version = excluded.version "
+                                                "WHERE held_carts.version <> excluded.version"),
+                                 {businessId, cart.id, cart.till_device, cart.held_by, cart.name,
+                                  QString::fromUtf8(QJsonDocument(cart.body).toJson(QJsonDocument::Compact)),
+                                  cart.held_at, cart.version})
+                       .rowsAffected;
+    }
+    transaction.commit();
+    if (changed > 0)
+        Q_EMIT heldCartsChanged();
+}
+
+QCoro::Task<std::optional<Product>> LocalShopStore::heldProduct(QString id, QString name)
+{
+    Q_UNUSED(name);
+    const QVariantMap row = rowById("products", requireBusiness(), id);
+    if (row.isEmpty())
+        co_return std::nullopt;
+    const Product product = LocalDatabase::productFromRow(row);
+    if (!product.is_active)
+        co_return std::nullopt;
+    co_return product;
 }
 
 } // namespace tendaro

@@ -147,6 +147,13 @@ public:
     QCoro::Task<> sendAgain(qint64 setAsideId) override;
     QCoro::Task<QByteArray> setAsideJson() override;
 
+    QCoro::Task<HeldCart> holdCart(HeldCart cart) override;
+    QCoro::Task<QList<HeldCart>> heldCarts() override;
+    QCoro::Task<std::optional<HeldCart>> resumeHeldCart(QString id) override;
+    QCoro::Task<> discardHeldCart(QString id) override;
+    QCoro::Task<std::optional<Product>> heldProduct(QString id, QString name) override;
+    void setShareHeldCarts(bool share) override { m_shareHeld = share; }
+
     // Queues one change of the current business for the next run.
     void enqueue(const QString &entity, const QString &action, const QString &key, const QJsonObject &payload);
 
@@ -216,8 +223,14 @@ private:
                                 const QString &amount, const QJsonObject &details);
     void recordShift(const QString &businessId, const QString &action, const QString &shiftId, const QString &cash);
 
+    // Resume or discard: another till's shared cart is claimed on the service first.
+    QCoro::Task<std::optional<HeldCart>> takeHeldCart(QString id, bool discard);
+    // The other tills' held carts as the service has them now.
+    QCoro::Task<> pullHeldCarts(QString businessId);
+
     std::unique_ptr<LocalDatabase> m_db;
     std::optional<Actor> m_actor;
+    bool m_shareHeld = false;
     ApiCatalogue &m_api;
     NetworkState &m_network;
     std::unique_ptr<SyncEngine> m_sync; // goes before the database it writes to

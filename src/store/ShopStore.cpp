@@ -194,4 +194,44 @@ QCoro::Task<QByteArray> ShopStore::setAsideJson()
     co_return {};
 }
 
+QCoro::Task<HeldCart> ShopStore::holdCart(HeldCart cart)
+{
+    m_held.append(cart);
+    co_return cart;
+}
+
+QCoro::Task<QList<HeldCart>> ShopStore::heldCarts()
+{
+    // A copy: QCoro's co_return moves from what it is given.
+    QList<HeldCart> carts = m_held;
+    co_return carts;
+}
+
+QCoro::Task<std::optional<HeldCart>> ShopStore::resumeHeldCart(QString id)
+{
+    for (qsizetype i = 0; i < m_held.size(); ++i) {
+        if (m_held.at(i).id == id)
+            co_return m_held.takeAt(i);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> ShopStore::discardHeldCart(QString id)
+{
+    m_held.removeIf([&id](const HeldCart &cart) { return cart.id == id; });
+    co_return;
+}
+
+QCoro::Task<std::optional<Product>> ShopStore::heldProduct(QString id, QString name)
+{
+    LookupOptions options;
+    options.include_inactive = false;
+    const QList<Product> found = co_await lookupProducts(name, options);
+    for (const Product &product : found) {
+        if (product.id == id || product.server_id == id)
+            co_return product;
+    }
+    co_return std::nullopt;
+}
+
 } // namespace tendaro

@@ -4,6 +4,7 @@
 #include "records/ActivityLog.h"
 #include "records/CreditNote.h"
 #include "records/EtimsSetup.h"
+#include "records/HeldCart.h"
 #include "records/ImportFile.h"
 #include "records/ListHelpers.h"
 #include "records/ListQuery.h"
@@ -232,10 +233,33 @@ public:
     // Every set-aside change of the current business as a JSON document.
     virtual QCoro::Task<QByteArray> setAsideJson();
 
+    // Carts put aside at the till. The till's own store keeps them in its
+    // database; any other keeps them in memory for the session.
+    virtual QCoro::Task<HeldCart> holdCart(HeldCart cart);
+    // The business's held carts, oldest first.
+    virtual QCoro::Task<QList<HeldCart>> heldCarts();
+    // Takes the cart out to be sold: nothing when it is gone (another till
+    // took it). Throws NeedsConnectionError when it cannot be claimed now.
+    virtual QCoro::Task<std::optional<HeldCart>> resumeHeldCart(QString id);
+    virtual QCoro::Task<> discardHeldCart(QString id);
+    // The product a held line was made of, as the store has it now; nothing
+    // when it is gone. `name` helps a store that finds products by text.
+    virtual QCoro::Task<std::optional<Product>> heldProduct(QString id, QString name);
+    // Whether the business shares held carts between its tills (its
+    // share_held_sales); only the till's own store does anything with it.
+    virtual void setShareHeldCarts(bool share) { Q_UNUSED(share); }
+
 Q_SIGNALS:
     // While a first synchronisation brings a large catalogue in, page by page;
     // (-1, -1) when it ends. productsTotal is -1 when not known.
     void catalogueArriving(int productsIn, int productsTotal);
+    // Held carts came or went other than by this till's hand (a pull).
+    void heldCartsChanged();
+    // A cart this till resumed offline had been taken by another till first.
+    void heldCartTaken(const QString &name);
+
+private:
+    QList<HeldCart> m_held;
 };
 
 } // namespace tendaro

@@ -67,6 +67,17 @@ QVariant statusOf(const std::exception_ptr &failure)
     return QVariant(QMetaType::fromType<int>());
 }
 
+bool heldCartGone(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError &error) {
+        return error.code() == QLatin1String("HELD_SALE_GONE");
+    } catch (...) {
+    }
+    return false;
+}
+
 QJsonObject parseObject(const QString &text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
 
 // The server keeps deleted records as tombstones and says so in the record.
@@ -385,6 +396,12 @@ QCoro::Task<bool> SyncEngine::push(QString businessId)
         }
         if (!self)
             throw Error(QCoreApplication::translate("SyncEngine", "Synchronisation stopped"));
+        if (failure && entity == QLatin1String("held_cart") && heldCartGone(failure)) {
+            // Nothing to send again: the cart is another till's sale now.
+            m_db.execute(QStringLiteral("DELETE FROM outbox WHERE id = $1"), {rowId});
+            Q_EMIT heldCartTaken(payload);
+            continue;
+        }
         if (failure) {
             m_db.execute(QStringLiteral("UPDATE outbox SET error = $2, error_status = $3 WHERE id = $1"),
                          {rowId, errorText(failure), statusOf(failure)});

@@ -89,6 +89,9 @@ public:
 Q_SIGNALS:
     // After each page of a pull with more to come, and (-1, -1) when it ends.
     void pullProgress(int productsIn, int productsToCome);
+    // The service refused a held cart's claim sent from the outbox: another
+    // till had it. The row is dropped; `payload` is what was sent.
+    void heldCartTaken(const QJsonObject &payload);
 
 private:
     QCoro::Task<> driveRuns();

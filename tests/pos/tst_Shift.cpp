@@ -307,6 +307,46 @@ private Q_SLOTS:
         QVERIFY(!till.lastSaleVisible());
     }
 
+    void heldSalesAreKeptOrDiscardedAsTheCashierSays_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<int>("left");
+        QTest::newRow("kept") << 0 << 1;
+        QTest::newRow("discarded") << 1 << 0;
+    }
+    void heldSalesAreKeptOrDiscardedAsTheCashierSays()
+    {
+        QFETCH(int, choice);
+        QFETCH(int, left);
+        TillFixture f;
+        ShiftStore store;
+        store.current = [] { return std::optional<Shift>(shiftFrom(kOpenShift)); };
+        store.close = [](QString, QString, QString) {
+            QJsonObject closed = kOpenShift;
+            closed.insert("status", "closed");
+            return shiftFrom(closed);
+        };
+        TillModel &till = f.open(&store);
+        till.search()->addByKeyHint(1);
+        QVERIFY(run(till.held()->hold(QStringLiteral("Mama Otieno"))));
+        CloseShiftForm &form = *till.closeForm();
+        till.openCloseShift();
+        QTRY_VERIFY(form.hasFigures());
+        QVERIFY(form.heldChoiceVisible());
+        const QVariantMap held = form.heldSales().value(0).toMap();
+        QCOMPARE(held.value("title").toString(), QStringLiteral("Mama Otieno"));
+        QCOMPARE(held.value("total").toString(), QStringLiteral("KES 20.00"));
+        QCOMPARE(form.heldText(), QStringLiteral("Held on this till: Mama Otieno KES 20.00"));
+        form.setCounted("1500");
+        // Counted, but not yet said what becomes of the held sale.
+        QVERIFY(!form.canSubmit());
+        form.setHeldChoice(choice);
+        QVERIFY(form.canSubmit());
+        form.submit();
+        QTRY_VERIFY(form.closed());
+        QTRY_COMPARE(till.held()->count(), left);
+    }
+
     void theDifferenceIgnoresLessThanHalfACent()
     {
         TillFixture f;

@@ -55,6 +55,11 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+D in a field") << int(Qt::Key_D) << int(Qt::ControlModifier) << "" << true
                                            << std::optional(Command::OpenDrawer);
         QTest::newRow("d typed") << int(Qt::Key_D) << 0 << "d" << false << none;
+        QTest::newRow("Ctrl+H in a field") << int(Qt::Key_H) << int(Qt::ControlModifier) << "" << true
+                                           << std::optional(Command::HoldSale);
+        QTest::newRow("Ctrl+Shift+H") << int(Qt::Key_H) << int(Qt::ControlModifier | Qt::ShiftModifier) << "" << false
+                                      << std::optional(Command::HeldSales);
+        QTest::newRow("H alone") << int(Qt::Key_H) << 0 << "h" << false << none;
     }
     void keysAskForTheirCommand()
     {

@@ -62,6 +62,7 @@ private slots:
         QCOMPARE(business["mpesa_till"].toString(), QString());
         QCOMPARE(business["role"].toString(), "owner");
         QCOMPARE(business["default_vat_band"].toString(), "D");
+        QCOMPARE(business["share_held_sales"], QJsonValue(false));
     }
 
     void goodFieldsAreStoredAndAnswered_data()
@@ -95,6 +96,7 @@ private slots:
         const QJsonObject price {{"prefix", "28"}, {"item_digits", 4}, {"value", "price"}, {"decimals", 0}, {"symbology", "upca"}};
         const QJsonObject scale {{"enabled", true}, {"rules", QJsonArray {weight, price}}};
         QTest::newRow("scale labels") << QJsonObject {{"scale_barcodes", scale}} << "scale_barcodes" << QJsonValue(scale);
+        QTest::newRow("held sales shared") << QJsonObject {{"share_held_sales", true}} << "share_held_sales" << QJsonValue(true);
     }
     void goodFieldsAreStoredAndAnswered()
     {
@@ -132,6 +134,7 @@ private slots:
         QTest::addColumn<QJsonObject>("change");
         QTest::addColumn<QString>("field");
         QTest::newRow("PIN with 8 digits") << QJsonObject {{"tax_pin", "P05123456X"}} << "tax_pin";
+        QTest::newRow("held sales shared as text") << QJsonObject {{"share_held_sales", "yes"}} << "share_held_sales";
         QTest::newRow("PIN without its letters") << QJsonObject {{"tax_pin", "0512345678"}} << "tax_pin";
         QTest::newRow("PIN with a digit last") << QJsonObject {{"tax_pin", "P0512345678"}} << "tax_pin";
         QTest::newRow("registered without a PIN") << QJsonObject {{"vat_registered", true}} << "tax_pin";

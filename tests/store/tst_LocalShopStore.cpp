@@ -132,7 +132,7 @@ private Q_SLOTS:
         const QStringList tables{"products", "customers", "sales",      "expenses", "suppliers",
                                  "categories", "documents", "outbox", "outbox_set_aside", "sync_state",
                                  "till_identity", "till_counters", "z_reports", "z_report_prints", "credit_notes",
-                                 "till_enrolment", "till_members", "pin_attempts", "activity_log"};
+                                 "till_enrolment", "till_members", "pin_attempts", "activity_log", "held_carts"};
         QStringList created;
         for (const QVariantMap &row : till.sql("SELECT name FROM sqlite_master WHERE type = 'table' "
                                                "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))

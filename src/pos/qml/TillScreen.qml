@@ -164,6 +164,14 @@ FocusScope {
         mpesa: till.mpesa
     }
 
+    HoldSaleDialog {
+        held: till.held
+    }
+
+    HeldSalesDialog {
+        held: till.held
+    }
+
     ReceiptPrinterDialog {
         id: printerDialog
         objectName: "receiptPrinterDialog"

@@ -486,6 +486,19 @@ Item {
                             onClicked: settings.form.addScaleRule()
                         }
                     }
+                    FormField {
+                        label: qsTr("Held sales")
+                        help: qsTr("Any till of the shop can resume a sale another till held; resuming one needs the connection")
+                        error: root.errorOf("share_held_sales")
+                        Layout.fillWidth: true
+                        Layout.columnSpan: editor.columns
+                        AppSwitch {
+                            objectName: "businessShareHeldSwitch"
+                            text: qsTr("Share held sales between the shop's tills")
+                            checked: settings.form.share_held_sales
+                            onToggled: settings.form.share_held_sales = checked
+                        }
+                    }
                 }
 
                 RowLayout {

@@ -77,6 +77,38 @@ Rectangle {
                     text: root.till.cart.itemCountText // qmllint disable unqualified
                 }
                 Item { Layout.fillWidth: true }
+                IconButton {
+                    objectName: "holdSaleButton"
+                    visible: root.till.cart.count > 0 // qmllint disable unqualified
+                    iconName: "pause_circle"
+                    label: qsTr("Hold the sale")
+                    size: Theme.controlHeightSmall
+                    focusPolicy: Qt.TabFocus
+                    onClicked: root.till.held.startHold() // qmllint disable unqualified
+                }
+                IconButton {
+                    objectName: "heldSalesButton"
+                    visible: root.till.held.count > 0 // qmllint disable unqualified
+                    iconName: "inventory"
+                    label: qsTr("Held sales: %1").arg(root.till.held.count) // qmllint disable unqualified
+                    size: Theme.controlHeightSmall
+                    focusPolicy: Qt.TabFocus
+                    onClicked: root.till.held.openList() // qmllint disable unqualified
+                    Pill {
+                        objectName: "heldSalesCount"
+                        variant: "solid"
+                        toneColour: Theme.primary
+                        size: 16
+                        horizontalPadding: 4
+                        minimumWidth: 16
+                        font.pixelSize: 10
+                        text: root.till.held.count // qmllint disable unqualified
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.rightMargin: -2
+                        anchors.topMargin: -2
+                    }
+                }
                 AppButton {
                     objectName: "cartDiscountButton"
                     visible: root.till.cart.count > 0 // qmllint disable unqualified
@@ -101,6 +133,36 @@ Rectangle {
             }
 
             Separator {}
+
+            // What changed in a resumed sale: new prices, products left out.
+            Rectangle {
+                objectName: "heldSaleNotice"
+                visible: root.till.held.notice.length > 0 // qmllint disable unqualified
+                radius: Theme.radiusControl
+                color: Theme.toneWashes[Tone.Warning]
+                implicitHeight: noticeRow.implicitHeight + Theme.space8 * 2
+                Layout.fillWidth: true
+                RowLayout {
+                    id: noticeRow
+                    anchors.fill: parent
+                    anchors.margins: Theme.space8
+                    anchors.leftMargin: Theme.space12
+                    spacing: Theme.space8
+                    BodyText {
+                        text: root.till.held.notice // qmllint disable unqualified
+                        color: Theme.textStrong
+                        Layout.fillWidth: true
+                    }
+                    IconButton {
+                        iconName: "close"
+                        label: qsTr("Dismiss")
+                        size: 28
+                        focusPolicy: Qt.NoFocus
+                        Layout.alignment: Qt.AlignTop
+                        onClicked: root.till.held.dismissNotice() // qmllint disable unqualified
+                    }
+                }
+            }
         }
 
         delegate: CartLineRow {

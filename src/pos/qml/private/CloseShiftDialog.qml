@@ -135,6 +135,29 @@ FormModal {
             }
         }
 
+        RowLayout {
+            objectName: "closeShiftHeld"
+            visible: dialog.form.heldChoiceVisible
+            spacing: Theme.space12
+            Layout.fillWidth: true
+            SmallText {
+                text: dialog.form.heldText
+                color: Theme.text
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+            SegmentedControl {
+                objectName: "closeShiftHeldChoice"
+                prefix: "closeShiftHeld"
+                size: Theme.controlHeightSmall
+                options: [{ "label": qsTr("Keep them held"), "value": 0 }, { "label": qsTr("Discard them"), "value": 1 }]
+                current: dialog.form.heldChoice
+                onActivated: (value) => dialog.form.heldChoice = value
+            }
+        }
+
         FormField {
             visible: dialog.form.hasFigures && !dialog.form.closed
             label: qsTr("Cash counted")
