@@ -1295,6 +1295,14 @@
         <source>Change the price of %1</source>
         <translation>Badilisha bei ya %1</translation>
     </message>
+    <message>
+        <source>%1 per %2, was %3</source>
+        <translation>%1 kwa %2, ilikuwa %3</translation>
+    </message>
+    <message>
+        <source>%1 per %2</source>
+        <translation>%1 kwa %2</translation>
+    </message>
 </context>
 <context>
     <name>tendaro::CloseShiftForm</name>

@@ -56,6 +56,12 @@ QVariant CartModel::data(const QModelIndex &index, int role) const
     case ByMeasureRole:
         return line.by_measure;
     case PriceTextRole:
+        // Weighed goods are priced by their unit: "120.00 per kg".
+        if (line.by_measure && line.price_override && *line.price_override != line.list_cents)
+            return tr("%1 per %2, was %3")
+                .arg(till::amountText(*line.price_override), line.unit, till::amountText(line.list_cents));
+        if (line.by_measure)
+            return tr("%1 per %2").arg(formatAmount(line.unit_value, displayLocale()), line.unit);
         if (line.price_override && *line.price_override != line.list_cents)
             return tr("%1 each, was %2").arg(till::amountText(*line.price_override), till::amountText(line.list_cents));
         return tr("%1 each").arg(formatAmount(line.unit_value, displayLocale()));

@@ -180,6 +180,7 @@ private Q_SLOTS:
         QCOMPARE(cart.lines().first().milli, qint64(750));
         const QModelIndex line = cart.index(0);
         QCOMPARE(cart.data(line, CartModel::QuantityTextRole).toString(), QStringLiteral("0.750 kg"));
+        QCOMPARE(cart.data(line, CartModel::PriceTextRole).toString(), QStringLiteral("120.00 per kg"));
         QCOMPARE(cart.data(line, CartModel::AmountTextRole).toString(), QStringLiteral("90.00"));
 
         // Ctrl+Q on the line: another weight, to the gram.
