@@ -221,6 +221,13 @@
     </message>
 </context>
 <context>
+    <name>LabelsModel</name>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+</context>
+<context>
     <name>ProductsScreen</name>
     <message>
         <source>Products</source>

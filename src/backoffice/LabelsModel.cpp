@@ -35,7 +35,13 @@ QString field(const QVariantMap &row, const char *name)
 
 labels::Label labelOf(const QVariantMap &row, int copies)
 {
-    return {field(row, "name"), formatKes(row.value(QStringLiteral("price"))), field(row, "barcode"), copies};
+    QString price = formatKes(row.value(QStringLiteral("price")));
+    Product product;
+    product.unit = field(row, "unit");
+    // Goods sold by weight say what the price is for.
+    if (product.soldByMeasure())
+        price = LabelsModel::tr("%1 / %2").arg(price, product.unit);
+    return {field(row, "name"), price, field(row, "barcode"), copies};
 }
 
 } // namespace
@@ -391,7 +397,7 @@ QString LabelsModel::previewName() const
 
 QString LabelsModel::previewPrice() const
 {
-    return m_rows.isEmpty() ? QString() : formatKes(m_rows.first().value(QStringLiteral("price")));
+    return m_rows.isEmpty() ? QString() : labelOf(m_rows.first(), 1).price;
 }
 
 QString LabelsModel::previewBarcode() const

@@ -164,6 +164,13 @@ private Q_SLOTS:
         QCOMPARE(labels.copies(), 1);
         labels.clearSelection();
         QCOMPARE(labels.selectedCount(), 0);
+
+        // Goods sold by weight say what their price is for.
+        QVariantMap weighed = rowOf(product(QStringLiteral("w"), QStringLiteral("Nyanya"), QStringLiteral("120")));
+        weighed.insert(QStringLiteral("unit"), QStringLiteral("kg"));
+        labels.toggle(weighed);
+        QCOMPARE(labels.previewPrice(), QStringLiteral("KES 120.00 / kg"));
+        QCOMPARE(labels.labelList().first().price, QStringLiteral("KES 120.00 / kg"));
     }
 
     void givesTheShopsOwnBarcodes()
