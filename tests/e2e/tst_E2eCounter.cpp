@@ -7,13 +7,16 @@
 #include "pos/ReceiptPrinter.h"
 #include "pos/ReturnsModel.h"
 #include "pos/TillModel.h"
+#include "records/ScaleBarcode.h"
 #include "service/ApiTestClient.h"
 #include "session/LegalAcceptance.h"
 #include "session/LocalCashierDesk.h"
+#include "shell/CustomerDisplaySettings.h"
 #include "store/LocalShopStore.h"
 #include "support/RunTask.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QWidget>
@@ -80,6 +83,63 @@ int quantityOf(TillModel &till, const Product &product)
             return int(line.milli / 1000);
     }
     return 0;
+}
+
+// The keyboard is with the named item or one inside it (a list's current row).
+bool focusIn(const E2eApp &e2e, const char *objectName)
+{
+    for (const QQuickItem *item = e2e.focused(); item; item = item->parentItem()) {
+        if (item->objectName() == QLatin1String(objectName))
+            return true;
+    }
+    return false;
+}
+
+// Signed in, the documents agreed and the shift opened: the till with its
+// products, the keyboard in its search; null when it did not get there.
+TillModel *tillAtTheCounter(E2eApp &e2e)
+{
+    if (!e2e.start())
+        return nullptr;
+    e2e.window()->requestActivate();
+    if (!QTest::qWaitForWindowActive(e2e.window()) || !e2e.signIn() || !e2e.acceptLegal())
+        return nullptr;
+    TillModel *till = e2e.openShiftByKeys(QStringLiteral("1000"));
+    if (!till)
+        return nullptr;
+    // A loaded machine can hold xdotool back between two keys: see aDayByKeyboardAndScanner.
+    e2e.context().shell().session()->settings().setValue(QString::fromLatin1(TillModel::kScanGapKey), QStringLiteral("150"));
+    const bool ready = QTest::qWaitFor([&] { return till->search()->products().size() > 10; }, 20000)
+                    && QTest::qWaitFor([&] { return focusIs(e2e, "tillSearchField"); }, 5000);
+    return ready ? till : nullptr;
+}
+
+// The service's copy of the sale: its lines' names, sorted.
+QString serviceLines(E2eApp &e2e, const QString &saleId)
+{
+    return e2e.service().service().core().db
+        .value(QStringLiteral("SELECT group_concat(product_name, ' | ') FROM (SELECT i.product_name FROM sale_items i "
+                              "JOIN sales s ON s.id = i.sale_id WHERE s.client_local_id = $1 ORDER BY i.product_name)"),
+               {saleId})
+        .toString();
+}
+
+// The service's copy of the sale: its lines' quantities summed.
+double serviceQuantity(E2eApp &e2e, const QString &saleId)
+{
+    return e2e.service().service().core().db
+        .value(QStringLiteral("SELECT TOTAL(i.quantity) FROM sale_items i JOIN sales s ON s.id = i.sale_id WHERE s.client_local_id = $1"),
+               {saleId})
+        .toDouble();
+}
+
+QStringList cartNames(TillModel &till)
+{
+    QStringList names;
+    for (const CartLine &line : till.cart()->lines())
+        names << line.name;
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -452,6 +512,141 @@ private Q_SLOTS:
         }
         QCOMPARE(rows.mid(rows.size() - 2),
                  (QStringList{QStringLiteral("approval %1 %2refundSale").arg(repId, ownerId), QStringLiteral("refund %1 ").arg(repId)}));
+    }
+
+    // A cart put aside by Ctrl+H while the next customer is served, and
+    // taken back from the held list by the arrows and Enter: each dialog has
+    // the keys as it opens, and the sale reaches the service with the held lines.
+    void holdAndResumeByKeys()
+    {
+        QTemporaryDir receipts;
+        ReceiptPrinter::setDefaultFactory([&receipts] { return std::make_unique<PdfReceiptPrinter>(receipts.path()); });
+        const auto resetPrinter = qScopeGuard([] { ReceiptPrinter::setDefaultFactory({}); });
+        E2eApp e2e;
+        e2e.seedDemo();
+        TillModel *till = tillAtTheCounter(e2e);
+        QVERIFY2(till, qPrintable(focusName(e2e) + QLatin1Char(' ') + e2e.app().error()));
+        const Product sukari = *testing::productNamed(*till, QStringLiteral("Sukari 1kg"));
+        const Product unga = *testing::productNamed(*till, QStringLiteral("Unga wa Ngano 2kg"));
+        const Product mandazi = *testing::productNamed(*till, QStringLiteral("Mandazi"));
+
+        QVERIFY(scan(sukari.barcode));
+        QVERIFY(scan(unga.barcode));
+        QTRY_COMPARE(till->cart()->count(), 2);
+        const QStringList heldLines = cartNames(*till);
+
+        QVERIFY(keyAsPerson(QStringLiteral("ctrl+h")));
+        QTRY_VERIFY2(focusIs(e2e, "holdNameField"), qPrintable(focusName(e2e)));
+        QVERIFY(typeAsPerson(QStringLiteral("Mama Otieno")));
+        QTRY_COMPARE(till->held()->holdName(), QStringLiteral("Mama Otieno"));
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QTRY_VERIFY(!till->held()->holdOpen());
+        QCOMPARE(till->cart()->count(), 0);
+        QTRY_COMPARE(till->held()->count(), 1);
+        QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+        QCOMPARE(till->search()->searchText(), QString());
+
+        // The next customer; then the held list, where Enter holds this cart first.
+        QVERIFY(scan(mandazi.barcode));
+        QTRY_COMPARE(till->cart()->count(), 1);
+        QVERIFY(keyAsPerson(QStringLiteral("ctrl+shift+h")));
+        QTRY_VERIFY2(focusIn(e2e, "heldSalesList"), qPrintable(focusName(e2e)));
+        QVERIFY(keyAsPerson(QStringLiteral("Down")));
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QTRY_VERIFY(!till->held()->question().isEmpty());
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QTRY_VERIFY_WITH_TIMEOUT(!till->held()->listOpen(), 5000);
+        QCOMPARE(cartNames(*till), heldLines);
+        QTRY_COMPARE(till->held()->count(), 1);
+        QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+
+        QVERIFY(keyAsPerson(QStringLiteral("F9")));
+        QTRY_VERIFY_WITH_TIMEOUT(till->lastSale().has_value(), 10000);
+        till->syncNow();
+        QTRY_COMPARE_WITH_TIMEOUT(serviceLines(e2e, till->lastSale()->client_local_id), heldLines.join(QStringLiteral(" | ")), 20000);
+    }
+
+    // A scale's label for a product sold by the kilo, the rule and the
+    // product set up through the service: scanned at scanner speed it adds
+    // its weight with no dialog in the way, and Ctrl+Q takes a typed weight.
+    void aScaleLabelThenATypedWeight()
+    {
+        QTemporaryDir receipts;
+        ReceiptPrinter::setDefaultFactory([&receipts] { return std::make_unique<PdfReceiptPrinter>(receipts.path()); });
+        const auto resetPrinter = qScopeGuard([] { ReceiptPrinter::setDefaultFactory({}); });
+        E2eApp e2e;
+        e2e.seedDemo();
+        ApiTestClient owner(e2e.service());
+        QCOMPARE(owner.signIn(service::kDemoPhone, QString::fromLatin1(E2eApp::kDemoPassword)).status, 200);
+        owner.businessId = owner.get(QStringLiteral("/businesses/")).list().at(0).toObject().value("id").toString();
+        const QJsonObject rule{{"prefix", "21"}, {"item_digits", 5}, {"value", "weight"}, {"decimals", 3}, {"symbology", "ean13"}};
+        const ApiAnswer rules = owner.patch(QStringLiteral("/businesses/%1/").arg(owner.businessId),
+                                            {{"scale_barcodes", QJsonObject{{"enabled", true}, {"rules", QJsonArray{rule}}}}});
+        QVERIFY2(rules.status == 200, rules.raw.constData());
+        const ApiAnswer viazi = owner.post(QStringLiteral("/products/"), {{"name", "Viazi (kg)"}, {"price", "80"}, {"cost_price", "60"},
+                                                                        {"stock_qty", 40}, {"unit", "kg"}, {"barcode", "4022"}});
+        QVERIFY2(viazi.status == 201, viazi.raw.constData());
+
+        TillModel *till = tillAtTheCounter(e2e);
+        QVERIFY2(till, qPrintable(focusName(e2e) + QLatin1Char(' ') + e2e.app().error()));
+
+        // 0.750 kg of item 04022.
+        const QString digits = QStringLiteral("210402200750");
+        QVERIFY(scan(digits + QString::number(*checkDigitOf(digits))));
+        QTRY_COMPARE(till->cart()->count(), 1);
+        QCOMPARE(till->cart()->lines().first().name, QStringLiteral("Viazi (kg)"));
+        QCOMPARE(till->cart()->lines().first().milli, qint64(750));
+        QTest::qWait(300);
+        QVERIFY(!till->quantityForm()->isOpen());
+        QCOMPARE(till->search()->searchText(), QString());
+        QVERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+
+        QVERIFY(keyAsPerson(QStringLiteral("ctrl+q")));
+        QTRY_VERIFY2(focusIs(e2e, "quantityField"), qPrintable(focusName(e2e)));
+        QVERIFY(typeAsPerson(QStringLiteral("1,25")));
+        QVERIFY(keyAsPerson(QStringLiteral("Return")));
+        QTRY_VERIFY(!till->quantityForm()->isOpen());
+        QCOMPARE(till->cart()->lines().first().milli, qint64(1250));
+        QTRY_VERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+
+        QVERIFY(keyAsPerson(QStringLiteral("F9")));
+        QTRY_VERIFY_WITH_TIMEOUT(till->lastSale().has_value(), 10000);
+        till->syncNow();
+        QTRY_COMPARE_WITH_TIMEOUT(serviceQuantity(e2e, till->lastSale()->client_local_id), 1.25, 20000);
+    }
+
+    // The customer's screen shown beside the till on the one X screen: it
+    // never has the keyboard, so scans keep landing in the till.
+    void scansWithTheCustomerDisplayOn()
+    {
+        QTemporaryDir receipts;
+        ReceiptPrinter::setDefaultFactory([&receipts] { return std::make_unique<PdfReceiptPrinter>(receipts.path()); });
+        const auto resetPrinter = qScopeGuard([] { ReceiptPrinter::setDefaultFactory({}); });
+        E2eApp e2e;
+        e2e.seedDemo();
+        TillModel *till = tillAtTheCounter(e2e);
+        QVERIFY2(till, qPrintable(focusName(e2e) + QLatin1Char(' ') + e2e.app().error()));
+        e2e.context().settings().setValue(QLatin1String(CustomerDisplaySettings::kEnabledKey), QStringLiteral("on"));
+        QTRY_VERIFY(e2e.app().customerDisplay());
+        QVERIFY(QTest::qWaitForWindowExposed(e2e.app().customerDisplay()));
+
+        const auto scanLands = [&](const QString &name) {
+            const Product product = *testing::productNamed(*till, name);
+            const int before = till->cart()->count();
+            return scan(product.barcode) && QTest::qWaitFor([&] { return till->cart()->count() == before + 1; }, 5000)
+                && till->cart()->lines().last().name == name && till->search()->searchText().isEmpty();
+        };
+        QVERIFY(scanLands(QStringLiteral("Sukari 1kg")));
+        QVERIFY(scanLands(QStringLiteral("Mandazi")));
+
+        // The display shows the payment and the thanks; the next sale's scan still goes to the till.
+        QVERIFY(keyAsPerson(QStringLiteral("F9")));
+        QTRY_VERIFY_WITH_TIMEOUT(till->lastSale().has_value(), 10000);
+        QVERIFY(scanLands(QStringLiteral("Unga wa Ngano 2kg")));
+        QCOMPARE(till->cart()->count(), 1);
+        QCOMPARE(QGuiApplication::focusWindow(), e2e.window());
+        QVERIFY(!e2e.app().customerDisplay()->isActive());
+        QVERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
     }
 };
 
