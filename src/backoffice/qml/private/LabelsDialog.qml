@@ -85,8 +85,10 @@ FormModal {
 
             FormField {
                 label: qsTr("Print to")
-                Layout.fillWidth: true
+                Layout.fillWidth: false
+                Layout.preferredWidth: targetChoice.implicitWidth
                 SegmentedControl {
+                    id: targetChoice
                     objectName: "labelTarget"
                     prefix: "labelTarget"
                     options: [{ "label": qsTr("A4 sheet"), "value": "sheet" },
