@@ -1,5 +1,7 @@
 #include "Ean13.h"
 
+#include "records/ScaleBarcode.h"
+
 #include <algorithm>
 
 namespace tendaro::ean13 {
@@ -12,15 +14,6 @@ constexpr const char *kLeft[]
 // For each first digit, which of the six left digits take the G set.
 constexpr const char *kParity[]
     = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG", "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
-
-bool allDigits(QStringView text)
-{
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
 
 QString rightPattern(int digit)
 {
@@ -41,12 +34,8 @@ QString gPattern(int digit)
 
 int checkDigit(QStringView twelveDigits)
 {
-    if (twelveDigits.size() != 12 || !allDigits(twelveDigits))
-        return -1;
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += (twelveDigits.at(i).unicode() - '0') * (i % 2 == 0 ? 1 : 3);
-    return (10 - sum % 10) % 10;
+    // The same sum as a scale label's: one rule for every EAN-13.
+    return twelveDigits.size() == 12 ? checkDigitOf(twelveDigits).value_or(-1) : -1;
 }
 
 bool isValid(QStringView code)
