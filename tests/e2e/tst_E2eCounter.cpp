@@ -4,6 +4,7 @@
 #include "api/SessionStorage.h"
 #include "platform/KeyValueSettings.h"
 #include "pos/DiscountForm.h"
+#include "pos/EscPos.h"
 #include "pos/ReceiptPrinter.h"
 #include "pos/ReturnsModel.h"
 #include "pos/TillModel.h"
@@ -13,6 +14,7 @@
 #include "session/LocalCashierDesk.h"
 #include "shell/CustomerDisplaySettings.h"
 #include "store/LocalShopStore.h"
+#include "support/FakeReceiptPrinter.h"
 #include "support/RunTask.h"
 
 #include <QApplication>
@@ -647,6 +649,39 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::focusWindow(), e2e.window());
         QVERIFY(!e2e.app().customerDisplay()->isActive());
         QVERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+    }
+
+    // Ctrl+D in the middle of a sale: the drawer opens through the receipt
+    // printer, the cart stays, the next scan still lands in the till, and
+    // the service's log keeps the opening.
+    void theDrawerByCtrlDInTheMiddleOfASale()
+    {
+        E2eApp e2e;
+        e2e.seedDemo();
+        TillModel *till = tillAtTheCounter(e2e);
+        QVERIFY2(till, qPrintable(focusName(e2e) + QLatin1Char(' ') + e2e.app().error()));
+        testing::FakeReceiptPrinter printer;
+        KeyValueSettings &settings = e2e.context().shell().session()->settings();
+        settings.setValue(QString::fromLatin1(ReceiptPrinterSettings::kModeKey), QStringLiteral("receipt"));
+        settings.setValue(QString::fromLatin1(ReceiptPrinterSettings::kHostKey), QStringLiteral("127.0.0.1"));
+        settings.setValue(QString::fromLatin1(ReceiptPrinterSettings::kPortKey), QString::number(printer.port()));
+        settings.setValue(QString::fromLatin1(ReceiptPrinterSettings::kDrawerKey), QStringLiteral("on"));
+
+        QVERIFY(scan(testing::productNamed(*till, QStringLiteral("Sukari 1kg"))->barcode));
+        QTRY_COMPARE(till->cart()->count(), 1);
+        QVERIFY(keyAsPerson(QStringLiteral("ctrl+d")));
+        QTRY_COMPARE(printer.bytes(), escpos::drawerPulse());
+        QCOMPARE(till->cart()->count(), 1);
+        QVERIFY2(focusIs(e2e, "tillSearchField"), qPrintable(focusName(e2e)));
+        QVERIFY(scan(testing::productNamed(*till, QStringLiteral("Mandazi"))->barcode));
+        QTRY_COMPARE(till->cart()->count(), 2);
+        QCOMPARE(till->search()->searchText(), QString());
+
+        till->syncNow();
+        QTRY_COMPARE_WITH_TIMEOUT(e2e.service().service().core().db
+                                      .value(QStringLiteral("SELECT COUNT(*) FROM activity_log WHERE action = 'drawer_open'"))
+                                      .toLongLong(),
+                                  qint64(1), 20000);
     }
 };
 
